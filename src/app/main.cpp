@@ -1,9 +1,9 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/kqaccountapp.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    QMainWindow w;
-    w.show();
-    return qapp.exec();
+    CKqAccountApp app;
+    return app.Run();
 }

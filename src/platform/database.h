@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dberror.h"
+#include "platform/jet/jettranslator.h"
 #include "platform/jet/jettypes.h"
 
 struct sqlite3;
@@ -76,40 +77,51 @@ public:
 
     // Prepared statement of a Jet text, taken from the cache when the same text
     // ran before and its statement is free. Throws DbError.
-    std::unique_ptr<Statement> prepare(const QString& jetSql, bool skipRefusedRows = false);
-
-    // Used by Statement to give its compiled statement back to the cache.
-    void release(const QString& key, sqlite3_stmt* stmt);
+    std::unique_ptr<Statement> prepare(const QString& jetSql, bool skipRefusedRows = false,
+                                       jet::StatementKind* kind = nullptr);
 
 private:
+    friend class Statement;
     class SchemaCache;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        jet::StatementKind kind;
+    };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
+    void requireOpen() const;
     void clearCaches();
+    QVector<FieldDef> readFields(const QString& table);
+    void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
     [[noreturn]] void raise(int rc) const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    int m_generation = 0;  // advances when the schema changes
     std::unique_ptr<SchemaCache> m_schema;
-    QHash<QString, sqlite3_stmt*> m_cache;  // free compiled statements by key
+    QHash<QString, Cached> m_cache;  // free compiled statements by Jet text
 };
 
 // A compiled statement; returned to its database's cache when destroyed.
 class Statement {
 public:
-    Statement(Database& db, QString key, sqlite3_stmt* stmt);
+    Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
+              int generation);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return m_stmt; }
     Database& database() const { return m_db; }
+    jet::StatementKind kind() const { return m_kind; }
 
 private:
     Database& m_db;
     QString m_key;
     sqlite3_stmt* m_stmt;
+    jet::StatementKind m_kind;
+    int m_generation;
 };
 
 // RAII transaction: rolls back unless committed.

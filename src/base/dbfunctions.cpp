@@ -1,0 +1,140 @@
+#include "base/dbfunctions.h"
+
+#include <QFileInfo>
+
+#include "base/kqdbset.h"
+#include "platform/sqltext.h"
+
+bool TableExists(fw::Database* db, const QString& table) {
+    for (const fw::TableDef& t : db->tableDefs())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool FieldExists(fw::Database* db, const QString& table, const QString& column) {
+    for (const fw::FieldDef& f : db->fields(table))
+        if (f.name.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+namespace {
+
+// Text of a copied value: trailing blanks dropped as every read does.
+QString trimmedText(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace()) --n;
+    return text.left(n);
+}
+
+}  // namespace
+
+int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
+              const CopyProgress& progress, const QStringList& keyColumns) {
+    try {
+        if (!TableExists(source, table) || !TableExists(target, table)) return 0;
+
+        QStringList longs, doubles, texts;
+        for (const fw::FieldDef& f : source->fields(table)) {
+            switch (f.type) {
+                case fw::FieldType::Integer:
+                case fw::FieldType::Long:
+                    longs << f.name;
+                    break;
+                case fw::FieldType::Double:
+                    doubles << f.name;
+                    break;
+                case fw::FieldType::Text:
+                    texts << f.name;
+                    break;
+                default:
+                    return 0;  // Date, Currency, Memo ... cannot be copied
+            }
+        }
+        QStringList columns = longs + doubles + texts;
+        const QString tableName = fw::sqlName(table);
+        QStringList names;
+        for (const QString& c : columns) names << fw::sqlName(c);
+        auto isKey = [&keyColumns](const QString& name) {
+            return keyColumns.contains(name, Qt::CaseInsensitive);
+        };
+
+        KQ_Dbset rs(longs.size(), doubles.size(), texts.size(), source);
+        rs.m_strLongNames = longs;
+        rs.m_strDoubleNames = doubles;
+        rs.m_strTextNames = texts;
+        rs.Open(QStringLiteral("Select %1 From %2").arg(names.join(QLatin1Char(',')), tableName));
+
+        const QString insertHead = QStringLiteral("Insert Into %1(%2) Values(")
+                                       .arg(tableName, names.join(QLatin1Char(',')));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList values;
+            values.reserve(columns.size());
+            for (qint32 v : std::as_const(rs.m_lValues)) values << QString::number(v);
+            // Doubles keep every digit: a copy must not round amounts.
+            for (double v : std::as_const(rs.m_dValues)) values << fw::sqlNumber(v);
+            for (const QString& v : std::as_const(rs.m_strValues))
+                values << fw::sqlQuote(trimmedText(v));
+
+            if (!keyColumns.isEmpty() || progress) {
+                QString keyText;
+                QStringList conditions;
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (!isKey(columns[i])) continue;
+                    keyText += values[i] + QStringLiteral("  ");
+                    conditions << names[i] + QLatin1Char('=') + values[i];
+                }
+                if (progress) progress(keyText);
+                if (!conditions.isEmpty()) {
+                    const QString count =
+                        QStringLiteral("Select Count(*) From %1 Where %2")
+                            .arg(tableName, conditions.join(QStringLiteral(" And ")));
+                    if (QueryScalarLong(target, count) >= 1) continue;
+                }
+            }
+            target->execute(insertHead + values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                            fw::dbFailOnError);
+        }
+        return 1;
+    } catch (const fw::DbError&) {
+        return 0;
+    }
+}
+
+QString CopyDatabase(const QString& sourcePath, const QString& targetPath) {
+    fw::Database source;
+    try {
+        source.open(sourcePath);
+    } catch (const fw::DbError&) {
+        return QStringLiteral("打开 “%1” 失败！").arg(sourcePath);
+    }
+    if (!QFileInfo::exists(targetPath)) return QStringLiteral("“%1” 不存在！").arg(targetPath);
+    fw::Database target;
+    try {
+        target.open(targetPath);
+    } catch (const fw::DbError&) {
+        return QStringLiteral("打开 “%1” 失败！").arg(targetPath);
+    }
+    QVector<fw::TableDef> tables;
+    try {
+        tables = source.tableDefs();
+    } catch (const fw::DbError&) {
+        return QStringLiteral("打开 “%1” 失败！").arg(sourcePath);
+    }
+    for (const fw::TableDef& t : tables) {
+        if (!t.updatable || (t.attributes & fw::dbSystemObject)) continue;
+        if (!CopyTable(&source, &target, t.name))
+            return QStringLiteral("拷贝表 “%1” 失败！").arg(t.name);
+    }
+    return {};
+}
+
+int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql) {
+    fw::Transaction trans(*db);
+    db->execute(writeSql, fw::dbDenyWrite);
+    const int count = QueryScalarLong(db, countSql);
+    if (count == 1)
+        trans.commit();
+    else
+        trans.rollback();
+    return count;
+}

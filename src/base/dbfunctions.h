@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/database.h"
+
+// TRUE when the database has a table of that name (case does not matter).
+bool TableExists(fw::Database* db, const QString& table);
+
+// TRUE when the table has a column of that name (case does not matter).
+// Throws fw::DbError when the table does not exist.
+bool FieldExists(fw::Database* db, const QString& table, const QString& column);
+
+// Called for every copied row with the row's key values ("v1  v2  "), empty
+// without key columns; lets a progress window show where the copy stands.
+using CopyProgress = std::function<void(const QString& keyText)>;
+
+// Copies the rows of one table into the same table of another database.
+// A row whose key columns already occur in the target is skipped. Returns 1
+// when the rows were copied, 0 otherwise (a missing table, a column of a type
+// that cannot be copied, an engine error; rows inserted before stay).
+int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
+              const CopyProgress& progress = {}, const QStringList& keyColumns = {});
+
+// Copies the rows of every user table of one data file into the same tables
+// of another, existing one. Returns an empty text, or the error text.
+QString CopyDatabase(const QString& sourcePath, const QString& targetPath);
+
+// The guarded write that keeps a code unique: runs the write with the
+// deny-write option inside a transaction, counts the rows that carry the code
+// and commits only when the count is exactly 1. Returns that count (0: the
+// write failed, 2 or more: a duplicate code); nests inside a larger transaction.
+int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql);

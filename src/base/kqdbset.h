@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/database.h"
+#include "platform/recordset.h"
+
+// A recordset that binds a chosen number of long, double and text columns to
+// the columns of a query by their names. Callers fill the name arrays, open
+// on an SQL text and read the value arrays after every move.
+class KQ_Dbset {
+public:
+    KQ_Dbset(int longCount, int doubleCount, int textCount, fw::Database* db);
+    ~KQ_Dbset() = default;
+    KQ_Dbset(const KQ_Dbset&) = delete;
+    KQ_Dbset& operator=(const KQ_Dbset&) = delete;
+
+    // Opens the query and reads the first row. Throws fw::DbError, also when
+    // a bound name is not a column of the result.
+    void Open(const QString& sql);
+    void Close();
+    bool IsOpen() const { return m_rs.isOpen(); }
+
+    bool IsEOF() const { return m_rs.isEOF(); }
+    void MoveNext();
+    void MoveFirst();
+    void MoveLast();
+    int GetRecordCount() const { return m_rs.recordCount(); }
+
+    int m_nLongCount;
+    int m_nDoubleCount;
+    int m_nTextCount;
+    QVector<qint32> m_lValues;
+    QVector<double> m_dValues;
+    QStringList m_strValues;
+    QStringList m_strLongNames;
+    QStringList m_strDoubleNames;
+    QStringList m_strTextNames;
+
+private:
+    void Exchange();
+
+    fw::Recordset m_rs;
+    QVector<int> m_longColumns;
+    QVector<int> m_doubleColumns;
+    QVector<int> m_textColumns;
+};
+
+// Single values: the first column of the first row; 0, 0.0 or an empty text
+// when the query returns no row.
+qint32 QueryScalarLong(fw::Database* db, const QString& sql);
+double QueryScalarDouble(fw::Database* db, const QString& sql);
+QString QueryScalarString(fw::Database* db, const QString& sql);

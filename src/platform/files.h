@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// File operations the system's file formats and file names need.
+namespace fw {
+
+// The path of an existing file or folder whose last component equals the
+// last component of path without regard to case (the exact spelling first),
+// in the folder path names; an empty text when there is none. Names the
+// system composes ("<title>.ZRQ") thus find files saved as "<title>.zrq".
+QString findExistingNoCase(const QString& path);
+
+// A text file of the system: read whole and decoded at opening (UTF-8 when
+// the bytes are valid UTF-8, else GBK), written in GBK.
+class TextFile {
+public:
+    enum class Mode { Read, Write, Append };
+
+    bool open(const QString& path, Mode mode);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // The next character; false at the end of the file or when not open for reading.
+    bool readChar(QChar& c);
+    // Writes the text in GBK; false when not open for writing or the write fails.
+    bool write(const QString& text);
+
+private:
+    QFile m_file;
+    QString m_text;
+    qsizetype m_pos = 0;
+    Mode m_mode = Mode::Read;
+    bool m_open = false;
+};
+
+}  // namespace fw
