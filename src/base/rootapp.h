@@ -1,12 +1,21 @@
 #pragma once
 
+#include "base/printersettings.h"
 #include "platform/application.h"
+#include "platform/commands.h"
 
 // The lowest of the application classes: what every program of the family
-// shares on top of the framework's application. Higher layers reach the
-// application object through it.
-class CRootApp : public fw::Application {
+// shares on top of the framework's application, with the printer settings
+// and the printer set-up command. Higher layers reach the application object
+// through it; it is the last stop of the command route.
+class CRootApp : public fw::Application, public fw::CmdTarget {
 public:
-    CRootApp() = default;
-    ~CRootApp() override = default;
+    CRootApp();
+    ~CRootApp() override;
+
+    const fw::CommandTable* commandTable() const override;
+
+    void OnFilePrintSetup() { m_printerSettings.OnFilePrintSetup(); }
+
+    CKqPrinterSettings m_printerSettings;
 };

@@ -44,6 +44,19 @@ jet::ValueKind kindOf(FieldType type) {
     }
 }
 
+// The authorizer of a ReadOnlyScope: reading only.
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
 }  // namespace
 
 // Column kinds of the tables, read from the schema once per table and
@@ -185,7 +198,8 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
                                              jet::StatementKind* kindOut) {
     requireOpen();
     const QString key = (skipRefusedRows ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
-    auto cached = m_cache.find(key);
+    const bool readOnly = m_readOnlyDepth > 0;
+    auto cached = readOnly ? m_cache.end() : m_cache.find(key);
     if (cached != m_cache.end()) {
         sqlite3_stmt* stmt = cached.value().stmt;
         jet::StatementKind kind = cached.value().kind;
@@ -199,10 +213,18 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    // The translation above may read table definitions; the authorizer
+    // watches only the compilation of the statement itself.
+    if (readOnly) sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
     int rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (readOnly) sqlite3_set_authorizer(m_db, nullptr, nullptr);
     if (rc != SQLITE_OK) raise(rc);
     if (!stmt) throw DbError(QStringLiteral("SQL 语句是空的。"));
+    if (readOnly && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("只能执行只读的查询：%1").arg(jetSql));
+    }
     for (; tail && *tail; ++tail) {
         if (!isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
             sqlite3_finalize(stmt);

@@ -82,6 +82,7 @@ public:
 
 private:
     friend class Statement;
+    friend class ReadOnlyScope;
     class SchemaCache;
     struct Cached {
         sqlite3_stmt* stmt;
@@ -98,7 +99,8 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
-    int m_generation = 0;  // advances when the schema changes
+    int m_generation = 0;     // advances when the schema changes
+    int m_readOnlyDepth = 0;  // open ReadOnlyScopes
     std::unique_ptr<SchemaCache> m_schema;
     QHash<QString, Cached> m_cache;  // free compiled statements by Jet text
 };
@@ -122,6 +124,22 @@ private:
     sqlite3_stmt* m_stmt;
     jet::StatementKind m_kind;
     int m_generation;
+};
+
+// Guards queries whose text comes from outside (a formula's own SQL). While
+// a scope lives, its database compiles every statement afresh under an
+// authorizer that allows only reading (no writes, schema changes,
+// transactions, ATTACH, DETACH or pragmas) and refuses any statement that
+// SQLite does not report as read-only; prepare() then throws DbError.
+class ReadOnlyScope {
+public:
+    explicit ReadOnlyScope(Database& db) : m_db(db) { ++m_db.m_readOnlyDepth; }
+    ~ReadOnlyScope() { --m_db.m_readOnlyDepth; }
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+private:
+    Database& m_db;
 };
 
 // RAII transaction: rolls back unless committed.

@@ -1,7 +1,21 @@
 #include "platform/interaction.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include "platform/dialog.h"
+#include "platform/fonts.h"
+#include "platform/programfiles.h"
 
 namespace fw {
 
@@ -59,6 +73,91 @@ public:
         }
     }
 
+    int runModal(Dialog& dialog) override {
+        dialog.beginModal();
+        if (dialog.hasEnded()) return dialog.result();
+        return dialog.exec();
+    }
+
+    QString chooseFile(const FileChoice& choice) override {
+        QFileDialog dialog(QApplication::activeWindow(), choice.caption);
+        dialog.setAcceptMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AcceptSave
+                                                                   : QFileDialog::AcceptOpen);
+        dialog.setFileMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AnyFile
+                                                                 : QFileDialog::ExistingFile);
+        const QString filter = qtFileFilter(choice.filter);
+        if (!filter.isEmpty()) dialog.setNameFilter(filter);
+        if (!choice.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(choice.defaultSuffix);
+        if (!choice.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!choice.acceptText.isEmpty()) {
+            // Only the toolkit's own dialog takes a button text.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setLabelText(QFileDialog::Accept, choice.acceptText);
+        }
+        if (!choice.fileName.isEmpty()) {
+            const QFileInfo proposed(choice.fileName);
+            if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    }
+
+    QString chooseFolder(const QString& caption, const QString& start) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+    }
+
+    bool chooseColor(QColor& colour, const QString& caption) override {
+        const QColor chosen = QColorDialog::getColor(colour, QApplication::activeWindow(), caption);
+        if (!chosen.isValid()) return false;
+        colour = chosen;
+        return true;
+    }
+
+    bool chooseFont(QFont& font, const QString& caption) override {
+        ensureFontSubstitutions();
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), caption);
+        if (ok) font = chosen;
+        return ok;
+    }
+
+    bool choosePrint(PrintChoice& choice) override {
+        if (!choice.printer) return false;
+        if (choice.setupOnly) {
+            QPageSetupDialog dialog(choice.printer, QApplication::activeWindow());
+            return dialog.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dialog(choice.printer, QApplication::activeWindow());
+        if (choice.maxPage > 0) {
+            dialog.setMinMax(choice.minPage, choice.maxPage);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        } else {
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        }
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override {
+        return menu.exec(globalPos);
+    }
+
+    void showHelp(const HelpRequest& request) override {
+        const QString path = helpFilePath();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            message(QStringLiteral("找不到帮助文件“%1”。").arg(path), QString(), MsgIcon::Error,
+                    MsgButtons::Ok, MsgAnswer::Ok);
+            return;
+        }
+        QUrl url = QUrl::fromLocalFile(path);
+        if (request.kind == HelpRequest::Kind::ContextPopup)
+            url.setFragment(QString::number(request.contextId));
+        else if (request.kind == HelpRequest::Kind::Keyword)
+            url.setFragment(request.keyword);
+        QDesktopServices::openUrl(url);
+    }
+
 private:
     static QMessageBox::StandardButton toButton(MsgAnswer a) {
         switch (a) {
@@ -90,6 +189,29 @@ void setInteraction(Interaction* ui) {
 
 void messageBox(const QString& text, const QString& caption, MsgIcon icon) {
     interaction().message(text, caption, icon, MsgButtons::Ok, MsgAnswer::Ok);
+}
+
+bool askYesNo(const QString& text, const QString& caption, MsgAnswer defaultAnswer, MsgIcon icon) {
+    return interaction().message(text, caption, icon, MsgButtons::YesNo, defaultAnswer) ==
+           MsgAnswer::Yes;
+}
+
+QString qtFileFilter(const QString& systemFilter) {
+    const QStringList parts = systemFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].trimmed();
+        if (description.isEmpty() && patterns.isEmpty()) break;
+        QString entry = description;
+        // The toolkit reads the patterns from the brackets at the end.
+        const QString bracketed = QLatin1Char('(') +
+                                  QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                                  QLatin1Char(')');
+        if (!entry.endsWith(bracketed)) entry += bracketed;
+        filters << entry;
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 }  // namespace fw

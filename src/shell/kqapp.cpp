@@ -5,13 +5,44 @@
 #include <QMainWindow>
 #include <QStandardPaths>
 
+#include "base/dbfunctions.h"
+#include "base/kqdbset.h"
 #include "platform/commandline.h"
+#include "platform/doctemplate.h"
 #include "platform/interaction.h"
 #include "platform/registry.h"
+#include "platform/sqltext.h"
+#include "shell/kqperiodlist.h"
+#include "shell/yeardatafile.h"
+
+namespace {
+
+// Removes every later entry whose key equals an earlier one, from both arrays.
+template <typename Keys>
+void RemoveLaterDuplicates(Keys& keys, QStringList& names) {
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        for (qsizetype j = keys.size() - 1; j > i; --j)
+            if (keys.at(j) == keys.at(i)) {
+                keys.removeAt(j);
+                names.removeAt(j);
+            }
+}
+
+// A reference value as it enters a statement: the number, or the quoted text.
+QString ReferenceValue(const QString& text, const int* number) {
+    return number ? QString::number(*number) : fw::sqlQuote(text);
+}
+
+}  // namespace
 
 CKqApp::CKqApp() = default;
 
-CKqApp::~CKqApp() = default;
+CKqApp::~CKqApp() {
+    qDeleteAll(m_docTemplates);
+    m_docTemplates.clear();
+    qDeleteAll(m_modules);
+    m_modules.clear();
+}
 
 CKqApp* KqApp() {
     return dynamic_cast<CKqApp*>(fw::Application::instance());
@@ -23,6 +54,196 @@ QString GetProgramPath() {
 
 fw::Database* GetParamDatabase() {
     return KqApp() ? &KqApp()->m_paramDB : nullptr;
+}
+
+fw::Database* GetCurDatabase() {
+    return KqApp() ? KqApp()->m_env.GetDatabase() : nullptr;
+}
+
+CKqDataType* GetCurModule() {
+    return KqApp() ? KqApp()->GetCurModule() : nullptr;
+}
+
+CKqDataType* FindModule(int moduleNo) {
+    return KqApp() ? KqApp()->FindModule(moduleNo) : nullptr;
+}
+
+bool HasModuleRight(int moduleNo, const QString& code) {
+    return HasRightCode(WidenRightCode(moduleNo, code));
+}
+
+bool HasRightCode(const QString& code) {
+    return KqApp() && KqApp()->HasRight(code);
+}
+
+void CKqApp::AddModule(CKqDataType* module, fw::DocTemplate* docTemplate) {
+    m_modules.append(module);
+    AddDocTemplate(docTemplate);
+}
+
+void CKqApp::AddDocTemplate(fw::DocTemplate* docTemplate) {
+    if (docTemplate) m_docTemplates.append(docTemplate);
+}
+
+QString CKqApp::GetAppRegistryKey() const {
+    return QStringLiteral("Software\\RaDevaz\\") + m_strInternalName + QLatin1Char('\\') +
+           m_strEdition;
+}
+
+CKqDataType* CKqApp::FindModule(int moduleNo) const {
+    for (CKqDataType* module : m_modules)
+        if (module->m_nModuleNo == moduleNo) return module;
+    return nullptr;
+}
+
+CKqDataType* CKqApp::GetCurModule() const {
+    const int tab = CurrentTemplateBoxTab();
+    return tab >= 0 && tab < m_modules.size() ? m_modules.at(tab) : nullptr;
+}
+
+bool CKqApp::HasRight(const QString& code) const {
+    return m_env.HasRight(code);
+}
+
+void CKqApp::CreateDataFileSchema(fw::Database* db) {
+    CreateShellTables(db);
+    for (CKqDataType* module : m_modules) module->CreateTables(db);
+}
+
+void CKqApp::InsertDefaults(fw::Database* db, int year) {
+    QStringList codes, names;
+    GetRightList(codes, names);
+    InsertShellDefaults(db, year, codes);
+    for (CKqDataType* module : m_modules) module->InsertDefaults(db, year);
+}
+
+void CKqApp::GetRightList(QStringList& codes, QStringList& names) {
+    codes.clear();
+    names.clear();
+    AppendShellRights(codes, names);
+    for (CKqDataType* module : m_modules) module->GetSettingsList(codes, names);
+    RemoveLaterDuplicates(codes, names);
+    for (CKqDataType* module : m_modules) {
+        QStringList own, ownNames;
+        module->GetRightsList(own, ownNames);
+        for (qsizetype i = 0; i < own.size() && i < ownNames.size(); ++i) {
+            codes << WidenRightCode(module->m_nModuleNo, own.at(i));
+            names << ownNames.at(i);
+        }
+    }
+}
+
+bool CKqApp::IsUnreferenced(fw::Database* db, const QString& key, const QString& value,
+                            const int* number) {
+    const QString v = ReferenceValue(value, number);
+    for (CKqDataType* module : m_modules) {
+        QStringList tables, columns;
+        module->GetReferences(key, tables, columns);
+        for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
+            const QString column = fw::sqlName(columns.at(i));
+            if (QueryScalarLong(db, QStringLiteral("SELECT COUNT(*) from %1 where %2=%3")
+                                        .arg(fw::sqlName(tables.at(i)), column, v)) > 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CKqApp::UpdateRecord(fw::Database* db, const QString& key, const QString& oldValue,
+                          const QString& newValue, const int* oldNumber, const int* newNumber) {
+    const bool numbers = oldNumber != nullptr;
+    const QString from = ReferenceValue(oldValue, oldNumber);
+    const QString to = numbers && newNumber ? QString::number(*newNumber) : fw::sqlQuote(newValue);
+    // A value half carried over would leave rows pointing at nothing.
+    fw::Transaction transaction(*db);
+    for (CKqDataType* module : m_modules) {
+        QStringList tables, columns;
+        module->GetReferences(key, tables, columns);
+        for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
+            const QString column = fw::sqlName(columns.at(i));
+            db->execute(QStringLiteral("update %1 set %2=%3 where %2=%4")
+                            .arg(fw::sqlName(tables.at(i)), column, to, from),
+                        fw::dbFailOnError);
+        }
+    }
+    transaction.commit();
+}
+
+void CKqApp::LoadPrintFormat(int formNo, const QString& name, CKqPrintFormat& target) {
+    for (CKqDataType* module : m_modules) module->GetDefaultPageSetup(formNo, name, target);
+}
+
+void CKqApp::CopyShellTables(fw::Database* source, fw::Database* target) {
+    for (const QString& table : ShellCopyTables()) CopyTable(source, target, table);
+    for (CKqDataType* module : m_modules) module->CopyYearTables(source, target);
+}
+
+void CKqApp::GetLogOperationNames(QVector<int>& numbers, QStringList& names) {
+    numbers.clear();
+    names.clear();
+    AppendShellLogOperations(numbers, names);
+    for (CKqDataType* module : m_modules) module->GetExtraOperationList(numbers, names);
+    RemoveLaterDuplicates(numbers, names);
+}
+
+bool CKqApp::ApproveAccountChange(const QString& /*first*/, const QString& /*second*/) {
+    return true;
+}
+
+bool CKqApp::CanChangeOpeningPeriod(int dateNo, const QString& newDate, const QString& oldDate) {
+    for (CKqDataType* module : m_modules)
+        if (!module->CanChangeOpeningPeriod(dateNo, newDate, oldDate)) return false;
+    return true;
+}
+
+void CKqApp::ChangeOpeningPeriod(int dateNo, const QString& newDate, const QString& oldDate) {
+    for (CKqDataType* module : m_modules) module->ChangeOpeningPeriod(dateNo, newDate, oldDate);
+}
+
+int CKqApp::CallModuleFunction(CCaculate* caller, const QString& name, const QString& arguments,
+                               QString& value, int& type) {
+    for (CKqDataType* module : m_modules)
+        if (const int status = module->CallFormulaFunction(caller, name, arguments, value, type))
+            return status;
+    return 0;
+}
+
+void CKqApp::GetSpecialPrintFields(int reserved, int formNo, QVector<int>& numbers,
+                                   QStringList& names, fw::Database* db) {
+    numbers.clear();
+    names.clear();
+    for (CKqDataType* module : m_modules)
+        module->GetSpecialPrintFields(reserved, formNo, numbers, names, db);
+}
+
+QString CKqApp::GetInterfaceFileName() const {
+    return QStringLiteral("Format.int");
+}
+
+QString CKqApp::BuildInterfaceDescriptor() {
+    fw::Database* db = m_env.GetDatabase();
+    const QString unit = m_env.GetUnitName();
+    const int month = m_env.GetMonth();
+    QString text = QStringLiteral("[帐套]\n");
+    text += QStringLiteral("帐套名称=") + unit + QLatin1Char('\n');
+    text += QStringLiteral("单位名称=") + unit + QLatin1Char('\n');
+    text += QStringLiteral("启用会计期=") + FormatDateText(db, 1, 0) + QLatin1Char('\n');
+    text += QStringLiteral("会计年度=%1\n").arg(m_env.GetYear());
+    text += QStringLiteral("软件名称=") + m_strTitle + QLatin1Char('\n');
+    text += QStringLiteral("软件版本=") + m_strEdition + QLatin1Char('\n');
+    text += QStringLiteral("帐套号=0001\n");
+    text += QStringLiteral("[会计月历]\n期间数=12\n");
+    for (int period = 1; period <= 12; ++period)
+        text += QStringLiteral("期间=%1,%2,%3,%4\n")
+                    .arg(period)
+                    .arg(FormatDateText(db, period, 0), FormatDateText(db, period, 1))
+                    .arg(month < period - 1 ? 1 : 0);
+    for (CKqDataType* module : m_modules) text += module->WriteExportDescriptor();
+    return text;
+}
+
+void CKqApp::CloseYearDatabase() {
+    m_env.CloseDatabase();
 }
 
 QString CKqApp::ParamDatabasePath(const QString& programPath, const QString& userDataFolder) {
@@ -52,9 +273,7 @@ bool CKqApp::OpenParamDatabase() {
         } else {
             QDir().mkpath(QFileInfo(path).absolutePath());
             m_paramDB.create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
-            m_paramDB.execute(QStringLiteral(
-                "CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))"));
-            m_paramDB.execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+            CreateParamTable(&m_paramDB);
         }
         m_windowRects.Load(&m_paramDB);
         m_bLogSwitch = m_param.ReadValue(0, 0) != QStringLiteral("0");
@@ -142,4 +361,12 @@ int CKqApp::ExitInstance() {
     delete mainWindow();
     setMainWindow(nullptr);
     return CRootApp::ExitInstance();
+}
+
+void CKqApp::EndWorkPeriod() {
+    try {
+        CKqLogTask::EndWork(QString());
+    } catch (const fw::DbError&) {
+        // The program ends all the same; the work period stays open in the log.
+    }
 }

@@ -2,18 +2,26 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+#include "base/kqdatatype.h"
 #include "base/kqparam.h"
 #include "base/rootapp.h"
 #include "platform/database.h"
+#include "shell/kqenvironment.h"
+#include "shell/kqlogtask.h"
 #include "shell/kqwindowrects.h"
 
-class CKqDataType;
+class CCaculate;
+class CKqPrintFormat;
 
 // The shell's application object: start-up and shut-down, the parameter
-// database next to the program, the module list and the product identity.
-// The product derives from it and fills the identity and the modules.
-class CKqApp : public CRootApp {
+// database next to the program, the operating environment, the module list
+// and the product identity. The product derives from it and fills the
+// identity and the modules. It owns the modules of its list and their
+// document templates.
+class CKqApp : public CRootApp, public CKqModuleHost, public CKqLogHost {
 public:
     CKqApp();
     ~CKqApp() override;
@@ -28,9 +36,50 @@ public:
 
     // Choice and opening of the year data file with the operator's log-in.
     virtual bool OpenDataFileAtStart(const QString& fileName);
+
+    // Services of the year data file that fan out over the modules in list order.
+    // The shell tables, then every module's tables. Throws fw::DbError.
+    virtual void CreateDataFileSchema(fw::Database* db);
+    // The default rows of a new year data file, then every module's. Throws fw::DbError.
+    virtual void InsertDefaults(fw::Database* db, int year);
+    // Every right code with its name: the shell's, the modules' shared ones
+    // without later duplicates, then every module's own codes widened.
+    virtual void GetRightList(QStringList& codes, QStringList& names);
+    // True when no column that a module names for the key holds the value
+    // (the number when one is given, else the text).
+    virtual bool IsUnreferenced(fw::Database* db, const QString& key, const QString& value,
+                                const int* number = nullptr);
+    // Replaces the old value by the new one in every column a module names for
+    // the key; all columns or none. Throws fw::DbError.
+    virtual void UpdateRecord(fw::Database* db, const QString& key, const QString& oldValue,
+                              const QString& newValue, const int* oldNumber = nullptr,
+                              const int* newNumber = nullptr);
+    // Lets every module fill the default print format of a form.
+    virtual void LoadPrintFormat(int formNo, const QString& name, CKqPrintFormat& target);
+    // Copies the rows of the shell tables, then every module's tables.
+    virtual void CopyShellTables(fw::Database* source, fw::Database* target);
+    // The log's operation numbers and names: the shell's, then the modules'
+    // extra ones; a number keeps its first name.
+    void GetLogOperationNames(QVector<int>& numbers, QStringList& names) override;
+    virtual bool ApproveAccountChange(const QString& first, const QString& second);
+    // A change of a calendar date: refused at the first module that refuses.
+    virtual bool CanChangeOpeningPeriod(int dateNo, const QString& newDate, const QString& oldDate);
+    virtual void ChangeOpeningPeriod(int dateNo, const QString& newDate, const QString& oldDate);
+    // A formula function: the first module's nonzero answer, 0 when no module knows it.
+    virtual int CallModuleFunction(CCaculate* caller, const QString& name, const QString& arguments,
+                                   QString& value, int& type);
+    // Empties both arrays and lets every module add its special print forms.
+    virtual void GetSpecialPrintFields(int reserved, int formNo, QVector<int>& numbers,
+                                       QStringList& names, fw::Database* db);
+
     virtual void SetIdentity() {}
     virtual void RegisterModules() {}
     virtual bool CreateMainFrame();
+    // The descriptor file of the standard interface data.
+    virtual QString GetInterfaceFileName() const;
+    // The standard interface descriptor of the open year data file: the set of
+    // books, its calendar, then every module's sections in list order.
+    virtual QString BuildInterfaceDescriptor();
 
     // The parameter database's file for a program file: the program's name
     // with the extension ".PST", in the program's folder when that folder is
@@ -38,6 +87,27 @@ public:
     static QString ParamDatabasePath(const QString& programPath, const QString& userDataFolder);
     // The template-box tab to select from the stored value of (1201, -2).
     static int InitialModuleTab(bool stored, const QString& value, int tabCount);
+
+    // The module list (CKqModuleHost).
+    void AddModule(CKqDataType* module, fw::DocTemplate* docTemplate) override;
+    void AddDocTemplate(fw::DocTemplate* docTemplate) override;
+    QString GetAppRegistryKey() const override;
+
+    // The first module with that number; null when none has it.
+    CKqDataType* FindModule(int moduleNo) const;
+    // The module of the selected template-box tab; null when no tab is
+    // selected or the tab has no module.
+    CKqDataType* GetCurModule() const;
+    // True when the logged-in operator holds the four-character right code.
+    bool HasRight(const QString& code) const;
+
+    // What the operation log needs of the application (CKqLogHost).
+    bool IsLogSwitchOn() const override { return m_bLogSwitch; }
+    fw::Database& GetLogDatabase() override { return m_logDB; }
+    CKqLogTask& GetCurrentLogTask() override { return m_curTask; }
+    CKqEnvironment& GetLogEnvironment() override { return m_env; }
+    QString GetLogFileExtension() const override { return m_strDataFileExt; }
+    CKqDataType* FindLogModule(int moduleNo) override { return FindModule(moduleNo); }
 
     // Product identity, filled by SetIdentity.
     int m_nProductNo = 0;
@@ -47,13 +117,15 @@ public:
     QString m_strInternalName;
     QString m_strTitle;
 
-    QList<CKqDataType*> m_modules;
+    QList<CKqDataType*> m_modules;           // owned, in registration order
+    QList<fw::DocTemplate*> m_docTemplates;  // owned, in registration order
+    CKqEnvironment m_env;
     CKqWindowRects m_windowRects;
-    int m_nPrinterOffsetX = 0;
-    int m_nPrinterOffsetY = 0;
     fw::Database m_paramDB;
     CKqParam m_param{&m_paramDB};
     bool m_bLogSwitch = true;
+    fw::Database m_logDB;  // open while a year file is open and the log switch is on
+    CKqLogTask m_curTask;  // the current work period of the log
 
 protected:
     // Start-up steps that later parts of the shell fill in.
@@ -61,11 +133,22 @@ protected:
     virtual void HideSplash() {}
     virtual int TemplateBoxTabCount() const { return 0; }
     virtual void SelectTemplateBoxTab(int /*index*/) {}
-    virtual void EndWorkPeriod() {}
-    virtual void CloseYearDatabase() {}
+    // The selected template-box tab; -1 when none is selected.
+    virtual int CurrentTemplateBoxTab() const { return -1; }
+    virtual void EndWorkPeriod();
+    virtual void CloseYearDatabase();
 };
 
 // The single application object.
 CKqApp* KqApp();
 QString GetProgramPath();
 fw::Database* GetParamDatabase();
+// The operating environment's year database, open or not.
+fw::Database* GetCurDatabase();
+CKqDataType* GetCurModule();
+CKqDataType* FindModule(int moduleNo);
+// The module's two-character right code widened by its number: module 1 and
+// "16" test "0116".
+bool HasModuleRight(int moduleNo, const QString& code);
+// True when the code occurs in the logged-in operator's rights text.
+bool HasRightCode(const QString& code);

@@ -1,6 +1,11 @@
 #include "shell/kqwindowrects.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include "platform/application.h"
 
 #include "base/kqparam.h"
 
@@ -63,6 +68,48 @@ bool CKqWindowRects::Apply(int id, QWidget* window) const {
     QRect r;
     if (!window || Find(id, &r) < 0) return false;
     window->move(r.topLeft());
+    return true;
+}
+
+CKqWindowRects::Metrics CKqWindowRects::SystemMetrics(const QWidget* window) {
+    Metrics m;
+    const QStyle* style = window ? window->style() : QApplication::style();
+    if (style) {
+        m.dialogFrameWidth = m.dialogFrameHeight = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        m.captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    }
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) m.screenBottom = screen->geometry().y() + screen->geometry().height();
+    return m;
+}
+
+bool CKqWindowRects::Place(int id, QWidget* window, int kind, bool noMainWindow,
+                           QWidget* reference) const {
+    if (!window) return false;
+    if (Apply(id, window) || kind == 0) return true;
+    if (!reference && !noMainWindow && fw::Application::instance())
+        reference = fw::Application::instance()->mainWindow();
+    if (!reference) reference = window->parentWidget();
+    if (!reference) return false;
+
+    const QRect ref = reference->frameGeometry();
+    const QRect own = window->frameGeometry();
+    const Metrics m = SystemMetrics(window);
+    QPoint topLeft = own.topLeft();
+    if (kind == 10) {
+        // Right and bottom edges just inside the reference's lower right corner.
+        topLeft.setX(ref.x() + ref.width() - m.dialogFrameWidth - own.width());
+        topLeft.setY(ref.y() + ref.height() - m.dialogFrameHeight - own.height());
+    } else if (kind == 11) {
+        // Centred below the reference, pulled up when it would leave the screen.
+        topLeft.setX(ref.x() + (ref.width() - own.width()) / 2);
+        int top = ref.y() + ref.height() + 2 * m.dialogFrameHeight + m.captionHeight;
+        const int overhang = top + own.height() - m.screenBottom;
+        if (overhang > 0) top -= overhang;
+        topLeft.setY(top);
+    }
+    window->move(topLeft);
+    window->update();
     return true;
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+// Command ids of the system: menus, tool bars, keys and dialog buttons send
+// them (src/platform/commands.h). Each feature adds its own ids here.
+namespace res {
+
+enum CommandIds : unsigned {
+    // Dialog buttons and keys.
+    ID_DLG_OK = 1,
+    ID_DLG_CANCEL = 2,
+    ID_DLG_ENTER = 3,  // Enter in a dialog with no default button
+
+    // Common commands of the system's windows.
+    ID_KQ_CALCULATOR = 43002,
+    ID_KQ_NEW = 43004,
+    ID_KQ_OPEN = 43005,
+    ID_KQ_MODIFY = 43006,
+    ID_KQ_DELETE = 43007,
+    ID_KQ_VIEW_LARGEICON = 43008,
+    ID_KQ_VIEW_SMALLICON = 43009,
+    ID_KQ_VIEW_LIST = 43010,
+    ID_KQ_VIEW_DETAILS = 43011,
+    ID_KQ_CHANGE_BACKGROUND = 43022,
+    ID_KQ_INVERT_SELECTION = 43025,
+
+    // Standard commands.
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PAGE_SETUP = 57605,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_FIND = 57636,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_REPEAT = 57640,  // find next
+    ID_EDIT_REPLACE = 57641,
+    ID_EDIT_SELECT_ALL = 57642,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_FINDER = 57670,  // the help file's contents
+};
+
+// Menu resources.
+enum MenuIds : unsigned {
+    IDR_MAINFRAME = 128,
+    IDR_LIST_POPUP = 300,    // 列表框右键菜单
+    IDR_DIALOG_POPUP = 301,  // 对话框右键菜单
+    IDR_TREE_POPUP = 302,    // 树视右键菜单
+};
+
+// The icon of every dialog and window of the system.
+inline constexpr unsigned IDI_APPLICATION_ICON = 128;
+
+}  // namespace res

@@ -1,0 +1,383 @@
+#include "shell/kqenvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/kqfilenamechecker.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/recordset.h"
+#include "platform/registry.h"
+#include "platform/sqltext.h"
+#include "shell/operatorinfo.h"
+
+namespace {
+
+// Years before this one are not years of a data file.
+constexpr int kFirstYear = 1990;
+
+QString lastUseKeyPath(const QString& internalName, const QString& edition) {
+    return QStringLiteral("Software\\RaDevaz\\%1\\%2").arg(internalName, edition);
+}
+
+// The folder of a file without a trailing separator; the root folder reads empty.
+QString folderOf(const QFileInfo& file) {
+    QString folder = file.absolutePath();
+    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    return folder;
+}
+
+}  // namespace
+
+CKqEnvironment::CKqEnvironment()
+    : m_pDB(std::make_unique<fw::Database>()), m_strRootDir(DefaultRootDir()) {}
+
+CKqEnvironment::CKqEnvironment(const CKqEnvironment& other)
+    : m_pDB(std::make_unique<fw::Database>()) {
+    CopyValues(other);
+}
+
+CKqEnvironment& CKqEnvironment::operator=(const CKqEnvironment& other) {
+    if (this != &other) CopyValues(other);
+    return *this;
+}
+
+CKqEnvironment::~CKqEnvironment() = default;
+
+void CKqEnvironment::CopyValues(const CKqEnvironment& other) {
+    m_strDataDir = other.m_strDataDir;
+    m_strDataFilePath = other.m_strDataFilePath;
+    m_bOpen = other.m_bOpen;
+    m_strUnitName = other.m_strUnitName;
+    m_strSupervisor = other.m_strSupervisor;
+    m_nYear = other.m_nYear;
+    m_nMonth = other.m_nMonth;
+    m_strOperatorNo = other.m_strOperatorNo;
+    m_strOperatorName = other.m_strOperatorName;
+    m_strIdentCode = other.m_strIdentCode;
+    m_strPassword = other.m_strPassword;
+    m_strRights = other.m_strRights;
+    m_strDataFileExt = other.m_strDataFileExt;
+    m_strLegalRep = other.m_strLegalRep;
+    m_strT13 = other.m_strT13;
+}
+
+QString CKqEnvironment::DefaultRootDir() {
+    return QDir::homePath() + QStringLiteral("/Korvane数据/");
+}
+
+bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool window,
+                          const QString& ext) {
+    // A refusal leaves everything as it was: the values, the open flag and
+    // the database that was open before.
+    CKqEnvironment saved(*this);
+    auto restore = [&] { CopyValues(saved); };
+
+    m_strDataFileExt = ext;
+    QString file = path;
+    QString folder;
+    int year = 0;
+    if (!CheckDataFile(file, folder, year, window)) {
+        restore();
+        return false;
+    }
+
+    auto db = std::make_unique<fw::Database>();
+    bool swapped = false;
+    bool ok = false;
+    try {
+        db->open(file);
+        m_pDB.swap(db);  // db now holds the previous database
+        swapped = true;
+        m_bOpen = false;
+        m_strDataDir = folder;
+        m_nYear = year;
+        m_strOperatorNo = operatorNo;
+        ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
+    } catch (const fw::DbError&) {
+        ReportOpenError(errCannotOpen, window);
+    }
+    if (!ok) {
+        // The previous database comes back; the new one closes with db.
+        if (swapped) m_pDB.swap(db);
+        restore();
+        return false;
+    }
+
+    db->close();
+    m_bOpen = true;
+    m_strDataFilePath = file;
+    // Rights belong to the operator just loaded; LoadRights fills them.
+    m_strRights.clear();
+    return true;
+}
+
+bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window) {
+    if (path.isEmpty()) return ReportOpenError(errEmptyName, window);
+
+    // The extension is looked for in the file name only, never in a folder name.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        path += QLatin1Char('.') + m_strDataFileExt;
+    else if (dot == path.size() - 1)
+        path += m_strDataFileExt;
+    else
+        m_strDataFileExt = path.mid(dot + 1);
+
+    const QString found = fw::findExistingNoCase(path);
+    if (found.isEmpty()) return ReportOpenError(errNotFound, window);
+    const QFileInfo info(found);
+    if (info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String("..") ||
+        info.isDir())
+        return ReportOpenError(errFolder, window);
+    if (!(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable())
+        return ReportOpenError(errReadOnly, window);
+    // Files of this platform carry no system attribute.
+    if (info.isHidden()) return ReportOpenError(errHidden, window);
+
+    const QString title = info.completeBaseName();
+    bool isNumber = false;
+    const int number = title.toInt(&isNumber);
+    if (title.isEmpty() || !IsAllDigits(title) || !isNumber || number < kFirstYear)
+        return ReportOpenError(errBadYearName, window);
+
+    try {
+        fw::Database probe;
+        probe.open(found);
+        if (!probe.isOpen()) return ReportOpenError(errCannotOpen, window);
+        probe.close();
+    } catch (const fw::DbError&) {
+        return ReportOpenError(errCannotOpen, window);
+    }
+
+    path = info.absoluteFilePath();
+    folder = folderOf(info);
+    year = number;
+    return true;
+}
+
+QString CKqEnvironment::OpenErrorText(int code, int headerYear, const QString& ext) {
+    switch (code) {
+        case errNotFound:
+            return QStringLiteral("该文件不存在！");
+        case errEmptyName:
+            return QStringLiteral("文件名为空！");
+        case errFolder:
+            return QStringLiteral("Korvane账务数据文件不能是文件夹！");
+        case errReadOnly:
+            return QStringLiteral("Korvane账务数据文件不能是只读文件！");
+        case errSystem:
+            return QStringLiteral("Korvane账务数据文件不能是系统文件！");
+        case errHidden:
+            return QStringLiteral("Korvane账务数据文件不能是隐藏文件！");
+        case errBadYearName:
+            return QStringLiteral("文件名不是由有效年度构成！");
+        case errNoHeader:
+            return QStringLiteral("无环境信息！");
+        case errYearMismatch:
+            return QStringLiteral("文件名中的年度与实际账务年度不相符！\n") +
+                   QStringLiteral("文件名应当改为：“%1.%2”").arg(QString::number(headerYear), ext);
+        case errNoOperators:
+            return QStringLiteral("本账套无操作员！");
+        case errUnknownOperator:
+            return QStringLiteral("无此操作员！");
+        case errCannotOpen:
+            return QStringLiteral("无法打开此文件！");
+        default:
+            return QString();
+    }
+}
+
+int CKqEnvironment::ReportOpenError(int code, bool window, int headerYear) {
+    if (!window) return 0;
+    const QString text = OpenErrorText(code, headerYear ? headerYear : m_nYear, m_strDataFileExt);
+    if (!text.isEmpty()) fw::messageBox(text, QString(), fw::MsgIcon::Warning);
+    return 0;
+}
+
+bool CKqEnvironment::ReadHeader(bool window) {
+    fw::Recordset rs(*m_pDB);
+    rs.open(QStringLiteral(
+        "SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
+    if (rs.isEOF()) return ReportOpenError(errNoHeader, window);
+    const int headerYear = rs.getLong(0);
+    // The file keeps the year of its name; the message names the right one.
+    if (headerYear != m_nYear) return ReportOpenError(errYearMismatch, window, headerYear);
+    m_nMonth = rs.getLong(1);
+    m_strUnitName = rs.getText(2);
+    m_strSupervisor = rs.getText(3);
+    m_strIdentCode = rs.getText(4);
+    m_strLegalRep = rs.getText(5);
+    m_strT13 = rs.getText(6);
+    return true;
+}
+
+bool CKqEnvironment::LoadOperator(bool window) {
+    if (m_strOperatorNo.isEmpty()) return false;
+    fw::Recordset rs(*m_pDB);
+    rs.open(QStringLiteral("select trim(na),trim(psd) from opr where opno=%1")
+                .arg(fw::sqlQuote(m_strOperatorNo)));
+    if (rs.isEOF()) return ReportOpenError(errUnknownOperator, window);
+    m_strOperatorName = rs.getText(0);
+    m_strPassword = rs.getText(1);
+    return true;
+}
+
+bool CKqEnvironment::LoadFirstOperator(bool window) {
+    m_strOperatorNo.clear();
+    m_strOperatorName.clear();
+    m_strPassword.clear();
+    fw::Recordset rs(*m_pDB);
+    rs.open(QStringLiteral("select trim(opno),trim(na),trim(psd) from opr order by opno"));
+    if (rs.isEOF()) return ReportOpenError(errNoOperators, window);
+    if (rs.getText(0) == QLatin1String("101")) {
+        rs.moveNext();
+        if (rs.isEOF()) rs.moveFirst();
+    }
+    m_strOperatorNo = rs.getText(0);
+    m_strOperatorName = rs.getText(1);
+    m_strPassword = rs.getText(2);
+    return true;
+}
+
+bool CKqEnvironment::LoadRights() {
+    m_strRights.clear();
+    if (!m_pDB->isOpen()) return false;
+    fw::Recordset rs(*m_pDB);
+    rs.open(QStringLiteral("select trim(pwr) from pwr where opno = %1")
+                .arg(fw::sqlQuote(m_strOperatorNo)));
+    bool any = false;
+    for (; !rs.isEOF(); rs.moveNext()) {
+        m_strRights += rs.getText(0) + QLatin1Char(' ');
+        any = true;
+    }
+    return any;
+}
+
+bool CKqEnvironment::HasRight(const QString& code) const {
+    if (code.isEmpty()) return false;
+    return m_strRights.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
+}
+
+bool CKqEnvironment::MustSetPassword() const {
+    return m_bOpen && PasswordMustBeSet(m_strPassword);
+}
+
+void CKqEnvironment::CloseDatabase() {
+    if (m_pDB->isOpen()) m_pDB->close();
+}
+
+void CKqEnvironment::Refresh(bool refresh) {
+    if (!refresh) return;
+    try {
+        ReadHeader(false);
+    } catch (const fw::DbError&) {
+        // The cached values stay.
+    }
+}
+
+QString CKqEnvironment::GetUnitName(bool refresh) {
+    Refresh(refresh);
+    return m_strUnitName;
+}
+
+QString CKqEnvironment::GetSupervisor(bool refresh) {
+    Refresh(refresh);
+    return m_strSupervisor;
+}
+
+QString CKqEnvironment::GetIdentCode(bool refresh) {
+    Refresh(refresh);
+    return m_strIdentCode;
+}
+
+QString CKqEnvironment::GetLegalRep(bool refresh) {
+    Refresh(refresh);
+    return m_strLegalRep;
+}
+
+QString CKqEnvironment::GetT13(bool refresh) {
+    Refresh(refresh);
+    return m_strT13;
+}
+
+int CKqEnvironment::GetYear(bool refresh) {
+    Refresh(refresh);
+    return m_nYear;
+}
+
+int CKqEnvironment::GetMonth(bool refresh) {
+    Refresh(refresh);
+    return m_nMonth;
+}
+
+QString CKqEnvironment::GetMonthText(bool refresh) {
+    return QString::number(GetMonth(refresh) + 100).mid(1);
+}
+
+void CKqEnvironment::SetHeaderTexts(const QString& unitName, const QString& supervisor,
+                                    const QString& legalRep, const QString& t13) {
+    m_strUnitName = unitName;
+    m_strSupervisor = supervisor;
+    m_strLegalRep = legalRep;
+    m_strT13 = t13;
+}
+
+void CKqEnvironment::SetFileAndOperator(const QString& path, const QString& operatorNo) {
+    m_strDataFilePath = path;
+    m_strOperatorNo = operatorNo;
+}
+
+QString CKqEnvironment::GetYearFilePath(bool previous) const {
+    const int year = previous ? m_nYear - 1 : m_nYear + 1;
+    const QString path = m_strDataDir + QLatin1Char('/') + QString::number(year) +
+                         QLatin1Char('.') + m_strDataFileExt;
+    const QString found = fw::findExistingNoCase(path);
+    if (found.isEmpty() || !QFileInfo(found).isFile()) return QString();
+    return found;
+}
+
+bool CKqEnvironment::ReadLastUse(QString& dataPath, QString& operatorNo,
+                                 const QString& internalName, const QString& edition,
+                                 QString& rootDir, int& fileDialogMode, int& listStyle) {
+    fw::RegKey key;
+    if (fw::reg::openKey(fw::HKEY_CURRENT_USER, lastUseKeyPath(internalName, edition), key) !=
+        fw::RegOk)
+        return false;
+    if (fw::reg::queryString(key, QStringLiteral("DataDir"), dataPath) != fw::RegOk) return false;
+    if (fw::reg::queryString(key, QStringLiteral("Opno"), operatorNo) != fw::RegOk) return false;
+    if (fw::reg::queryString(key, QStringLiteral("RootDir"), rootDir) != fw::RegOk) return false;
+    QString text;
+    if (fw::reg::queryString(key, QStringLiteral("IsFileDialogOpenMode"), text) != fw::RegOk)
+        return false;
+    fileDialogMode = int(fw::leadingNumber(text));
+    if (fw::reg::queryString(key, QStringLiteral("ListStyle"), text) != fw::RegOk) return false;
+    listStyle = int(fw::leadingNumber(text));
+    return true;
+}
+
+bool CKqEnvironment::WriteLastUse(const QString& dataPath, const QString& operatorNo,
+                                  const QString& internalName, const QString& edition,
+                                  const QString& rootDir, int fileDialogMode, int listStyle) {
+    fw::RegKey software;
+    if (fw::reg::openKey(fw::HKEY_CURRENT_USER, QStringLiteral("Software"), software) !=
+            fw::RegOk &&
+        fw::reg::createKey(fw::HKEY_CURRENT_USER, QStringLiteral("Software"), software) !=
+            fw::RegOk)
+        return false;
+    fw::RegKey key;
+    if (fw::reg::createKey(software, QStringLiteral("RaDevaz\\%1\\%2").arg(internalName, edition),
+                           key) != fw::RegOk)
+        return false;
+    const QString values[][2] = {
+        {QStringLiteral("DataDir"), dataPath},
+        {QStringLiteral("Opno"), operatorNo},
+        {QStringLiteral("IsFileDialogOpenMode"), QString::number(fileDialogMode)},
+        {QStringLiteral("ListStyle"), QString::number(listStyle)},
+        {QStringLiteral("RootDir"), rootDir},
+    };
+    for (const auto& value : values)
+        if (fw::reg::setString(key, value[0], value[1]) != fw::RegOk) return false;
+    return true;
+}

@@ -1,0 +1,244 @@
+#include "shell/kqprintformat.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "base/kqdbset.h"
+#include "base/kqpathutil.h"
+#include "platform/sqltext.h"
+#include "shell/kqapp.h"
+
+namespace {
+
+const QString kPageKeyColumns = QStringLiteral("nFlag,sFieldMode,");
+const QString kPageColumns = QStringLiteral(
+    "AllPage,SelectPage,MaxPage,FromPage,ToPage,"
+    "PageRow,PageWidth,PageLength,PageLeft,PageTop,"
+    "PageRight,PageBottom,PageCopies,TopicColor,HeadColor,"
+    "TextColor,TailColor,OutBox,FormLine");
+const QString kFontKeyColumns = QStringLiteral("nFlag,sFieldMode,nOrd,");
+const QString kFontColumns = QStringLiteral(
+    "lfHeight,lfWidth,lfEscapement,lfOrientation,"
+    "lfWeight,lfItalic,lfUnderline,lfStrikeOut,"
+    "lfCharSet,lfOutPrecision,lfClipPrecision,"
+    "lfQuality,lfPitchAndFamily,");
+constexpr int kFontNumberCount = 13;
+
+// The column list of a writing statement as the columns of a CREATE TABLE:
+// every column LONG, the key text CHAR(20); the last column's type follows.
+QString CreateColumns(QString columns) {
+    columns.replace(QLatin1Char(','), QStringLiteral(" LONG,"));
+    columns.replace(QStringLiteral("sFieldMode LONG"), QStringLiteral("sFieldMode CHAR(20)"));
+    return columns;
+}
+
+// The system's window-text colour as 0x00BBGGRR; black without an application.
+int WindowTextColor() {
+    if (!QGuiApplication::instance()) return 0;
+    const QColor c = QGuiApplication::palette().color(QPalette::WindowText);
+    return (c.blue() << 16) | (c.green() << 8) | c.red();
+}
+
+// The key of a row: form number and key text, as a WHERE condition.
+QString KeyCondition(int form, const QString& key, const char* keyExpression) {
+    return QStringLiteral("nFlag=%1 AND %2=").arg(form).arg(QLatin1String(keyExpression)) +
+           fw::sqlQuote(key);
+}
+
+std::array<int, kFontNumberCount> FontNumbers(const fw::LogFont& f) {
+    return {f.lfHeight,        f.lfWidth,     f.lfEscapement,    f.lfOrientation, f.lfWeight,
+            f.lfItalic,        f.lfUnderline, f.lfStrikeOut,     f.lfCharSet,     f.lfOutPrecision,
+            f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+}
+
+void SetFontNumbers(fw::LogFont& f, const QVector<qint32>& v) {
+    f.lfHeight = v[0];
+    f.lfWidth = v[1];
+    f.lfEscapement = v[2];
+    f.lfOrientation = v[3];
+    f.lfWeight = v[4];
+    f.lfItalic = static_cast<unsigned char>(v[5]);
+    f.lfUnderline = static_cast<unsigned char>(v[6]);
+    f.lfStrikeOut = static_cast<unsigned char>(v[7]);
+    f.lfCharSet = static_cast<unsigned char>(v[8]);
+    f.lfOutPrecision = static_cast<unsigned char>(v[9]);
+    f.lfClipPrecision = static_cast<unsigned char>(v[10]);
+    f.lfQuality = static_cast<unsigned char>(v[11]);
+    f.lfPitchAndFamily = static_cast<unsigned char>(v[12]);
+}
+
+fw::Database& Require(fw::Database* db) {
+    if (!db) throw fw::DbError(QStringLiteral("没有数据库。"));
+    return *db;
+}
+
+}  // namespace
+
+CKqPrintFormat::CKqPrintFormat() {
+    SetDefaults();
+}
+
+std::array<int*, CKqPrintFormat::kNumberCount> CKqPrintFormat::Numbers() {
+    return {&m_nAllPage,   &m_nSelectPage, &m_nMaxPage,    &m_nFromPage,   &m_nToPage,
+            &m_nPageRow,   &m_nPageWidth,  &m_nPageLength, &m_nPageLeft,   &m_nPageTop,
+            &m_nPageRight, &m_nPageBottom, &m_nPageCopies, &m_nTopicColor, &m_nHeadColor,
+            &m_nTextColor, &m_nTailColor,  &m_nOutBox,     &m_nFormLine};
+}
+
+std::array<const int*, CKqPrintFormat::kNumberCount> CKqPrintFormat::Numbers() const {
+    std::array<const int*, kNumberCount> out;
+    const auto numbers = const_cast<CKqPrintFormat*>(this)->Numbers();
+    for (int i = 0; i < kNumberCount; ++i) out[i] = numbers[i];
+    return out;
+}
+
+bool CKqPrintFormat::operator==(const CKqPrintFormat& other) const {
+    const auto a = Numbers();
+    const auto b = other.Numbers();
+    for (int i = 0; i < kNumberCount; ++i)
+        if (*a[i] != *b[i]) return false;
+    for (int i = 0; i < kFontCount; ++i)
+        if (!(m_font[i] == other.m_font[i])) return false;
+    return m_aWidth == other.m_aWidth;
+}
+
+void CKqPrintFormat::SetDefaults() {
+    m_nAllPage = 1;
+    m_nSelectPage = 0;
+    m_nMaxPage = 5;
+    m_nFromPage = 1;
+    m_nToPage = 1;
+    m_nPageRow = 25;
+    m_nPageWidth = 2100;
+    m_nPageLength = 2970;
+    m_nPageLeft = 200;
+    m_nPageTop = 200;
+    m_nPageRight = 200;
+    m_nPageBottom = 200;
+    m_nPageCopies = 1;
+    const int text = WindowTextColor();
+    m_nTopicColor = m_nHeadColor = m_nTextColor = m_nTailColor = text;
+    m_nOutBox = m_nFormLine = text;
+
+    const CKqPathUtil util;
+    for (fw::LogFont& font : m_font) util.GetDefaultFont(font);
+    m_font[0].lfHeight = -29;
+    m_font[0].lfFaceName = QStringLiteral("黑体");
+    m_font[1].lfHeight = -14;
+    m_font[1].lfFaceName = QStringLiteral("楷体_GB2312");
+    m_font[2].lfHeight = -14;
+    m_font[3].lfHeight = -14;
+    m_font[3].lfFaceName = QStringLiteral("楷体_GB2312");
+}
+
+void CKqPrintFormat::LoadForForm(int form, const QString& key) {
+    SetDefaults();
+    if (CKqApp* app = KqApp()) app->LoadPrintFormat(form, key, *this);
+}
+
+void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString& key) {
+    {
+        KQ_Dbset rs(kNumberCount, 0, 0, db);
+        rs.m_strLongNames = kPageColumns.split(QLatin1Char(','));
+        rs.Open(QStringLiteral("SELECT ") + kPageColumns +
+                QStringLiteral(" FROM KQPAGESET WHERE ") +
+                KeyCondition(form, key, "Trim(sFieldMode)"));
+        if (rs.IsEOF()) {
+            LoadForForm(form, key);
+        } else {
+            const auto numbers = Numbers();
+            for (int i = 0; i < kNumberCount; ++i) *numbers[i] = rs.m_lValues[i];
+            // A landscape format is stored with width and length exchanged.
+            if (m_nPageCopies == 0) std::swap(m_nPageWidth, m_nPageLength);
+        }
+    }
+    const QString fontSelect = QStringLiteral("SELECT ") + kFontColumns +
+                               QStringLiteral("rtrim(lfFaceName) FROM KQFONT WHERE ") +
+                               KeyCondition(form, key, "Trim(sFieldMode)");
+    QStringList fontNames = kFontColumns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int ord = 0; ord < kFontCount; ++ord) {
+        KQ_Dbset rs(kFontNumberCount, 0, 1, db);
+        rs.m_strLongNames = fontNames;
+        rs.m_strTextNames = {QStringLiteral("Expr1013")};
+        rs.Open(fontSelect + QStringLiteral(" AND nOrd=%1").arg(ord));
+        if (rs.IsEOF()) continue;
+        SetFontNumbers(m_font[ord], rs.m_lValues);
+        m_font[ord].lfFaceName = rs.m_strValues[0];
+    }
+    LoadFieldWidths(db, form, key);
+}
+
+void CKqPrintFormat::LoadFieldWidths(fw::Database* db, int form, const QString& key) {
+    m_strFieldMode = key;
+    m_aWidth.clear();
+    KQ_Dbset rs(1, 0, 0, db);
+    rs.m_strLongNames = {QStringLiteral("NWIDTH")};
+    rs.Open(QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)=")
+                .arg(form) +
+            fw::sqlQuote(key) + QStringLiteral(" ORDER BY NFIELD"));
+    for (; !rs.IsEOF(); rs.MoveNext()) m_aWidth.append(rs.m_lValues[0]);
+}
+
+void CKqPrintFormat::SaveToDatabase(fw::Database* db, int form, const QString& key) const {
+    fw::Database& d = Require(db);
+    const QString quotedKey = fw::sqlQuote(key);
+    fw::Transaction trans(d);
+    for (const char* table : {"KQPAGESET", "KQFONT", "FIELDWIDTH"}) {
+        d.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table)) +
+                      KeyCondition(form, key, "SFIELDMODE"),
+                  fw::dbFailOnError);
+    }
+
+    QStringList numbers;
+    for (const int* n : Numbers()) numbers << QString::number(*n);
+    // Landscape: the paper width goes into PageLength and the length into PageWidth.
+    if (m_nPageCopies == 0) numbers.swapItemsAt(6, 7);
+    d.execute(QStringLiteral("INSERT INTO KQPAGESET(") + kPageKeyColumns + kPageColumns +
+                  QStringLiteral(") VALUES(%1,").arg(form) + quotedKey + QLatin1Char(',') +
+                  numbers.join(QLatin1Char(',')) + QLatin1Char(')'),
+              fw::dbFailOnError);
+
+    for (int ord = 0; ord < kFontCount; ++ord) {
+        QStringList values;
+        for (int n : FontNumbers(m_font[ord])) values << QString::number(n);
+        d.execute(QStringLiteral("INSERT INTO KQFONT(") + kFontKeyColumns + kFontColumns +
+                      QStringLiteral("lfFaceName) VALUES(%1,").arg(form) + quotedKey +
+                      QStringLiteral(",%1,").arg(ord) + values.join(QLatin1Char(',')) +
+                      QLatin1Char(',') + fw::sqlQuote(m_font[ord].lfFaceName) + QLatin1Char(')'),
+                  fw::dbFailOnError);
+    }
+
+    for (int i = 0; i < m_aWidth.size(); ++i) {
+        d.execute(
+            QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,")
+                    .arg(form) +
+                quotedKey + QStringLiteral(",%1,%2)").arg(i).arg(m_aWidth[i]),
+            fw::dbFailOnError);
+    }
+    trans.commit();
+}
+
+void CKqPrintFormat::CreateFontTable(fw::Database* db) {
+    Require(db).execute(
+        QStringLiteral("CREATE TABLE KQFONT(") +
+            CreateColumns(kFontKeyColumns + kFontColumns + QStringLiteral("lfFaceName")) +
+            QStringLiteral(" CHAR(60))"),
+        fw::dbFailOnError);
+}
+
+void CKqPrintFormat::CreatePageSetTables(fw::Database* db) {
+    fw::Database& d = Require(db);
+    d.execute(QStringLiteral("CREATE TABLE KQPAGESET(") +
+                  CreateColumns(kPageKeyColumns + kPageColumns) + QStringLiteral(" LONG)"),
+              fw::dbFailOnError);
+    d.execute(
+        QStringLiteral(
+            "CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)"),
+        fw::dbFailOnError);
+}
+
+int SetPrintWidths(CKqPrintFormat& format, const QVector<int>& widths) {
+    if (widths.isEmpty()) return 0;
+    format.m_aWidth = widths;
+    return widths.size();
+}

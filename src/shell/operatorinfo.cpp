@@ -1,0 +1,135 @@
+#include "shell/operatorinfo.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include "base/kqdbset.h"
+#include "platform/recordset.h"
+#include "platform/sqltext.h"
+
+namespace {
+
+// Passwords of earlier data are at most this long; a digest is always longer.
+constexpr int kLegacyPasswordLength = 10;
+
+void initSodium() {
+    if (sodium_init() < 0) throw fw::DbError(QStringLiteral("口令库无法初始化"));
+}
+
+// A fixed-size fingerprint of a text, so that two texts compare in the same
+// time whatever their lengths and wherever they differ.
+QByteArray fingerprint(const QString& text) {
+    QByteArray out(crypto_generichash_BYTES, '\0');
+    const QByteArray bytes = text.toUtf8();
+    crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), size_t(out.size()),
+                       reinterpret_cast<const unsigned char*>(bytes.constData()),
+                       size_t(bytes.size()), nullptr, 0);
+    return out;
+}
+
+}  // namespace
+
+bool ReadOperator(const QString& operatorNo, COperatorInfo& info, fw::Database* db) {
+    info.m_strNo = operatorNo;
+    fw::Recordset rs(*db);
+    rs.open(QStringLiteral("SELECT RTrim(Na),RTrim(Psd) FROM Opr Where RTrim(OPNO)=%1")
+                .arg(fw::sqlQuote(operatorNo)));
+    if (rs.isEOF()) return false;
+    info.m_strName = rs.getText(0);
+    info.m_strPassword = rs.getText(1);
+    return true;
+}
+
+int ListOperators(COperatorArray& operators, fw::Database* db, bool includeAdmin) {
+    fw::Recordset rs(*db);
+    rs.open(QStringLiteral("SELECT RTrim(Opno),RTrim(Na),RTrim(Psd) FROM Opr Order By Opno"));
+    for (; !rs.isEOF(); rs.moveNext()) {
+        COperatorInfo info;
+        info.m_strNo = rs.getText(0);
+        if (!includeAdmin && info.m_strNo == QLatin1String("101")) continue;
+        info.m_strName = rs.getText(1);
+        info.m_strPassword = rs.getText(2);
+        operators.append(info);
+    }
+    return int(operators.size());
+}
+
+int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Database* db) {
+    return QueryScalarLong(db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=%1 And "
+                                              "TRIM(PWR)=%2")
+                                   .arg(fw::sqlQuote(operatorNo), fw::sqlQuote(rightCode)));
+}
+
+int FindOperatorNo(const QString& operatorNo, const COperatorArray& operators) {
+    for (int i = 0; i < operators.size(); ++i)
+        if (operators[i].m_strNo == operatorNo) return i;
+    return 0;
+}
+
+bool IsPasswordDigest(const QString& stored) {
+    return stored.size() > kLegacyPasswordLength &&
+           (stored.startsWith(QLatin1String("$argon2id$")) ||
+            stored.startsWith(QLatin1String("$argon2i$")));
+}
+
+bool PasswordMustBeSet(const QString& stored) {
+    return stored.isEmpty();
+}
+
+bool CheckOperatorPassword(const QString& typed, const QString& stored) {
+    initSodium();
+    if (IsPasswordDigest(stored)) {
+        const QByteArray digest = stored.toLatin1();
+        const QByteArray bytes = typed.toUtf8();
+        return crypto_pwhash_str_verify(digest.constData(), bytes.constData(),
+                                        (unsigned long long)bytes.size()) == 0;
+    }
+    // An empty stored value accepts only the empty entry, which the exact
+    // comparison gives as well.
+    const QByteArray a = fingerprint(typed);
+    const QByteArray b = fingerprint(stored);
+    return sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+QString MakePasswordDigest(const QString& password) {
+    if (password.isEmpty()) return QString();
+    initSodium();
+    const bool fast = qEnvironmentVariableIsSet("KQ_TEST_FAST_HASH");
+    const unsigned long long ops =
+        fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    char out[crypto_pwhash_STRBYTES];
+    const QByteArray bytes = password.toUtf8();
+    if (crypto_pwhash_str(out, bytes.constData(), (unsigned long long)bytes.size(), ops, mem) != 0)
+        throw fw::DbError(QStringLiteral("内存不足，无法保存口令"));
+    return QString::fromLatin1(out);
+}
+
+bool UpgradeOperatorPasswordColumn(fw::Database* db) {
+    for (const fw::FieldDef& field : db->fields(QStringLiteral("OPR"))) {
+        if (field.name.compare(QLatin1String("PSD"), Qt::CaseInsensitive) != 0) continue;
+        if (field.size >= kPasswordColumnWidth) return false;
+        // The engine cannot widen a column in place: the values move through a
+        // second column while PSD is made anew, keeping its place as the last column.
+        const QString width = QString::number(kPasswordColumnWidth);
+        fw::Transaction trans(*db);
+        db->execute(QStringLiteral("ALTER TABLE OPR ADD COLUMN PSDOLD CHAR(%1)").arg(width));
+        db->execute(QStringLiteral("UPDATE OPR SET PSDOLD=PSD"));
+        db->execute(QStringLiteral("ALTER TABLE OPR DROP COLUMN PSD"));
+        db->execute(QStringLiteral("ALTER TABLE OPR ADD COLUMN PSD CHAR(%1)").arg(width));
+        db->execute(QStringLiteral("UPDATE OPR SET PSD=PSDOLD"));
+        db->execute(QStringLiteral("ALTER TABLE OPR DROP COLUMN PSDOLD"));
+        trans.commit();
+        return true;
+    }
+    throw fw::DbError(QStringLiteral("表 OPR 中没有字段 PSD"));
+}
+
+bool StoreOperatorPassword(const QString& operatorNo, const QString& password, fw::Database* db) {
+    const QString stored = MakePasswordDigest(password);
+    UpgradeOperatorPasswordColumn(db);
+    return db->execute(QStringLiteral("UPDATE OPR SET PSD=%1 WHERE RTrim(OPNO)=%2")
+                           .arg(fw::sqlQuote(stored), fw::sqlQuote(operatorNo))) > 0;
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "base/kqdbset.h"
+#include "forms/formdatatype.h"
+#include "shell/kqapp.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class App : public CKqApp {
+public:
+    explicit App(const QString& program) { setProgramPath(program); }
+};
+
+class LedgerLike : public CFormDataType {
+public:
+    void Initialize() override {
+        m_nModuleNo = 1;
+        m_strTabLabel = "复式账";
+        AddDocTemplate(nullptr);
+        CFormDataType::Initialize();
+    }
+};
+
+TEST(ModulesFormDataType, PageStyleRoundTripsThroughTheParameterDatabase) {
+    kqtest::TempDir dir;
+    App app(dir.file("korvane"));
+    ASSERT_TRUE(app.OpenParamDatabase());
+    auto* module = new LedgerLike;
+    module->Create();
+    ASSERT_EQ(app.FindModule(1), module);
+
+    module->m_nPageStyle = CFormDataType::StyleSmallIcon;
+    module->LoadPageStyle();
+    EXPECT_EQ(module->m_nPageStyle, CFormDataType::StyleSmallIcon) << "no row: unchanged";
+
+    module->m_nPageStyle = CFormDataType::StyleReport;
+    module->SavePageStyle();
+    module->SavePageStyle();
+    EXPECT_EQ(QueryScalarLong(&app.m_paramDB, "Select Count(*) From SysCsTab Where Cs=1201"), 1);
+    EXPECT_EQ(QueryScalarString(&app.m_paramDB,
+                                "Select RTrim(CsVal) From SysCsTab Where Cs=1201 And CsN=1"),
+              "1");
+
+    app.m_paramDB.execute("Update SysCsTab Set CsVal='7' Where Cs=1201 And CsN=1");
+    module->LoadPageStyle();
+    EXPECT_EQ(module->m_nPageStyle, CFormDataType::StyleList) << "two lowest bits";
+
+    EXPECT_TRUE(module->OpenLogDocument()) << "the form module answers the log command";
+}
+
+}  // namespace

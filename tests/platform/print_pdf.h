@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QString>
+
+namespace kqtest {
+
+// The pages of a PDF file as written by the printer: each page's size in
+// millimetres, from its media box, in page order.
+inline QList<QSizeF> pdfPageSizesMm(const QString& path) {
+    QList<QSizeF> sizes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return sizes;
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression page(
+        QStringLiteral(
+            R"(/Type\s*/Page(?![s\w])[^>]*?/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = page.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        sizes << QSizeF(match.captured(1).toDouble() * 25.4 / 72,
+                        match.captured(2).toDouble() * 25.4 / 72);
+    }
+    return sizes;
+}
+
+// Whether a size in millimetres is the given one within a millimetre.
+inline bool sameSizeMm(const QSizeF& size, double width, double length) {
+    return qAbs(size.width() - width) < 1 && qAbs(size.height() - length) < 1;
+}
+
+}  // namespace kqtest

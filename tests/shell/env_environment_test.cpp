@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "base/kqdbset.h"
+#include "env_fixture.h"
+#include "platform/registry.h"
+#include "shell/kqenvironment.h"
+#include "support/scriptedinteraction.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using envtest::DefaultOperators;
+using envtest::MakeYearFile;
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+CKqEnvironment opened(const QString& path, const QString& operatorNo) {
+    CKqEnvironment env;
+    EXPECT_TRUE(env.Open(path, operatorNo, false, "zwd"));
+    return env;
+}
+
+TEST(EnvironmentTest, CheckDataFileCompletesThePathAndTakesAnExplicitExtension) {
+    kqtest::TempDir dir;
+    QDir(dir.path()).mkdir("my.data");
+    const QString folder = dir.file("my.data");
+    MakeYearFile(folder + "/2007.zwd", 2007, DefaultOperators());
+    MakeYearFile(folder + "/2007.mdb", 2007, DefaultOperators());
+    struct Case {
+        QString typed;
+        QString path;
+        QString ext;
+    } cases[] = {
+        {"2007", "2007.zwd", "zwd"},
+        {"2007.", "2007.zwd", "zwd"},
+        {"2007.mdb", "2007.mdb", "mdb"},
+        {"2007.ZWD", "2007.zwd", "ZWD"},
+    };
+    for (const Case& c : cases) {
+        CKqEnvironment env;
+        ASSERT_TRUE(env.Open(folder + "/" + c.typed, "101", true, "zwd")) << c.typed.toStdString();
+        EXPECT_EQ(env.GetDataFilePath(), folder + "/" + c.path) << c.typed.toStdString();
+        EXPECT_EQ(env.GetDataFileExt(), c.ext) << c.typed.toStdString();
+        EXPECT_EQ(env.GetDataDir(), folder);
+        EXPECT_EQ(env.GetYear(), 2007);
+    }
+}
+
+TEST(EnvironmentTest, RefusedFilesShowTheirMessageAndStayUntouched) {
+    kqtest::TempDir dir;
+    QDir(dir.path()).mkdir("2009.zwd");
+    MakeYearFile(dir.file("2005.zwd"), 2005, DefaultOperators());
+    QFile::setPermissions(dir.file("2005.zwd"), QFile::ReadOwner | QFile::ReadGroup);
+    MakeYearFile(dir.file(".2004.zwd"), 2004, DefaultOperators());
+    for (const char* name : {"1989.zwd", "07.zwd", "2007a.zwd"})
+        MakeYearFile(dir.file(name), 2007, DefaultOperators());
+    writeFile(dir.file("2010.zwd"), "这不是数据文件，只是一段文字。");
+    writeFile(dir.file("2011.zwd"), QByteArray(4096, '\x7f'));
+
+    struct Case {
+        QString name;
+        int code;
+        QString message;
+    } cases[] = {
+        {"", -2, "文件名为空！"},
+        {"2003.zwd", -1, "该文件不存在！"},
+        {"2009.zwd", -4, "Korvane账务数据文件不能是文件夹！"},
+        {"2005", -5, "Korvane账务数据文件不能是只读文件！"},
+        {".2004.zwd", -7, "Korvane账务数据文件不能是隐藏文件！"},
+        {"1989.zwd", -8, "文件名不是由有效年度构成！"},
+        {"07.zwd", -8, "文件名不是由有效年度构成！"},
+        {"2007a", -8, "文件名不是由有效年度构成！"},
+        {"2010.zwd", -13, "无法打开此文件！"},
+        {"2011.zwd", -13, "无法打开此文件！"},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.name.isEmpty() ? QString() : dir.file(c.name);
+        const QString target = path.endsWith(".zwd") ? path : path + ".zwd";
+        const QByteArray before = contents(target);
+        kqtest::ScriptedInteraction ui;
+        CKqEnvironment env;
+        EXPECT_FALSE(env.Open(path, "101", true, "zwd")) << c.name.toStdString();
+        ASSERT_EQ(ui.messages().size(), 1) << c.name.toStdString();
+        EXPECT_EQ(ui.messages()[0].text, c.message);
+        EXPECT_EQ(CKqEnvironment::OpenErrorText(c.code, 0, "zwd"), c.message);
+        EXPECT_FALSE(env.IsOpen());
+        EXPECT_EQ(contents(target), before) << "nothing written to " << c.name.toStdString();
+
+        CKqEnvironment quiet;
+        EXPECT_FALSE(quiet.Open(path, "101", false, "zwd"));
+        EXPECT_EQ(ui.messages().size(), 1) << "no message without a window";
+    }
+}
+
+TEST(EnvironmentTest, OpensAsTheGivenOrTheDefaultOperator) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2007.zwd"), 2007, DefaultOperators());
+    MakeYearFile(dir.file("2008.zwd"), 2008, {{"101", "管理员", ""}});
+
+    CKqEnvironment env = opened(dir.file("2007.zwd"), "101");
+    EXPECT_TRUE(env.IsOpen());
+    EXPECT_EQ(env.GetOperatorName(), "管理员");
+    EXPECT_EQ(env.GetUnitName(), "××单位");
+    EXPECT_EQ(env.GetSupervisor(), "×××");
+    EXPECT_EQ(env.GetIdentCode(), "A1");
+    EXPECT_EQ(env.GetLegalRep(), "法人");
+    EXPECT_EQ(env.GetT13(), "");
+    EXPECT_EQ(env.GetMonthText(), "00");
+
+    struct Case {
+        QString file;
+        QString asked;
+        QString expected;
+        int messages;
+    } cases[] = {
+        {"2007.zwd", "", "102", 0},
+        {"2008.zwd", "", "101", 0},
+        {"2007.zwd", "102", "102", 0},
+        {"2007.zwd", "105", "102", 1},
+        {"2007.zwd", "1' OR '1'='1", "102", 1},
+    };
+    for (const Case& c : cases) {
+        kqtest::ScriptedInteraction ui;
+        CKqEnvironment e;
+        ASSERT_TRUE(e.Open(dir.file(c.file), c.asked, true, "zwd"));
+        EXPECT_EQ(e.GetOperatorNo(), c.expected) << c.asked.toStdString();
+        ASSERT_EQ(ui.messages().size(), c.messages);
+        if (c.messages) EXPECT_EQ(ui.messages()[0].text, "无此操作员！");
+    }
+}
+
+TEST(EnvironmentTest, RightsAreWholeCodesOfTheOperatorsRows) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2007.zwd"), 2007,
+                 {{"101", "管理员", ""}, {"102", "×××", ""}, {"103", "无权", ""}});
+    fw::Database db;
+    db.open(dir.file("2007.zwd"));
+    db.execute("DELETE FROM PWR WHERE OPNO='103'");
+    db.close();
+
+    CKqEnvironment admin = opened(dir.file("2007.zwd"), "101");
+    EXPECT_EQ(admin.GetRights(), "") << "Open leaves the rights to LoadRights";
+    EXPECT_TRUE(admin.LoadRights());
+    EXPECT_EQ(admin.GetRights(), "0001 ");
+    EXPECT_TRUE(admin.HasRight("0001"));
+    EXPECT_FALSE(admin.HasRight("0116"));
+
+    CKqEnvironment clerk = opened(dir.file("2007.zwd"), "102");
+    EXPECT_TRUE(clerk.LoadRights());
+    EXPECT_TRUE(clerk.HasRight("0116"));
+    EXPECT_FALSE(clerk.HasRight("0001"));
+    EXPECT_FALSE(clerk.HasRight("16")) << "a part of a code grants nothing";
+    EXPECT_FALSE(clerk.HasRight(""));
+
+    CKqEnvironment none = opened(dir.file("2007.zwd"), "103");
+    EXPECT_FALSE(none.LoadRights());
+    EXPECT_EQ(none.GetRights(), "");
+    EXPECT_FALSE(none.HasRight("0001"));
+
+    none.CloseDatabase();
+    EXPECT_FALSE(none.LoadRights()) << "no database, no rights";
+}
+
+TEST(EnvironmentTest, AFailedOpenLeavesTheEnvironmentAsItWas) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2008.zwd"), 2008, DefaultOperators());
+    MakeYearFile(dir.file("2006.zwd"), 2007, DefaultOperators());
+    MakeYearFile(dir.file("2001.zwd"), 2001, DefaultOperators(), false);
+    MakeYearFile(dir.file("2002.zwd"), 2002, {});
+    {
+        fw::Database other;
+        other.create(dir.file("2003.zwd"));
+        other.execute("CREATE TABLE T(A LONG)");
+    }
+    struct Case {
+        QString file;
+        QString message;
+    } cases[] = {
+        {"2006.zwd", "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2007.zwd”"},
+        {"2001.zwd", "无环境信息！"},
+        {"2002.zwd", "本账套无操作员！"},
+        {"2003.zwd", "无法打开此文件！"},
+        {"2004.zwd", "该文件不存在！"},
+    };
+    for (const Case& c : cases) {
+        CKqEnvironment env = opened(dir.file("2008.zwd"), "101");
+        ASSERT_TRUE(env.GetDatabase()->isOpen());
+        kqtest::ScriptedInteraction ui;
+        EXPECT_FALSE(env.Open(dir.file(c.file), "", true, "mdb"));
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_EQ(ui.messages()[0].text, c.message);
+        EXPECT_TRUE(env.IsOpen());
+        EXPECT_EQ(env.GetYear(), 2008) << c.file.toStdString();
+        EXPECT_EQ(env.GetOperatorNo(), "101");
+        EXPECT_EQ(env.GetDataFileExt(), "zwd");
+        EXPECT_EQ(env.GetDataFilePath(), dir.file("2008.zwd"));
+        EXPECT_EQ(QueryScalarLong(env.GetDatabase(), "SELECT Max(PY) FROM SYSTAB"), 2008)
+            << "the previous database stays open";
+    }
+}
+
+TEST(EnvironmentTest, RefreshingGettersReadTheHeaderAgain) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2007.zwd"), 2007, DefaultOperators());
+    CKqEnvironment env = opened(dir.file("2007.zwd"), "102");
+    env.GetDatabase()->execute("UPDATE SYSTAB SET MM=3, NA='新单位'");
+    EXPECT_EQ(env.GetMonthText(), "00");
+    EXPECT_EQ(env.GetMonthText(true), "03");
+    EXPECT_EQ(env.GetUnitName(), "新单位");
+
+    env.SetHeaderTexts("甲", "乙", "丙", "丁");
+    EXPECT_EQ(env.GetUnitName(), "甲");
+    EXPECT_EQ(env.GetT13(), "丁");
+    env.CloseDatabase();
+    EXPECT_EQ(env.GetYear(true), 2007) << "a failed refresh keeps the cached values";
+    EXPECT_EQ(env.GetUnitName(true), "甲");
+}
+
+TEST(EnvironmentTest, CopiesTakeTheValuesButNeitherTheDatabaseNorTheChoices) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2007.zwd"), 2007, DefaultOperators());
+    CKqEnvironment env = opened(dir.file("2007.zwd"), "101");
+    env.SetRootDir("/data/");
+    env.SetFileDialogMode(1);
+    env.SetListStyle(2);
+    EXPECT_TRUE(CKqEnvironment().GetRootDir().endsWith("/Korvane数据/"));
+
+    CKqEnvironment copy(env);
+    EXPECT_TRUE(copy.IsOpen());
+    EXPECT_FALSE(copy.GetDatabase()->isOpen());
+    EXPECT_EQ(copy.GetDataFilePath(), env.GetDataFilePath());
+    EXPECT_EQ(copy.GetOperatorName(), "管理员");
+    EXPECT_EQ(copy.GetRootDir(), "");
+    EXPECT_EQ(copy.GetFileDialogMode(), 0);
+    EXPECT_EQ(copy.GetListStyle(), 0);
+
+    CKqEnvironment assigned;
+    assigned.SetRootDir("/mine/");
+    assigned = env;
+    EXPECT_EQ(assigned.GetYear(), 2007);
+    EXPECT_EQ(assigned.GetRootDir(), "/mine/");
+    EXPECT_FALSE(assigned.GetDatabase()->isOpen());
+    EXPECT_TRUE(env.GetDatabase()->isOpen()) << "copying closes nothing";
+}
+
+TEST(EnvironmentTest, YearFilePathNamesOnlyAnExistingNeighbour) {
+    kqtest::TempDir dir;
+    MakeYearFile(dir.file("2007.zwd"), 2007, DefaultOperators());
+    CKqEnvironment env = opened(dir.file("2007.zwd"), "101");
+    EXPECT_EQ(env.GetYearFilePath(false), "");
+    EXPECT_EQ(env.GetYearFilePath(true), "");
+    writeFile(dir.file("2008.zwd"), "");
+    writeFile(dir.file("2006.ZWD"), "");
+    EXPECT_EQ(env.GetYearFilePath(false), dir.file("2008.zwd"));
+    EXPECT_EQ(env.GetYearFilePath(true), dir.file("2006.ZWD"));
+}
+
+TEST(EnvironmentTest, LastUseRoundTripsThroughTheSettingsStore) {
+    ASSERT_TRUE(CKqEnvironment::WriteLastUse("/d/2007.zwd", "102", "Dulk", "标准", "/d/", 1, 3));
+    fw::RegKey key;
+    ASSERT_EQ(fw::reg::openKey(fw::HKEY_CURRENT_USER, "Software\\RaDevaz\\Dulk\\标准", key),
+              fw::RegOk);
+    QString text;
+    fw::reg::queryString(key, "IsFileDialogOpenMode", text);
+    EXPECT_EQ(text, "1");
+
+    QString path, opno, root;
+    int mode = -1, style = -1;
+    ASSERT_TRUE(CKqEnvironment::ReadLastUse(path, opno, "Dulk", "标准", root, mode, style));
+    EXPECT_EQ(path, "/d/2007.zwd");
+    EXPECT_EQ(opno, "102");
+    EXPECT_EQ(root, "/d/");
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(style, 3);
+
+    // A missing value ends the read; the values before it are kept.
+    fw::reg::deleteValue(key, "RootDir");
+    path.clear();
+    root = "-";
+    mode = style = -1;
+    EXPECT_FALSE(CKqEnvironment::ReadLastUse(path, opno, "Dulk", "标准", root, mode, style));
+    EXPECT_EQ(path, "/d/2007.zwd");
+    EXPECT_EQ(root, "-");
+    EXPECT_EQ(mode, -1);
+    EXPECT_FALSE(CKqEnvironment::ReadLastUse(path, opno, "Dulk", "其它", root, mode, style));
+}
+
+}  // namespace
