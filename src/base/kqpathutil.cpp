@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPaintDevice>
-#include <QPrinterInfo>
 #include <QSet>
 #include <QStringList>
 
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
 #include "platform/files.h"
+#include "platform/printers.h"
 
 namespace {
 
@@ -197,14 +197,10 @@ QString CKqPathUtil::GetCellText(QString text, int row, int column) const {
 }
 
 bool CKqPathUtil::GetPrinterPort(QString printer, QString& port) const {
+    // The print queue stands in for the port; the installed printer list is
+    // the one the printing code uses, so tests see their own printers.
     port.clear();
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo& info : printers) {
-        if (info.printerName() == printer) {
-            port = info.printerName();
-            break;
-        }
-    }
+    if (fw::printers().printerNames().contains(printer)) port = printer;
     return true;
 }
 

@@ -36,20 +36,7 @@ QString loggedInOperatorName() {
 
 // Such a name is outside input: it may name any file.
 bool CCaculateChild::OpenNamedYearFile(const QString& name, fw::Database& db) {
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    path = QDir::cleanPath(path);  // "…/2008.zwd/../2007.zwd" names a sibling file
-    CKqApp* app = KqApp();
-    CKqEnvironment check = app ? CKqEnvironment(app->m_env) : CKqEnvironment();
-    QString folder;
-    int year = 0;
-    if (!check.CheckDataFile(path, folder, year, false)) return false;
-    try {
-        db.open(path, true);
-    } catch (const fw::DbError&) {
-        return false;
-    }
-    return true;
+    return OpenYearFileForReading(name, db);
 }
 
 CCaculateChild::CCaculateChild() = default;

@@ -129,12 +129,9 @@ public:
     using YearFileOpener = std::function<bool(const QString& path, fw::Database& db)>;
     // The values of the report that a report-number reference names, possibly
     // in another year data file (opened read-only through `open`, by default
-    // OpenReferencedYearFile). False when the reference is of another kind, the
-    // file cannot be used or the report does not exist.
+    // OpenYearFileForReading). False when the reference is of another kind,
+    // the file cannot be used or the report does not exist.
     bool LoadValuesByRef(const QString& ref, fw::Database* db, const YearFileOpener& open = {});
-    // Opens a year data file named by a reference read-only when the
-    // environment's checks accept it as a year data file.
-    static bool OpenReferencedYearFile(const QString& path, fw::Database& db);
 
     // Per table (nNo the report, sSubNo the sub-table path). Throw fw::DbError.
     bool LoadHeaderFromDb(int nNo, fw::Database* db);

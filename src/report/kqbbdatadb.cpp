@@ -7,7 +7,7 @@
 #include "base/kqdbset.h"
 #include "platform/sqltext.h"
 #include "report/kqbbdata.h"
-#include "shell/kqenvironment.h"
+#include "shell/kqapp.h"
 
 namespace {
 
@@ -465,19 +465,6 @@ void CKqbbData::SaveDataToDb(int nNo, const QString& sSubNo, bool wholeText, fw:
     transaction.commit();
 }
 
-bool CKqbbData::OpenReferencedYearFile(const QString& path, fw::Database& db) {
-    CKqEnvironment environment;
-    QString file = path, folder;
-    int year = 0;
-    if (!environment.CheckDataFile(file, folder, year, false)) return false;
-    try {
-        db.open(file, true);
-    } catch (const fw::DbError&) {
-        return false;
-    }
-    return TableExists(&db, QStringLiteral("bbInfo"));
-}
-
 bool CKqbbData::LoadValuesByRef(const QString& ref, fw::Database* db, const YearFileOpener& open) {
     QString yearFile, subPath;
     int reportNo = 0;
@@ -485,7 +472,7 @@ bool CKqbbData::LoadValuesByRef(const QString& ref, fw::Database* db, const Year
     fw::Database other;
     fw::Database* source = db;
     if (!yearFile.isEmpty()) {
-        const bool opened = open ? open(yearFile, other) : OpenReferencedYearFile(yearFile, other);
+        const bool opened = open ? open(yearFile, other) : OpenYearFileForReading(yearFile, other);
         if (!opened || !other.isOpen()) return false;
         source = &other;
     } else if (db == nullptr || !db->isOpen()) {

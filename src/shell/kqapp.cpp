@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QStandardPaths>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "platform/commandline.h"
 #include "platform/doctemplate.h"
 #include "platform/interaction.h"
+#include "platform/programfiles.h"
 #include "platform/registry.h"
 #include "platform/sqltext.h"
 #include "shell/kqperiodlist.h"
@@ -42,6 +42,23 @@ CKqApp::~CKqApp() {
     m_docTemplates.clear();
     qDeleteAll(m_modules);
     m_modules.clear();
+}
+
+bool OpenYearFileForReading(const QString& name, fw::Database& db) {
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    path = QDir::cleanPath(path);  // "…/2008.zwd/../2007.zwd" names a sibling file
+    CKqApp* app = KqApp();
+    CKqEnvironment check = app ? CKqEnvironment(app->m_env) : CKqEnvironment();
+    QString folder;
+    int year = 0;
+    if (!check.CheckDataFile(path, folder, year, false)) return false;
+    try {
+        db.open(path, true);
+    } catch (const fw::DbError&) {
+        return false;
+    }
+    return true;
 }
 
 CKqApp* KqApp() {
@@ -247,14 +264,7 @@ void CKqApp::CloseYearDatabase() {
 }
 
 QString CKqApp::ParamDatabasePath(const QString& programPath, const QString& userDataFolder) {
-    const QFileInfo program(programPath);
-    // A program file on Linux has no extension: the name gets one.
-    const QString name =
-        program.completeSuffix().isEmpty() ? program.fileName() : program.completeBaseName();
-    const QString programFolder = program.absolutePath();
-    const QFileInfo folder(programFolder);
-    const QString base = folder.isDir() && folder.isWritable() ? programFolder : userDataFolder;
-    return QDir(base).filePath(name + QStringLiteral(".PST"));
+    return fw::besideProgram(programPath, userDataFolder, QStringLiteral(".PST"));
 }
 
 int CKqApp::InitialModuleTab(bool stored, const QString& value, int tabCount) {
@@ -265,8 +275,7 @@ int CKqApp::InitialModuleTab(bool stored, const QString& value, int tabCount) {
 }
 
 bool CKqApp::OpenParamDatabase() {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString path = ParamDatabasePath(programPath(), userData);
+    const QString path = ParamDatabasePath(programPath(), fw::userDataFolder());
     try {
         if (QFileInfo::exists(path)) {
             m_paramDB.open(path);

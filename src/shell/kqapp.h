@@ -141,6 +141,10 @@ protected:
 
 // The single application object.
 CKqApp* KqApp();
+// Opens a year data file named by outside text (a formula, a report
+// reference) for reading, only when the environment's checks accept it as a
+// year data file of this program. "\\" and "/" both separate folders.
+bool OpenYearFileForReading(const QString& name, fw::Database& db);
 QString GetProgramPath();
 fw::Database* GetParamDatabase();
 // The operating environment's year database, open or not.

@@ -4,6 +4,7 @@
 #include "base/kqdbset.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
+#include "shell/kqapp.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -341,7 +342,7 @@ TEST_F(SheetDbTest, ValuesByReference) {
     EXPECT_EQ(there.aText[2], "8");
 
     fw::Database probe;
-    ASSERT_TRUE(CKqbbData::OpenReferencedYearFile(other, probe));
+    ASSERT_TRUE(OpenYearFileForReading(other, probe));
     EXPECT_THROW(probe.execute("Delete From bbInfo"), fw::DbError);
     probe.close();
 
