@@ -14,6 +14,7 @@
 #include "platform/menus.h"
 #include "platform/programfiles.h"
 #include "res/menus.h"
+#include "ui/kqcalcdlg.h"
 
 namespace {
 
@@ -83,7 +84,12 @@ void CKqDlg::SetCalculatorHandler(std::function<void()> handler) {
 }
 
 void CKqDlg::ShowCalculator() {
-    if (calculatorHandler()) calculatorHandler()();
+    if (calculatorHandler()) {
+        calculatorHandler()();
+        return;
+    }
+    CKqCalcDlg calculator(false, QString(), nullptr);
+    calculator.DoModal();
 }
 
 bool CKqDlg::CheckAndSave() {

@@ -44,8 +44,9 @@ public:
     bool SetBackgroundPicture(const QString& path, int mode = 1);
     const CKqDibImage& backgroundPicture() const { return m_picture; }
 
-    // The calculator behind command 43002 and F12; the calculator dialog
-    // installs itself here. Without one the command does nothing.
+    // The calculator behind command 43002 and F12: the calculator dialog,
+    // without an expression and with sending off, unless a handler was set
+    // here in its place.
     static void SetCalculatorHandler(std::function<void()> handler);
     static void ShowCalculator();
 

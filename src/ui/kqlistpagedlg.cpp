@@ -1,53 +1,26 @@
 #include "ui/kqlistpagedlg.h"
 
 #include <QComboBox>
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
-#include <cmath>
 #include <utility>
 
-#include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "platform/dberror.h"
-#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/interaction.h"
+#include "ui/kqfontdlg.h"
 
 namespace {
 
 using Settings = CKqListPrintSettings;
 
 constexpr int kMaxTextBytes = 200;
-// Font heights of print settings are hundredths of an inch.
-constexpr double kPointsPerHundredthInch = 0.72;
-
-// Refuses what an input mode refuses, typed or pasted.
-class InputModeValidator : public QValidator {
-public:
-    InputModeValidator(QString mode, int first, int second, QObject* parent)
-        : QValidator(parent), m_mode(std::move(mode)), m_first(first), m_second(second) {}
-    State validate(QString& input, int&) const override {
-        return CheckValueType(input, QString(), 0, m_mode, m_first, m_second) ? Acceptable
-                                                                              : Invalid;
-    }
-
-private:
-    QString m_mode;
-    int m_first;
-    int m_second;
-};
-
-void SetInputMode(QLineEdit* edit, const QString& mode, int first, int second) {
-    edit->setValidator(new InputModeValidator(mode, first, second, edit));
-}
 
 // Keeps a multi-line box within a number of GBK bytes.
 void LimitBytes(QPlainTextEdit* edit, int maxBytes) {
@@ -87,7 +60,7 @@ int PartOfFontButton(fw::CommandId id) {
 
 CKqListPageDlg::CKqListPageDlg(QWidget* parent)
     : CKqDlg(IDD, parent),
-      m_title(new QLineEdit(this)),
+      m_title(new CKqEdit(this)),
       m_header(new QPlainTextEdit(this)),
       m_footer(new QPlainTextEdit(this)),
       m_paper(new QComboBox(this)),
@@ -100,8 +73,8 @@ CKqListPageDlg::CKqListPageDlg(QWidget* parent)
         edit->setFixedHeight(60);
         LimitBytes(edit, kMaxTextBytes);
     }
-    for (auto& edit : m_rowHeights) edit = new QLineEdit(this);
-    for (auto& edit : m_margins) edit = new QLineEdit(this);
+    for (auto& edit : m_rowHeights) edit = new CKqEdit(this);
+    for (auto& edit : m_margins) edit = new CKqEdit(this);
 
     setControlId(m_title, IDC_TITLE);
     setControlId(m_header, IDC_HEADER);
@@ -241,9 +214,9 @@ bool CKqListPageDlg::OnInitDialog() {
     m_paper->clear();
     m_paper->addItems(PaperList());
     m_strPaper = PaperText(m_settings.m_nPaperWidth, m_settings.m_nPaperLength);
-    SetInputMode(m_title, QStringLiteral("MDBSTRING"), kMaxTextBytes, -1);
-    for (QLineEdit* edit : m_rowHeights) SetInputMode(edit, QStringLiteral("STRING DIGIT"), 3, -1);
-    for (QLineEdit* edit : m_margins) SetInputMode(edit, QStringLiteral("STRING DIGIT"), 3, -1);
+    m_title->SetInputMode(QStringLiteral("MDBSTRING"), kMaxTextBytes, -1);
+    for (CKqEdit* edit : m_rowHeights) edit->SetInputMode(QStringLiteral("STRING DIGIT"), 3, -1);
+    for (CKqEdit* edit : m_margins) edit->SetInputMode(QStringLiteral("STRING DIGIT"), 3, -1);
     UpdateData(false);
     return true;
 }
@@ -290,16 +263,11 @@ void CKqListPageDlg::OnConfirm() {
 }
 
 void CKqListPageDlg::OnFont(fw::CommandId id) {
-    fw::LogFont& font = m_settings.m_fonts[PartOfFontButton(id)];
-    QFont chosen = fw::toQFont(font);
-    chosen.setPointSizeF(font.lfHeight * kPointsPerHundredthInch);
-    if (!fw::interaction().chooseFont(chosen, QStringLiteral("字体"))) return;
-    font.lfFaceName = fw::gbk::leftBytes(chosen.family(), 31);
-    if (chosen.pointSizeF() > 0)
-        font.lfHeight =
-            static_cast<int>(std::lround(chosen.pointSizeF() / kPointsPerHundredthInch));
-    font.lfWeight = chosen.weight();
-    font.lfItalic = chosen.italic() ? 1 : 0;
-    font.lfUnderline = chosen.underline() ? 1 : 0;
-    font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+    // One part's font and colour, none of them mixed; the codes of the
+    // changes are not needed here.
+    const int part = PartOfFontButton(id);
+    CKqFontDlg dlg(m_settings.m_fonts[part], m_settings.m_colors[part], QString(), this);
+    if (dlg.DoModal() != fw::IDOK) return;
+    QString codes;
+    dlg.GetFontChanges(&m_settings.m_fonts[part], &m_settings.m_colors[part], &codes);
 }

@@ -6,10 +6,10 @@
 
 #include "platform/database.h"
 #include "ui/kqdlg.h"
+#include "ui/kqedit.h"
 #include "ui/kqlistprintsettings.h"
 
 class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -67,12 +67,12 @@ public:
     CKqListPrintSettings m_settings;
     QString m_strPaper;
 
-    QLineEdit* m_title;
+    CKqEdit* m_title;
     QPlainTextEdit* m_header;
     QPlainTextEdit* m_footer;
     QComboBox* m_paper;
-    std::array<QLineEdit*, 4> m_rowHeights;  // by part: title, header, footer, body
-    std::array<QLineEdit*, 4> m_margins;     // left, top, right, bottom
+    std::array<CKqEdit*, 4> m_rowHeights;  // by part: title, header, footer, body
+    std::array<CKqEdit*, 4> m_margins;     // left, top, right, bottom
     QRadioButton* m_portrait;
     QRadioButton* m_landscape;
 

@@ -8,6 +8,8 @@
 
 #include "base/kqparam.h"
 #include "platform/gbk.h"
+#include "ui/kqcolordlg.h"
+#include "ui/kqfontdlg.h"
 #include "ui/kqlistpagedlg.h"
 #include "ui/print_fixture.h"
 
@@ -148,21 +150,26 @@ TEST_F(ListPageDlgTest, InputModesRefuseTypedAndPastedText) {
     EXPECT_EQ(Stored(3), "95");
 }
 
-TEST_F(ListPageDlgTest, FontButtonsSetThePartsFont) {
-    m_ui.onFont([](QFont& font) {
-        EXPECT_EQ(font.family(), "宋体");
-        EXPECT_NEAR(font.pointSizeF(), 16 * 0.72, 0.01);
-        font.setPointSizeF(20 * 0.72);
-        font.setBold(true);
-        return true;
+TEST_F(ListPageDlgTest, FontButtonsSetThePartsFontAndColour) {
+    m_ui.onModal<CKqFontDlg>([](CKqFontDlg& f) {
+        EXPECT_EQ(f.m_face->currentText(), "宋体");
+        EXPECT_EQ(f.m_size->currentText(), "16");  // hundredths of an inch
+        const int size = f.m_size->findText("20");
+        f.m_size->setCurrentIndex(size);
+        Q_EMIT f.m_size->activated(size);
+        f.press(CKqFontDlg::IDC_YES);  // bold
+        f.press(CKqFontDlg::IDC_COLOR_BUTTON);
+        f.pressOk();
     });
+    m_ui.onModal<CKqColorDlg>([](CKqColorDlg& c) { c.ClickedAt(c.swatches()[5].center()); });
     Run([](Dlg& d) {
         d.press(Dlg::IDC_BODY_FONT);
         d.press(Dlg::IDC_CONFIRM);
     });
     EXPECT_EQ(Stored(400), "20");
     EXPECT_EQ(Stored(404), "700");
-    EXPECT_EQ(Stored(300), "");  // the footer's font is untouched
+    EXPECT_EQ(Stored(43), "255");  // red, 0x00BBGGRR
+    EXPECT_EQ(Stored(300), "");    // the footer's font is untouched
 }
 
 }  // namespace
