@@ -5,6 +5,27 @@
 #include "base/kqdbset.h"
 #include "platform/sqltext.h"
 
+bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups) {
+    groups = ColumnGroups();
+    for (const fw::FieldDef& f : fields) {
+        switch (f.type) {
+            case fw::FieldType::Integer:
+            case fw::FieldType::Long:
+                groups.longs << f.name;
+                break;
+            case fw::FieldType::Double:
+                groups.doubles << f.name;
+                break;
+            case fw::FieldType::Text:
+                groups.texts << f.name;
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 bool TableExists(fw::Database* db, const QString& table) {
     for (const fw::TableDef& t : db->tableDefs())
         if (t.name.compare(table, Qt::CaseInsensitive) == 0) return true;
@@ -33,24 +54,12 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
     try {
         if (!TableExists(source, table) || !TableExists(target, table)) return 0;
 
-        QStringList longs, doubles, texts;
-        for (const fw::FieldDef& f : source->fields(table)) {
-            switch (f.type) {
-                case fw::FieldType::Integer:
-                case fw::FieldType::Long:
-                    longs << f.name;
-                    break;
-                case fw::FieldType::Double:
-                    doubles << f.name;
-                    break;
-                case fw::FieldType::Text:
-                    texts << f.name;
-                    break;
-                default:
-                    return 0;  // Date, Currency, Memo ... cannot be copied
-            }
-        }
-        QStringList columns = longs + doubles + texts;
+        ColumnGroups groups;
+        if (!GroupColumns(source->fields(table), groups)) return 0;
+        const QStringList& longs = groups.longs;
+        const QStringList& doubles = groups.doubles;
+        const QStringList& texts = groups.texts;
+        const QStringList columns = groups.all();
         const QString tableName = fw::sqlName(table);
         QStringList names;
         for (const QString& c : columns) names << fw::sqlName(c);

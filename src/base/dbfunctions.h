@@ -6,6 +6,18 @@
 
 #include "platform/database.h"
 
+// The columns of a table sorted into the three kinds that rows are copied
+// and archived by: longs (16- and 32-bit), doubles and texts, each in the
+// table's order. False when a column has any other type (Date, Currency,
+// Memo ...).
+struct ColumnGroups {
+    QStringList longs;
+    QStringList doubles;
+    QStringList texts;
+    QStringList all() const { return longs + doubles + texts; }
+};
+bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups);
+
 // TRUE when the database has a table of that name (case does not matter).
 bool TableExists(fw::Database* db, const QString& table);
 

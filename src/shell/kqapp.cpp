@@ -35,9 +35,12 @@ QString ReferenceValue(const QString& text, const int* number) {
 
 }  // namespace
 
-CKqApp::CKqApp() = default;
+CKqApp::CKqApp() {
+    CKqRecordDlg::SetWindowPlaces(&m_windowPlaces);
+}
 
 CKqApp::~CKqApp() {
+    if (CKqRecordDlg::windowPlaces() == &m_windowPlaces) CKqRecordDlg::SetWindowPlaces(nullptr);
     qDeleteAll(m_docTemplates);
     m_docTemplates.clear();
     qDeleteAll(m_modules);

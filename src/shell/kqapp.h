@@ -6,12 +6,14 @@
 #include <QVector>
 
 #include "base/kqdatatype.h"
+#include "base/kqmdbbak.h"
 #include "base/kqparam.h"
 #include "base/rootapp.h"
 #include "platform/database.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqwindowrects.h"
+#include "ui/kqrecorddlg.h"
 
 class CCaculate;
 class CKqPrintFormat;
@@ -21,7 +23,7 @@ class CKqPrintFormat;
 // and the product identity. The product derives from it and fills the
 // identity and the modules. It owns the modules of its list and their
 // document templates.
-class CKqApp : public CRootApp, public CKqModuleHost, public CKqLogHost {
+class CKqApp : public CRootApp, public CKqModuleHost, public CKqLogHost, public CKqArchiveHost {
 public:
     CKqApp();
     ~CKqApp() override;
@@ -101,6 +103,14 @@ public:
     // True when the logged-in operator holds the four-character right code.
     bool HasRight(const QString& code) const;
 
+    // What the table archive needs of the application (CKqArchiveHost).
+    int GetArchiveProductNo() const override { return m_nProductNo; }
+    int GetArchiveYear() override { return m_env.GetYear(); }
+    QString GetArchiveUnitName() override { return m_env.GetUnitName(); }
+    QString GetArchiveOperatorName() override { return m_env.GetOperatorName(); }
+    QString GetArchiveOperatorNo() override { return m_env.GetOperatorNo(); }
+    void CreateArchiveSchema(fw::Database* db) override { CreateDataFileSchema(db); }
+
     // What the operation log needs of the application (CKqLogHost).
     bool IsLogSwitchOn() const override { return m_bLogSwitch; }
     fw::Database& GetLogDatabase() override { return m_logDB; }
@@ -121,6 +131,7 @@ public:
     QList<fw::DocTemplate*> m_docTemplates;  // owned, in registration order
     CKqEnvironment m_env;
     CKqWindowRects m_windowRects;
+    CKqWindowPlacesOf<CKqWindowRects> m_windowPlaces{m_windowRects};  // for record dialogs
     fw::Database m_paramDB;
     CKqParam m_param{&m_paramDB};
     bool m_bLogSwitch = true;

@@ -1,0 +1,750 @@
+#include "base/kqdata.h"
+
+#include <cmath>
+
+#include "base/dbfunctions.h"
+#include "base/kqdbset.h"
+#include "base/kqutil.h"
+#include "platform/database.h"
+#include "platform/dberror.h"
+#include "platform/interaction.h"
+#include "platform/sqltext.h"
+
+namespace {
+
+const QString kCopyPrefix = QStringLiteral("复件：");
+
+// A text for a Like pattern: the wildcards of the engine stand for
+// themselves.
+QString LikeText(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            out += u'[' + QString(c) + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString RightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace()) --n;
+    return text.left(n);
+}
+
+void Warn(const QString& text) {
+    fw::messageBox(text, QString(), fw::MsgIcon::Warning);
+}
+
+}  // namespace
+
+int CKqDataArray::Add(const CKqData& record) {
+    append(record);
+    return int(size()) - 1;
+}
+
+void CKqData::Assign(const CKqData& other) {
+    if (this == &other) return;
+    m_lValues = other.m_lValues;
+    m_dValues = other.m_dValues;
+    m_strValues = other.m_strValues;
+    m_nOwn = other.m_nOwn;
+}
+
+void CKqData::Clear() {
+    m_lValues.fill(0);
+    m_dValues.fill(0.0);
+    m_strValues.ClearTexts();
+}
+
+// --- codes
+
+int CKqData::CodeLevel(const QString& code) {
+    return code.isEmpty() ? 0 : int(code.count(u'-')) + 1;
+}
+
+QString CKqData::ParentCode(const QString& code) {
+    const qsizetype at = code.lastIndexOf(u'-');
+    return at < 0 ? QString() : code.left(at);
+}
+
+QString CKqData::Code() const {
+    const int i = m_layout.codeIndex;
+    return i >= 0 && i < m_strValues.size() ? m_strValues.at(i) : QString();
+}
+
+void CKqData::SetCode(const QString& code) {
+    const int i = m_layout.codeIndex;
+    if (i >= 0 && i < m_strValues.size()) m_strValues[i] = code;
+}
+
+QString CKqData::Name() const {
+    const int i = m_layout.nameIndex;
+    return i >= 0 && i < m_strValues.size() ? m_strValues.at(i) : QString();
+}
+
+int CKqData::SplitCodePrefixes(QStringList& prefixes, const QString& code, QChar separator) {
+    prefixes.clear();
+    if (code.isEmpty()) return 0;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        if (code.at(i) == separator) prefixes << code.left(i);
+    prefixes << code;
+    return int(prefixes.size());
+}
+
+// --- definitions
+
+void CKqData::ParseFields() {
+    DefineFields();
+    m_layout = CKqFieldLayout();
+    m_layout.longCount = int(m_lValues.size());
+    m_layout.doubleCount = int(m_dValues.size());
+    m_layout.textCount = int(m_strValues.size());
+    m_strSeparator.clear();
+    const int total = m_layout.total();
+    m_nKeyFlags = QVector<int>(total, 0);
+    QStringList definitions;
+    for (int i = 0; i < total; ++i) definitions << QString();
+    m_strTable.clear();
+    GetTableSpec(m_strTable, definitions);
+    m_strNames.clear();
+    bool nameFound = false;
+    bool levelFound = false;
+    for (int i = 0; i < total; ++i) {
+        QString def = i < definitions.size() ? definitions.at(i).trimmed() : QString();
+        const bool isLong = i < m_layout.longCount;
+        const int textIndex = i - m_layout.longCount - m_layout.doubleCount;
+        if (def.startsWith(u'#')) {
+            m_nKeyFlags[i] = 1;
+            def.remove(0, 1);
+            const qsizetype mark = def.indexOf(u'#');
+            if (m_layout.codeIndex < 0 && mark >= 0) {
+                if (textIndex >= 0) {
+                    m_strSeparator = def.left(mark);
+                    m_layout.codeIndex = textIndex;
+                }
+                def.remove(0, mark + 1);
+            }
+        } else if (!nameFound && def.startsWith(u'?')) {
+            nameFound = true;
+            def.remove(0, 1);
+            if (textIndex >= 0) m_layout.nameIndex = textIndex;
+        } else if (!levelFound && def.startsWith(u'|')) {
+            levelFound = true;
+            def.remove(0, 1);
+            if (isLong) m_layout.levelIndex = i;
+        }
+        m_strNames << def.trimmed();
+    }
+}
+
+QString CKqData::JoinNames() const {
+    return m_strNames.join(u',');
+}
+
+QString CKqData::BuildValueList() const {
+    QStringList values;
+    for (qint32 v : m_lValues) values << QString::number(v);
+    for (double v : m_dValues) values << fw::sqlNumber(v);
+    for (const QString& v : m_strValues) values << fw::sqlQuote(v);
+    return values.join(u',');
+}
+
+QString CKqData::BuildUpdateSet(const CKqData& old) const {
+    QStringList pieces;
+    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
+    for (int i = 0; i < m_layout.total(); ++i) {
+        const QString& name = m_strNames.at(i);
+        if (i == m_layout.levelIndex && m_layout.codeIndex >= 0) {
+            const int delta = CodeLevel(Code()) - CodeLevel(old.Code());
+            pieces << QStringLiteral("%1=%1+(%2)").arg(name).arg(delta);
+            continue;
+        }
+        if (m_nKeyFlags.at(i) != 1) continue;
+        if (i < nl) {
+            pieces << QStringLiteral("%1=%2").arg(name).arg(m_lValues.at(i));
+        } else if (i < nl + nd) {
+            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlNumber(m_dValues.at(i - nl)));
+        } else if (i - nl - nd == m_layout.codeIndex) {
+            if (Code().isEmpty()) continue;
+            pieces << QStringLiteral("%1=%2+Mid(%1,%3)")
+                          .arg(name, fw::sqlQuote(Code()))
+                          .arg(old.Code().size() + 1);
+        } else {
+            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlQuote(m_strValues.at(i - nl - nd)));
+        }
+    }
+    return pieces.isEmpty() ? QString() : QStringLiteral("Set ") + pieces.join(u',');
+}
+
+void CKqData::BindNames(KQ_Dbset& set) const {
+    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
+    set.m_strLongNames = m_strNames.mid(0, nl);
+    set.m_strDoubleNames = m_strNames.mid(nl, nd);
+    set.m_strTextNames = m_strNames.mid(nl + nd);
+}
+
+QString CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
+                                    const QStringList& names, const QVector<int>& keyFlags,
+                                    int mode) {
+    QStringList pieces;
+    const int nl = layout.longCount, nd = layout.doubleCount;
+    const QString levelName = layout.levelIndex >= 0 ? names.at(layout.levelIndex) : QString();
+    for (int i = 0; i < layout.total(); ++i) {
+        if (keyFlags.at(i) != 1) continue;
+        const QString& name = names.at(i);
+        if (i < nl) {
+            pieces << QStringLiteral("%1=%2").arg(name).arg(m_lValues.at(i));
+            continue;
+        }
+        if (i < nl + nd) {
+            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlNumber(m_dValues.at(i - nl)));
+            continue;
+        }
+        const int t = i - nl - nd;
+        const QString& value = m_strValues.at(t);
+        if (t != layout.codeIndex || mode == 0) {
+            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlQuote(value));
+            continue;
+        }
+        const QString below = fw::sqlQuote(LikeText(value + separator) + u'*');
+        if (value.isEmpty()) {
+            if (mode == 2) pieces << QStringLiteral("%1=1").arg(levelName);
+        } else if (mode == 1) {
+            pieces << QStringLiteral("(%1=%2 Or %1 Like %3)").arg(name, fw::sqlQuote(value), below);
+        } else if (layout.levelIndex < 0) {
+            const QString deeper =
+                fw::sqlQuote(LikeText(value + separator) + u'*' + LikeText(separator) + u'*');
+            pieces << QStringLiteral("%1 Like %2 And %1 Not Like %3").arg(name, below, deeper);
+        } else {
+            pieces << QStringLiteral("%1 Like %2 And %3=%4")
+                          .arg(name, below, levelName)
+                          .arg(CodeLevel(value) + 1);
+        }
+    }
+    return pieces.isEmpty() ? QString() : QStringLiteral("Where ") + pieces.join(" And ");
+}
+
+QString CKqData::BuildOrderBy(int codeIndex, const QString& separator, const QStringList& names,
+                              int mode) {
+    if (mode == 0 || codeIndex < 0) return {};
+    const QString column = names.at(m_layout.longCount + m_layout.doubleCount + codeIndex);
+    if (mode == 1 || separator.isEmpty()) return QStringLiteral("Order By ") + column;
+    const QString parent = m_strValues.at(codeIndex);
+    const int start = parent.isEmpty() ? 1 : int(parent.size() + separator.size()) + 1;
+    const QString tail = QStringLiteral("Mid(%1,%2)").arg(column).arg(start);
+    const QString sepPos = QStringLiteral("Instr(1,%1,%2,0)").arg(tail, fw::sqlQuote(separator));
+    const QString end = QStringLiteral("iif(%1>0,%1,1000)").arg(sepPos);
+    return QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))").arg(tail, end);
+}
+
+QString CKqData::KeyCondition(int mode) {
+    return BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, m_nKeyFlags, mode);
+}
+
+QString CKqData::OrderBy(int mode) {
+    return BuildOrderBy(m_layout.codeIndex, m_strSeparator, m_strNames, mode);
+}
+
+// --- reads
+
+QString CKqData::SelectText(const QString& condition, const QString& order) const {
+    return QStringLiteral("Select %1 From %2 %3 %4").arg(JoinNames(), m_strTable, condition, order);
+}
+
+void CKqData::ReadRow(const KQ_Dbset& set) {
+    m_lValues = set.m_lValues;
+    m_dValues = set.m_dValues;
+    for (int i = 0; i < m_strValues.size() && i < set.m_strValues.size(); ++i)
+        m_strValues[i] = RightTrimmed(set.m_strValues.at(i));
+}
+
+int CKqData::CountRows(fw::Database* db, int mode) {
+    ParseFields();
+    return QueryScalarLong(
+        db, QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, KeyCondition(mode)));
+}
+
+int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
+    ParseFields();
+    KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
+    BindNames(set);
+    const QString sql = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
+    try {
+        set.Open(sql);
+    } catch (const fw::DbError&) {
+        fw::messageBox(QStringLiteral("错误1：\n") + sql, QString(), fw::MsgIcon::Error);
+        return 0;
+    }
+    if (set.IsEOF()) return 0;
+    ReadRow(set);
+    set.MoveLast();
+    return set.GetRecordCount();
+}
+
+int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const QString& condition,
+                      const QString& order) {
+    ParseFields();
+    KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
+    BindNames(set);
+    const QString sql = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
+                                   order.isEmpty() ? OrderBy(mode) : order);
+    try {
+        set.Open(sql);
+    } catch (const fw::DbError&) {
+        fw::messageBox(QStringLiteral("错误2：\n") + sql, QString(), fw::MsgIcon::Error);
+        return 0;
+    }
+    int count = 0;
+    while (!set.IsEOF()) {
+        ReadRow(set);
+        list.Add(*this);
+        ++count;
+        try {
+            set.MoveNext();
+        } catch (const fw::DbError&) {
+            fw::messageBox(QStringLiteral("移动记录指针出错！"), QString(), fw::MsgIcon::Error);
+            break;
+        }
+    }
+    return count;
+}
+
+bool CKqData::IsReferenced(fw::Database* db) {
+    ParseFields();
+    CKqStringArray references;
+    CheckDelete(references);
+    for (const QString& entry : references)
+        if (QueryScalarLong(db, QStringLiteral("Select Count(*) From ") + entry) > 0) return true;
+    return false;
+}
+
+bool CKqData::CheckFields(bool messages) {
+    ParseFields();
+    CKqFieldDescArray descs(m_layout.total());
+    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = m_strNames.at(i);
+    DescribeFields(descs);
+    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
+    for (int i = 0; i < descs.size(); ++i) {
+        CKqFieldDesc& d = descs[i];
+        if (i < nl) {
+            d.m_strValue = QString::number(m_lValues.at(i));
+        } else if (i < nl + nd) {
+            d.m_strValue = FormatNumber(m_dValues.at(i - nl), 0, d.m_nFirst, d.m_nSecond)
+                               .remove(u',')
+                               .trimmed();
+        } else {
+            d.m_strValue = RightTrimmed(m_strValues.at(i - nl - nd));
+            if (d.m_nCanEmpty == 0 && d.m_strValue.isEmpty()) {
+                if (messages) Warn(QStringLiteral("“%1”不能为空！").arg(d.m_strCaption));
+                return false;
+            }
+        }
+        const bool typeOk =
+            d.m_strMode.isEmpty() ||
+            CheckValueType(d.m_strValue, QString(), 0, d.m_strMode, d.m_nFirst, d.m_nSecond);
+        if (!typeOk || !CheckFieldValue(d)) {
+            if (messages)
+                Warn(QStringLiteral("%1 ：“%2”不合适！").arg(d.m_strCaption, d.m_strValue));
+            return false;
+        }
+    }
+    return true;
+}
+
+int CKqData::GetMaxCodeLength(fw::Database* db) {
+    ParseFields();
+    if (m_layout.codeIndex < 0) return 0;
+    const QString column =
+        m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+    return QueryScalarLong(db, QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3")
+                                   .arg(column, m_strTable, KeyCondition(1)));
+}
+
+void CKqData::ReadSubtree(fw::Database* db, CKqDataArray& list) {
+    ParseFields();
+    if (m_layout.codeIndex < 0) return;
+    const QString indent(2 * CodeLevel(Code()), u' ');
+    CKqDataArray children;
+    std::unique_ptr<CKqData> reader = CreateRecord();
+    reader->Assign(*this);
+    reader->ReadList(db, children, 2);
+    for (const CKqData& child : children) {
+        CKqData shown = child;
+        const int n = m_layout.nameIndex;
+        if (n >= 0) shown.m_strValues[n] = indent + shown.m_strValues.at(n);
+        list.Add(shown);
+        std::unique_ptr<CKqData> sub = CreateRecord();
+        sub->Assign(child);
+        sub->ReadSubtree(db, list);
+    }
+}
+
+int CKqData::GetPathNames(fw::Database* db, QString& fullName, QStringList& codes,
+                          QStringList& names) {
+    ParseFields();
+    fullName.clear();
+    if (m_layout.codeIndex < 0 || m_layout.nameIndex < 0) return 0;
+    SplitCodePrefixes(codes, Code(), u'-');
+    const int count = ReadByQuery(db, 1);
+    if (count == 0) return 0;
+    names.clear();
+    for (int i = 0; i < codes.size(); ++i) names << QString();
+    names.last() = Name();
+    if (codes.size() == 1) {
+        fullName = Name();
+        return count;
+    }
+    // The other key columns as they are, the code as one of the prefixes.
+    const QString code = Code();
+    QStringList others;
+    const int codeColumn = m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex;
+    {
+        QVector<int> flags = m_nKeyFlags;
+        flags[codeColumn] = 0;
+        const QString where = BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, flags, 0);
+        if (!where.isEmpty()) others << where.mid(6);
+    }
+    QStringList alternatives;
+    for (int i = 0; i + 1 < codes.size(); ++i)
+        alternatives << QStringLiteral("%1=%2").arg(m_strNames.at(codeColumn),
+                                                    fw::sqlQuote(codes.at(i)));
+    others << QStringLiteral("(") + alternatives.join(" Or ") + u')';
+    CKqDataArray parents;
+    std::unique_ptr<CKqData> reader = CreateRecord();
+    reader->Assign(*this);
+    reader->ReadList(db, parents, 1, QStringLiteral("Where ") + others.join(" And "),
+                     QStringLiteral("Order By ") + m_strNames.at(codeColumn));
+    for (const CKqData& p : parents) {
+        const qsizetype at = codes.indexOf(p.m_strValues.at(m_layout.codeIndex));
+        if (at >= 0) names[at] = p.m_strValues.at(m_layout.nameIndex);
+    }
+    fullName = names.join(u'/');
+    return count;
+}
+
+void CKqData::CopyFieldsByFlag(const CKqData& other, const QVector<int>& flags, int value) {
+    const int nl = int(m_lValues.size()), nd = int(m_dValues.size());
+    for (int i = 0; i < flags.size(); ++i) {
+        if (flags.at(i) != value) continue;
+        if (i < nl) {
+            if (i < other.m_lValues.size()) m_lValues[i] = other.m_lValues.at(i);
+        } else if (i < nl + nd) {
+            if (i - nl < other.m_dValues.size()) m_dValues[i - nl] = other.m_dValues.at(i - nl);
+        } else if (i - nl - nd < m_strValues.size() && i - nl - nd < other.m_strValues.size()) {
+            m_strValues[i - nl - nd] = other.m_strValues.at(i - nl - nd);
+        }
+    }
+}
+
+bool CKqData::Compare(const CKqData& other) const {
+    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
+    for (int i = 0; i < m_nKeyFlags.size(); ++i) {
+        if (m_nKeyFlags.at(i) != 1) continue;
+        if (i < nl) {
+            if (m_lValues.value(i) != other.m_lValues.value(i)) return false;
+        } else if (i < nl + nd) {
+            if (std::fabs(m_dValues.value(i - nl) - other.m_dValues.value(i - nl)) > 1e-7)
+                return false;
+        } else if (m_strValues.value(i - nl - nd) != other.m_strValues.value(i - nl - nd)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- writes
+
+int CKqData::InsertAndCount(int option, fw::Database* db) {
+    ParseFields();
+    if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
+    const QString insert = QStringLiteral("Insert Into %1(%2) Values (%3)")
+                               .arg(m_strTable, JoinNames(), BuildValueList());
+    const QString count =
+        QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, KeyCondition(0));
+    if (option == fw::dbDenyWrite) return GuardedWrite(db, insert, count);
+    db->execute(insert, option);
+    return QueryScalarLong(db, count);
+}
+
+int CKqData::Insert(fw::Database* db, bool messages) {
+    if (!CheckFields(messages)) return 0;
+    const int n = InsertAndCount(fw::dbDenyWrite, db);
+    if (n != 1) {
+        if (messages)
+            Warn(n >= 2 ? QStringLiteral("产生重码，不能插入！")
+                        : QStringLiteral("插入失败，可能是某些字段不合要求！"));
+        return 0;
+    }
+    if (m_layout.codeIndex < 0) return 1;
+    // The first child takes over what referred to its parent.
+    const QString parentCode = ParentCode(Code());
+    if (parentCode.isEmpty()) return 1;
+    std::unique_ptr<CKqData> parent = CreateRecord();
+    parent->Assign(*this);
+    parent->ParseFields();
+    parent->SetCode(parentCode);
+    if (parent->CountRows(db, 2) == 1) {
+        parent->ReadByQuery(db, 0);
+        parent->SetCode(parentCode);
+        RenameCode(db, *parent);
+    }
+    return 1;
+}
+
+void CKqData::DeleteRows(int option, int mode, fw::Database* db) {
+    ParseFields();
+    db->execute(QStringLiteral("Delete From %1 %2").arg(m_strTable, KeyCondition(mode)), option);
+}
+
+void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
+    ParseFields();
+    if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
+    std::unique_ptr<CKqData> oldRecord = CreateRecord();
+    oldRecord->Assign(old);
+    oldRecord->ParseFields();
+    QString condition = oldRecord->KeyCondition(mode);
+    // A code moved below its old self is itself among the old sub-codes.
+    const QString code = Code();
+    if (!condition.isEmpty() && !oldRecord->Code().isEmpty() &&
+        code.startsWith(oldRecord->Code() + m_strSeparator)) {
+        const QString column =
+            m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+        condition += QStringLiteral(" And %1<>%2").arg(column, fw::sqlQuote(code));
+    }
+    db->execute(
+        QStringLiteral("Update %1 %2 %3").arg(m_strTable, BuildUpdateSet(*oldRecord), condition),
+        fw::dbFailOnError);
+}
+
+int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
+    if (!CheckFields(messages)) return 0;
+    CKqFieldDescArray descs(m_layout.total());
+    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = m_strNames.at(i);
+    DescribeFields(descs);
+
+    std::unique_ptr<CKqData> stored = CreateRecord();
+    stored->Assign(old);
+    stored->ParseFields();
+    const QString oldCode = stored->Code();
+    const QString newCode = Code();
+    if (stored->ReadByQuery(db, 0) == 0) {
+        if (messages) Warn(QStringLiteral("源对象“%1”已不存在，不能修改！").arg(oldCode));
+        return 0;
+    }
+    stored->SetCode(oldCode);
+    if (m_layout.codeIndex >= 0) {
+        const int longest = stored->GetMaxCodeLength(db);
+        const int limit =
+            descs.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex).m_nSecond;
+        if (longest + newCode.size() - oldCode.size() > limit) {
+            if (messages)
+                Warn(QStringLiteral("源对象“%1”修改成“%2”后代码超长，不能修改！")
+                         .arg(oldCode, newCode));
+            return 0;
+        }
+    }
+    const bool keyChanged = !Compare(*stored);
+    fw::Transaction transaction(*db);
+    stored->DeleteRows(fw::dbDenyWrite, 0, db);
+    if (CountRows(db, 0) >= 1) {
+        transaction.rollback();
+        if (messages) Warn(QStringLiteral("目标代码“%1”产生重码，不能修改！").arg(newCode));
+        return 0;
+    }
+    const int n = InsertAndCount(fw::dbDenyWrite, db);
+    if (n != 1) {
+        transaction.rollback();
+        if (messages)
+            Warn(n >= 2 ? QStringLiteral("目标代码“%1”产生重码，不能修改！").arg(newCode)
+                        : QStringLiteral("修改失败，可能是某些字段不合要求！"));
+        return 0;
+    }
+    transaction.commit();
+    if (!keyChanged) return 1;
+    RenameSubtree(db, *stored, 1);
+    RenameCode(db, *stored);
+    return 1;
+}
+
+int CKqData::CanDelete(fw::Database* db, QString& message) {
+    if (!IsReferenced(db)) return 1;
+    message = QStringLiteral("“%1”已被引用，不能删除！").arg(Code());
+    if (m_layout.codeIndex < 0) return 0;
+    const QString parentCode = ParentCode(Code());
+    std::unique_ptr<CKqData> parent = CreateRecord();
+    parent->Assign(*this);
+    parent->ParseFields();
+    parent->SetCode(parentCode);
+    const int siblings = parent->CountRows(db, 2);
+    if (siblings == 0) {
+        message = QStringLiteral("“%1”已不存在！").arg(Code());
+        return 0;
+    }
+    // A top-level record has no parent to take over its references.
+    if (siblings == 1 && !parentCode.isEmpty()) return 2;
+    return 0;
+}
+
+int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
+    ParseFields();
+    QString message;
+    const int r = CanDelete(db, message);
+    if (r == 0) {
+        if (messages) Warn(message);
+        return 0;
+    }
+    if (r == 1) {
+        fw::Transaction transaction(*db);
+        DeleteRows(fw::dbDenyWrite, 1, db);
+        transaction.commit();
+        return 1;
+    }
+    std::unique_ptr<CKqData> copy = CreateRecord();
+    copy->Assign(*this);
+    copy->ParseFields();
+    if (m_layout.codeIndex < 0) return 0;
+    {
+        fw::Transaction transaction(*db);
+        DeleteRows(fw::dbDenyWrite, 0, db);
+        transaction.commit();
+    }
+    SetCode(ParentCode(copy->Code()));
+    RenameSubtree(db, *copy, 1);
+    RenameCode(db, *copy);
+    return 1;
+}
+
+QString CKqData::GetNextCode(fw::Database* db) {
+    ParseFields();
+    if (m_layout.codeIndex < 0) return {};
+    const QString code = Code();
+    const int start = code.isEmpty() ? 1 : int(code.size() + m_strSeparator.size()) + 1;
+    const QString column =
+        m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+    const int n =
+        QueryScalarLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
+                                           "From %3 ")
+                                    .arg(column)
+                                    .arg(start)
+                                    .arg(m_strTable) +
+                                KeyCondition(2)) +
+        1;
+    return code.isEmpty() ? QString::number(n) : code + m_strSeparator + QString::number(n);
+}
+
+int CKqData::CopyRecord(fw::Database* target, fw::Database* source, const CKqData& sourceRecord,
+                        bool messages) {
+    ParseFields();
+    std::unique_ptr<CKqData> reader = CreateRecord();
+    reader->Assign(sourceRecord);
+    reader->ParseFields();
+    const QString sourceCode = reader->Code();
+    CKqDataArray records;
+    if (reader->ReadList(source, records, 1) == 0) {
+        Warn(QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(sourceCode));
+        return 0;
+    }
+    const CKqData first = records.first();
+    const QString targetCode = Code();
+    if (CountRows(target, 0) > 0) {
+        std::unique_ptr<CKqData> firstRecord = CreateRecord();
+        firstRecord->Assign(first);
+        firstRecord->ParseFields();
+        if (target->path() != source->path() || !Compare(*firstRecord)) {
+            if (messages) Warn(QStringLiteral("目标对象“%1”已存在，不能覆盖！").arg(targetCode));
+            return 0;
+        }
+        // Pasted onto itself: a copy under the next free sibling code.
+        CopyFieldsByFlag(first, m_nKeyFlags, 0);
+        std::unique_ptr<CKqData> parent = CreateRecord();
+        parent->Assign(*this);
+        parent->ParseFields();
+        parent->SetCode(ParentCode(targetCode));
+        SetCode(parent->GetNextCode(target));
+        const int n = m_layout.nameIndex;
+        if (n >= 0 && !m_strValues.at(n).startsWith(kCopyPrefix))
+            m_strValues[n] = kCopyPrefix + m_strValues.at(n);
+    } else {
+        CopyFieldsByFlag(first, m_nKeyFlags, 0);
+    }
+    const QString top = Code();
+    if (!Insert(target, messages)) return 0;
+    for (int i = 1; i < records.size(); ++i) {
+        const CKqData& record = records.at(i);
+        CopyFieldsByFlag(record, m_nKeyFlags, 0);
+        SetCode(top + record.m_strValues.at(m_layout.codeIndex).mid(sourceCode.size()));
+        Insert(target, messages);
+    }
+    SetCode(top);
+    return 1;
+}
+
+void CKqData::RefreshList(fw::Database* db, CKqDataArray& list) {
+    for (int i = 0; i < list.size();) {
+        std::unique_ptr<CKqData> record = CreateRecord();
+        record->Assign(list.at(i));
+        if (record->ReadByQuery(db, 0) == 0) {
+            list.removeAt(i);
+            continue;
+        }
+        list[i] = *record;
+        ++i;
+    }
+}
+
+void CKqData::FindCommonFields(fw::Database* db, CKqData& mask, CKqData& common,
+                               CKqDataArray& list) {
+    ParseFields();
+    RefreshList(db, list);
+    mask.Assign(*this);
+    mask.Clear();
+    common.Assign(*this);
+    common.Clear();
+    if (list.isEmpty()) return;
+    common.Assign(list.first());
+    const CKqData& first = list.first();
+    for (int i = 0; i < mask.m_lValues.size(); ++i) {
+        mask.m_lValues[i] = 1;
+        for (const CKqData& r : list)
+            if (r.m_lValues.value(i) != first.m_lValues.value(i)) mask.m_lValues[i] = 0;
+    }
+    for (int i = 0; i < mask.m_dValues.size(); ++i) {
+        mask.m_dValues[i] = 1.0;
+        for (const CKqData& r : list)
+            if (std::fabs(r.m_dValues.value(i) - first.m_dValues.value(i)) > 1e-6)
+                mask.m_dValues[i] = 0.0;
+    }
+    for (int i = 0; i < mask.m_strValues.size(); ++i) {
+        mask.m_strValues[i] = QStringLiteral("1");
+        for (const CKqData& r : list)
+            if (r.m_strValues.value(i) != first.m_strValues.value(i))
+                mask.m_strValues[i] = QStringLiteral("0");
+    }
+}
+
+void CKqData::ApplyCommonFields(fw::Database* db, const CKqData& mask, const CKqData& templ,
+                                CKqDataArray& list) {
+    ParseFields();
+    RefreshList(db, list);
+    for (int i = 0; i < list.size(); ++i) {
+        std::unique_ptr<CKqData> old = CreateRecord();
+        old->Assign(list.at(i));
+        old->ParseFields();
+        CKqData marks = mask;
+        old->AdjustCommonMask(db, marks, templ);
+        std::unique_ptr<CKqData> changed = CreateRecord();
+        changed->Assign(list.at(i));
+        changed->ParseFields();
+        for (int k = 0; k < changed->m_lValues.size(); ++k)
+            if (marks.m_lValues.value(k) == 1) changed->m_lValues[k] = templ.m_lValues.value(k);
+        for (int k = 0; k < changed->m_dValues.size(); ++k)
+            if (std::fabs(marks.m_dValues.value(k) - 1.0) < 0.0001)
+                changed->m_dValues[k] = templ.m_dValues.value(k);
+        for (int k = 0; k < changed->m_strValues.size(); ++k)
+            if (marks.m_strValues.value(k) == QLatin1String("1"))
+                changed->m_strValues[k] = templ.m_strValues.value(k);
+        if (changed->Modify(db, *old, true)) list[i] = *changed;
+    }
+}

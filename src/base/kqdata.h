@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+#include "base/kqstringarray.h"
+
+namespace fw {
+class Database;
+}
+
+// What the user and the checks know of one column of a coded table.
+struct CKqFieldDesc {
+    QString m_strName;     // the column name (set by the base)
+    QString m_strCaption;  // what the user calls the field
+    QString m_strValue;    // the value under check (set by the base)
+    QString m_strMode;     // input mode of the value check ("CLASSNOSTRING", "NUMBER 1 13")
+    int m_nCanEmpty = 1;   // 1: an empty text is accepted
+    int m_nFirst = 0;      // most characters of a text; least decimals of a double
+    int m_nSecond = 0;     // most decimals of a double; greatest total length of a code
+
+    void Set(const QString& caption, const QString& mode, int first, int second, int canEmpty) {
+        m_strCaption = caption;
+        m_strMode = mode;
+        m_nFirst = first;
+        m_nSecond = second;
+        m_nCanEmpty = canEmpty;
+    }
+};
+using CKqFieldDescArray = QVector<CKqFieldDesc>;
+
+// The result of reading the field definitions of a coded table.
+struct CKqFieldLayout {
+    int longCount = 0;
+    int doubleCount = 0;
+    int textCount = 0;
+    int codeIndex = -1;   // among the text columns
+    int nameIndex = -1;   // among the text columns
+    int levelIndex = -1;  // among the long columns
+    int total() const { return longCount + doubleCount + textCount; }
+};
+
+class CKqData;
+
+// Records held by value; records of a derived class are kept as base records.
+class CKqDataArray : public QVector<CKqData> {
+public:
+    int Add(const CKqData& record);
+};
+
+// One record of a table whose rows carry hierarchical codes ("1001-01"). A
+// derived class declares its table and columns; the base builds every SQL
+// statement, reads, checks and writes the records and keeps the hierarchy
+// consistent: levels follow codes, renamed codes carry their sub-codes and
+// references along, and referenced codes are not deleted.
+class CKqData {
+public:
+    CKqData() = default;
+    virtual ~CKqData() = default;
+    CKqData(const CKqData& other) { Assign(other); }
+    CKqData& operator=(const CKqData& other) {
+        Assign(other);
+        return *this;
+    }
+    void Assign(const CKqData& other);
+
+    // A new, empty record of the same class; derived classes return their own.
+    virtual std::unique_ptr<CKqData> CreateRecord() const { return std::make_unique<CKqData>(); }
+
+    // --- what a derived class fills
+    virtual void Clear();
+    virtual void GetTableSpec(QString& table, QStringList& definitions) {}
+    virtual void DefineFields() {}
+    // References of the code and its sub-codes: "TABLE Where condition".
+    virtual void CheckDelete(CKqStringArray& references) {}
+    // Moves every reference to other's code (and its sub-codes) to this code.
+    virtual void RenameCode(fw::Database* db, const CKqData& other) {}
+    virtual void DescribeFields(CKqFieldDescArray& descriptions) {}
+    virtual void AdjustCommonMask(fw::Database* db, CKqData& mask, const CKqData& templ) {}
+    // 0 refused, 1 delete with sub-records, 2 delete and hand over to the parent.
+    virtual int CanDelete(fw::Database* db, QString& message);
+    virtual bool Compare(const CKqData& other) const;
+    virtual bool CheckFieldValue(const CKqFieldDesc& description) { return true; }
+    virtual QString BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
+                                       const QStringList& names, const QVector<int>& keyFlags,
+                                       int mode);
+    virtual QString BuildOrderBy(int codeIndex, const QString& separator, const QStringList& names,
+                                 int mode);
+
+    // --- definitions and statement pieces
+    void ParseFields();
+    QString JoinNames() const;
+    QString BuildValueList() const;
+    QString BuildUpdateSet(const CKqData& old) const;
+    void BindNames(class KQ_Dbset& set) const;
+    // Key condition and order of a mode: 0 this record, 1 with its
+    // sub-records, 2 the direct children of its code.
+    QString KeyCondition(int mode);
+    QString OrderBy(int mode);
+
+    // --- reads
+    int ReadByQuery(fw::Database* db, int mode, bool ordered = true);
+    int ReadList(fw::Database* db, CKqDataArray& list, int mode, const QString& condition = {},
+                 const QString& order = {});
+    bool IsReferenced(fw::Database* db);
+    bool CheckFields(bool messages);
+    int GetMaxCodeLength(fw::Database* db);
+    static int SplitCodePrefixes(QStringList& prefixes, const QString& code, QChar separator);
+    void ReadSubtree(fw::Database* db, CKqDataArray& list);
+    int GetPathNames(fw::Database* db, QString& fullName, QStringList& codes, QStringList& names);
+    void CopyFieldsByFlag(const CKqData& other, const QVector<int>& flags, int value);
+
+    // --- writes
+    int InsertAndCount(int option, fw::Database* db);
+    int Insert(fw::Database* db, bool messages);
+    int Modify(fw::Database* db, const CKqData& old, bool messages);
+    void RenameSubtree(fw::Database* db, const CKqData& old, int mode);
+    int DeleteIfAllowed(fw::Database* db, bool messages);
+    void DeleteRows(int option, int mode, fw::Database* db);
+    int CopyRecord(fw::Database* target, fw::Database* source, const CKqData& sourceRecord,
+                   bool messages);
+    QString GetNextCode(fw::Database* db);
+    void FindCommonFields(fw::Database* db, CKqData& mask, CKqData& common, CKqDataArray& list);
+    void ApplyCommonFields(fw::Database* db, const CKqData& mask, const CKqData& templ,
+                           CKqDataArray& list);
+
+    // --- codes
+    QString Code() const;
+    void SetCode(const QString& code);
+    QString Name() const;
+    // Segments of a "-" code; 0 for the empty code.
+    static int CodeLevel(const QString& code);
+    static QString ParentCode(const QString& code);
+    // Rows matching the key condition of a mode.
+    int CountRows(fw::Database* db, int mode);
+
+    QVector<qint32> m_lValues;
+    QVector<double> m_dValues;
+    CKqStringArray m_strValues;
+    QVector<int> m_nOwn;
+
+    // Filled by ParseFields.
+    QString m_strTable;
+    CKqFieldLayout m_layout;
+    QString m_strSeparator;
+    QStringList m_strNames;
+    QVector<int> m_nKeyFlags;
+
+private:
+    void ReadRow(const class KQ_Dbset& set);
+    QString SelectText(const QString& condition, const QString& order) const;
+    void RefreshList(fw::Database* db, CKqDataArray& list);
+};

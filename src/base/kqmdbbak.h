@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/database.h"
+
+namespace fw {
+class ArchiveStream;
+}
+
+// What a table archive needs of the application: the identity written into
+// the header and compared when one is read, and the tables of a year data
+// file created anew for a rebuild. The application object implements it;
+// KqArchiveHost() finds it.
+class CKqArchiveHost {
+public:
+    virtual ~CKqArchiveHost() = default;
+    virtual int GetArchiveProductNo() const = 0;
+    // The accounting year, unit name and current operator of the open year data file.
+    virtual int GetArchiveYear() = 0;
+    virtual QString GetArchiveUnitName() = 0;
+    virtual QString GetArchiveOperatorName() = 0;
+    virtual QString GetArchiveOperatorNo() = 0;
+    // The shell tables of a year data file, then every module's. Throws fw::DbError.
+    virtual void CreateArchiveSchema(fw::Database* db) = 0;
+};
+
+// The application object as an archive host; null when it is not one.
+CKqArchiveHost* KqArchiveHost();
+
+// One archive file holding every user table of a data file: a header saying
+// whose file it is, then per table its column header and all its rows as
+// binary values (longs, doubles, texts). Built on the stack for one backup,
+// one listing or one restore.
+class CKqMDBBak {
+public:
+    // Restore modes.
+    enum Mode {
+        modeKindTest = 0,   // is the file an archive at all
+        modeHeader = 1,     // read and check the header only
+        modeRestore = 2,    // header checks, table-count question, rebuild
+        modeRestoreAll = 3  // rebuild without any check
+    };
+
+    // Fills the header members from the database, the host and the clock.
+    explicit CKqMDBBak(fw::Database* db, CKqArchiveHost* host = KqArchiveHost());
+
+    // Writes the archive; true when it was written whole. A failed write
+    // leaves any earlier file of that name as it was.
+    bool SaveArchive(const QString& path);
+    // Does the mode's work on the archive; true when it succeeded. A rebuild
+    // that fails leaves the database file as it was, open.
+    bool RestoreArchive(const QString& path, int mode);
+
+    // The tables an archive of the database holds, in archive order:
+    // SysTab, SysCsTab and KqReportSQL first, then the others in the
+    // database's order, without system, hidden and linked tables.
+    static QStringList ArchiveTables(fw::Database* db);
+    // The 9-character marker an archive begins with.
+    static QString KindMarker();
+
+    QString m_strKind;  // the kind marker
+    QString m_strMarkerRead;
+    QString m_strDataFileName;
+    int m_nProductNo = 0;
+    int m_nYear = 0;
+    QString m_strUnitName;
+    QString m_strOperator;
+    QString m_strTime;
+    fw::Database* m_pDB;
+
+private:
+    CKqArchiveHost* m_pHost;
+
+    // Both throw fw::ArchiveError (stream) or fw::DbError; false on a refusal already shown.
+    bool WriteTable(fw::ArchiveStream& ar, const QString& table);
+    bool Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString& path);
+    bool RestoreTable(fw::ArchiveStream& ar, fw::Database& target);
+};
