@@ -12,7 +12,9 @@
 #include "platform/programfiles.h"
 #include "platform/registry.h"
 #include "platform/sqltext.h"
+#include "shell/kqmainfrm.h"
 #include "shell/kqperiodlist.h"
+#include "shell/kqtemplatebox.h"
 #include "shell/yeardatafile.h"
 
 namespace {
@@ -321,12 +323,34 @@ void CKqApp::RegisterShellTypes() {
 }
 
 bool CKqApp::CreateMainFrame() {
-    // A plain main window until the main frame with its bars is built.
-    auto* frame = new QMainWindow;
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* frame = new CKqMainFrm(this);
+    if (!frame->Create()) {
+        delete frame;
+        return false;
+    }
+    // The full title follows once a year data file is open.
     frame->setWindowTitle(m_strTitle);
     setMainWindow(frame);
     return true;
+}
+
+CKqMainFrm* CKqApp::GetMainFrm() const {
+    return qobject_cast<CKqMainFrm*>(mainWindow());
+}
+
+int CKqApp::TemplateBoxTabCount() const {
+    CKqMainFrm* frame = GetMainFrm();
+    return frame && frame->templateBox() ? frame->templateBox()->GetTabCount() : 0;
+}
+
+void CKqApp::SelectTemplateBoxTab(int index) {
+    CKqMainFrm* frame = GetMainFrm();
+    if (frame && frame->templateBox()) frame->templateBox()->SwitchModuleMenu(index);
+}
+
+int CKqApp::CurrentTemplateBoxTab() const {
+    CKqMainFrm* frame = GetMainFrm();
+    return frame && frame->templateBox() ? frame->templateBox()->GetCurTab() : -1;
 }
 
 bool CKqApp::OpenDataFileAtStart(const QString& /*fileName*/) {

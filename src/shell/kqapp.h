@@ -17,6 +17,7 @@
 
 class CCaculate;
 class CKqPrintFormat;
+class CKqMainFrm;
 
 // The shell's application object: start-up and shut-down, the parameter
 // database next to the program, the operating environment, the module list
@@ -77,6 +78,8 @@ public:
     virtual void SetIdentity() {}
     virtual void RegisterModules() {}
     virtual bool CreateMainFrame();
+    // The main frame; null before it is created.
+    CKqMainFrm* GetMainFrm() const;
     // The descriptor file of the standard interface data.
     virtual QString GetInterfaceFileName() const;
     // The standard interface descriptor of the open year data file: the set of
@@ -142,10 +145,10 @@ protected:
     // Start-up steps that later parts of the shell fill in.
     virtual void ShowSplash() {}
     virtual void HideSplash() {}
-    virtual int TemplateBoxTabCount() const { return 0; }
-    virtual void SelectTemplateBoxTab(int /*index*/) {}
+    virtual int TemplateBoxTabCount() const;
+    virtual void SelectTemplateBoxTab(int index);
     // The selected template-box tab; -1 when none is selected.
-    virtual int CurrentTemplateBoxTab() const { return -1; }
+    virtual int CurrentTemplateBoxTab() const;
     virtual void EndWorkPeriod();
     virtual void CloseYearDatabase();
 };

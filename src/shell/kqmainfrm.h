@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include "platform/interaction.h"
+#include "platform/mainframe.h"
+#include "platform/menus.h"
+#include "ui/mdiclient.h"
+
+class QLabel;
+class QStatusBar;
+class QToolBar;
+class CKqApp;
+class CKqParam;
+class CKqTemplateBox;
+class COutBox;
+
+// The program's main window: the document windows of all modules, a tool
+// bar, a status bar with the operator, the template box on the left and the
+// information box at the bottom. It draws a background picture behind the
+// document windows and remembers the template box's size and tab at close.
+class CKqMainFrm : public fw::MainFrame {
+    Q_OBJECT
+
+public:
+    // Control-bar ids, the same numbers as the commands that toggle them.
+    static constexpr unsigned kToolBarId = 43120;
+    static constexpr unsigned kStatusBarId = 43121;
+    static constexpr unsigned kTemplateBoxId = 43101;
+    static constexpr unsigned kOutBoxId = 43102;
+    static constexpr unsigned kOpenCommand = 1;
+    static constexpr unsigned kChangeBackgroundCommand = 43022;
+    static constexpr unsigned kLoginCommand = 43100;
+
+    // Dock-bar ids under which the template box's side is stored.
+    static constexpr int kDockTop = 59419;
+    static constexpr int kDockLeft = 59420;
+    static constexpr int kDockRight = 59421;
+    static constexpr int kDockBottom = 59422;
+
+    explicit CKqMainFrm(CKqApp* app);
+    ~CKqMainFrm() override;
+
+    // Builds the bars and the template box's tabs; false when one of them
+    // cannot be created.
+    bool Create();
+
+    CKqTemplateBox* templateBox() const { return m_pTemplateBox; }
+    COutBox* outBox() const { return m_pOutBox; }
+    QToolBar* toolBar() const { return m_pToolBar; }
+    QStatusBar* statusBarWidget() const { return m_pStatusBar; }
+    QLabel* operatorPane() const { return m_pOperatorPane; }
+    CMdiClient& mdiClient() { return m_mdiClient; }
+    // The control bar with the id; null for an unknown id.
+    QWidget* controlBar(unsigned id) const;
+
+    // The title: product, edition, unit and year database, then the active
+    // document's title; the operator in status pane 1.
+    void OnUpdateFrameTitle(bool addToTitle = true);
+
+    // The background picture of the document area for a program file;
+    // empty when the program has no path.
+    static QString BackgroundPicturePath(const QString& programPath);
+    // Loads the background picture when its file exists.
+    void LoadBackground();
+    void OnChangeBackground();
+
+    // The help request of the given help data: a context popup for data
+    // 0x10000 to 0x1FFFF and 0x30000 to 0x5FFFF, else the contents.
+    static fw::HelpRequest HelpRequestFor(unsigned data);
+    void WinHelp(unsigned data);
+
+    // The stored size and side of the template box: width, height and
+    // dock-bar id. The row's value for a box's size and side, and the
+    // reading back of it against the frame's client area (a size outside
+    // the middle of the area, or a value that cannot be read, gives 250 by
+    // 150; an unknown side, the left).
+    struct BoxPlace {
+        int width = 250;
+        int height = 150;
+        int dockBar = kDockLeft;
+    };
+    static QString BoxPlaceText(const BoxPlace& place);
+    static BoxPlace ParseBoxPlace(const QString& value, const QSize& client);
+    // The template box's current size and side as they are stored.
+    BoxPlace CurrentBoxPlace() const;
+    // Writes (1201, -1) and (1201, -2). Throws fw::DbError.
+    void SaveBarState(CKqParam& param);
+    // Reads (1201, -1) back and sizes and docks the template box.
+    void RestoreTemplateBox(CKqParam& param);
+    // The selected tab as stored: 0 for none or an index out of range.
+    static int StoredTabIndex(int selected, int tabCount);
+
+    const fw::CommandTable* commandTable() const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void OnOpen();
+    void OnToggleBar(fw::CommandId id);
+    void OnUpdateToggleBar(fw::CommandState& state);
+    void OnHelp();
+    void OnCalculator();
+
+    CKqApp* m_app;
+    CMdiClient m_mdiClient;
+    CKqTemplateBox* m_pTemplateBox = nullptr;
+    COutBox* m_pOutBox = nullptr;
+    QStatusBar* m_pStatusBar = nullptr;
+    QLabel* m_pOperatorPane = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+};
+
+// The view popup of the frame's client area (menu 303).
+fw::MenuDef MainFramePopupMenu();

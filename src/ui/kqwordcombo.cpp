@@ -1,0 +1,74 @@
+#include "ui/kqwordcombo.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "base/kqdbset.h"
+#include "base/kqparam.h"
+#include "platform/database.h"
+#include "platform/interaction.h"
+#include "platform/menus.h"
+#include "platform/sqltext.h"
+
+CKqWordCombo::CKqWordCombo(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void CKqWordCombo::LoadWords(int csn, int csna, fw::Database* db) {
+    m_nCsN = csn;
+    m_nCsNa = csna;
+    m_pDB = db;
+    clear();
+    setEditable(true);
+    if (!db) return;
+    KQ_Dbset rs(0, 0, 1, db);
+    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
+    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
+                .arg(kGroup)
+                .arg(csn)
+                .arg(csna));
+    for (; !rs.IsEOF(); rs.MoveNext()) addItem(rs.m_strValues[0]);
+}
+
+void CKqWordCombo::OnSaveWord() {
+    const QString text = currentText();
+    if (findText(text, Qt::MatchStartsWith) >= 0) return;
+    addItem(text);
+    setCurrentIndex(count() - 1);
+    if (!m_pDB) return;
+    CKqParam row;
+    row.Set(kGroup, m_nCsN, QString::number(m_nCsNa), text);
+    CKqParam(m_pDB).Insert(row, m_pDB, fw::dbFailOnError);
+}
+
+void CKqWordCombo::OnDeleteWord() {
+    const QString text = currentText();
+    const int index = findText(text, Qt::MatchFixedString);
+    if (index < 0) return;
+    // The stored phrase is the listed one: the comparison ignores case.
+    const QString stored = itemText(index);
+    removeItem(index);
+    if (!m_pDB) return;
+    m_pDB->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3' "
+                                  "And Rtrim(CsVal)=%4")
+                       .arg(kGroup)
+                       .arg(m_nCsN)
+                       .arg(m_nCsNa)
+                       .arg(fw::sqlQuote(stored)),
+                   fw::dbFailOnError);
+}
+
+void CKqWordCombo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* save = menu.addAction(QStringLiteral("保存词语"));
+    fw::setCommandId(save, kSaveWord);
+    connect(save, &QAction::triggered, this, &CKqWordCombo::OnSaveWord);
+    QAction* remove = menu.addAction(QStringLiteral("删除词条"));
+    fw::setCommandId(remove, kDeleteWord);
+    connect(remove, &QAction::triggered, this, &CKqWordCombo::OnDeleteWord);
+    fw::interaction().popupMenu(menu, event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,188 @@
+// Making year data files: the folder and year checks, a new set of books with
+// the default rows, another year copied from its neighbour, and the dialog.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "base/kqdbset.h"
+#include "platform/database.h"
+#include "platform/recordset.h"
+#include "shell/kqapp.h"
+#include "shell/newyearfiledlg.h"
+#include "support/scriptedinteraction.h"
+#include "support/tempdir.h"
+#include "ui/kqedit.h"
+
+namespace {
+
+class YearApp : public CKqApp {
+public:
+    YearApp() {
+        m_strInternalName = "Dulk";
+        m_strEdition = "标准";
+        m_strDataFileExt = "zwd";
+    }
+};
+
+QStringList Column(const QString& path, const QString& sql) {
+    fw::Database db;
+    db.open(path);
+    fw::Recordset rs(db);
+    QStringList values;
+    for (rs.open(sql); !rs.isEOF(); rs.moveNext()) values << rs.getText(0);
+    return values;
+}
+
+TEST(YearfileNewYear, YearFolderAndSourceRules) {
+    const QStringList listed{"2005", "2007"};
+    EXPECT_FALSE(IsNewYearAcceptable("1989", {}));
+    EXPECT_TRUE(IsNewYearAcceptable("1990", {}));
+    EXPECT_FALSE(IsNewYearAcceptable("2005", listed));
+    EXPECT_FALSE(IsNewYearAcceptable("200", {}));
+
+    EXPECT_EQ(ChooseSourceYear(listed, "2006"), "2005");
+    EXPECT_EQ(ChooseSourceYear(listed, "2008"), "2007");
+    EXPECT_EQ(ChooseSourceYear(listed, "2004"), "2005");
+    EXPECT_EQ(ChooseSourceYear({}, "2004"), "");
+
+    QString folder;
+    EXPECT_TRUE(NormaliseYearFolder("/tmp\\Books\\A", folder));
+    EXPECT_EQ(folder, "/tmp/Books/A/");
+    for (const char* bad : {"D:\\Books\\A", "/tmp/Bo?ks", "/tmp//A", "Books/A", "/tmp/a:b", ""})
+        EXPECT_FALSE(NormaliseYearFolder(bad, folder)) << bad;
+
+    EXPECT_EQ(ShiftCalendarDate("20070131", 1), "20080131");
+    EXPECT_EQ(ShiftCalendarDate("20071231", -3), "20041231");
+}
+
+TEST(YearfileNewYear, NewSetOfBooksGetsDefaultsThenNextYearCopiesAndShiftsCalendar) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    YearApp app;
+    CNewYearFileMaker maker(app, "zwd");
+    const QString folderText = dir.path() + "/Books/A";  // no final separator, missing folders
+
+    EXPECT_EQ(maker.Create(folderText, "2007", {}), CNewYearFileMaker::Declined)
+        << "the question's default answer is No";
+    EXPECT_FALSE(QFile::exists(folderText));
+
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(maker.Create(folderText, "2007", {}), CNewYearFileMaker::Created)
+        << ui.messageTexts().join("|").toStdString();
+    const QString first = folderText + "/2007.zwd";
+    EXPECT_EQ(maker.m_strFolder, folderText + "/");
+    EXPECT_EQ(maker.m_strYear, "2007");
+    EXPECT_EQ(ui.messageTexts().last(), QString("年度文件“%1” 创建成功！").arg(first));
+    EXPECT_EQ(Column(first, "SELECT OPNO FROM OPR ORDER BY OPNO"), QStringList({"101", "102"}));
+    EXPECT_EQ(Column(first, "SELECT PWR FROM PWR WHERE OPNO='101'"), QStringList{"0001"});
+    EXPECT_EQ(Column(first, "SELECT TRIM(NA) FROM SYSTAB"), QStringList{"××单位"});
+    EXPECT_EQ(ListYearFiles(folderText, "zwd"), QStringList{"2007"});
+
+    // Settings that belong to one year only do not move on.
+    {
+        fw::Database db;
+        db.open(first);
+        db.execute("UPDATE SYSTAB SET NA='O''Neil厂'");
+        db.execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9000,1,'','x')");
+        db.execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(6,1,'','y')");
+    }
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(maker.Create(folderText, "2008", {"2007"}), CNewYearFileMaker::Created)
+        << ui.messageTexts().join("|").toStdString();
+    const QString second = folderText + "/2008.zwd";
+    EXPECT_EQ(Column(second, "SELECT TRIM(NA) FROM SYSTAB"), QStringList{"O'Neil厂"});
+    EXPECT_EQ(Column(second, "SELECT PY FROM SYSTAB"), QStringList{"2008"});
+    const QStringList source = Column(first, "SELECT CSVAL FROM SYSCSTAB WHERE CS=4 ORDER BY CSN");
+    const QStringList shifted =
+        Column(second, "SELECT CSVAL FROM SYSCSTAB WHERE CS=4 ORDER BY CSN");
+    ASSERT_EQ(shifted.size(), 13);
+    ASSERT_EQ(source.size(), 13);
+    for (int i = 0; i < shifted.size(); ++i) {
+        EXPECT_EQ(shifted[i].size(), 8) << shifted[i].toStdString();
+        EXPECT_EQ(shifted[i], QString::number(source[i].left(4).toInt() + 1) + source[i].right(4));
+    }
+    EXPECT_TRUE(Column(second, "SELECT CSVAL FROM SYSCSTAB WHERE CS=9000 OR CS=6").isEmpty());
+    EXPECT_EQ(ListYearFiles(folderText, "zwd"), QStringList({"2007", "2008"}));
+}
+
+TEST(YearfileNewYear, BadFoldersAndFailedCreationsAreSaid) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    YearApp app;
+    CNewYearFileMaker maker(app, "zwd");
+    for (const QString& bad : {QString("D:\\Books"), dir.path() + "/A?B"}) {
+        ui.answerNext(fw::MsgAnswer::Yes);
+        EXPECT_EQ(maker.Create(bad, "2008", {}), CNewYearFileMaker::Failed);
+        EXPECT_EQ(ui.messageTexts().last(), "账套文件夹名无效！");
+    }
+    // A file in the way of a folder.
+    QFile blocker(dir.path() + "/File");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(maker.Create(dir.path() + "/File/Sub", "2008", {}), CNewYearFileMaker::Failed);
+    EXPECT_EQ(ui.messageTexts().last(), "账套文件夹名无效！");
+
+    // A listed source that cannot be opened: the new file stays, empty.
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(maker.Create(dir.path(), "2009", {"2008"}), CNewYearFileMaker::Failed);
+    EXPECT_EQ(ui.messageTexts().last(),
+              QString("打开年度文件“%1/2008.zwd” 失败！").arg(dir.path()));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/2009.zwd"));
+    EXPECT_TRUE(maker.m_strFolder.isEmpty());
+
+    // The same year again: the file exists.
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(maker.Create(dir.path(), "2009", {}), CNewYearFileMaker::Failed);
+    EXPECT_EQ(ui.messageTexts().last(),
+              QString("创建年度文件“%1/2009.zwd” 失败！").arg(dir.path()));
+}
+
+TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    YearApp app;
+    bool okFor1989 = true, okFor1990 = false;
+    QStringList afterCreate, afterDelete;
+    QString createdFolder;
+    ui.onModal<CNewYearFileDlg>([&](CNewYearFileDlg& d) {
+        d.m_folderEdit->setText(dir.path());
+        d.OnFolderChange();
+        d.m_yearEdit->setText("1989");
+        okFor1989 = d.m_ok->isEnabled();
+        d.m_yearEdit->setText("1990");
+        okFor1990 = d.m_ok->isEnabled();
+        d.m_yearEdit->setText("2008");
+        ui.answerNext(fw::MsgAnswer::Yes);
+        d.pressOk();
+        afterCreate = d.ListedYears();
+        EXPECT_FALSE(d.hasEnded()) << "the dialog stays open after a creation";
+        EXPECT_EQ(d.m_yearList->currentItem()->text(), "2008");
+        createdFolder = d.GetCreatedFolder();
+
+        // The application's open file is not deleted.
+        ASSERT_TRUE(app.m_env.Open(dir.path() + "/2008.zwd", "101", false, "zwd"));
+        ui.answerNext(fw::MsgAnswer::Yes);
+        d.OnDeleteYear();
+        EXPECT_EQ(ui.messageTexts().last(),
+                  QString("删除年度数据文件：\n%1/2008.zwd\n失败！").arg(dir.path()));
+        app.m_env.CloseDatabase();
+        app.m_env = CKqEnvironment();
+        ui.answerNext(fw::MsgAnswer::Yes);
+        d.OnDeleteYear();
+        afterDelete = d.ListedYears();
+    });
+    CNewYearFileDlg dlg;
+    dlg.DoModal();
+    EXPECT_FALSE(okFor1989);
+    EXPECT_TRUE(okFor1990);
+    EXPECT_EQ(afterCreate, QStringList{"2008"});
+    EXPECT_EQ(createdFolder, dir.path() + "/");
+    EXPECT_TRUE(afterDelete.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/2008.zwd"));
+}
+
+}  // namespace
