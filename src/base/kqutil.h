@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include "platform/clipboard.h"
 
@@ -44,6 +45,16 @@ QString ReplaceAll(const QString& source, const QString& search, const QString& 
 // clipboard, and reading when nothing is there in that format.
 bool PutClipboardText(const QString& text, int format, QWidget* window = nullptr);
 bool GetClipboardText(QString& text, int format, QWidget* window = nullptr);
+
+// The clipboard text of lists and trees: "复制" or "剪切", the name of the
+// source (its data file or tree), "\n", then each row followed by "\n".
+bool PutRowsOnClipboard(bool cut, const QString& source, const QStringList& rows, int format,
+                        QWidget* window = nullptr);
+// Reads such a text back: false when the clipboard holds none of the format
+// or the source name is shorter than two GBK bytes. A row not ended by "\n"
+// is dropped; reading a cut takes it off the clipboard.
+bool TakeRowsFromClipboard(int format, QStringList& rows, QString& source, bool& cut,
+                           QWidget* window = nullptr);
 
 // Pinyin initial (A-Z) of the Chinese character the text begins with, by the
 // GB2312 ordering of the first level; "0" for a text that does not begin with

@@ -25,9 +25,6 @@ namespace {
 // that it exists whether or not the list shows check boxes.
 constexpr int kCheckRole = Qt::UserRole + 1;
 
-const QString kCopyMarker = QStringLiteral("复制");
-const QString kCutMarker = QStringLiteral("剪切");
-
 Qt::Alignment AlignmentOf(int format) {
     switch (format) {
         case 1:
@@ -249,33 +246,15 @@ void CKqListCtrl::CopyToClipboard(bool cut) {
     QStringList rows;
     GetSelectedRows(rows);
     if (rows.isEmpty()) return;
-    QString text = (cut ? kCutMarker : kCopyMarker) + m_strDatabaseName + QLatin1Char('\n');
-    for (const QString& row : rows) text += row + QLatin1Char('\n');
-    PutClipboardText(text, int(m_nClipboardFormat), this);
+    PutRowsOnClipboard(cut, m_strDatabaseName, rows, int(m_nClipboardFormat), this);
 }
 
 int CKqListCtrl::ReadClipboard(QStringList& rows, bool* cut) {
-    rows.clear();
-    QString text;
-    if (!GetClipboardText(text, int(m_nClipboardFormat), this)) return 0;
     bool wasCut = false;
-    if (text.startsWith(kCopyMarker))
-        wasCut = false;
-    else if (text.startsWith(kCutMarker))
-        wasCut = true;
-    else
-        return 0;
-    const QString rest = text.mid(kCopyMarker.size());
-    const qsizetype end = rest.indexOf(QLatin1Char('\n'));
-    if (end < 0) return 0;
-    const QString source = rest.left(end);
-    if (fw::gbk::byteLength(source) < 2) return 0;
+    QString source;
+    if (!TakeRowsFromClipboard(int(m_nClipboardFormat), rows, source, wasCut, this)) return 0;
     if (cut) *cut = wasCut;
     m_strSourceDatabaseName = source;
-    qsizetype start = end + 1;
-    for (qsizetype next; (next = rest.indexOf(QLatin1Char('\n'), start)) >= 0; start = next + 1)
-        rows.append(rest.mid(start, next - start));
-    if (wasCut) fw::clipboard::clear();
     return int(rows.size());
 }
 

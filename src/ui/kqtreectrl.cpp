@@ -13,12 +13,7 @@
 #include "res/commandids.h"
 #include "ui/kqcalcdlg.h"
 
-namespace {
-
-const QString kCopyMark = QStringLiteral("复制");
-const QString kCutMark = QStringLiteral("剪切");
-
-}  // namespace
+namespace {}  // namespace
 
 CKqTreeCtrl::CKqTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -150,32 +145,11 @@ void CKqTreeCtrl::CopyToClipboard(bool cut) {
     QStringList path;
     const int count = GetItemPath(path, nullptr);
     if (count < 0) return;
-    QString text = (cut ? kCutMark : kCopyMark) + m_strTreeName + u'\n';
-    for (const QString& element : path) text += element + u'\n';
-    PutClipboardText(text, m_nClipboardFormat, this);
+    PutRowsOnClipboard(cut, m_strTreeName, path, m_nClipboardFormat, this);
 }
 
 bool CKqTreeCtrl::ReadClipboard(QStringList& rows, bool& cut) {
-    rows.clear();
-    QString text;
-    if (!GetClipboardText(text, m_nClipboardFormat, this)) return false;
-    if (text.startsWith(kCopyMark))
-        cut = false;
-    else if (text.startsWith(kCutMark))
-        cut = true;
-    else
-        return false;
-    text.remove(0, kCopyMark.size());
-    // The source tree name has at least two bytes.
-    const qsizetype end = text.indexOf(u'\n');
-    if (end < 0 || fw::gbk::byteLength(text.left(end)) < 2) return false;
-    m_strSourceTreeName = text.left(end);
-    QStringList pieces = text.mid(end + 1).split(u'\n');
-    // The last piece is either empty or not ended by "\n".
-    pieces.removeLast();
-    rows = pieces;
-    if (cut) fw::clipboard::clear();
-    return true;
+    return TakeRowsFromClipboard(m_nClipboardFormat, rows, m_strSourceTreeName, cut, this);
 }
 
 void CKqTreeCtrl::OnDeleteItem() {}
