@@ -22,6 +22,8 @@ enum CommandIds : unsigned {
     ID_KQ_VIEW_DETAILS = 43011,
     ID_KQ_CHANGE_BACKGROUND = 43022,
     ID_KQ_INVERT_SELECTION = 43025,
+    ID_KQ_GO_BACK = 43012,     // a list's level up
+    ID_KQ_GO_FORWARD = 43013,  // a list's level down
 
     // Standard commands.
     ID_FILE_NEW = 57600,

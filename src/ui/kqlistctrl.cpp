@@ -16,6 +16,7 @@
 #include "platform/gbk.h"
 #include "platform/interaction.h"
 #include "res/commandids.h"
+#include "res/menus.h"
 #include "ui/kqdlg.h"
 #include "ui/kqlistpagedlg.h"
 
@@ -53,39 +54,7 @@ CKqListCtrl::CKqListCtrl(QWidget* parent) : QTreeWidget(parent) {
 CKqListCtrl::~CKqListCtrl() = default;
 
 fw::MenuDef CKqListCtrl::PopupMenu() {
-    using fw::MenuDef;
-    auto item = [](const char* text, fw::CommandId id) {
-        return MenuDef{QString::fromUtf8(text), id, {}};
-    };
-    return {QString(),
-            0,
-            {MenuDef::popup(QStringLiteral("列表框右键菜单"),
-                            {
-                                item("新增(&N)...\tCtrl+N", res::ID_KQ_NEW),
-                                item("打开(&O)...\tCtrl+O", res::ID_KQ_OPEN),
-                                item("修改(&S)...\tCtrl+M", res::ID_KQ_MODIFY),
-                                item("删除(&R)\tDelete", res::ID_KQ_DELETE),
-                                MenuDef::separator(),
-                                item("剪切(&T)\tCtrl+X", res::ID_EDIT_CUT),
-                                item("复制(&C)\tCtrl+C", res::ID_EDIT_COPY),
-                                item("粘贴(&P)\tCtrl+V", res::ID_EDIT_PASTE),
-                                item("全选(&A)\tCtrl+A", res::ID_EDIT_SELECT_ALL),
-                                item("反向选择(&F)\tCtrl+R", res::ID_KQ_INVERT_SELECTION),
-                                item("查找(&F)\tCtrl+F", res::ID_EDIT_FIND),
-                                item("查找下一个(&E)\tF3", res::ID_EDIT_REPEAT),
-                                MenuDef::separator(),
-                                item("帮助(&H)\tF1", res::ID_HELP_FINDER),
-                                item("计算器(&B)\tF12", res::ID_KQ_CALCULATOR),
-                                MenuDef::separator(),
-                                item("打印 ...\tCtrl+P", res::ID_FILE_PRINT),
-                                item("打印页面设置 ...", res::ID_FILE_PAGE_SETUP),
-                                item("打印机设置 ...", res::ID_FILE_PRINT_SETUP),
-                                MenuDef::separator(),
-                                item("大图标(&G)", res::ID_KQ_VIEW_LARGEICON),
-                                item("小图标(&M)", res::ID_KQ_VIEW_SMALLICON),
-                                item("列表(&L)", res::ID_KQ_VIEW_LIST),
-                                item("详细资料(&D)", res::ID_KQ_VIEW_DETAILS),
-                            })}};
+    return res::menu(res::IDR_LIST_POPUP);
 }
 
 // --- set-up and filling
@@ -275,7 +244,7 @@ bool CKqListCtrl::IsCommandEnabled(fw::CommandId id) {
         case res::ID_EDIT_CUT:
             enabled = !selectedItems().isEmpty();
             break;
-        case ID_KQ_GO_FORWARD:
+        case res::ID_KQ_GO_FORWARD:
             enabled = selectedItems().size() == 1;
             break;
         case res::ID_KQ_INVERT_SELECTION:
@@ -406,8 +375,8 @@ const fw::CommandTable* CKqListCtrl::commandTable() const {
             .on(res::ID_EDIT_PASTE, &T::OnEditPaste)
             .on(res::ID_EDIT_SELECT_ALL, &T::OnSelectAll)
             .on(res::ID_KQ_INVERT_SELECTION, &T::OnInvertSelection)
-            .on(ID_KQ_GO_BACK, &T::OnGoBack)
-            .on(ID_KQ_GO_FORWARD, &T::OnGoForward)
+            .on(res::ID_KQ_GO_BACK, &T::OnGoBack)
+            .on(res::ID_KQ_GO_FORWARD, &T::OnGoForward)
             .on(res::ID_FILE_PRINT, &T::OnPrint)
             .on(res::ID_FILE_PAGE_SETUP, &T::OnPageSetup)
             .on(res::ID_FILE_PRINT_SETUP, &T::OnPrintSetup)
@@ -603,10 +572,10 @@ void CKqListCtrl::keyPressEvent(QKeyEvent* event) {
                 SendCommand(res::ID_EDIT_COPY);
             break;
         case Qt::Key_Left:
-            if (!ctrl) SendCommand(ID_KQ_GO_BACK);
+            if (!ctrl) SendCommand(res::ID_KQ_GO_BACK);
             break;
         case Qt::Key_Right:
-            if (!ctrl) SendCommand(ID_KQ_GO_FORWARD);
+            if (!ctrl) SendCommand(res::ID_KQ_GO_FORWARD);
             break;
         case Qt::Key_F3:
             SendCommand(res::ID_EDIT_REPEAT);

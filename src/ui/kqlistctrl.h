@@ -42,7 +42,6 @@ public:
         LVS_EX_FULLROWSELECT = 0x20
     };
     // Back and forward through what the list shows.
-    enum : unsigned { ID_KQ_GO_BACK = 43012, ID_KQ_GO_FORWARD = 43013 };
     // The first private clipboard format.
     static constexpr unsigned kDefaultClipboardFormat = 512;
 

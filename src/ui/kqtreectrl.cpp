@@ -11,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/interaction.h"
 #include "res/commandids.h"
+#include "res/menus.h"
 #include "ui/kqcalcdlg.h"
 
 namespace {}  // namespace
@@ -23,23 +24,7 @@ CKqTreeCtrl::CKqTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
 CKqTreeCtrl::~CKqTreeCtrl() = default;
 
 fw::MenuDef CKqTreeCtrl::PopupMenuDef() {
-    using namespace res;
-    return {QString(),
-            0,
-            {fw::MenuDef::popup(QStringLiteral("树视右键菜单"),
-                                {
-                                    {QStringLiteral("新增(&N)...\tCtrl+N"), ID_KQ_NEW, {}},
-                                    {QStringLiteral("打开(&O)...\tCtrl+O"), ID_KQ_OPEN, {}},
-                                    {QStringLiteral("修改(&S)...\tCtrl+M"), ID_KQ_MODIFY, {}},
-                                    {QStringLiteral("删除(&R)\tDelete"), ID_KQ_DELETE, {}},
-                                    fw::MenuDef::separator(),
-                                    {QStringLiteral("剪切(&T)\tCtrl+X"), ID_EDIT_CUT, {}},
-                                    {QStringLiteral("复制(&C)\tCtrl+C"), ID_EDIT_COPY, {}},
-                                    {QStringLiteral("粘贴(&P)\tCtrl+V"), ID_EDIT_PASTE, {}},
-                                    fw::MenuDef::separator(),
-                                    {QStringLiteral("帮助(&H)\tF1"), ID_HELP_FINDER, {}},
-                                    {QStringLiteral("计算器(&B)\tF12"), ID_KQ_CALCULATOR, {}},
-                                })}};
+    return res::menu(res::IDR_TREE_POPUP);
 }
 
 const fw::CommandTable* CKqTreeCtrl::commandTable() const {

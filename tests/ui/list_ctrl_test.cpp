@@ -154,7 +154,7 @@ TEST_F(ListCtrlTest, CommandsAreEnabledByTheBuiltInTestsThenByTheVeto) {
     const fw::CommandId selectionCommands[] = {ID_KQ_OPEN, ID_KQ_MODIFY, ID_KQ_DELETE, ID_EDIT_COPY,
                                                ID_EDIT_CUT};
     for (fw::CommandId id : selectionCommands) EXPECT_FALSE(list->IsCommandEnabled(id)) << id;
-    EXPECT_FALSE(list->IsCommandEnabled(CKqListCtrl::ID_KQ_GO_FORWARD));
+    EXPECT_FALSE(list->IsCommandEnabled(res::ID_KQ_GO_FORWARD));
     EXPECT_TRUE(list->IsCommandEnabled(ID_KQ_NEW));
     EXPECT_TRUE(list->IsCommandEnabled(ID_EDIT_FIND));
     EXPECT_FALSE(list->IsCommandEnabled(ID_EDIT_REPEAT)) << "no find text";
@@ -163,9 +163,9 @@ TEST_F(ListCtrlTest, CommandsAreEnabledByTheBuiltInTestsThenByTheVeto) {
 
     list->select({1});
     for (fw::CommandId id : selectionCommands) EXPECT_TRUE(list->IsCommandEnabled(id)) << id;
-    EXPECT_TRUE(list->IsCommandEnabled(CKqListCtrl::ID_KQ_GO_FORWARD));
+    EXPECT_TRUE(list->IsCommandEnabled(res::ID_KQ_GO_FORWARD));
     list->select({0, 1});
-    EXPECT_FALSE(list->IsCommandEnabled(CKqListCtrl::ID_KQ_GO_FORWARD));
+    EXPECT_FALSE(list->IsCommandEnabled(res::ID_KQ_GO_FORWARD));
     EXPECT_TRUE(list->IsCommandEnabled(ID_EDIT_SELECT_ALL));
     list->CopyToClipboard(false);
     EXPECT_TRUE(list->IsCommandEnabled(ID_EDIT_PASTE));
