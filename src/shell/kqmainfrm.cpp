@@ -233,15 +233,9 @@ void CKqMainFrm::LoadBackground() {
 void CKqMainFrm::OnChangeBackground() {
     const QString target = BackgroundPicturePath(fw::currentProgramPath());
     if (target.isEmpty()) return;
-    fw::FileChoice choice;
-    choice.mode = fw::FileChoice::Mode::Open;
-    choice.caption = QStringLiteral("选择框架背景图案");
-    choice.fileName = target;
-    choice.filter = QStringLiteral("位图文件(*.bmp)|*.bmp||");
-    choice.defaultSuffix = QStringLiteral("bmp");
-    choice.acceptText = QStringLiteral("&S.选定");
-    choice.overwritePrompt = true;
-    const QString chosen = fw::interaction().chooseFile(choice);
+    CKqPictureFileDlg dlg(target, QStringLiteral("选择框架背景图案"));
+    dlg.DoModal();
+    const QString chosen = dlg.GetPathName();
     if (chosen.isEmpty() || chosen.compare(target, Qt::CaseInsensitive) == 0) return;
 
     QDir().mkpath(QFileInfo(target).absolutePath());

@@ -263,9 +263,9 @@ void CKqDlg::UpdateControlColours() {
 // ---------------------------------------------------------------------------
 // CKqPictureFileDlg
 
-CKqPictureFileDlg::CKqPictureFileDlg(const QString& proposedPath) {
+CKqPictureFileDlg::CKqPictureFileDlg(const QString& proposedPath, const QString& caption) {
     m_choice.mode = fw::FileChoice::Mode::Open;
-    m_choice.caption = QStringLiteral("选择对话框背景图案");
+    m_choice.caption = caption;
     m_choice.fileName = proposedPath;
     m_choice.filter = QStringLiteral("位图文件(*.bmp)|*.bmp||");
     m_choice.defaultSuffix = QStringLiteral("bmp");

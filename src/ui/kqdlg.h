@@ -96,7 +96,8 @@ private:
 // The file dialog that chooses a dialog's background picture.
 class CKqPictureFileDlg {
 public:
-    explicit CKqPictureFileDlg(const QString& proposedPath);
+    explicit CKqPictureFileDlg(const QString& proposedPath,
+                               const QString& caption = QStringLiteral("选择对话框背景图案"));
     // IDOK when a file was chosen, IDCANCEL otherwise.
     int DoModal();
     const QString& GetPathName() const { return m_path; }
