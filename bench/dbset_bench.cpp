@@ -9,7 +9,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
-#include "../tests/report/eval_books.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "report/caculatechild.h"
+#include "report/core/eval_books.h"
 
 namespace {
 

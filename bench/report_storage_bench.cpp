@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
 

@@ -7,8 +7,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "platform/database.h"
-#include "platform/recordset.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

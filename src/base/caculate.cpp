@@ -15,8 +15,8 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "platform/clock.h"
-#include "platform/gbk.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 

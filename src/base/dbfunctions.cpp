@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "base/kqdbset.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 
 bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups) {
     groups = ColumnGroups();

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // The columns of a table sorted into the three kinds that rows are copied
 // and archived by: longs (16- and 32-bit), doubles and texts, each in the

@@ -5,10 +5,10 @@
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
-#include "platform/database.h"
-#include "platform/dberror.h"
-#include "platform/interaction.h"
-#include "platform/sqltext.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "base/kqdatatype.h"
 
-#include "platform/application.h"
-#include "platform/registry.h"
+#include "platform/sys/application.h"
+#include "platform/sys/registry.h"
 
 CKqModuleHost* KqModuleHost() {
     return dynamic_cast<CKqModuleHost*>(fw::Application::instance());

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
-#include "platform/database.h"
-#include "platform/recordset.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 
 // A recordset that binds a chosen number of long, double and text columns to
 // the columns of a query by their names. Callers fill the name arrays, open

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
-#include "platform/application.h"
-#include "platform/archivestream.h"
-#include "platform/clock.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/application.h"
+#include "platform/sys/archivestream.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 namespace fw {
 class ArchiveStream;

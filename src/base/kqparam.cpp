@@ -1,7 +1,7 @@
 #include "base/kqparam.h"
 
 #include "base/kqdbset.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
-#include "platform/files.h"
-#include "platform/printers.h"
+#include "platform/print/printers.h"
+#include "platform/sys/files.h"
 
 namespace {
 

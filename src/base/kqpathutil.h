@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/logfont.h"
+#include "platform/ui/logfont.h"
 
 class QPaintDevice;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/registry.h"
+#include "platform/sys/registry.h"
 
 // One key of the settings store: a root key or a key the caller opened with
 // fw::reg::openKey or fw::reg::createKey and placed into m_hKey. Closing, and

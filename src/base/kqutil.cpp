@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/smallutil.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 

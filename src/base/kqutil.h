@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/clipboard.h"
+#include "platform/ui/clipboard.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include <QPrinter>
 #include <cstdlib>
 
-#include "platform/interaction.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

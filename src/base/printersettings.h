@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/printers.h"
+#include "platform/print/printers.h"
 
 class QPrinter;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/printersettings.h"
-#include "platform/application.h"
-#include "platform/commands.h"
+#include "platform/sys/application.h"
+#include "platform/ui/commands.h"
 
 // The lowest of the application classes: what every program of the family
 // shares on top of the framework's application, with the printer settings

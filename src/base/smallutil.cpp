@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/kqutil.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 

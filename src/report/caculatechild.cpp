@@ -9,7 +9,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "report/caculatechild.h"
 
 namespace {

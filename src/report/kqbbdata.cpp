@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "base/kqutil.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 

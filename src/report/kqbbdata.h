@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "base/kqpathutil.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "shell/kqvar.h"
 
 namespace fw {

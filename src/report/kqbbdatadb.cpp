@@ -5,7 +5,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "report/kqbbdata.h"
 #include "shell/kqapp.h"
 

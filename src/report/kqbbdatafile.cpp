@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <utility>
 
-#include "platform/archivestream.h"
-#include "platform/interaction.h"
+#include "platform/sys/archivestream.h"
+#include "platform/sys/interaction.h"
 #include "report/kqbbdata.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "platform/clock.h"
+#include "platform/sys/clock.h"
 #include "report/caculatechild.h"
 #include "shell/kqapp.h"
 

@@ -1,7 +1,7 @@
 #include "report/kqbbtables.h"
 
 #include "base/dbfunctions.h"
-#include "platform/interaction.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // Creates the report tables of a year data file (bbInfo … bbInfo7 with their
 // indexes, FMT1 … FMT3, SheetTab) when bbInfo1 is missing, or upgrades a file

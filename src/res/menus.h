@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/menus.h"
+#include "platform/ui/menus.h"
 #include "res/commandids.h"
 
 // The system's menu tables. A menu resource is a menu whose entries are

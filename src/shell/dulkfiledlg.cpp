@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/clock.h"
-#include "platform/dberror.h"
-#include "platform/interaction.h"
-#include "platform/recordset.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
 #include "shell/newyearfiledlg.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 #include "shell/kqenvironment.h"
 #include "shell/operatorinfo.h"
 

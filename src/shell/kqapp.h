@@ -9,7 +9,7 @@
 #include "base/kqmdbbak.h"
 #include "base/kqparam.h"
 #include "base/rootapp.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqwindowrects.h"

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "base/kqfilenamechecker.h"
-#include "platform/files.h"
-#include "platform/interaction.h"
-#include "platform/recordset.h"
-#include "platform/registry.h"
-#include "platform/sqltext.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/files.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/registry.h"
 #include "shell/operatorinfo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // The state of one log-in: the open year data file, what its header table
 // SYSTAB says, the logged-in operator with name, stored password and rights,

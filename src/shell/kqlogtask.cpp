@@ -10,12 +10,12 @@
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
-#include "platform/application.h"
-#include "platform/clock.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
-#include "platform/recordset.h"
-#include "platform/sqltext.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/application.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
 
 namespace {

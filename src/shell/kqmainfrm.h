@@ -3,9 +3,9 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/interaction.h"
-#include "platform/mainframe.h"
-#include "platform/menus.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/mainframe.h"
+#include "platform/ui/menus.h"
 #include "ui/mdiclient.h"
 
 class QLabel;

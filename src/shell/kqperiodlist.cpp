@@ -5,9 +5,9 @@
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
-#include "platform/clock.h"
-#include "platform/recordset.h"
-#include "platform/sqltext.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/clock.h"
 
 namespace {
 

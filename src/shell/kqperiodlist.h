@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // One numbered row (number, name, value); for the accounting calendar one
 // row of parameter group 4: CSN, CSNA and CSVAL.

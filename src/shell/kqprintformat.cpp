@@ -5,7 +5,7 @@
 
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 
 namespace {

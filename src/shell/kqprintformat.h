@@ -4,8 +4,8 @@
 #include <QVector>
 #include <array>
 
-#include "platform/database.h"
-#include "platform/logfont.h"
+#include "platform/db/database.h"
+#include "platform/ui/logfont.h"
 
 // The print format of one printable form in one of its templates: page
 // set-up, four fonts with their colours, two line colours and the widths of

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "base/kqdatatype.h"
-#include "platform/childframe.h"
-#include "platform/mainframe.h"
+#include "platform/ui/childframe.h"
+#include "platform/ui/mainframe.h"
 
 KqBarState KqBarStateOf(const QDockWidget* bar) {
     if (bar->isFloating()) return KqBarState::Floating;

@@ -2,7 +2,7 @@
 
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 
 bool CKqVar::operator==(const CKqVar& other) const {

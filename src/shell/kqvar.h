@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // One formula variable: a name beginning with "#" that stands for an
 // expression of the formula language.

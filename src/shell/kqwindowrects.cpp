@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 
 #include "base/kqparam.h"
 

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 class QWidget;
 

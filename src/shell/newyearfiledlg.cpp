@@ -11,9 +11,9 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqfilenamechecker.h"
-#include "platform/dberror.h"
-#include "platform/recordset.h"
-#include "platform/sqltext.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"

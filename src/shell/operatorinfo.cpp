@@ -6,8 +6,8 @@
 #include <QtGlobal>
 
 #include "base/kqdbset.h"
-#include "platform/recordset.h"
-#include "platform/sqltext.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 
 namespace {
 

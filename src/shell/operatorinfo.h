@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // One operator as table OPR holds it: number (three characters, "101" is the
 // administrator), name, and password in its stored form. Every read trims

@@ -1,6 +1,6 @@
 #include "shell/yeardatafile.h"
 
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "shell/kqperiodlist.h"
 #include "shell/kqprintformat.h"
 #include "shell/operatorinfo.h"

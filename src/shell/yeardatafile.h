@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 // The shell's part of a year data file: its tables and the rows a new file
 // starts with. The application object adds the modules' parts (CKqApp).

@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/interaction.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

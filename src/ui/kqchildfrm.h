@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/childframe.h"
+#include "platform/ui/childframe.h"
 
 // The base of the system's document windows: every one of them opens
 // maximised inside the main frame's MDI area.

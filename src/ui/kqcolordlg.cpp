@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
 
 namespace {
 

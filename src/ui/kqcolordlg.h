@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 
 class QPainter;
 

@@ -11,8 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "platform/menus.h"
-#include "platform/programfiles.h"
+#include "platform/sys/programfiles.h"
+#include "platform/ui/menus.h"
 #include "res/menus.h"
 #include "ui/kqcalcdlg.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 #include "res/commandids.h"
 #include "ui/kqdibimage.h"
 

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
+#include "platform/sys/gbk.h"
+#include "platform/ui/fonts.h"
 #include "ui/kqcolordlg.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
-#include "platform/commands.h"
-#include "platform/menus.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/menus.h"
 #include "ui/kqlistfinddlg.h"
 #include "ui/kqlistprinter.h"
 

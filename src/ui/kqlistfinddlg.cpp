@@ -10,8 +10,8 @@
 
 #include "base/kqregkey.h"
 #include "base/kqutil.h"
-#include "platform/interaction.h"
-#include "platform/registry.h"
+#include "platform/sys/interaction.h"
+#include "platform/sys/registry.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "base/smallutil.h"
-#include "platform/dberror.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 #include "ui/kqfontdlg.h"
 
 namespace {

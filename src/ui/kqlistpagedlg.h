@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <array>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "ui/kqdlg.h"
 #include "ui/kqedit.h"
 #include "ui/kqlistprintsettings.h"

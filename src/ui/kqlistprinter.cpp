@@ -5,9 +5,9 @@
 
 #include "base/kqpathutil.h"
 #include "base/printersettings.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QVector>
 #include <array>
 
-#include "platform/database.h"
-#include "platform/logfont.h"
+#include "platform/db/database.h"
+#include "platform/ui/logfont.h"
 #include "ui/kqlistprintsettings.h"
 #include "ui/kqspecialprinter.h"
 

@@ -5,7 +5,7 @@
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "base/kqpathutil.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <array>
 
-#include "platform/database.h"
-#include "platform/logfont.h"
+#include "platform/db/database.h"
+#include "platform/ui/logfont.h"
 
 // The look of a printed list, kept per list in SysCsTab of the list's data
 // file: group 9002, CsN the print id, CsNa a code, CsVal the value. Lengths

@@ -3,9 +3,9 @@
 #include "base/kqparam.h"
 #include "base/kqpathutil.h"
 #include "base/smallutil.h"
-#include "platform/gbk.h"
-#include "platform/logfont.h"
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
+#include "platform/sys/gbk.h"
+#include "platform/ui/logfont.h"
 
 namespace {
 

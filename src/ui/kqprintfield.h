@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "platform/database.h"
+#include "platform/db/database.h"
 
 class CKqParam;
 namespace fw {

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 
 // ---------------------------------------------------------------------------
 // CKqProgressBar

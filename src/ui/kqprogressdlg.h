@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 
 class QPainter;
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "base/kqparam.h"
 #include "base/printersettings.h"
 #include "base/smallutil.h"
-#include "platform/application.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
-#include "platform/printdc.h"
-#include "platform/printers.h"
-#include "platform/printpreview.h"
+#include "platform/print/printdc.h"
+#include "platform/print/printers.h"
+#include "platform/print/printpreview.h"
+#include "platform/sys/application.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 #include "res/commandids.h"
 
 namespace {

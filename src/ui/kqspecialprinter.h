@@ -2,8 +2,8 @@
 
 #include <QVector>
 
-#include "platform/database.h"
-#include "platform/printinfo.h"
+#include "platform/db/database.h"
+#include "platform/print/printinfo.h"
 #include "ui/kqprintfield.h"
 
 namespace fw {

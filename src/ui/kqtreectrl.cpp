@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 
 #include "base/kqutil.h"
-#include "platform/clipboard.h"
-#include "platform/gbk.h"
-#include "platform/interaction.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "res/menus.h"
 #include "ui/kqcalcdlg.h"

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
-#include "platform/commands.h"
-#include "platform/menus.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/menus.h"
 
 class QMenu;
 

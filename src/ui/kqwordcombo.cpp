@@ -7,10 +7,10 @@
 
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
-#include "platform/database.h"
-#include "platform/interaction.h"
-#include "platform/menus.h"
-#include "platform/sqltext.h"
+#include "platform/db/database.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/menus.h"
 
 CKqWordCombo::CKqWordCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(true);

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "platform/commands.h"
+#include "platform/ui/commands.h"
 
 namespace fw {
 class Database;

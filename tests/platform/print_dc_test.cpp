@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <QRawFont>
 
+#include "platform/print/printdc.h"
+#include "platform/print/printers.h"
 #include "platform/print_pdf.h"
-#include "platform/printdc.h"
-#include "platform/printers.h"
 #include "support/tempdir.h"
 
 namespace {

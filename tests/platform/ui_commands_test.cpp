@@ -9,13 +9,13 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-#include "platform/application.h"
-#include "platform/childframe.h"
-#include "platform/doctemplate.h"
-#include "platform/document.h"
-#include "platform/mainframe.h"
-#include "platform/menus.h"
-#include "platform/view.h"
+#include "platform/sys/application.h"
+#include "platform/ui/childframe.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/document.h"
+#include "platform/ui/mainframe.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/view.h"
 #include "support/scriptedinteraction.h"
 
 namespace {

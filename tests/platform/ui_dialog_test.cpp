@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/dialog.h"
-#include "platform/programfiles.h"
+#include "platform/sys/programfiles.h"
+#include "platform/ui/dialog.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRawFont>
 
-#include "platform/fonts.h"
+#include "platform/ui/fonts.h"
 
 namespace {
 

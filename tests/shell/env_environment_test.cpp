@@ -5,7 +5,7 @@
 
 #include "base/kqdbset.h"
 #include "env_fixture.h"
-#include "platform/registry.h"
+#include "platform/sys/registry.h"
 #include "shell/kqenvironment.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"

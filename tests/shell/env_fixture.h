@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/database.h"
-#include "platform/sqltext.h"
+#include "platform/db/database.h"
+#include "platform/db/sqltext.h"
 
 namespace envtest {
 

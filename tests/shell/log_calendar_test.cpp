@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqdbset.h"
-#include "platform/sqltext.h"
+#include "platform/db/sqltext.h"
 #include "shell/kqperiodlist.h"
 #include "support/tempdir.h"
 

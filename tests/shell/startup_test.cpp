@@ -6,8 +6,8 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
-#include "platform/commandline.h"
-#include "platform/registry.h"
+#include "platform/sys/commandline.h"
+#include "platform/sys/registry.h"
 #include "shell/kqapp.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"

@@ -5,7 +5,7 @@
 
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
-#include "platform/dberror.h"
+#include "platform/db/dberror.h"
 #include "shell/kqapp.h"
 #include "shell/kqprintformat.h"
 #include "support/tempdir.h"

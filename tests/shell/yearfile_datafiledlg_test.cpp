@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "env_fixture.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
 #include "shell/dulkfiledlg.h"
 #include "shell/kqapp.h"
 #include "shell/newyearfiledlg.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "base/kqdbset.h"
-#include "platform/database.h"
-#include "platform/recordset.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "shell/kqapp.h"
 #include "shell/newyearfiledlg.h"
 #include "support/scriptedinteraction.h"

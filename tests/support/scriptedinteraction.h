@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/dialog.h"
-#include "platform/interaction.h"
-#include "platform/menus.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menus.h"
 
 namespace kqtest {
 

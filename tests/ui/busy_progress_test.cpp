@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqprogressdlg.h"
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqrecorddlg.h"
 

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "platform/application.h"
+#include "platform/sys/application.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "ui/kqcalcdlg.h"

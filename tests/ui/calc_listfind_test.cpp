@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "platform/registry.h"
+#include "platform/sys/registry.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqlistfinddlg.h"
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqcolordlg.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
+#include "platform/ui/fonts.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqcolordlg.h"
 #include "ui/kqfontdlg.h"

@@ -13,10 +13,10 @@
 #include <QtEndian>
 
 #include "base/kqdbset.h"
-#include "platform/application.h"
-#include "platform/database.h"
-#include "platform/mainframe.h"
-#include "platform/sqltext.h"
+#include "platform/db/database.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/application.h"
+#include "platform/ui/mainframe.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "ui/kqdibimage.h"

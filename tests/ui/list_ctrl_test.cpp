@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/kqutil.h"
-#include "platform/clipboard.h"
+#include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqlistctrl.h"

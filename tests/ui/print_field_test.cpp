@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "base/kqparam.h"
-#include "platform/printdc.h"
+#include "platform/print/printdc.h"
 #include "res/commandids.h"
 #include "ui/kqprintfield.h"
 #include "ui/kqspecialprinter.h"

@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "base/printersettings.h"
-#include "platform/database.h"
+#include "platform/db/database.h"
+#include "platform/print/printers.h"
 #include "platform/print_pdf.h"
-#include "platform/printers.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 

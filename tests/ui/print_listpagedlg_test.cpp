@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "base/kqparam.h"
-#include "platform/gbk.h"
+#include "platform/sys/gbk.h"
 #include "ui/kqcolordlg.h"
 #include "ui/kqfontdlg.h"
 #include "ui/kqlistpagedlg.h"

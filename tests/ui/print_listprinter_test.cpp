@@ -6,8 +6,8 @@
 
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
-#include "platform/dberror.h"
-#include "platform/printpreview.h"
+#include "platform/db/dberror.h"
+#include "platform/print/printpreview.h"
 #include "res/commandids.h"
 #include "ui/kqlistprinter.h"
 #include "ui/kqlistprintsettings.h"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "platform/clipboard.h"
+#include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqcalcdlg.h"

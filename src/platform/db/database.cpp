@@ -1,0 +1,363 @@
+#include "platform/db/database.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "platform/db/jet/jetfunctions.h"
+#include "platform/db/jet/jettranslator.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kStatementCacheLimit = 256;
+
+bool isSchemaChange(jet::StatementKind kind) {
+    switch (kind) {
+        case jet::StatementKind::CreateTable:
+        case jet::StatementKind::CreateIndex:
+        case jet::StatementKind::DropTable:
+        case jet::StatementKind::DropIndex:
+        case jet::StatementKind::AlterTable:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString utf8(const unsigned char* text) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+jet::ValueKind kindOf(FieldType type) {
+    switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return jet::ValueKind::Text;
+        case FieldType::Binary:
+        case FieldType::LongBinary:
+            return jet::ValueKind::Unknown;
+        default:
+            return jet::ValueKind::Number;
+    }
+}
+
+// The authorizer of a ReadOnlyScope: reading only.
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+}  // namespace
+
+// Column kinds of the tables, read from the schema once per table and
+// forgotten whenever a statement changes the schema.
+class Database::SchemaCache : public jet::Schema {
+public:
+    explicit SchemaCache(Database& db) : m_db(db) {}
+
+    jet::ValueKind columnKind(const QString& table, const QString& column) const override {
+        const Table& t = lookup(table);
+        for (const FieldDef& f : t.fields)
+            if (f.name.compare(column, Qt::CaseInsensitive) == 0) return kindOf(f.type);
+        return jet::ValueKind::Unknown;
+    }
+
+    QStringList columns(const QString& table) const override {
+        QStringList names;
+        for (const FieldDef& f : lookup(table).fields) names << f.name;
+        return names;
+    }
+
+    void clear() { m_tables.clear(); }
+
+private:
+    struct Table {
+        QVector<FieldDef> fields;
+    };
+
+    const Table& lookup(const QString& table) const {
+        const QString key = table.toLower();
+        auto it = m_tables.find(key);
+        if (it == m_tables.end()) it = m_tables.insert(key, Table{m_db.readFields(table)});
+        return *it;
+    }
+
+    Database& m_db;
+    mutable QHash<QString, Table> m_tables;
+};
+
+Database::Database() = default;
+
+Database::~Database() {
+    close();
+}
+
+void Database::attach(sqlite3* db, const QString& path) {
+    m_db = db;
+    m_path = path;
+    m_depth = 0;
+    m_schema = std::make_unique<SchemaCache>(*this);
+    sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_busy_timeout(m_db, 3000);
+    jet::registerFunctions(m_db);
+}
+
+void Database::open(const QString& path, bool readOnly) {
+    close();
+    if (!QFileInfo(path).isFile()) throw DbError(QStringLiteral("找不到文件“%1”。").arg(path));
+    sqlite3* db = nullptr;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString text = db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
+                          : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("打开“%1”失败：%2").arg(path, text), rc);
+    }
+    attach(db, path);
+    // Reading the schema tells a database from any other file.
+    try {
+        exec("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        close();
+        throw DbError(QStringLiteral("打开“%1”失败：%2").arg(path, e.text()), e.code());
+    }
+}
+
+void Database::create(const QString& path, const QString& /*locale*/) {
+    close();
+    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库“%1”已经存在。").arg(path));
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString text = db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
+                          : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("创建“%1”失败：%2").arg(path, text), rc);
+    }
+    attach(db, path);
+    try {
+        // Writes the file header now, so that the file exists from here on.
+        exec("PRAGMA user_version = 1");
+    } catch (const DbError& e) {
+        close();
+        throw DbError(QStringLiteral("创建“%1”失败：%2").arg(path, e.text()), e.code());
+    }
+}
+
+void Database::close() {
+    if (!m_db) return;
+    for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
+    m_cache.clear();
+    if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+    m_schema.reset();
+}
+
+void Database::raise(int rc) const {
+    throw DbError(utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))), rc);
+}
+
+void Database::requireOpen() const {
+    if (!m_db) throw DbError(QStringLiteral("数据库没有打开。"));
+}
+
+void Database::exec(const char* sql) {
+    requireOpen();
+    char* err = nullptr;
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString text = err ? QString::fromUtf8(err) : QString::number(rc);
+        sqlite3_free(err);
+        throw DbError(text, rc);
+    }
+}
+
+void Database::clearCaches() {
+    ++m_generation;
+    for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
+    m_cache.clear();
+    if (m_schema) m_schema->clear();
+}
+
+std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRefusedRows,
+                                             jet::StatementKind* kindOut) {
+    requireOpen();
+    const QString key = (skipRefusedRows ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
+    const bool readOnly = m_readOnlyDepth > 0;
+    auto cached = readOnly ? m_cache.end() : m_cache.find(key);
+    if (cached != m_cache.end()) {
+        sqlite3_stmt* stmt = cached.value().stmt;
+        jet::StatementKind kind = cached.value().kind;
+        m_cache.erase(cached);
+        if (kindOut) *kindOut = kind;
+        return std::make_unique<Statement>(*this, key, stmt, kind, m_generation);
+    }
+    jet::Options options;
+    options.skipRefusedRows = skipRefusedRows;
+    jet::Translation t = jet::translate(jetSql, m_schema.get(), options);
+    QByteArray sql = t.sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    // The translation above may read table definitions; the authorizer
+    // watches only the compilation of the statement itself.
+    if (readOnly) sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    int rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (readOnly) sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    if (!stmt) throw DbError(QStringLiteral("SQL 语句是空的。"));
+    if (readOnly && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("只能执行只读的查询：%1").arg(jetSql));
+    }
+    for (; tail && *tail; ++tail) {
+        if (!isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+            sqlite3_finalize(stmt);
+            throw DbError(
+                QStringLiteral("SQL 语句后面有多余的文字：%1").arg(QString::fromUtf8(tail)));
+        }
+    }
+    if (kindOut) *kindOut = t.kind;
+    return std::make_unique<Statement>(*this, key, stmt, t.kind, m_generation);
+}
+
+void Database::release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind,
+                       int generation) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!m_db || generation != m_generation || m_cache.contains(key)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_cache.size() >= kStatementCacheLimit) {
+        for (auto& c : m_cache) sqlite3_finalize(c.stmt);
+        m_cache.clear();
+    }
+    m_cache.insert(key, Cached{stmt, kind});
+}
+
+int Database::execute(const QString& jetSql, int options) {
+    jet::StatementKind kind;
+    auto stmt = prepare(jetSql, options != dbFailOnError, &kind);
+    if (kind == jet::StatementKind::Select)
+        throw DbError(QStringLiteral("不能执行选择查询：%1").arg(jetSql));
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        int code = sqlite3_reset(stmt->get());
+        QString text = utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db)));
+        throw DbError(text, code ? code : rc);
+    }
+    int changed = sqlite3_changes(m_db);
+    if (isSchemaChange(kind)) {
+        stmt.reset();
+        clearCaches();
+    }
+    return changed;
+}
+
+void Database::beginTrans() {
+    if (m_depth == 0)
+        exec("BEGIN");
+    else
+        exec(QStringLiteral("SAVEPOINT kq%1").arg(m_depth).toUtf8().constData());
+    ++m_depth;
+}
+
+void Database::commitTrans() {
+    requireOpen();
+    if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
+    if (m_depth == 1)
+        exec("COMMIT");
+    else
+        exec(QStringLiteral("RELEASE kq%1").arg(m_depth - 1).toUtf8().constData());
+    --m_depth;
+}
+
+void Database::rollback() {
+    requireOpen();
+    if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
+    --m_depth;
+    if (m_depth == 0) {
+        exec("ROLLBACK");
+    } else {
+        QByteArray sp = QStringLiteral("kq%1").arg(m_depth).toUtf8();
+        exec(("ROLLBACK TO " + sp + "; RELEASE " + sp).constData());
+    }
+    // A rollback may undo schema changes.
+    clearCaches();
+}
+
+QVector<TableDef> Database::tableDefs() {
+    requireOpen();
+    QVector<TableDef> tables;
+    sqlite3_stmt* stmt = nullptr;
+    int rc =
+        sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid",
+                           -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        TableDef t;
+        t.name = utf8(sqlite3_column_text(stmt, 0));
+        if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            t.attributes = dbSystemObject;
+            t.updatable = false;
+        }
+        tables.append(t);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) raise(rc);
+    return tables;
+}
+
+QVector<FieldDef> Database::readFields(const QString& table) {
+    requireOpen();
+    QVector<FieldDef> fields;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &stmt,
+                                nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        FieldDef f;
+        f.name = utf8(sqlite3_column_text(stmt, 0));
+        f.type = jet::fieldTypeOfDeclared(utf8(sqlite3_column_text(stmt, 1)), &f.size);
+        fields.append(f);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) raise(rc);
+    return fields;
+}
+
+QVector<FieldDef> Database::fields(const QString& table) {
+    QVector<FieldDef> f = readFields(table);
+    if (f.isEmpty()) throw DbError(QStringLiteral("找不到表“%1”。").arg(table));
+    return f;
+}
+
+Statement::Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
+                     int generation)
+    : m_db(db), m_key(std::move(key)), m_stmt(stmt), m_kind(kind), m_generation(generation) {}
+
+Statement::~Statement() {
+    m_db.release(m_key, m_stmt, m_kind, m_generation);
+}
+
+}  // namespace fw

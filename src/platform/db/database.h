@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+#include "platform/db/dberror.h"
+#include "platform/db/jet/jettranslator.h"
+#include "platform/db/jet/jettypes.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw {
+
+// Execute options of the system's writes.
+enum ExecuteOption {
+    dbNoOption = 0,       // a refused row is skipped without an error
+    dbDenyWrite = 1,      // the guarded write: a refused row is skipped without an error
+    dbFailOnError = 128,  // any failure raises DbError and the statement changes nothing
+};
+
+// Attribute bit of a table that belongs to the engine, not to the system.
+constexpr long dbSystemObject = 0x80000002;
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;  // characters of a text column
+};
+
+struct TableDef {
+    QString name;
+    long attributes = 0;
+    bool updatable = true;
+};
+
+class Statement;
+
+// One database file, reached through its own connection. Every SQL text given
+// to it is in the Jet dialect and is translated before it runs.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database file; never creates one. Throws DbError.
+    void open(const QString& path, bool readOnly = false);
+    // Creates a new database file; fails when the file exists. The locale text
+    // of the original engine is accepted and has no effect. Throws DbError.
+    void create(const QString& path, const QString& locale = QString());
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    // Runs one statement. With dbFailOnError every failure raises DbError; with
+    // dbDenyWrite or dbNoOption rows the engine refuses are skipped silently.
+    // Returns the number of rows the statement changed.
+    int execute(const QString& jetSql, int options = dbFailOnError);
+
+    // Transactions nest: the outermost begins a transaction, inner ones are
+    // savepoints. commit/rollback close the innermost level.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Tables in the order they were created, and the fields of one table in
+    // declaration order. fields() throws DbError for a missing table.
+    QVector<TableDef> tableDefs();
+    QVector<FieldDef> fields(const QString& table);
+
+    sqlite3* handle() const { return m_db; }
+
+    // Prepared statement of a Jet text, taken from the cache when the same text
+    // ran before and its statement is free. Throws DbError.
+    std::unique_ptr<Statement> prepare(const QString& jetSql, bool skipRefusedRows = false,
+                                       jet::StatementKind* kind = nullptr);
+
+private:
+    friend class Statement;
+    friend class ReadOnlyScope;
+    class SchemaCache;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        jet::StatementKind kind;
+    };
+    void attach(sqlite3* db, const QString& path);
+    void exec(const char* sql);
+    void requireOpen() const;
+    void clearCaches();
+    QVector<FieldDef> readFields(const QString& table);
+    void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
+    [[noreturn]] void raise(int rc) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+    int m_generation = 0;     // advances when the schema changes
+    int m_readOnlyDepth = 0;  // open ReadOnlyScopes
+    std::unique_ptr<SchemaCache> m_schema;
+    QHash<QString, Cached> m_cache;  // free compiled statements by Jet text
+};
+
+// A compiled statement; returned to its database's cache when destroyed.
+class Statement {
+public:
+    Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
+              int generation);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+    Database& database() const { return m_db; }
+    jet::StatementKind kind() const { return m_kind; }
+
+private:
+    Database& m_db;
+    QString m_key;
+    sqlite3_stmt* m_stmt;
+    jet::StatementKind m_kind;
+    int m_generation;
+};
+
+// Guards queries whose text comes from outside (a formula's own SQL). While
+// a scope lives, its database compiles every statement afresh under an
+// authorizer that allows only reading (no writes, schema changes,
+// transactions, ATTACH, DETACH or pragmas) and refuses any statement that
+// SQLite does not report as read-only; prepare() then throws DbError.
+class ReadOnlyScope {
+public:
+    explicit ReadOnlyScope(Database& db) : m_db(db) { ++m_db.m_readOnlyDepth; }
+    ~ReadOnlyScope() { --m_db.m_readOnlyDepth; }
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+private:
+    Database& m_db;
+};
+
+// RAII transaction: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.beginTrans(); }
+    ~Transaction() {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        m_db.commitTrans();
+        m_done = true;
+    }
+    void rollback() {
+        m_db.rollback();
+        m_done = true;
+    }
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+}  // namespace fw

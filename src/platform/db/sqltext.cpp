@@ -1,0 +1,55 @@
+#include "platform/db/sqltext.h"
+
+#include <charconv>
+
+#include <cmath>
+#include "platform/db/dberror.h"
+#include "platform/db/jet/jetvba.h"
+
+namespace fw {
+
+QString sqlQuote(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('\'');
+    for (QChar c : value) {
+        if (c == QLatin1Char('\'')) out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString sqlName(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('[')))
+        throw DbError(QStringLiteral("名称“%1”不能用在 SQL 语句中。").arg(name));
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString sqlNumber(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    // std::to_chars ignores the process locale (the application sets the user's).
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QString numberText(double value) {
+    char buf[jet::vba::kNumberTextSize];
+    return QString::fromLatin1(buf, jet::vba::formatNumber(value, buf));
+}
+
+double leadingNumber(const QString& text) {
+    QByteArray bytes = text.toLatin1();
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    double value = 0;
+    auto res = std::from_chars(p, end, value, std::chars_format::general);
+    if (res.ec != std::errc()) return 0;
+    return negative ? -value : value;
+}
+
+}  // namespace fw

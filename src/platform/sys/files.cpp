@@ -1,0 +1,64 @@
+#include "platform/sys/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/sys/gbk.h"
+
+namespace fw {
+
+QString findExistingNoCase(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    if (info.exists()) return path;
+    const QString name = info.fileName();
+    if (name.isEmpty()) return {};
+    QDir dir = info.dir();
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            const qsizetype cut = path.size() - name.size();
+            return path.left(cut) + entry;
+        }
+    }
+    return {};
+}
+
+bool TextFile::open(const QString& path, Mode mode) {
+    close();
+    m_file.setFileName(path);
+    QIODevice::OpenMode flags = QIODevice::ReadOnly;
+    if (mode == Mode::Write) flags = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (mode == Mode::Append) flags = QIODevice::WriteOnly | QIODevice::Append;
+    if (!m_file.open(flags)) return false;
+    m_mode = mode;
+    m_open = true;
+    if (mode == Mode::Read) {
+        m_text = gbk::decodeFileText(m_file.readAll());
+        m_pos = 0;
+        m_file.close();
+    }
+    return true;
+}
+
+void TextFile::close() {
+    if (m_file.isOpen()) m_file.close();
+    m_text.clear();
+    m_pos = 0;
+    m_open = false;
+}
+
+bool TextFile::readChar(QChar& c) {
+    if (!m_open || m_mode != Mode::Read || m_pos >= m_text.size()) return false;
+    c = m_text.at(m_pos++);
+    return true;
+}
+
+bool TextFile::write(const QString& text) {
+    if (!m_open || m_mode == Mode::Read) return false;
+    const QByteArray bytes = gbk::encode(text);
+    return m_file.write(bytes) == bytes.size();
+}
+
+}  // namespace fw

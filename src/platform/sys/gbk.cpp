@@ -1,0 +1,101 @@
+#include "platform/sys/gbk.h"
+
+#include <iconv.h>
+
+#include <QStringDecoder>
+#include <cerrno>
+#include <vector>
+
+namespace fw::gbk {
+
+namespace {
+
+QByteArray convert(const char* to, const char* from, const QByteArray& in, bool* complete) {
+    if (complete) *complete = true;
+    const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    QByteArray out;
+    std::vector<char> buf(4096);
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = static_cast<size_t>(in.size());
+    while (srcLeft > 0) {
+        char* dst = buf.data();
+        size_t dstLeft = buf.size();
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf.data(), static_cast<qsizetype>(buf.size() - dstLeft));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            if (errno == EINVAL) {  // incomplete sequence at the end
+                if (complete) *complete = false;
+                break;
+            }
+            // EILSEQ: a character the target cannot hold, or a bad byte.
+            // Skip the whole offending sequence (a UTF-8 source character
+            // can take up to four bytes) and write one substitute for it.
+            if (complete) *complete = false;
+            out.append('?');
+            size_t skip = 1;
+            if (fromUtf8) {
+                auto lead = static_cast<unsigned char>(*src);
+                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                if (skip > srcLeft) skip = srcLeft;
+            }
+            src += skip;
+            srcLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+int byteLength(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            n += 1;
+        } else {
+            n += 2;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        }
+    }
+    return n;
+}
+
+QString leftBytes(const QString& text, int maxBytes) {
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        QChar c = text.at(i);
+        int w = c.unicode() < 0x80 ? 1 : 2;
+        qsizetype step =
+            (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        if (n + w > maxBytes) break;
+        n += w;
+        i += step;
+    }
+    return text.left(i);
+}
+
+QByteArray encode(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    return convert("GBK", "UTF-8", utf8, nullptr);
+}
+
+QString decode(const QByteArray& bytes) {
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, nullptr));
+}
+
+QString decodeFileText(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(body.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError()) return text;
+    return decode(body);
+}
+
+}  // namespace fw::gbk

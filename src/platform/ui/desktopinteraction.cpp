@@ -1,0 +1,185 @@
+#include "platform/ui/desktopinteraction.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include "platform/sys/interaction.h"
+#include "platform/sys/programfiles.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/fonts.h"
+
+namespace fw {
+
+namespace {
+
+class DesktopInteraction : public Interaction {
+public:
+    MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
+                      MsgAnswer defaultAnswer) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(text);
+        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        switch (icon) {
+            case MsgIcon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case MsgIcon::Warning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MsgIcon::Error:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MsgIcon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case MsgIcon::None:
+                break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+            case MsgButtons::Ok:
+                set = QMessageBox::Ok;
+                break;
+            case MsgButtons::OkCancel:
+                set = QMessageBox::Ok | QMessageBox::Cancel;
+                break;
+            case MsgButtons::YesNo:
+                set = QMessageBox::Yes | QMessageBox::No;
+                break;
+            case MsgButtons::YesNoCancel:
+                set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                break;
+        }
+        box.setStandardButtons(set);
+        box.setDefaultButton(toButton(defaultAnswer));
+        switch (box.exec()) {
+            case QMessageBox::Ok:
+                return MsgAnswer::Ok;
+            case QMessageBox::Yes:
+                return MsgAnswer::Yes;
+            case QMessageBox::No:
+                return MsgAnswer::No;
+            default:
+                return MsgAnswer::Cancel;
+        }
+    }
+
+    int runModal(Dialog& dialog) override {
+        dialog.beginModal();
+        if (dialog.hasEnded()) return dialog.result();
+        return dialog.exec();
+    }
+
+    QString chooseFile(const FileChoice& choice) override {
+        QFileDialog dialog(QApplication::activeWindow(), choice.caption);
+        dialog.setAcceptMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AcceptSave
+                                                                   : QFileDialog::AcceptOpen);
+        dialog.setFileMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AnyFile
+                                                                 : QFileDialog::ExistingFile);
+        const QString filter = qtFileFilter(choice.filter);
+        if (!filter.isEmpty()) dialog.setNameFilter(filter);
+        if (!choice.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(choice.defaultSuffix);
+        if (!choice.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!choice.acceptText.isEmpty()) {
+            // Only the toolkit's own dialog takes a button text.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setLabelText(QFileDialog::Accept, choice.acceptText);
+        }
+        if (!choice.fileName.isEmpty()) {
+            const QFileInfo proposed(choice.fileName);
+            if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    }
+
+    QString chooseFolder(const QString& caption, const QString& start) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
+    }
+
+    bool chooseColor(QColor& colour, const QString& caption) override {
+        const QColor chosen = QColorDialog::getColor(colour, QApplication::activeWindow(), caption);
+        if (!chosen.isValid()) return false;
+        colour = chosen;
+        return true;
+    }
+
+    bool chooseFont(QFont& font, const QString& caption) override {
+        ensureFontSubstitutions();
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), caption);
+        if (ok) font = chosen;
+        return ok;
+    }
+
+    bool choosePrint(PrintChoice& choice) override {
+        if (!choice.printer) return false;
+        if (choice.setupOnly) {
+            QPageSetupDialog dialog(choice.printer, QApplication::activeWindow());
+            return dialog.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dialog(choice.printer, QApplication::activeWindow());
+        if (choice.maxPage > 0) {
+            dialog.setMinMax(choice.minPage, choice.maxPage);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        } else {
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        }
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override {
+        return menu.exec(globalPos);
+    }
+
+    void showHelp(const HelpRequest& request) override {
+        const QString path = helpFilePath();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            message(QStringLiteral("找不到帮助文件“%1”。").arg(path), QString(), MsgIcon::Error,
+                    MsgButtons::Ok, MsgAnswer::Ok);
+            return;
+        }
+        QUrl url = QUrl::fromLocalFile(path);
+        if (request.kind == HelpRequest::Kind::ContextPopup)
+            url.setFragment(QString::number(request.contextId));
+        else if (request.kind == HelpRequest::Kind::Keyword)
+            url.setFragment(request.keyword);
+        QDesktopServices::openUrl(url);
+    }
+
+private:
+    static QMessageBox::StandardButton toButton(MsgAnswer a) {
+        switch (a) {
+            case MsgAnswer::Ok:
+                return QMessageBox::Ok;
+            case MsgAnswer::Yes:
+                return QMessageBox::Yes;
+            case MsgAnswer::No:
+                return QMessageBox::No;
+            case MsgAnswer::Cancel:
+                return QMessageBox::Cancel;
+        }
+        return QMessageBox::NoButton;
+    }
+};
+
+}  // namespace
+
+void installDesktopInteraction() {
+    static DesktopInteraction desktop;
+    setInteraction(&desktop);
+}
+
+}  // namespace fw
