@@ -28,27 +28,13 @@ namespace {
 
 constexpr int kBoxGroup = 1201;
 
-Qt::DockWidgetArea AreaOfDockBar(int dockBar) {
+// One of the four dock bars; any other id stands for the left one.
+int KnownDockBar(int dockBar) {
     switch (dockBar) {
         case CKqMainFrm::kDockTop:
-            return Qt::TopDockWidgetArea;
         case CKqMainFrm::kDockRight:
-            return Qt::RightDockWidgetArea;
         case CKqMainFrm::kDockBottom:
-            return Qt::BottomDockWidgetArea;
-        default:
-            return Qt::LeftDockWidgetArea;
-    }
-}
-
-int DockBarOfArea(Qt::DockWidgetArea area) {
-    switch (area) {
-        case Qt::TopDockWidgetArea:
-            return CKqMainFrm::kDockTop;
-        case Qt::RightDockWidgetArea:
-            return CKqMainFrm::kDockRight;
-        case Qt::BottomDockWidgetArea:
-            return CKqMainFrm::kDockBottom;
+            return dockBar;
         default:
             return CKqMainFrm::kDockLeft;
     }
@@ -112,22 +98,29 @@ bool CKqMainFrm::Create() {
     m_pToolBar->setObjectName(QString::number(kToolBarId));
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
 
+    EnableDocking();
+    m_barImages = CKqBar::DefaultButtonImages();
+
     // Template box, docked on the left.
     m_pTemplateBox = new CKqTemplateBox(m_app ? m_app->m_modules : QList<CKqDataType*>{}, this);
-    if (!m_pTemplateBox->Create()) return false;
-    m_pTemplateBox->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(Qt::LeftDockWidgetArea, m_pTemplateBox);
-    resizeDocks({m_pTemplateBox}, {250}, Qt::Horizontal);
+    if (!m_pTemplateBox->Create(&m_barImages)) return false;
+    m_pTemplateBox->DockAt(kDockLeft);
     m_pTemplateBox->show();
 
     // Information box, docked at the bottom and hidden at first.
     m_pOutBox = new COutBox(this);
-    m_pOutBox->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(Qt::BottomDockWidgetArea, m_pOutBox);
+    if (!m_pOutBox->Create(this, &m_barImages)) return false;
     m_pOutBox->hide();
+    m_pOutBox->DockAt(kDockBottom);
 
     LoadBackground();
     return true;
+}
+
+void CKqMainFrm::EnableDocking() {
+    if (CKqDockBar::Find(this, kDockLeft)) return;
+    QWidget* client = takeCentralWidget();
+    setCentralWidget(CKqDockBar::CreateDockBars(client, this));
 }
 
 QWidget* CKqMainFrm::controlBar(unsigned id) const {
@@ -278,7 +271,7 @@ CKqMainFrm::BoxPlace CKqMainFrm::ParseBoxPlace(const QString& value, const QSize
         place.width = 250;
         place.height = 150;
     }
-    place.dockBar = DockBarOfArea(AreaOfDockBar(numbers[2]));
+    place.dockBar = KnownDockBar(numbers[2] & 0xE81F);
     return place;
 }
 
@@ -288,7 +281,7 @@ CKqMainFrm::BoxPlace CKqMainFrm::CurrentBoxPlace() const {
     const QSize size = m_pTemplateBox->StoredSize();
     place.width = size.width();
     place.height = size.height();
-    place.dockBar = DockBarOfArea(dockWidgetArea(m_pTemplateBox));
+    place.dockBar = m_pTemplateBox->IsFloating() ? kDockLeft : m_pTemplateBox->DockSide();
     return place;
 }
 
@@ -320,13 +313,14 @@ void CKqMainFrm::RestoreTemplateBox(CKqParam& param) {
     CKqParam row;
     QString value;
     if (param.Read(kBoxGroup, -1, row) > 0) value = row.CsVal;
-    const QSize client = mdiArea()->size();
-    const BoxPlace place = ParseBoxPlace(value, client);
-    m_pTemplateBox->setFloating(false);
-    addDockWidget(AreaOfDockBar(place.dockBar), m_pTemplateBox);
+    const BoxPlace place = ParseBoxPlace(value, ClientAreaSize());
     m_pTemplateBox->SetStateSizes(QSize(place.width, place.height));
-    resizeDocks({m_pTemplateBox}, {place.width}, Qt::Horizontal);
-    resizeDocks({m_pTemplateBox}, {place.height}, Qt::Vertical);
+    m_pTemplateBox->DockAt(place.dockBar);
+}
+
+QSize CKqMainFrm::ClientAreaSize() const {
+    // The area inside the frame between its tool bars and status bar.
+    return centralWidget() ? centralWidget()->size() : size();
 }
 
 void CKqMainFrm::closeEvent(QCloseEvent* event) {

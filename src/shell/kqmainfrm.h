@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QSize>
 #include <QString>
 
 #include "platform/sys/interaction.h"
 #include "platform/ui/mainframe.h"
 #include "platform/ui/menus.h"
+#include "ui/kqbar.h"
 #include "ui/mdiclient.h"
 
 class QLabel;
@@ -34,10 +37,10 @@ public:
     static constexpr unsigned kLoginCommand = 43100;
 
     // Dock-bar ids under which the template box's side is stored.
-    static constexpr int kDockTop = 59419;
-    static constexpr int kDockLeft = 59420;
-    static constexpr int kDockRight = 59421;
-    static constexpr int kDockBottom = 59422;
+    static constexpr int kDockTop = CKqBar::kDockTop;
+    static constexpr int kDockLeft = CKqBar::kDockLeft;
+    static constexpr int kDockRight = CKqBar::kDockRight;
+    static constexpr int kDockBottom = CKqBar::kDockBottom;
 
     explicit CKqMainFrm(CKqApp* app);
     ~CKqMainFrm() override;
@@ -45,6 +48,11 @@ public:
     // Builds the bars and the template box's tabs; false when one of them
     // cannot be created.
     bool Create();
+    // Puts the dock bars of the docking bars on every side of the document
+    // area.
+    void EnableDocking();
+    // The size of the frame's client area (inside tool and status bars).
+    QSize ClientAreaSize() const;
 
     CKqTemplateBox* templateBox() const { return m_pTemplateBox; }
     COutBox* outBox() const { return m_pOutBox; }
@@ -112,6 +120,7 @@ private:
     QStatusBar* m_pStatusBar = nullptr;
     QLabel* m_pOperatorPane = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    QList<QIcon> m_barImages;  // the caption buttons of the docking bars
 };
 
 // The view popup of the frame's client area (menu 303).

@@ -17,43 +17,34 @@
 #include "platform/ui/childframe.h"
 #include "platform/ui/mainframe.h"
 
-KqBarState KqBarStateOf(const QDockWidget* bar) {
-    if (bar->isFloating()) return KqBarState::Floating;
-    auto* frame = qobject_cast<QMainWindow*>(bar->parentWidget());
-    const Qt::DockWidgetArea area =
-        frame ? frame->dockWidgetArea(const_cast<QDockWidget*>(bar)) : Qt::LeftDockWidgetArea;
-    return area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea
-               ? KqBarState::Horizontal
-               : KqBarState::Vertical;
+KqBarState KqBarStateOf(const CKqBar* bar) {
+    if (bar->IsHorzDocked()) return KqBarState::Horizontal;
+    if (bar->IsVertDocked()) return KqBarState::Vertical;
+    return KqBarState::Floating;
 }
 
 CKqTemplateBox::CKqTemplateBox(const QList<CKqDataType*>& modules, fw::MainFrame* frame)
-    : QDockWidget(QStringLiteral("文档模板目录"), frame),
-      m_modules(modules),
-      m_frame(frame),
-      m_client(new QWidget(this)) {
-    setObjectName(QStringLiteral("templateBox"));
-    setWidget(m_client);
-    m_client->installEventFilter(this);
-    resize(250, 200);
-}
+    : CKqBar(frame), m_modules(modules), m_frame(frame) {}
 
 CKqTemplateBox::~CKqTemplateBox() = default;
 
-bool CKqTemplateBox::Create() {
-    m_tabs = new QTabBar(m_client);
+bool CKqTemplateBox::Create(const QList<QIcon>* buttonImages) {
+    SetButtonImages(buttonImages);
+    if (!CKqBar::Create(m_frame, kBarId, QStringLiteral("文档模板目录"), 250, 200)) return false;
+    QWidget* client = clientWidget();
+    m_tabs = new QTabBar(client);
     m_tabs->setObjectName(QString::number(kTabControlId));
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setExpanding(false);
     m_tabs->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     for (CKqDataType* module : m_modules) {
-        if (!module->CreateTreePage(m_client)) return false;
+        if (!module->CreateTreePage(client)) return false;
         AddModuleTab(module);
     }
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_nCurTab) SwitchModuleMenu(index);
     });
-    LayoutChildren();
+    OnBarLayout(width(), height());
     return true;
 }
 
@@ -98,7 +89,7 @@ void CKqTemplateBox::SwitchModuleMenu(int index) {
         m_pCurPage->show();
         m_pCurPage->setEnabled(true);
     }
-    LayoutChildren();
+    OnBarLayout(width(), height());
     if (!m_frame) return;
 
     QMenuBar* bar = m_frame->menuBar();
@@ -154,46 +145,14 @@ QRect CKqTemplateBox::PageRect(KqBarState state, int cx, int cy) {
     return {8, 23, cx - 23, cy - 58};
 }
 
-void CKqTemplateBox::resizeEvent(QResizeEvent* event) {
-    QDockWidget::resizeEvent(event);
-    switch (KqBarStateOf(this)) {
-        case KqBarState::Horizontal:
-            m_szHorz = event->size();
-            break;
-        case KqBarState::Vertical:
-            m_szVert = event->size();
-            break;
-        case KqBarState::Floating:
-            break;
-    }
-}
-
-bool CKqTemplateBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_client && event->type() == QEvent::Resize) LayoutChildren();
-    return QDockWidget::eventFilter(watched, event);
-}
-
 QSize CKqTemplateBox::StoredSize() const {
-    const KqBarState state = KqBarStateOf(this);
-    if (state == KqBarState::Floating) return size();
-    const int width = state == KqBarState::Vertical ? this->width() : m_szVert.width();
-    const int height = state == KqBarState::Horizontal ? this->height() : m_szHorz.height();
-    return {width, height};
+    if (IsFloating()) return m_szFloat;
+    return {m_szVert.width(), m_szHorz.height()};
 }
 
-void CKqTemplateBox::SetStateSizes(const QSize& size) {
-    m_szHorz = size;
-    m_szVert = size;
-    resize(size);
-}
-
-void CKqTemplateBox::LayoutChildren() {
+void CKqTemplateBox::OnBarLayout(int cx, int cy) {
     if (!m_tabs) return;
-    // The bar's own title strip stands outside the client area here, so the
-    // rectangles are taken within the client area.
     const KqBarState state = KqBarStateOf(this);
-    const int cx = m_client->width();
-    const int cy = m_client->height();
     const QRect tabs = TabRect(state, cx, cy);
     const int tabHeight = m_tabs->sizeHint().height();
     m_tabs->setGeometry(tabs.left(), tabs.bottom() + 1 - tabHeight, tabs.width(), tabHeight);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDockWidget>
 #include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+#include "ui/kqbar.h"
 #include "ui/kqdlg.h"
 
 class QLineEdit;
@@ -20,12 +20,12 @@ class MainFrame;
 // Where a docking bar of the main frame stands; the layout of its children
 // depends on it.
 enum class KqBarState { Floating, Horizontal, Vertical };
-KqBarState KqBarStateOf(const QDockWidget* bar);
+KqBarState KqBarStateOf(const CKqBar* bar);
 
 // The docking bar on the left of the main frame: one tab per module, each
 // showing the module's own page. Selecting a tab shows the page and puts
 // the module's settings menu into the main menu.
-class CKqTemplateBox : public QDockWidget {
+class CKqTemplateBox : public CKqBar {
     Q_OBJECT
 
 public:
@@ -36,9 +36,10 @@ public:
     CKqTemplateBox(const QList<CKqDataType*>& modules, fw::MainFrame* frame);
     ~CKqTemplateBox() override;
 
-    // Builds the tabs in module order, each module creating its page in the
-    // box; false when a module's page cannot be created.
-    bool Create();
+    // Creates the bar on its frame and builds the tabs in module order,
+    // each module creating its page in the box; false when a module's page
+    // cannot be created.
+    bool Create(const QList<QIcon>* buttonImages);
 
     // Selects a tab, shows its module's page and puts that module's settings
     // menu into the main menu bar while no document window is active.
@@ -52,12 +53,10 @@ public:
     QTabBar* tabControl() const { return m_tabs; }
     QWidget* currentPage() const { return m_pCurPage; }
 
-    // The size the box keeps for its state: floating its current size,
+    // The size the box keeps for its state: floating its floating size,
     // docked the width it has on the left or right and the height it has
     // at the top or bottom.
     QSize StoredSize() const;
-    // Gives all three states the same size.
-    void SetStateSizes(const QSize& size);
 
     // The tab control's and every page's rectangle for a bar of the given
     // state and size.
@@ -65,21 +64,16 @@ public:
     static QRect PageRect(KqBarState state, int cx, int cy);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnBarLayout(int cx, int cy) override;
 
 private:
     void AddModuleTab(CKqDataType* module);
-    void LayoutChildren();
 
     QList<CKqDataType*> m_modules;
     fw::MainFrame* m_frame;
-    QWidget* m_client;
     QTabBar* m_tabs = nullptr;
     int m_nCurTab = 0;
     QWidget* m_pCurPage = nullptr;  // not owned
-    QSize m_szHorz{250, 200};       // docked at the top or bottom
-    QSize m_szVert{250, 200};       // docked on the left or right
 };
 
 // Dialog 818: the label of a module's tab.

@@ -1,22 +1,21 @@
 #include "shell/outbox.h"
 
-#include <QEvent>
 #include <QListWidget>
 
-COutBox::COutBox(QWidget* parent)
-    : QDockWidget(QStringLiteral("信息框"), parent),
-      m_client(new QWidget(this)),
-      m_list(new QListWidget(m_client)) {
-    setObjectName(QStringLiteral("outBox"));
-    setWidget(m_client);
-    m_client->installEventFilter(this);
+COutBox::COutBox(QWidget* parent) : CKqBar(parent) {}
+
+bool COutBox::Create(QWidget* frame, const QList<QIcon>* buttonImages) {
+    SetButtonImages(buttonImages);
+    if (!CKqBar::Create(frame, kBarId, QStringLiteral("信息框"), 150, 100)) return false;
+    m_list = new QListWidget(clientWidget());
     m_list->setObjectName(QString::number(kListId));
     // Several columns of 360 pixels, scrolled sideways.
     m_list->setFlow(QListView::TopToBottom);
     m_list->setWrapping(true);
     m_list->setGridSize(QSize(360, m_list->fontMetrics().height() + 2));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    resize(150, 100);
+    OnBarLayout(width(), height());
+    return true;
 }
 
 QRect COutBox::ListRect(KqBarState state, int cx, int cy) {
@@ -31,8 +30,6 @@ QRect COutBox::ListRect(KqBarState state, int cx, int cy) {
     return {3, 17, cx - 17, cy - 30};
 }
 
-bool COutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_client && event->type() == QEvent::Resize)
-        m_list->setGeometry(ListRect(KqBarStateOf(this), m_client->width(), m_client->height()));
-    return QDockWidget::eventFilter(watched, event);
+void COutBox::OnBarLayout(int cx, int cy) {
+    if (m_list) m_list->setGeometry(ListRect(KqBarStateOf(this), cx, cy));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QDockWidget>
 #include <QRect>
 
 #include "shell/kqtemplatebox.h"
+#include "ui/kqbar.h"
 
 class QListWidget;
 
 // The information box: a docking bar holding one list, hidden at start.
-class COutBox : public QDockWidget {
+class COutBox : public CKqBar {
     Q_OBJECT
 
 public:
@@ -17,14 +17,16 @@ public:
 
     explicit COutBox(QWidget* parent = nullptr);
 
+    // Creates the bar on its frame with its list.
+    bool Create(QWidget* frame, const QList<QIcon>* buttonImages);
+
     QListWidget* listBox() const { return m_list; }
     // The list's rectangle for a bar of the given state and size.
     static QRect ListRect(KqBarState state, int cx, int cy);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnBarLayout(int cx, int cy) override;
 
 private:
-    QWidget* m_client;
-    QListWidget* m_list;
+    QListWidget* m_list = nullptr;
 };

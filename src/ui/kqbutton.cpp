@@ -5,20 +5,14 @@
 #include <QPainter>
 #include <QPalette>
 
-namespace {
-
-// A frame one pixel wide: topLeft colour above and left, bottomRight below
-// and right.
-void draw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft,
-                const QColor& bottomRight) {
+void KqDraw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft,
+                  const QColor& bottomRight) {
     if (r.width() <= 0 || r.height() <= 0) return;
     painter.fillRect(r.left(), r.top(), r.width() - 1, 1, topLeft);
     painter.fillRect(r.left(), r.top(), 1, r.height() - 1, topLeft);
     painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
     painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
 }
-
-}  // namespace
 
 CKqButton::CKqButton(QWidget* parent) : QAbstractButton(parent) {
     setMouseTracking(true);
@@ -52,23 +46,23 @@ void CKqButton::DrawItem(QPainter& painter, bool selected) {
     const QRect iconRect = IconRect();
     if (m_bFlat) {
         if (selected)
-            draw3dRect(painter, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+            KqDraw3dRect(painter, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
         else
-            draw3dRect(painter, r, face, face);
+            KqDraw3dRect(painter, r, face, face);
     } else {
         const QColor light = pal.color(QPalette::Light);
         const QColor dark = pal.color(QPalette::Shadow);
         const QColor shadow = pal.color(QPalette::Dark);
-        draw3dRect(painter, r, selected ? dark : light, selected ? light : dark);
-        draw3dRect(painter, r.adjusted(1, 1, -1, -1), selected ? shadow : face,
-                   selected ? face : shadow);
+        KqDraw3dRect(painter, r, selected ? dark : light, selected ? light : dark);
+        KqDraw3dRect(painter, r.adjusted(1, 1, -1, -1), selected ? shadow : face,
+                     selected ? face : shadow);
     }
     if (!m_icon.isNull()) painter.drawPixmap(iconRect, m_icon.pixmap(iconRect.size()));
 }
 
 void CKqButton::DrawRaised(QPainter& painter) {
     const QPalette& pal = palette();
-    draw3dRect(painter, rect(), pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    KqDraw3dRect(painter, rect(), pal.color(QPalette::Light), pal.color(QPalette::Dark));
 }
 
 void CKqButton::paintEvent(QPaintEvent*) {

@@ -4,7 +4,14 @@
 #include <QIcon>
 #include <QTimer>
 
+class QColor;
 class QPainter;
+class QRect;
+
+// A frame one pixel wide: topLeft colour above and left, bottomRight below
+// and right.
+void KqDraw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft,
+                  const QColor& bottomRight);
 
 // An owner-drawn icon button. In the flat style it shows a raised border only
 // while the mouse is over it: a mouse move starts a 10 ms timer that watches

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -108,8 +107,8 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
     EXPECT_EQ(frame->controlBar(43102), frame->outBox());
     EXPECT_EQ(frame->controlBar(43120), frame->toolBar());
     EXPECT_EQ(frame->controlBar(43121), frame->statusBarWidget());
-    EXPECT_EQ(frame->dockWidgetArea(frame->templateBox()), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(frame->dockWidgetArea(frame->outBox()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(frame->templateBox()->DockSide(), CKqBar::kDockLeft);
+    EXPECT_EQ(frame->outBox()->DockSide(), CKqBar::kDockBottom);
     EXPECT_TRUE(frame->templateBox()->isVisible());
     EXPECT_FALSE(frame->outBox()->isVisible());
     EXPECT_EQ(frame->templateBox()->windowTitle(), "文档模板目录");
@@ -200,7 +199,7 @@ TEST_F(MainFrmTest, ClosingStoresTheBoxSizeAndTabForTheNextStart) {
         FrameApp app(program());
         ASSERT_TRUE(app.InitInstance());
         CKqMainFrm* frame = app.frame();
-        frame->templateBox()->setFloating(true);
+        frame->templateBox()->Float(QPoint(40, 40));
         frame->templateBox()->resize(300, 400);
         frame->templateBox()->SwitchModuleMenu(1);
         frame->close();
