@@ -15,6 +15,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
+#include "shell/kqfindbooksdlg.h"
 #include "shell/newyearfiledlg.h"
 
 namespace {
@@ -182,8 +183,6 @@ CDulkFileDlg::CDulkFileDlg(const QString& operatorNo, bool /*open*/, const QStri
     setControlId(m_nextTime, kNextTimeId);
     setControlId(m_ok, fw::IDOK);
     setControlId(m_cancel, fw::IDCANCEL);
-    // The set-of-books search is not part of this program yet.
-    m_search->setEnabled(false);
 
     m_env.SetFileAndOperator(fileName, operatorNo);
     connect(m_files, &QFileDialog::currentChanged, this,
@@ -194,7 +193,8 @@ CDulkFileDlg::CDulkFileDlg(const QString& operatorNo, bool /*open*/, const QStri
 
 const fw::CommandTable* CDulkFileDlg::commandTable() const {
     static const auto table = fw::CommandTableOf<CDulkFileDlg>(fw::Dialog::commandTable())
-                                  .on(kNewId, &CDulkFileDlg::OnNewYearFile);
+                                  .on(kNewId, &CDulkFileDlg::OnNewYearFile)
+                                  .on(kSearchId, &CDulkFileDlg::OnSearch);
     return &table;
 }
 
@@ -262,6 +262,14 @@ void CDulkFileDlg::FillOperators() {
         m_operators->setCurrentIndex(selected);
     }
     UpdateData(false);
+}
+
+void CDulkFileDlg::OnSearch() {
+    CKqFindBooksDlg dlg(true, this);
+    if (dlg.DoModal() != fw::IDOK) return;
+    const QString path = dlg.GetResultPath();
+    m_fileName->setText(path);
+    if (path != m_env.GetDataFilePath()) OnSelChange(path);
 }
 
 void CDulkFileDlg::OnNewYearFile() {

@@ -91,6 +91,8 @@ public:
     void OnSelChange(const QString& path);
     void FillOperators();
     void OnNewYearFile();
+    // The set-of-books search; its file becomes the chosen file.
+    void OnSearch();
 
     const fw::CommandTable* commandTable() const override;
 

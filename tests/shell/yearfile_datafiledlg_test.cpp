@@ -4,13 +4,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "env_fixture.h"
 #include "platform/db/database.h"
 #include "shell/dulkfiledlg.h"
 #include "shell/kqapp.h"
+#include "shell/kqfindbooksdlg.h"
 #include "shell/newyearfiledlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
@@ -150,6 +154,31 @@ TEST(YearfileDataFileDlg, NewYearFileBecomesTheChosenFile) {
     EXPECT_EQ(dlg.m_env.GetDataFilePath(), dir.path() + "/Books/2010.zwd");
     EXPECT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries.value(0).startsWith("101  ")) << entries.join("|").toStdString();
+}
+
+TEST(YearfileDataFileDlg, SearchedFileBecomesTheChosenFile) {
+    kqtest::TempDir dir;
+    const QString path = dir.path() + "/Books/2008.zwd";
+    QDir().mkpath(dir.path() + "/Books");
+    envtest::MakeYearFile(path, 2008, envtest::DefaultOperators());
+    CKqApp app;
+    app.m_strDataFileExt = "zwd";
+    kqtest::ScriptedInteraction ui;
+    QString unit;
+    ui.onModal<CDulkFileDlg>([&](CDulkFileDlg& d) {
+        ui.onModal<CKqFindBooksDlg>([&](CKqFindBooksDlg& f) {
+            f.m_location->setText(dir.path());
+            f.press(CKqFindBooksDlg::kSearchId);
+            f.m_folders->setCurrentRow(0);
+            f.press(CKqFindBooksDlg::kOpenId);
+        });
+        d.press(CDulkFileDlg::kSearchId);
+        unit = d.m_unit->text();
+    });
+    CDulkFileDlg dlg("101", true, "zwd", QString(), 0, "Korvane财务数据文件(*.zwd)|*.zwd||");
+    dlg.DoModal();
+    EXPECT_EQ(dlg.m_env.GetDataFilePath(), path);
+    EXPECT_EQ(unit, "××单位");
 }
 
 }  // namespace
