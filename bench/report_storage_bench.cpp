@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
+#include "shell/kqvar.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ struct Fixture {
     fw::Database db;
     Fixture() {
         db.create(dbPath);
-        db.execute(
-            "Create Table KQVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),"
-            "SNOTE CHAR(60),NTYPE LONG)");
+        CreateTable(&db, CKqVarList::Table());
         CreateReportTables(&db);
         CKqbbData s = bigReport();
         s.SaveFile(file);

@@ -23,7 +23,24 @@ int ReadRows(fw::Database* db, const QString& sql, Each each) {
     return n;
 }
 
+// The rows of one (Cs, CsN) in stored order.
+QString ItemQuery(int cs, int csn) {
+    return QStringLiteral(
+               "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
+        .arg(cs)
+        .arg(csn);
+}
+
 }  // namespace
+
+const CKqTableDef& CKqParam::Table() {
+    static const CKqTableDef table{
+        QStringLiteral("SYSCSTAB"),
+        {CKqColumnDef::Long("CS"), CKqColumnDef::Long("CSN"), CKqColumnDef::Char("CSNA", 200),
+         CKqColumnDef::Char("CSVAL", 200)},
+        {{QStringLiteral("SYSCSTAB"), {QStringLiteral("CS")}}}};
+    return table;
+}
 
 CKqParam& CKqParam::operator=(const CKqParam& other) {
     Cs = other.Cs;
@@ -101,12 +118,7 @@ int CKqParam::Read(int cs, int csn, CKqParam& out, fw::Database* db) {
     out.Clear();
     fw::Database* d = Use(db);
     if (!d) return -1;
-    const QString sql =
-        QStringLiteral(
-            "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-            .arg(cs)
-            .arg(csn);
-    return ReadRows(d, sql, [&out](const CKqParam& row) {
+    return ReadRows(d, ItemQuery(cs, csn), [&out](const CKqParam& row) {
         out = row;
         return false;
     });
@@ -177,6 +189,66 @@ void CKqParam::DeleteNumbered(int cs, int csn, int list, fw::Database* db) {
                        .arg(csn)
                        .arg(list),
                    fw::dbFailOnError);
+}
+
+int CKqParam::ReadValuesByName(int cs, int csn, const QString& name, QStringList& values,
+                               fw::Database* db) {
+    values.clear();
+    fw::Database* d = Use(db);
+    if (!d) return -1;
+    KQ_Dbset rs(0, 0, 1, d);
+    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
+    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=")
+                .arg(cs)
+                .arg(csn) +
+            fw::sqlQuote(name));
+    for (; !rs.IsEOF(); rs.MoveNext()) values << rs.m_strValues[0];
+    return values.size();
+}
+
+int CKqParam::ReadItem(int cs, int csn, CKqParamArray& rows, fw::Database* db) {
+    fw::Database* d = Use(db);
+    if (!d) return -1;
+    return ReadRows(d, ItemQuery(cs, csn), [&rows](const CKqParam& row) {
+        rows.append(row);
+        return true;
+    });
+}
+
+void CKqParam::DeleteValue(int cs, int csn, const QString& name, const QString& value,
+                           fw::Database* db) {
+    if (fw::Database* d = Use(db))
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=")
+                           .arg(cs)
+                           .arg(csn) +
+                       fw::sqlQuote(name) + QStringLiteral(" And Rtrim(CsVal)=") +
+                       fw::sqlQuote(value),
+                   fw::dbFailOnError);
+}
+
+void CKqParam::DeleteGroup(int cs, fw::Database* db) {
+    if (fw::Database* d = Use(db))
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(cs), fw::dbFailOnError);
+}
+
+int CKqParam::CountValues(int cs, Compare compare, const QString& value, fw::Database* db) {
+    fw::Database* d = Use(db);
+    if (!d) return 0;
+    const QLatin1String op(compare == Compare::AtMost ? "<=" : "=");
+    return QueryScalarLong(d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And "
+                                             "Trim(CsVal)%2")
+                                      .arg(cs)
+                                      .arg(op) +
+                                  fw::sqlQuote(value));
+}
+
+int CKqParam::CountValuesOfLength(int cs, int length, fw::Database* db) {
+    fw::Database* d = Use(db);
+    if (!d) return 0;
+    return QueryScalarLong(
+        d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And Len(RTrim(CsVal))=%2")
+               .arg(cs)
+               .arg(length));
 }
 
 int AppendParam(CKqParamArray& rows, const CKqParam& row) {

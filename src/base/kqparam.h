@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
 class CKqParam;
@@ -11,9 +12,19 @@ using CKqParamArray = QVector<CKqParam>;
 
 // One row (Cs, CsN, CsNa, CsVal) of the settings table SYSCSTAB, bound to the
 // database it belongs to. Operations that take a database use it when given
-// and the bound one otherwise.
+// and the bound one otherwise; with neither they do nothing and return the
+// value their comment names. SYSCSTAB has this one door: other code reads
+// and writes its rows through these operations only.
+//
+// Errors: every operation that reaches a database throws fw::DbError for an
+// engine error (a missing table, a locked file); none shows a message.
+// Insert with option 0 skips a row the engine refuses without an error. A
+// missing row is no error: reads give an empty text, -1 (ReadDouble) or 0.
 class CKqParam {
 public:
+    // SYSCSTAB as the parameter database and every year data file hold it.
+    static const CKqTableDef& Table();
+
     CKqParam() = default;
     explicit CKqParam(fw::Database* db) : m_pDB(db) {}
     // A copy takes the row, not the database.
@@ -36,6 +47,26 @@ public:
     int ReadNumbered(int cs, int csn, int list, QStringList& values, fw::Database* db = nullptr);
     void InsertNumbered(int cs, int csn, int list, const QStringList& values, fw::Database* db);
     void DeleteNumbered(int cs, int csn, int list, fw::Database* db = nullptr);
+
+    // Every value of (cs, csn) whose name is the given text, in stored order;
+    // returns the count, -1 without a database.
+    int ReadValuesByName(int cs, int csn, const QString& name, QStringList& values,
+                         fw::Database* db = nullptr);
+    // Appends every row of (cs, csn) in stored order; returns the count, -1
+    // without a database.
+    int ReadItem(int cs, int csn, CKqParamArray& rows, fw::Database* db = nullptr);
+    // Deletes the rows of (cs, csn) with that name and that value (trailing
+    // blanks of the stored value aside).
+    void DeleteValue(int cs, int csn, const QString& name, const QString& value,
+                     fw::Database* db = nullptr);
+    // Deletes every row of the group.
+    void DeleteGroup(int cs, fw::Database* db = nullptr);
+    // Counts the rows of the group whose trimmed value compares as stated
+    // with the text (texts compared as the engine compares them), or whose
+    // right-trimmed value is that many characters long; 0 without a database.
+    enum class Compare { Equal, AtMost };
+    int CountValues(int cs, Compare compare, const QString& value, fw::Database* db = nullptr);
+    int CountValuesOfLength(int cs, int length, fw::Database* db = nullptr);
 
     fw::Database* m_pDB = nullptr;
     qint32 Cs = 0;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/kqparam.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
@@ -19,6 +20,10 @@
 #include "shell/newyearfiledlg.h"
 
 namespace {
+
+// Parameter rows of a year data file that name the version of the program
+// that wrote it: item 1 its format number, item 2 its label.
+constexpr int kVersionGroup = 9133;
 
 // The embedded file list: its accept and cancel are the dialog's.
 class FilePane : public QFileDialog {
@@ -62,18 +67,13 @@ bool ReadOperatorEntries(CKqEnvironment& env, const QString& wantedOperatorNo, c
 
 bool CheckDataVersion(fw::Database* db) {
     int nameNo = -1, value = -1;
-    QString label;
-    {
-        fw::Recordset rs(*db);
-        rs.open(QStringLiteral("SELECT CSNA,CSVAL FROM SYSCSTAB WHERE CS=9133 AND CSN=1"));
-        if (!rs.isEOF()) {
-            nameNo = rs.getText(0).trimmed().toInt();
-            value = rs.getText(1).trimmed().toInt();
-        }
-        fw::Recordset labels(*db);
-        labels.open(QStringLiteral("SELECT CSVAL FROM SYSCSTAB WHERE CS=9133 AND CSN=2"));
-        if (!labels.isEOF()) label = labels.getText(0).trimmed();
+    CKqParam param(db);
+    CKqParam version;
+    if (param.Read(kVersionGroup, 1, version) > 0) {
+        nameNo = version.CsNa.trimmed().toInt();
+        value = version.CsVal.trimmed().toInt();
     }
+    const QString label = param.ReadValue(kVersionGroup, 2).trimmed();
     if (value > 5) {
         fw::messageBox(QStringLiteral("这是高版本软件“%1”创建的数据文件,不能打开！").arg(label),
                        QString(), fw::MsgIcon::Error);

@@ -129,14 +129,24 @@ QString CKqLogTask::GetLogFilePath() {
         .filePath(QStringLiteral("%1_%2.vrt").arg(env.GetYear()).arg(host->GetLogFileExtension()));
 }
 
+const QVector<CKqTableDef>& CKqLogTask::Tables() {
+    using C = CKqColumnDef;
+    static const QVector<CKqTableDef> tables{
+        {QStringLiteral("KqTask"),
+         {C::Long("nTask"), C::Long("nThreadID"), C::Char("sT1", 14), C::Char("sT2", 14),
+          C::Char("sComputer", kNameBytes), C::Char("sUser", kNameBytes)},
+         {}},
+        {QStringLiteral("KqLog"),
+         {C::Long("nTask"), C::Char("sOp", kOperatorBytes), C::Char("sT", 14), C::Long("nTaskID"),
+          C::Char("sNote", 240)},
+         {}},
+        {QStringLiteral("KqLogOp"), {C::Char("sOp", kOperatorBytes)}, {}},
+    };
+    return tables;
+}
+
 void CKqLogTask::CreateLogTables(fw::Database* db) {
-    db->execute(QStringLiteral("Create Table KqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),"
-                               "sT2 Char(14),sComputer Char(240),sUser Char(240))"),
-                fw::dbFailOnError);
-    db->execute(QStringLiteral("Create Table KqLog(nTask Long,\t\tsOp Char(20),sT Char(14),"
-                               "nTaskID Long,sNote Char(240))"),
-                fw::dbFailOnError);
-    db->execute(QStringLiteral("Create Table KqLogOp(sOp Char(20))"), fw::dbFailOnError);
+    for (const CKqTableDef& table : Tables()) CreateTable(db, table);
 }
 
 bool CKqLogTask::OpenLogDatabase() {

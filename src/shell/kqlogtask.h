@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
 class CKqDataType;
@@ -116,7 +117,9 @@ public:
     // there is no file. A file that exists but cannot be opened is kept and
     // the failure is shown. True when the log database is open afterwards.
     static bool OpenLogDatabase();
-    // The three tables of a log database. Throws fw::DbError.
+    // The three tables of a log database, declared once, and their creation.
+    // Throws fw::DbError.
+    static const QVector<CKqTableDef>& Tables();
     static void CreateLogTables(fw::Database* db);
     // The log database's path for the open year data file.
     static QString GetLogFilePath();

@@ -4,9 +4,9 @@
 
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
+#include "base/kqparam.h"
 #include "base/smallutil.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -48,21 +48,20 @@ int FallbackYear(fw::Database* db) {
 }
 
 QString ReadRow(fw::Database* db, int row) {
-    return QueryScalarString(
-        db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=%1").arg(row));
+    return CKqParam(db).ReadValue(kCalendarGroup, row);
 }
 
 void WriteCalendar(fw::Database* db, const QStringList& values) {
     fw::Transaction trans(*db);
-    db->execute(QStringLiteral("Delete From SysCsTab Where CS=4"), fw::dbFailOnError);
+    CKqParam param(db);
+    param.DeleteGroup(kCalendarGroup);
     for (int k = 1; k <= kRows; ++k) {
         const QString name = k < kRows
                                  ? QString::fromUtf8(kNumerals[k - 1]) + QStringLiteral("月起始日")
                                  : QStringLiteral("十二月结束日");
-        db->execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%1,%2,%3)")
-                        .arg(k)
-                        .arg(fw::sqlQuote(name), fw::sqlQuote(values.at(k - 1))),
-                    fw::dbFailOnError);
+        CKqParam row;
+        row.Set(kCalendarGroup, k, name, values.at(k - 1));
+        param.Insert(row, db, fw::dbFailOnError);
     }
     trans.commit();
 }
@@ -77,11 +76,9 @@ QStringList DefaultValues(int year) {
 
 int LoadCalendar(CKqPeriodList& list, fw::Database* db) {
     list.RemoveAll();
-    fw::Recordset rs(*db);
-    rs.open(QStringLiteral(
-        "Select CSN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN"));
-    for (; !rs.isEOF(); rs.moveNext())
-        list.Add(CKqPeriod(rs.getLong(0), rs.getText(1), rs.getText(2)));
+    CKqParamArray rows;
+    CKqParam().ReadGroup(kCalendarGroup, rows, db);
+    for (const CKqParam& row : rows) list.Add(CKqPeriod(row.CsN, row.CsNa, row.CsVal));
     return list.GetSize();
 }
 
@@ -114,14 +111,10 @@ QString FormatDateText(fw::Database* db, int period, int end) {
 }
 
 int CountCalendarDates(const QString& date, fw::Database* db) {
-    const QString literal = fw::sqlQuote(date);
-    const int count = CountScalar(
-        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=%1").arg(literal),
-        db);
+    CKqParam param(db);
+    const int count = param.CountValues(kCalendarGroup, CKqParam::Compare::AtMost, date);
     if (count < kRows) return count;
-    const int yearEnd = CountScalar(
-        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=%1").arg(literal),
-        db);
+    const int yearEnd = param.CountValues(kCalendarGroup, CKqParam::Compare::Equal, date);
     return yearEnd == 1 ? 12 : 13;
 }
 
@@ -130,21 +123,16 @@ void WriteDefaultCalendar(fw::Database* db, int year) {
 }
 
 bool RepairCalendar(fw::Database* db, int year) {
-    const int wellFormed = CountScalar(
-        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8"), db);
-    if (wellFormed == kRows) return false;
+    CKqParam param(db);
+    if (param.CountValuesOfLength(kCalendarGroup, 8) == kRows) return false;
 
     // Keep every row that still holds a real date; the first row of a number wins.
     QStringList kept(kRows);
-    {
-        fw::Recordset rs(*db);
-        rs.open(QStringLiteral("Select CSN,RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN"));
-        for (; !rs.isEOF(); rs.moveNext()) {
-            const int row = rs.getLong(0);
-            const QString value = rs.getText(1);
-            if (row >= 1 && row <= kRows && kept[row - 1].isEmpty() && IsCalendarDate(value))
-                kept[row - 1] = value;
-        }
+    CKqParamArray rows;
+    param.ReadGroup(kCalendarGroup, rows);
+    for (const CKqParam& r : rows) {
+        if (r.CsN >= 1 && r.CsN <= kRows && kept[r.CsN - 1].isEmpty() && IsCalendarDate(r.CsVal))
+            kept[r.CsN - 1] = r.CsVal;
     }
     QStringList values = DefaultValues(year);
     for (int k = 0; k < kRows; ++k)

@@ -5,32 +5,36 @@
 
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
+#include "base/kqtabledef.h"
 #include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 
 namespace {
 
-const QString kPageKeyColumns = QStringLiteral("nFlag,sFieldMode,");
-const QString kPageColumns = QStringLiteral(
-    "AllPage,SelectPage,MaxPage,FromPage,ToPage,"
-    "PageRow,PageWidth,PageLength,PageLeft,PageTop,"
-    "PageRight,PageBottom,PageCopies,TopicColor,HeadColor,"
-    "TextColor,TailColor,OutBox,FormLine");
-const QString kFontKeyColumns = QStringLiteral("nFlag,sFieldMode,nOrd,");
-const QString kFontColumns = QStringLiteral(
-    "lfHeight,lfWidth,lfEscapement,lfOrientation,"
-    "lfWeight,lfItalic,lfUnderline,lfStrikeOut,"
-    "lfCharSet,lfOutPrecision,lfClipPrecision,"
-    "lfQuality,lfPitchAndFamily,");
-constexpr int kFontNumberCount = 13;
+using C = CKqColumnDef;
 
-// The column list of a writing statement as the columns of a CREATE TABLE:
-// every column LONG, the key text CHAR(20); the last column's type follows.
-QString CreateColumns(QString columns) {
-    columns.replace(QLatin1Char(','), QStringLiteral(" LONG,"));
-    columns.replace(QStringLiteral("sFieldMode LONG"), QStringLiteral("sFieldMode CHAR(20)"));
-    return columns;
+// The nineteen numbers of a page set-up and the thirteen of a font, in the
+// order of their columns.
+const char* const kPageNames[CKqPrintFormat::kNumberCount] = {
+    "AllPage",    "SelectPage", "MaxPage",   "FromPage",  "ToPage",     "PageRow",    "PageWidth",
+    "PageLength", "PageLeft",   "PageTop",   "PageRight", "PageBottom", "PageCopies", "TopicColor",
+    "HeadColor",  "TextColor",  "TailColor", "OutBox",    "FormLine"};
+constexpr int kFontNumberCount = 13;
+const char* const kFontNames[kFontNumberCount] = {
+    "lfHeight",        "lfWidth",     "lfEscapement",    "lfOrientation", "lfWeight",
+    "lfItalic",        "lfUnderline", "lfStrikeOut",     "lfCharSet",     "lfOutPrecision",
+    "lfClipPrecision", "lfQuality",   "lfPitchAndFamily"};
+
+QStringList Names(const char* const* names, int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) list << QString::fromLatin1(names[i]);
+    return list;
 }
+
+const QString kPageKeyColumns = QStringLiteral("nFlag,sFieldMode,");
+const QString kPageColumns = Names(kPageNames, CKqPrintFormat::kNumberCount).join(u',');
+const QString kFontKeyColumns = QStringLiteral("nFlag,sFieldMode,nOrd,");
+const QString kFontColumns = Names(kFontNames, kFontNumberCount).join(u',') + u',';
 
 // The system's window-text colour as 0x00BBGGRR; black without an application.
 int WindowTextColor() {
@@ -218,23 +222,43 @@ void CKqPrintFormat::SaveToDatabase(fw::Database* db, int form, const QString& k
     trans.commit();
 }
 
+const CKqTableDef& CKqPrintFormat::PageSetTable() {
+    static const CKqTableDef table = [] {
+        CKqTableDef t{
+            QStringLiteral("KQPAGESET"), {C::Long("nFlag"), C::Char("sFieldMode", 20)}, {}};
+        for (const char* name : kPageNames) t.columns << C::Long(name);
+        return t;
+    }();
+    return table;
+}
+
+const CKqTableDef& CKqPrintFormat::FontTable() {
+    static const CKqTableDef table = [] {
+        CKqTableDef t{QStringLiteral("KQFONT"),
+                      {C::Long("nFlag"), C::Char("sFieldMode", 20), C::Long("nOrd")},
+                      {}};
+        for (const char* name : kFontNames) t.columns << C::Long(name);
+        t.columns << C::Char("lfFaceName", 60);
+        return t;
+    }();
+    return table;
+}
+
+const CKqTableDef& CKqPrintFormat::WidthTable() {
+    static const CKqTableDef table{
+        QStringLiteral("FIELDWIDTH"),
+        {C::Long("NFLAG"), C::Char("SFIELDMODE", 20), C::Long("NFIELD"), C::Long("NWIDTH")},
+        {}};
+    return table;
+}
+
 void CKqPrintFormat::CreateFontTable(fw::Database* db) {
-    Require(db).execute(
-        QStringLiteral("CREATE TABLE KQFONT(") +
-            CreateColumns(kFontKeyColumns + kFontColumns + QStringLiteral("lfFaceName")) +
-            QStringLiteral(" CHAR(60))"),
-        fw::dbFailOnError);
+    CreateTable(&Require(db), FontTable());
 }
 
 void CKqPrintFormat::CreatePageSetTables(fw::Database* db) {
-    fw::Database& d = Require(db);
-    d.execute(QStringLiteral("CREATE TABLE KQPAGESET(") +
-                  CreateColumns(kPageKeyColumns + kPageColumns) + QStringLiteral(" LONG)"),
-              fw::dbFailOnError);
-    d.execute(
-        QStringLiteral(
-            "CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)"),
-        fw::dbFailOnError);
+    CreateTable(&Require(db), PageSetTable());
+    CreateTable(db, WidthTable());
 }
 
 int SetPrintWidths(CKqPrintFormat& format, const QVector<int>& widths) {

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <array>
 
+#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 #include "platform/ui/logfont.h"
 
@@ -40,6 +41,13 @@ public:
     // Sets the key text and makes the widths exactly the stored ones.
     void LoadFieldWidths(fw::Database* db, int form, const QString& key);
 
+    // The three tables of the stored formats, declared once: KQPAGESET
+    // (form number, key text, the nineteen numbers), KQFONT (form number, key
+    // text, font number, thirteen numbers, face name) and FIELDWIDTH.
+    static const CKqTableDef& PageSetTable();
+    static const CKqTableDef& FontTable();
+    static const CKqTableDef& WidthTable();
+    // KQFONT; KQPAGESET and FIELDWIDTH. Throw fw::DbError.
     static void CreateFontTable(fw::Database* db);
     static void CreatePageSetTables(fw::Database* db);
 

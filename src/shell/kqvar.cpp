@@ -32,6 +32,16 @@ bool CKqVarList::Find(const QString& name, CKqVar& out) const {
     return false;
 }
 
+const CKqTableDef& CKqVarList::Table() {
+    static const CKqTableDef table{
+        QStringLiteral("KQVAR"),
+        {CKqColumnDef::Long("nSoft"), CKqColumnDef::Long("nNo"), CKqColumnDef::Char("SVAR", 10),
+         CKqColumnDef::Char("SEXP", 200), CKqColumnDef::Char("SNOTE", 60),
+         CKqColumnDef::Long("NTYPE")},
+        {{QStringLiteral("KQVAR"), {QStringLiteral("nSoft"), QStringLiteral("nNo")}}}};
+    return table;
+}
+
 bool CKqVarList::IsEqual(const CKqVarList& other) const {
     return m_aVar == other.m_aVar;
 }

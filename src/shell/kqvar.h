@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
 // One formula variable: a name beginning with "#" that stands for an
@@ -33,6 +34,9 @@ public:
 // within the module; stored in table KQVAR of the year data file.
 class CKqVarList {
 public:
+    // KQVAR of the year data file, with its index on (nSoft, nNo).
+    static const CKqTableDef& Table();
+
     CKqVarList() = default;
     CKqVarList(int module, int setNo) : m_nSoft(module), m_nNo(setNo) {}
     virtual ~CKqVarList() = default;

@@ -11,6 +11,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqfilenamechecker.h"
+#include "base/kqparam.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
@@ -23,6 +24,11 @@
 namespace {
 
 const QString kInvalidFolder = QStringLiteral("账套文件夹名无效！");
+
+// The parameter group of the accounting calendar, whose dates move with the
+// year, and the groups that stay with the year they were written in.
+constexpr int kCalendarGroup = 4;
+constexpr int kGroupsNotCarried[] = {9000, 6};
 
 QString YearFilePath(const QString& folder, const QString& year, const QString& ext) {
     return QStringLiteral("%1%2.%3").arg(folder, year, ext);
@@ -124,22 +130,14 @@ bool CopyFromSourceYear(CKqApp& app, fw::Database* source, fw::Database* target,
         fw::dbFailOnError);
     app.CopyShellTables(source, target);
 
-    if (TableExists(target, QStringLiteral("SysCsTab"))) {
+    if (TableExists(target, CKqParam::Table().name)) {
         const int shift = newYear - header[6].toInt();
-        QList<QPair<qint32, QString>> dates;
-        {
-            fw::Recordset rs(*target);
-            for (rs.open(QStringLiteral("SELECT CSN,CSVAL FROM SYSCSTAB WHERE CS=4")); !rs.isEOF();
-                 rs.moveNext())
-                dates.append({rs.getLong(0), rs.getText(1)});
-        }
-        for (const auto& [number, value] : dates)
-            target->execute(QStringLiteral("UPDATE SYSCSTAB SET CSVAL=%1 WHERE CS=4 AND CSN=%2")
-                                .arg(fw::sqlQuote(ShiftCalendarDate(value, shift)))
-                                .arg(number),
-                            fw::dbFailOnError);
-        target->execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"), fw::dbFailOnError);
-        target->execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"), fw::dbFailOnError);
+        CKqParam param(target);
+        CKqParamArray dates;
+        param.ReadGroup(kCalendarGroup, dates);
+        for (const CKqParam& date : dates)
+            param.UpdateValue(kCalendarGroup, date.CsN, ShiftCalendarDate(date.CsVal, shift));
+        for (int group : kGroupsNotCarried) param.DeleteGroup(group);
     }
     CKqLogTask(5, QStringLiteral("建立年数据文件：") + year);
     return true;

@@ -1,8 +1,10 @@
 #include "shell/yeardatafile.h"
 
+#include "base/kqparam.h"
 #include "platform/db/sqltext.h"
 #include "shell/kqperiodlist.h"
 #include "shell/kqprintformat.h"
+#include "shell/kqvar.h"
 #include "shell/operatorinfo.h"
 
 namespace {
@@ -11,35 +13,69 @@ void Run(fw::Database* db, const QString& sql) {
     db->execute(sql, fw::dbFailOnError);
 }
 
+using C = CKqColumnDef;
+
 }  // namespace
 
+const CKqTableDef& HeaderTable() {
+    static const CKqTableDef table{
+        QStringLiteral("SYSTAB"),
+        {C::Char("NA", 40), C::Char("KJ", 8), C::Char("AN", 10), C::Long("PY"), C::Long("MM"),
+         C::Char("JT", 3), C::Char("T1", 8), C::Char("T13", 8)},
+        {}};
+    return table;
+}
+
+const CKqTableDef& OperatorTable() {
+    // PSD holds a salted digest of the password, not the password itself.
+    static const CKqTableDef table{
+        QStringLiteral("OPR"),
+        {C::Char("OPNO", 3), C::Char("NA", 8), C::Char("PSD", kPasswordColumnWidth)},
+        {}};
+    return table;
+}
+
+const CKqTableDef& RightTable() {
+    static const CKqTableDef table{QStringLiteral("PWR"),
+                                   {C::Char("OPNO", 3), C::Char("PWR", 4)},
+                                   {{QStringLiteral("PWR"), {QStringLiteral("OPNO")}}}};
+    return table;
+}
+
+const QVector<CKqTableDef>& FormTables() {
+    static const QVector<CKqTableDef> tables{
+        {QStringLiteral("KqFormList"),
+         {C::Long("nFlag"), C::Long("nForm"), C::Char("sFna", 200), C::Long("nOpen"),
+          C::Long("nTopNum")},
+         {}},
+        {QStringLiteral("KqFormFormula"),
+         {C::Long("nFlag"), C::Long("nForm"), C::Long("nCol"), C::Long("nType"), C::Long("nFact"),
+          C::Long("nLess"), C::Long("nMore"), C::Char("sFormula", 200)},
+         {}},
+        {QStringLiteral("KqFormTopWord"),
+         {C::Long("nFlag"), C::Long("nForm"), C::Long("nCol1"), C::Long("nRow1"), C::Long("nCol2"),
+          C::Long("nRow2"), C::Char("sWords", 100)},
+         {}},
+        {QStringLiteral("KqFormHeadNote"),
+         {C::Long("nFlag"), C::Long("nForm"), C::Long("bIsTail"), C::Long("nRow"),
+          C::Long("nColPecent"), C::Long("bIsUse"), C::Long("bIsSystem"), C::Char("sNote", 20),
+          C::Char("sWords", 200)},
+         {}},
+    };
+    return tables;
+}
+
 void CreateParamTable(fw::Database* db) {
-    Run(db, QStringLiteral("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), "
-                           "CSVAL CHAR(200))"));
-    Run(db, QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+    CreateTable(db, CKqParam::Table());
 }
 
 void CreateShellTables(fw::Database* db) {
-    Run(db, QStringLiteral("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,"
-                           "MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))"));
+    CreateTable(db, HeaderTable());
     CreateParamTable(db);
-    // PSD holds a salted digest of the password, not the password itself.
-    Run(db, QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))")
-                .arg(kPasswordColumnWidth));
-    Run(db, QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
-    Run(db, QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
-    Run(db, QStringLiteral("CREATE TABLE KqFormList(nFlag Long,nForm Long,sFna Char(200),"
-                           "nOpen Long,nTopNum Long)"));
-    Run(db, QStringLiteral("CREATE TABLE KqFormFormula(nFlag Long,nForm Long,nCol Long,"
-                           "nType Long,nFact Long,nLess Long,nMore Long,sFormula Char(200))"));
-    Run(db, QStringLiteral("CREATE TABLE KqFormTopWord(nFlag Long,nForm Long,nCol1 Long,"
-                           "nRow1 Long,nCol2 Long,nRow2 Long,sWords Char(100))"));
-    Run(db, QStringLiteral("CREATE TABLE KqFormHeadNote(nFlag Long,nForm Long,bIsTail Long,"
-                           "nRow Long,nColPecent Long,bIsUse Long,bIsSystem Long,"
-                           "sNote Char(20),sWords Char(200))"));
-    Run(db, QStringLiteral("CREATE TABLE KQVAR(nSoft Long,nNo Long,SVAR CHAR(10),"
-                           "SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
-    Run(db, QStringLiteral("CREATE INDEX KQVAR ON KQVAR(nSoft,nNo)"));
+    CreateTable(db, OperatorTable());
+    CreateTable(db, RightTable());
+    for (const CKqTableDef& table : FormTables()) CreateTable(db, table);
+    CreateTable(db, CKqVarList::Table());
     CKqPrintFormat::CreatePageSetTables(db);
     CKqPrintFormat::CreateFontTable(db);
 }
@@ -60,17 +96,10 @@ void InsertShellDefaults(fw::Database* db, int year, const QStringList& rightCod
 }
 
 QStringList ShellCopyTables() {
-    return {QStringLiteral("OPR"),
-            QStringLiteral("PWR"),
-            QStringLiteral("KQFONT"),
-            QStringLiteral("KQPAGESET"),
-            QStringLiteral("FIELDWIDTH"),
-            QStringLiteral("KqFormList"),
-            QStringLiteral("KqFormFormula"),
-            QStringLiteral("KqFormTopWord"),
-            QStringLiteral("KqFormHeadNote"),
-            QStringLiteral("SysCsTab"),
-            QStringLiteral("KQVAR")};
+    QStringList names{OperatorTable().name, RightTable().name, CKqPrintFormat::FontTable().name,
+                      CKqPrintFormat::PageSetTable().name, CKqPrintFormat::WidthTable().name};
+    for (const CKqTableDef& table : FormTables()) names << table.name;
+    return names << CKqParam::Table().name << CKqVarList::Table().name;
 }
 
 void AppendShellRights(QStringList& codes, QStringList& names) {

@@ -4,10 +4,21 @@
 #include <QStringList>
 #include <QVector>
 
+#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
 // The shell's part of a year data file: its tables and the rows a new file
 // starts with. The application object adds the modules' parts (CKqApp).
+
+// The shell's own tables, declared once: the unit's header SYSTAB, the
+// operators OPR (PSD wide enough for a password digest), their rights PWR,
+// and the four form-definition tables KqFormList, KqFormFormula,
+// KqFormTopWord and KqFormHeadNote in that order. SYSCSTAB is CKqParam's,
+// KQVAR CKqVarList's, the print-format tables CKqPrintFormat's.
+const CKqTableDef& HeaderTable();
+const CKqTableDef& OperatorTable();
+const CKqTableDef& RightTable();
+const QVector<CKqTableDef>& FormTables();
 
 // Creates SYSCSTAB and its index (the same table in the parameter database
 // and in every year data file). Throws fw::DbError.

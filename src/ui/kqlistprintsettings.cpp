@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "base/kqpathutil.h"
+#include "platform/db/sqltext.h"
 #include "platform/sys/gbk.h"
 
 namespace {
@@ -149,13 +149,10 @@ void CKqListPrintSettings::Apply(int code, const QString& value) {
 
 void CKqListPrintSettings::Load(fw::Database* db) {
     if (!db) return;
-    KQ_Dbset rs(0, 1, 1, db);
-    rs.m_strDoubleNames[0] = QStringLiteral("Expr1000");
-    rs.m_strTextNames[0] = QStringLiteral("Expr1001");
-    rs.Open(QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-                .arg(kGroup)
-                .arg(m_nPrintId));
-    for (; !rs.IsEOF(); rs.MoveNext()) Apply(static_cast<int>(rs.m_dValues[0]), rs.m_strValues[0]);
+    CKqParamArray rows;
+    CKqParam().ReadItem(kGroup, m_nPrintId, rows, db);
+    for (const CKqParam& row : rows)
+        Apply(static_cast<int>(fw::leadingNumber(row.CsNa)), row.CsVal);
     if (m_nOrientation == 1) std::swap(m_nPaperWidth, m_nPaperLength);
 }
 

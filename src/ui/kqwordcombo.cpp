@@ -5,10 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "platform/db/database.h"
-#include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/menus.h"
 
@@ -24,13 +22,9 @@ void CKqWordCombo::LoadWords(int csn, int csna, fw::Database* db) {
     clear();
     setEditable(true);
     if (!db) return;
-    KQ_Dbset rs(0, 0, 1, db);
-    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
-                .arg(kGroup)
-                .arg(csn)
-                .arg(csna));
-    for (; !rs.IsEOF(); rs.MoveNext()) addItem(rs.m_strValues[0]);
+    QStringList words;
+    CKqParam().ReadValuesByName(kGroup, csn, QString::number(csna), words, db);
+    addItems(words);
 }
 
 void CKqWordCombo::OnSaveWord() {
@@ -52,13 +46,7 @@ void CKqWordCombo::OnDeleteWord() {
     const QString stored = itemText(index);
     removeItem(index);
     if (!m_pDB) return;
-    m_pDB->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3' "
-                                  "And Rtrim(CsVal)=%4")
-                       .arg(kGroup)
-                       .arg(m_nCsN)
-                       .arg(m_nCsNa)
-                       .arg(fw::sqlQuote(stored)),
-                   fw::dbFailOnError);
+    CKqParam().DeleteValue(kGroup, m_nCsN, QString::number(m_nCsNa), stored, m_pDB);
 }
 
 void CKqWordCombo::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/kqparam.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "shell/yeardatafile.h"
 
 namespace envtest {
 
@@ -20,14 +22,12 @@ inline void MakeYearFile(const QString& path, int headerYear, const QList<Operat
                          bool headerRow = true) {
     fw::Database db;
     db.create(path);
-    db.execute(
-        "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,"
-        "JT CHAR(3),T1 CHAR(8),T13 CHAR(8))");
-    db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
-    db.execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-    db.execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))");
-    db.execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
-    db.execute("CREATE INDEX PWR ON PWR(OPNO)");
+    CreateTable(&db, HeaderTable());
+    CreateTable(&db, CKqParam::Table());
+    CKqTableDef older = OperatorTable();
+    older.Column("PSD")->size = 10;
+    CreateTable(&db, older);
+    CreateTable(&db, RightTable());
     if (headerRow)
         db.execute(QString("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) "
                            "VALUES('××单位','×××','A1',%1,0,'031','法人','')")

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/kqdbset.h"
-#include "platform/db/sqltext.h"
+#include "base/kqparam.h"
 #include "shell/kqperiodlist.h"
+#include "shell/yeardatafile.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -12,21 +13,24 @@ class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2007.zwd"));
-        db.execute("CREATE TABLE SYSTAB(NA CHAR(40),PY LONG,MM LONG)");
+        CreateTable(&db, HeaderTable());
         db.execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('u',2007,0)");
-        db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
+        CreateTable(&db, CKqParam::Table());
         // A row of another group that the calendar must never touch.
-        db.execute("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(5,1,'x','20070101')");
+        put(5, 1, "20070101");
     }
 
     // Writes calendar rows CSN 1.. with the given values; an empty value skips the row.
     void WriteRows(const QStringList& values) {
-        db.execute("Delete From SysCsTab Where CS=4");
+        CKqParam(&db).DeleteGroup(4);
         for (int i = 0; i < values.size(); ++i)
-            if (!values[i].isEmpty())
-                db.execute(QString("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%1,'n',%2)")
-                               .arg(i + 1)
-                               .arg(fw::sqlQuote(values[i])));
+            if (!values[i].isEmpty()) put(4, i + 1, values[i]);
+    }
+
+    void put(int cs, int csn, const QString& value) {
+        CKqParam row;
+        row.Set(cs, csn, QStringLiteral("n"), value);
+        CKqParam(&db).Insert(row);
     }
 
     QStringList Values() {

@@ -11,6 +11,7 @@
 #include "platform/sys/registry.h"
 #include "shell/kqapp.h"
 #include "shell/kqprintformat.h"
+#include "shell/kqvar.h"
 #include "shell/yeardatafile.h"
 #include "support/tempdir.h"
 
@@ -243,7 +244,7 @@ TEST(ModulesYearFile, AFailingStatementStopsTheSchema) {
     Books b;
     fw::Database db;
     db.create(dir.file("2008.zwd"));
-    db.execute("CREATE TABLE KQVAR(N LONG)");
+    CreateTable(&db, CKqVarList::Table());  // KQVAR cannot be created twice
     EXPECT_THROW(b.app.CreateDataFileSchema(&db), fw::DbError);
     EXPECT_TRUE(TableExists(&db, "KqFormHeadNote"));
     EXPECT_FALSE(TableExists(&db, "KQPAGESET"));

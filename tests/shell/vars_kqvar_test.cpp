@@ -21,10 +21,7 @@ class KqVarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2008.zwd"));
-        db.execute(
-            "CREATE TABLE KQVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE "
-            "CHAR(60),NTYPE LONG)");
-        db.execute("CREATE INDEX KQVAR ON KQVAR(nSoft,nNo)");
+        CreateTable(&db, CKqVarList::Table());
     }
     QStringList names(const CKqVarList& list) {
         QStringList out;

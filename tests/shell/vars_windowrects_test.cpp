@@ -13,8 +13,7 @@ class WindowRectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("korvane.PST"));
-        db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
-        db.execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        CreateTable(&db, CKqParam::Table());
     }
     QString stored(int id) { return CKqParam(&db).ReadValue(CKqWindowRects::kGroup, id); }
     kqtest::TempDir dir;

@@ -16,7 +16,7 @@ class KqWordComboTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("year.zwd"));
-        db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
+        CreateTable(&db, CKqParam::Table());
         put(1, "9771", "办公楼");
         put(1, "9771", "O'Neil's 车间");
         put(1, "9773", "其他字段");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <ostream>
 
+#include "base/kqparam.h"
 #include "base/printersettings.h"
 #include "platform/db/database.h"
 #include "platform/print/printers.h"
@@ -32,7 +33,7 @@ protected:
         m_pdf.addPrinter(printer);
         m_pdf.setOutputFile(pdfPath());
         m_db.create(m_dir.file("data.zwd"));
-        m_db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
+        CreateTable(&m_db, CKqParam::Table());
     }
     void TearDown() override { AppPrinterSettings().Clear(); }
 

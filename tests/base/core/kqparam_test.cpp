@@ -9,8 +9,7 @@ class KqParamTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("param.PST"));
-        db.execute("CREATE TABLE SYSCSTAB (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))");
-        db.execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        CreateTable(&db, CKqParam::Table());
     }
     void put(int cs, int csn, const QString& name, const QString& value) {
         CKqParam row;
@@ -90,6 +89,44 @@ TEST_F(KqParamTest, NumberedListsKeepTheirOrder) {
     param.DeleteNumbered(9007, 1, 4);
     EXPECT_EQ(param.ReadNumbered(9007, 1, 4, back), 0);
     EXPECT_EQ(param.ReadNumbered(9007, 1, 5, back), 1);
+}
+
+// The operations that other code reaches SYSCSTAB through: values under a
+// name, one item's rows, a value deleted by its text, a whole group, counts.
+TEST_F(KqParamTest, ItemsNamedValuesAndGroupsThroughTheOneDoor) {
+    const QString tricky = "O'Neil %1 ' Or 1=1 --";
+    put(9007, 1, "9771", "办公楼   ");
+    put(9007, 1, "9771", tricky);
+    put(9007, 1, "9772", "x");
+    put(9007, 2, "9771", "y");
+    QStringList words{"stale"};
+    EXPECT_EQ(param.ReadValuesByName(9007, 1, "9771", words), 2);
+    EXPECT_EQ(words, (QStringList{"办公楼", tricky}));
+
+    CKqParamArray rows;
+    AppendParam(rows, CKqParam());
+    EXPECT_EQ(param.ReadItem(9007, 1, rows), 3);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3].CsNa, "9772");
+
+    param.DeleteValue(9007, 1, "9771", tricky);
+    param.DeleteValue(9007, 1, "9771", "办公楼");
+    EXPECT_EQ(param.ReadValuesByName(9007, 1, "9771", words), 0);
+    EXPECT_EQ(param.ReadValue(9007, 2), "y");
+
+    for (const char* date : {"20070101", "20070201", "2007031"}) put(4, 1, "", date);
+    EXPECT_EQ(param.CountValues(4, CKqParam::Compare::AtMost, "20070201"), 2);
+    EXPECT_EQ(param.CountValues(4, CKqParam::Compare::Equal, "20070201"), 1);
+    EXPECT_EQ(param.CountValues(4, CKqParam::Compare::Equal, tricky), 0);
+    EXPECT_EQ(param.CountValuesOfLength(4, 8), 2);
+    param.DeleteGroup(4);
+    EXPECT_EQ(param.CountValuesOfLength(4, 8), 0);
+    EXPECT_EQ(param.ReadValue(9007, 2), "y") << "other groups stay";
+
+    CKqParam unbound;
+    EXPECT_EQ(unbound.ReadValuesByName(9007, 1, "9771", words), -1);
+    EXPECT_EQ(unbound.ReadItem(9007, 1, rows), -1);
+    EXPECT_EQ(unbound.CountValuesOfLength(4, 8), 0);
 }
 
 TEST_F(KqParamTest, InsertWithOptionZeroSkipsARefusedRow) {

@@ -5,14 +5,11 @@
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
 #include "shell/kqapp.h"
+#include "shell/kqvar.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
-
-const char* const kKqVar =
-    "Create Table KQVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),"
-    "NTYPE LONG)";
 
 class SheetDbTest : public ::testing::Test {
 protected:
@@ -20,7 +17,7 @@ protected:
 
     static void makeYearFile(fw::Database& d, const QString& path) {
         d.create(path);
-        d.execute(kKqVar);
+        CreateTable(&d, CKqVarList::Table());
         CreateReportTables(&d);
     }
 
@@ -269,13 +266,9 @@ TEST_F(SheetDbTest, MissingReportsAndRows) {
 TEST_F(SheetDbTest, UpgradesTheOlderForm) {
     fw::Database old;
     old.create(dir.file("2006.zwd"));
-    old.execute(
-        "Create Table bbInfo(nNo Long,sNa Char(60),sCopyRight Char(10),sWritePsd "
-        "Char(20),sReadPsd Char(20),nRowNum Long,nColNum Long)");
-    old.execute(
-        "Create Table bbInfo1(nNo Long,rectBound char(30),rectStatic char(30),"
-        "sizePaper char(12),bIsRowFirst Long,nScrFact Long,nLpFact Long)");
-    old.execute("Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))");
+    CreateTable(&old, ReportTable("bbInfo"));
+    CreateTable(&old, ReportTable("bbInfo1"));
+    CreateTable(&old, OlderValueTable());
     old.execute("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(4,'损益表',1,1)");
     old.execute("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(4,3,1,1,'9.5')");
     old.execute("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(4,3,2,1,'1')");
@@ -299,9 +292,9 @@ TEST_F(SheetDbTest, UpgradesTheOlderForm) {
 TEST_F(SheetDbTest, AFailedUpgradeChangesNothing) {
     fw::Database old;
     old.create(dir.file("2005.zwd"));
-    old.execute("Create Table bbInfo1(nNo Long)");
+    CreateTable(&old, ReportTable("bbInfo1"));
     // No bbInfo table: the catalogue insert fails after bbInfo6 was rebuilt.
-    old.execute("Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))");
+    CreateTable(&old, OlderValueTable());
     old.execute("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(4,3,1,1,'9.5')");
     EXPECT_THROW(CreateReportTables(&old), fw::DbError);
     EXPECT_TRUE(FieldExists(&old, "bbInfo6", "nSubNo"));

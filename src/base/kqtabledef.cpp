@@ -1,0 +1,114 @@
+#include "base/kqtabledef.h"
+
+#include "base/dbfunctions.h"
+
+namespace {
+
+QString JetTypeName(const CKqColumnDef& column) {
+    switch (column.type) {
+        case fw::FieldType::Boolean:
+            return QStringLiteral("BIT");
+        case fw::FieldType::Byte:
+            return QStringLiteral("BYTE");
+        case fw::FieldType::Integer:
+            return QStringLiteral("SHORT");
+        case fw::FieldType::Long:
+            return QStringLiteral("LONG");
+        case fw::FieldType::Currency:
+            return QStringLiteral("CURRENCY");
+        case fw::FieldType::Single:
+            return QStringLiteral("SINGLE");
+        case fw::FieldType::Double:
+            return QStringLiteral("DOUBLE");
+        case fw::FieldType::Date:
+            return QStringLiteral("DATETIME");
+        case fw::FieldType::Binary:
+            return QStringLiteral("BINARY");
+        case fw::FieldType::Text:
+            return QStringLiteral("CHAR(%1)").arg(column.size);
+        case fw::FieldType::LongBinary:
+            return QStringLiteral("LONGBINARY");
+        case fw::FieldType::Memo:
+            return QStringLiteral("MEMO");
+    }
+    return QStringLiteral("LONG");
+}
+
+}  // namespace
+
+QString CKqColumnDef::Definition() const {
+    return name + QLatin1Char(' ') + JetTypeName(*this);
+}
+
+QString CKqTableDef::CreateSql() const {
+    QStringList definitions;
+    for (const CKqColumnDef& column : columns) definitions << column.Definition();
+    return QStringLiteral("CREATE TABLE ") + name + QLatin1Char('(') +
+           definitions.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QStringList CKqTableDef::IndexSql() const {
+    QStringList statements;
+    for (const CKqIndexDef& index : indexes)
+        statements << QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + name +
+                          QLatin1Char('(') + index.columns.join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    return statements;
+}
+
+QString CKqTableDef::AddColumnSql(const CKqColumnDef& column) const {
+    return QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") +
+           column.Definition();
+}
+
+QStringList CKqTableDef::ColumnNames() const {
+    QStringList names;
+    for (const CKqColumnDef& column : columns) names << column.name;
+    return names;
+}
+
+QString CKqTableDef::ColumnList() const {
+    return ColumnNames().join(QLatin1Char(','));
+}
+
+const CKqColumnDef* CKqTableDef::Column(const QString& column) const {
+    for (const CKqColumnDef& c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+CKqColumnDef* CKqTableDef::Column(const QString& column) {
+    return const_cast<CKqColumnDef*>(std::as_const(*this).Column(column));
+}
+
+CKqTableDef CKqTableDef::Renamed(const QString& other) const {
+    CKqTableDef copy = *this;
+    copy.name = other;
+    copy.indexes.clear();
+    return copy;
+}
+
+void CreateTable(fw::Database* db, const CKqTableDef& table) {
+    db->execute(table.CreateSql(), fw::dbFailOnError);
+    for (const QString& sql : table.IndexSql()) db->execute(sql, fw::dbFailOnError);
+}
+
+bool EnsureTable(fw::Database* db, const CKqTableDef& table) {
+    if (!TableExists(db, table.name)) {
+        fw::Transaction transaction(*db);
+        CreateTable(db, table);
+        transaction.commit();
+        return true;
+    }
+    QStringList stored;
+    for (const fw::FieldDef& field : db->fields(table.name)) stored << field.name;
+    QVector<const CKqColumnDef*> missing;
+    for (const CKqColumnDef& column : table.columns)
+        if (!stored.contains(column.name, Qt::CaseInsensitive)) missing << &column;
+    if (missing.isEmpty()) return false;
+    fw::Transaction transaction(*db);
+    for (const CKqColumnDef* column : missing)
+        db->execute(table.AddColumnSql(*column), fw::dbFailOnError);
+    transaction.commit();
+    return true;
+}
