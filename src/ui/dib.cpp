@@ -19,6 +19,7 @@ const QString kNoMemory = QStringLiteral("不能给位图分配内存！");
 const QString kOpenFailed = QStringLiteral("打开文档失败。");
 constexpr quint16 kBitmapSignature = 19778;  // "BM"
 constexpr int kCoreHeaderSize = 12;          // the oldest information header
+constexpr quint32 kBitCountEnd = 16;         // end of the bit count in every later header
 
 quint16 u16(const QByteArray& data, qsizetype at) {
     return qFromLittleEndian<quint16>(data.constData() + at);
@@ -75,14 +76,17 @@ bool CDib::Read(QIODevice& device) {
         return false;
     }
     // The signature, then the file header's bits offset and the information
-    // header's size must lie inside the file, and so must the bit count.
+    // header's size must lie inside the file. The information header must
+    // hold the bit count (the oldest header at its offset 10, every later one
+    // at its offset 14) and lie inside the file itself.
     if (data.size() < kFileHeaderSize + kCoreHeaderSize || u16(data, 0) != kBitmapSignature) {
         fw::messageBox(kNotBitmap, QString(), fw::MsgIcon::Warning);
         return false;
     }
     const quint32 infoSize = u32(data, kFileHeaderSize);
     const quint32 bitsOffset = u32(data, 10);
-    if (infoSize < kCoreHeaderSize || infoSize > quint32(data.size() - kFileHeaderSize) ||
+    const bool holdsBitCount = infoSize == kCoreHeaderSize || infoSize >= kBitCountEnd;
+    if (!holdsBitCount || infoSize > quint32(data.size() - kFileHeaderSize) ||
         bitsOffset > quint32(data.size())) {
         fw::messageBox(kNotBitmap, QString(), fw::MsgIcon::Warning);
         return false;

@@ -38,6 +38,18 @@ QByteArray monochrome(QRgb colour0, QRgb colour1) {
     return d;
 }
 
+// A file of the given length that holds the file header and an information
+// header of the given size, and nothing after them.
+QByteArray headerOnly(quint32 infoSize, int length) {
+    QByteArray d(length, '\0');
+    d[0] = 'B';
+    d[1] = 'M';
+    put32(d, 2, length);
+    put32(d, 10, length);
+    put32(d, 14, infoSize);
+    return d;
+}
+
 struct DibTest : ::testing::Test {
     bool read(CDib& dib, QByteArray data) {
         QBuffer buffer(&data);
@@ -94,6 +106,10 @@ TEST_F(DibTest, DamagedOrForeignFilesAreRefusedWithTheirMessage) {
         {"signature only", QByteArray("BM")},
         {"bits beyond the end", bitsBeyondEnd},
         {"header beyond the end", hugeHeader},
+        {"13-byte header, 27-byte file", headerOnly(13, 27)},
+        {"14-byte header, 28-byte file", headerOnly(14, 28)},
+        {"15-byte header, 29-byte file", headerOnly(15, 29)},
+        {"15-byte header, 64-byte file", headerOnly(15, 64)},
     };
     for (const auto& c : cases) {
         CDib dib;
@@ -103,7 +119,20 @@ TEST_F(DibTest, DamagedOrForeignFilesAreRefusedWithTheirMessage) {
         EXPECT_TRUE(dib.CreateDeviceBitmap(size).isNull()) << c.name;
         EXPECT_EQ(size, QSize(0, 0)) << c.name;
     }
-    EXPECT_EQ(ui.messageTexts(), QStringList(5, QStringLiteral("不是有效的位图文件！")));
+    EXPECT_EQ(ui.messageTexts(), QStringList(9, QStringLiteral("不是有效的位图文件！")));
+}
+
+TEST_F(DibTest, TheBitCountIsReadFromTheShortestHeadersThatHoldIt) {
+    QByteArray core = headerOnly(12, 26);
+    put16(core, 24, 8);
+    QByteArray shortHeader = headerOnly(16, 30);
+    put16(shortHeader, 28, 4);
+    CDib dib;
+    ASSERT_TRUE(read(dib, core));
+    EXPECT_EQ(dib.BitCount(), 8);
+    ASSERT_TRUE(read(dib, shortHeader));
+    EXPECT_EQ(dib.BitCount(), 4);
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 TEST_F(DibTest, PixelsTheReaderCannotDecodeGiveNoPicture) {
