@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <memory>
 
+class CCaculateValue;
+
 // The evaluator of the formula language: report data-fetch and audit formulas,
 // form formula columns, formula variables, template amounts and the
 // calculator all go through it.
@@ -15,6 +17,10 @@
 // decimals, no grouping, empty for zero). Variables (names beginning with "#")
 // and functions the evaluator does not know itself go to the virtual
 // GetVariable and CallFunction, which derived evaluators override.
+//
+// This class scans and parses; the values and what the operators do with
+// them are CCaculateValue (caculatevalue.h), the built-in functions a table
+// of names, argument counts and functions (caculatebuiltins.h).
 //
 // An evaluator is never re-entered: function arguments and variable
 // expressions are evaluated by a child evaluator of the same most-derived
@@ -159,7 +165,8 @@ protected:
     virtual CCaculate* CreateObject() const;
 
 private:
-    struct Value;
+    friend class CCaculateCall;  // built-in functions evaluate their arguments
+
     struct Token {
         int kind = 0;  // 0 end, 1 operator, 2 variable, 3 function call, 4 number, 5 text
         int op = 0;    // operator code of kind 1
@@ -167,22 +174,19 @@ private:
         qsizetype length = 0;
     };
 
-    bool EvaluateValue(QStringView formula, Value& out);
+    bool EvaluateValue(QStringView formula, CCaculateValue& out);
     bool Fail(int code);
+    // True for 0; else sets the code and answers false.
+    bool Checked(int code) { return code == 0 || Fail(code); }
     bool NextToken();
     QStringView TokenText() const { return m_src.mid(m_tok.start, m_tok.length); }
 
-    bool ParseLevel(int level, Value& v);
-    bool ParsePower(Value& v);
-    bool ParseUnary(Value& v);
-    bool ParsePrimary(Value& v);
-    bool ApplyBinary(int op, Value& left, Value& right);
-    bool ApplyUnary(int op, Value& v);
-    bool ReadVariable(Value& v);
-    bool ReadFunction(Value& v);
-    bool CallBuiltin(int id, QStringView arguments, Value& v);
-    bool EvaluateArgument(std::unique_ptr<CCaculate>& child, QStringView argument, Value& v);
-    bool EvaluateNumberArgument(std::unique_ptr<CCaculate>& child, QStringView argument, double& x);
+    bool ParseLevel(int level, CCaculateValue& v);
+    bool ParsePower(CCaculateValue& v);
+    bool ParseUnary(CCaculateValue& v);
+    bool ParsePrimary(CCaculateValue& v);
+    bool ReadVariable(CCaculateValue& v);
+    bool ReadFunction(CCaculateValue& v);
     bool CheckCount(int count, int minCount, int maxCount);
     bool CheckTextLength(qsizetype length);
 

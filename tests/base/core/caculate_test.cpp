@@ -122,7 +122,10 @@ TEST(Caculate, BuiltinFunctions) {
         {"exp(0)", "1.000000", 4},
         {"ln(1)", "0.000000", 4},
         {"log(1000)", "3.000000", 4},
+        {"sin(1)", "0.841471", 4},
         {"cos(0)", "1.000000", 4},
+        {"tg(1)", "1.557408", 4},
+        {"arccos(0)", "1.570796", 4},
         {"ctg(1)", "0.642093", 4},
         {"arctg(1)*4", "3.141592", 4},  // the function result has six decimals
         {"iif(0, 1/0, 5)", "5", 4},
@@ -218,6 +221,9 @@ TEST(Caculate, ErrorsAndMessages) {
         {"#abc", -6},
         {"foo(1)", -7},
         {"IIF(1,2,3)", -7},  // names are compared case-sensitively
+        {"ab(1)", -7},       // a built-in name's beginning or more is no built-in name
+        {"absx(1)", -7},
+        {"formatcodes(1, 2)", -7},
         {"1==1", -8},
         {"1<>2", -8},
         {"*2", -8},
