@@ -37,7 +37,7 @@ QString cellFormula(int row, int column) {
 
 void BM_EvaluateReportFormulas(benchmark::State& state) {
     kqtest::EvalBooks books;
-    fw::Database* db = books.app.m_env.GetDatabase();
+    fw::Database* db = books.app.GetEnvironment().GetDatabase();
     {
         fw::Transaction transaction(*db);
         for (int i = 0; i < 2400; ++i) {

@@ -1,12 +1,14 @@
 #include "app/kqaccountapp.h"
 
 void CKqAccountApp::SetIdentity() {
-    m_nProductNo = 1;
-    m_strEdition = QStringLiteral("标准");
-    m_strDataFileExt = QStringLiteral("zwd");
-    m_strDataFileTypeDesc = QStringLiteral("Korvane财务数据文件");
-    m_strInternalName = QStringLiteral("Dulk");
-    m_strTitle = QStringLiteral("Korvane财务软件");
+    CKqProductIdentity identity;
+    identity.nProductNo = 1;
+    identity.strEdition = QStringLiteral("标准");
+    identity.strDataFileExt = QStringLiteral("zwd");
+    identity.strDataFileTypeDesc = QStringLiteral("Korvane财务数据文件");
+    identity.strInternalName = QStringLiteral("Dulk");
+    identity.strTitle = QStringLiteral("Korvane财务软件");
+    SetProductIdentity(identity);
 }
 
 void CKqAccountApp::RegisterModules() {

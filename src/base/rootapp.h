@@ -17,5 +17,6 @@ public:
 
     void OnFilePrintSetup() { m_printerSettings.OnFilePrintSetup(); }
 
+private:
     CKqPrinterSettings m_printerSettings;
 };

@@ -29,7 +29,7 @@ fw::Database* openYearDatabase() {
 
 QString loggedInOperatorName() {
     CKqApp* app = KqApp();
-    return app ? app->m_env.GetOperatorName() : QString();
+    return app ? app->GetEnvironment().GetOperatorName() : QString();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "platform/sys/commandline.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
-#include "platform/sys/registry.h"
 #include "platform/ui/doctemplate.h"
 #include "shell/kqmainfrm.h"
 #include "shell/kqperiodlist.h"
@@ -30,6 +29,9 @@ void RemoveLaterDuplicates(Keys& keys, QStringList& names) {
             }
 }
 
+// The name of the program's desktop entry, MIME package and icon.
+const QString kDesktopId = QStringLiteral("korvane");
+
 // A reference value as it enters a statement: the number, or the quoted text.
 QString ReferenceValue(const QString& text, const int* number) {
     return number ? QString::number(*number) : fw::sqlQuote(text);
@@ -43,10 +45,9 @@ CKqApp::CKqApp() {
 
 CKqApp::~CKqApp() {
     if (CKqRecordDlg::windowPlaces() == &m_windowPlaces) CKqRecordDlg::SetWindowPlaces(nullptr);
-    qDeleteAll(m_docTemplates);
     m_docTemplates.clear();
-    qDeleteAll(m_modules);
     m_modules.clear();
+    m_ownedModules.clear();
 }
 
 bool OpenYearFileForReading(const QString& name, fw::Database& db) {
@@ -54,7 +55,7 @@ bool OpenYearFileForReading(const QString& name, fw::Database& db) {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     path = QDir::cleanPath(path);  // "…/2008.zwd/../2007.zwd" names a sibling file
     CKqApp* app = KqApp();
-    CKqEnvironment check = app ? CKqEnvironment(app->m_env) : CKqEnvironment();
+    CKqEnvironment check = app ? CKqEnvironment(app->GetEnvironment()) : CKqEnvironment();
     QString folder;
     int year = 0;
     if (!check.CheckDataFile(path, folder, year, false)) return false;
@@ -75,11 +76,11 @@ QString GetProgramPath() {
 }
 
 fw::Database* GetParamDatabase() {
-    return KqApp() ? &KqApp()->m_paramDB : nullptr;
+    return KqApp() ? &KqApp()->GetParamDB() : nullptr;
 }
 
 fw::Database* GetCurDatabase() {
-    return KqApp() ? KqApp()->m_env.GetDatabase() : nullptr;
+    return KqApp() ? KqApp()->GetEnvironment().GetDatabase() : nullptr;
 }
 
 CKqDataType* GetCurModule() {
@@ -104,12 +105,12 @@ void CKqApp::AddModule(CKqDataType* module, fw::DocTemplate* docTemplate) {
 }
 
 void CKqApp::AddDocTemplate(fw::DocTemplate* docTemplate) {
-    if (docTemplate) m_docTemplates.append(docTemplate);
+    if (docTemplate) m_docTemplates.emplace_back(docTemplate);
 }
 
 QString CKqApp::GetAppRegistryKey() const {
-    return QStringLiteral("Software\\RaDevaz\\") + m_strInternalName + QLatin1Char('\\') +
-           m_strEdition;
+    return QStringLiteral("Software\\RaDevaz\\") + m_identity.strInternalName + QLatin1Char('\\') +
+           m_identity.strEdition;
 }
 
 CKqDataType* CKqApp::FindModule(int moduleNo) const {
@@ -251,8 +252,8 @@ QString CKqApp::BuildInterfaceDescriptor() {
     text += QStringLiteral("单位名称=") + unit + QLatin1Char('\n');
     text += QStringLiteral("启用会计期=") + FormatDateText(db, 1, 0) + QLatin1Char('\n');
     text += QStringLiteral("会计年度=%1\n").arg(m_env.GetYear());
-    text += QStringLiteral("软件名称=") + m_strTitle + QLatin1Char('\n');
-    text += QStringLiteral("软件版本=") + m_strEdition + QLatin1Char('\n');
+    text += QStringLiteral("软件名称=") + m_identity.strTitle + QLatin1Char('\n');
+    text += QStringLiteral("软件版本=") + m_identity.strEdition + QLatin1Char('\n');
     text += QStringLiteral("帐套号=0001\n");
     text += QStringLiteral("[会计月历]\n期间数=12\n");
     for (int period = 1; period <= 12; ++period)
@@ -287,7 +288,9 @@ bool CKqApp::OpenParamDatabase() {
         } else {
             QDir().mkpath(QFileInfo(path).absolutePath());
             m_paramDB.create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+            fw::Transaction transaction(m_paramDB);  // the table and its index in one write
             CreateParamTable(&m_paramDB);
+            transaction.commit();
         }
         m_windowRects.Load(&m_paramDB);
         m_bLogSwitch = m_param.ReadValue(0, 0) != QStringLiteral("0");
@@ -301,25 +304,32 @@ bool CKqApp::OpenParamDatabase() {
     return true;
 }
 
+fw::DesktopApp CKqApp::GetShellTypes(const QString& program) const {
+    const QString ext = m_identity.strDataFileExt.toLower();
+    fw::DesktopApp app;
+    app.id = kDesktopId;
+    app.name = m_identity.strTitle;
+    app.program = program;
+    app.icon = kDesktopId;
+    app.categories = {QStringLiteral("Office"), QStringLiteral("Finance")};
+    // Both kinds of file are SQLite databases.
+    fw::DesktopFileType data;
+    data.mimeType = QStringLiteral("application/x-") + kDesktopId + QLatin1Char('-') + ext;
+    data.comment = m_identity.strDataFileTypeDesc;
+    data.globs = {QStringLiteral("*.") + ext};
+    data.subClassOf = QStringLiteral("application/vnd.sqlite3");
+    data.opened = true;
+    fw::DesktopFileType log;
+    log.mimeType = QStringLiteral("application/x-") + kDesktopId + QStringLiteral("-vrt");
+    log.comment = QStringLiteral("Korvane日志文件");
+    log.globs = {QStringLiteral("*.vrt")};
+    log.subClassOf = data.subClassOf;
+    app.fileTypes = {data, log};
+    return app;
+}
+
 void CKqApp::RegisterShellTypes() {
-    const QString ext = m_strDataFileExt;
-    const QString program = GetProgramPath();
-    const QString fileType = ext + QStringLiteral("File");
-    const QList<QPair<QString, QString>> keys = {
-        {QStringLiteral(".") + ext, fileType},
-        {fileType, m_strDataFileTypeDesc},
-        {fileType + QStringLiteral("\\DefaultIcon"), program + QStringLiteral(",1")},
-        {fileType + QStringLiteral("\\shell\\open\\command"), program + QStringLiteral(" \"%1\"")},
-        {QStringLiteral(".VRT"), QStringLiteral("VRTFile")},
-        {QStringLiteral("VRTFile"), QStringLiteral("Korvane日志文件")},
-        {QStringLiteral("VRTFile\\DefaultIcon"), program + QStringLiteral(",2")},
-    };
-    for (const auto& [path, value] : keys) {
-        fw::RegKey key;
-        if (fw::reg::createKey(fw::HKEY_CLASSES_ROOT, path, key) != fw::RegOk ||
-            fw::reg::setString(key, QString(), value) != fw::RegOk)
-            return;
-    }
+    fw::registerDesktopApp(GetShellTypes(QFileInfo(GetProgramPath()).absoluteFilePath()));
 }
 
 bool CKqApp::CreateMainFrame() {
@@ -329,7 +339,7 @@ bool CKqApp::CreateMainFrame() {
         return false;
     }
     // The full title follows once a year data file is open.
-    frame->setWindowTitle(m_strTitle);
+    frame->setWindowTitle(m_identity.strTitle);
     setMainWindow(frame);
     return true;
 }
@@ -386,12 +396,22 @@ bool CKqApp::InitInstance() {
     return true;
 }
 
-int CKqApp::ExitInstance() {
+void CKqApp::SaveSessionState(const std::function<void()>& frameWrites) {
+    if (!m_paramDB.isOpen()) return;
     try {
+        fw::Transaction transaction(m_paramDB);
+        if (frameWrites) frameWrites();
         m_windowRects.Save(&m_paramDB);
+        transaction.commit();
     } catch (const fw::DbError&) {
-        // The rectangles are a convenience; exit goes on.
+        // Sizes, places and tabs are conveniences; the session ends all the same.
     }
+}
+
+int CKqApp::ExitInstance() {
+    // The main frame stored the same when it closed; only what changed
+    // since then is written.
+    SaveSessionState();
     EndWorkPeriod();
     CloseYearDatabase();
     delete mainWindow();

@@ -4,12 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/kqdatatype.h"
 #include "base/kqmdbbak.h"
 #include "base/kqparam.h"
 #include "base/rootapp.h"
 #include "platform/db/database.h"
+#include "platform/sys/desktopapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqwindowrects.h"
@@ -19,11 +24,25 @@ class CCaculate;
 class CKqPrintFormat;
 class CKqMainFrm;
 
+// What the product says of itself: its number in table archives, its edition
+// label, the data-file extension and type description, the internal name
+// that names its settings key, and its title.
+struct CKqProductIdentity {
+    int nProductNo = 0;
+    QString strEdition;
+    QString strDataFileExt;
+    QString strDataFileTypeDesc;
+    QString strInternalName;
+    QString strTitle;
+};
+
 // The shell's application object: start-up and shut-down, the parameter
 // database next to the program, the operating environment, the module list
 // and the product identity. The product derives from it and fills the
-// identity and the modules. It owns the modules of its list and their
-// document templates.
+// identity and the modules. It owns the modules it creates and the document
+// templates registered with it. Lower layers reach it through the host
+// interfaces it implements; the rest of the shell and the layers above
+// through its accessors and the free functions below.
 class CKqApp : public CRootApp, public CKqModuleHost, public CKqLogHost, public CKqArchiveHost {
 public:
     CKqApp();
@@ -34,8 +53,17 @@ public:
 
     // Opens the parameter database, or creates it with its settings table.
     bool OpenParamDatabase();
-    // Writes the shell file types of the data file and of the log database.
+    // Registers the program and its file types with the user's desktop: the
+    // data files, which it opens, and the log databases. Files that already
+    // say the same are left alone; a failure is silent.
     void RegisterShellTypes();
+    // What that registration says, for the program file given: a full path,
+    // or the name of an installed program.
+    fw::DesktopApp GetShellTypes(const QString& program) const;
+    // Stores what the session leaves behind in the parameter database in one
+    // transaction: first the writes of the closing main frame, when given,
+    // then the window rectangles. Errors only lose these conveniences.
+    void SaveSessionState(const std::function<void()>& frameWrites = {});
 
     // Choice and opening of the year data file with the operator's log-in.
     virtual bool OpenDataFileAtStart(const QString& fileName);
@@ -107,7 +135,7 @@ public:
     bool HasRight(const QString& code) const;
 
     // What the table archive needs of the application (CKqArchiveHost).
-    int GetArchiveProductNo() const override { return m_nProductNo; }
+    int GetArchiveProductNo() const override { return m_identity.nProductNo; }
     int GetArchiveYear() override { return m_env.GetYear(); }
     QString GetArchiveUnitName() override { return m_env.GetUnitName(); }
     QString GetArchiveOperatorName() override { return m_env.GetOperatorName(); }
@@ -119,27 +147,35 @@ public:
     fw::Database& GetLogDatabase() override { return m_logDB; }
     CKqLogTask& GetCurrentLogTask() override { return m_curTask; }
     CKqEnvironment& GetLogEnvironment() override { return m_env; }
-    QString GetLogFileExtension() const override { return m_strDataFileExt; }
+    QString GetLogFileExtension() const override { return m_identity.strDataFileExt; }
     CKqDataType* FindLogModule(int moduleNo) override { return FindModule(moduleNo); }
 
-    // Product identity, filled by SetIdentity.
-    int m_nProductNo = 0;
-    QString m_strEdition;
-    QString m_strDataFileExt;
-    QString m_strDataFileTypeDesc;
-    QString m_strInternalName;
-    QString m_strTitle;
+    // The product's identity, filled by SetIdentity during start-up.
+    const CKqProductIdentity& GetIdentity() const { return m_identity; }
 
-    QList<CKqDataType*> m_modules;           // owned, in registration order
-    QList<fw::DocTemplate*> m_docTemplates;  // owned, in registration order
-    CKqEnvironment m_env;
-    CKqWindowRects m_windowRects;
-    CKqWindowPlacesOf<CKqWindowRects> m_windowPlaces{m_windowRects};  // for record dialogs
-    fw::Database m_paramDB;
-    CKqParam m_param{&m_paramDB};
-    bool m_bLogSwitch = true;
-    fw::Database m_logDB;  // open while a year file is open and the log switch is on
-    CKqLogTask m_curTask;  // the current work period of the log
+    // The module list in registration order; the application owns the modules
+    // it created with CreateModule.
+    const QList<CKqDataType*>& GetModules() const { return m_modules; }
+    // Creates a module that the application owns from then on and runs its
+    // creation step, in which the module enters the module list.
+    template <typename Module, typename... Args>
+    Module* CreateModule(Args&&... args) {
+        auto module = std::make_unique<Module>(std::forward<Args>(args)...);
+        Module* created = module.get();
+        m_ownedModules.push_back(std::move(module));
+        created->Create();
+        return created;
+    }
+
+    // The operating environment: the open year data file and its operator.
+    CKqEnvironment& GetEnvironment() { return m_env; }
+    const CKqEnvironment& GetEnvironment() const { return m_env; }
+    // The parameter database next to the program, and its settings rows.
+    fw::Database& GetParamDB() { return m_paramDB; }
+    CKqParam& GetParam() { return m_param; }
+    CKqWindowRects& GetWindowRects() { return m_windowRects; }
+    // The program-wide log switch as read at start-up or changed since.
+    void SetLogSwitch(bool on) { m_bLogSwitch = on; }
 
 protected:
     // Start-up steps that later parts of the shell fill in.
@@ -151,6 +187,22 @@ protected:
     virtual int CurrentTemplateBoxTab() const;
     virtual void EndWorkPeriod();
     virtual void CloseYearDatabase();
+
+    void SetProductIdentity(const CKqProductIdentity& identity) { m_identity = identity; }
+
+private:
+    CKqProductIdentity m_identity;
+    QList<CKqDataType*> m_modules;  // in registration order
+    std::vector<std::unique_ptr<CKqDataType>> m_ownedModules;
+    std::vector<std::unique_ptr<fw::DocTemplate>> m_docTemplates;  // in registration order
+    CKqEnvironment m_env;
+    CKqWindowRects m_windowRects;
+    CKqWindowPlacesOf<CKqWindowRects> m_windowPlaces{m_windowRects};  // for record dialogs
+    fw::Database m_paramDB;
+    CKqParam m_param{&m_paramDB};
+    bool m_bLogSwitch = true;
+    fw::Database m_logDB;  // open while a year file is open and the log switch is on
+    CKqLogTask m_curTask;  // the current work period of the log
 };
 
 // The single application object.

@@ -189,7 +189,7 @@ void CKqFindBooksDlg::OnSearch() {
     m_folders->clear();
     m_years->clear();
 
-    CKqBookSearch search(KqApp() ? KqApp()->m_strDataFileExt : QStringLiteral("zwd"));
+    CKqBookSearch search(KqApp() ? KqApp()->GetIdentity().strDataFileExt : QStringLiteral("zwd"));
     search.onFolder = [this](const QString& folder) {
         m_strLocation = folder;
         OnTick();
@@ -210,15 +210,16 @@ void CKqFindBooksDlg::OnSearch() {
 
 void CKqFindBooksDlg::SelectOpenSetOfBooks() {
     CKqApp* app = KqApp();
-    if (!app || app->m_env.GetDataDir().isEmpty()) return;
-    const auto folders = m_folders->findItems(app->m_env.GetDataDir(), Qt::MatchExactly);
+    if (!app || app->GetEnvironment().GetDataDir().isEmpty()) return;
+    const auto folders = m_folders->findItems(app->GetEnvironment().GetDataDir(), Qt::MatchExactly);
     if (folders.isEmpty()) return;
     m_folders->setCurrentItem(folders.first());
     OnFolderSelected();
-    const auto years = m_years->findItems(QString::number(app->m_env.GetYear()), Qt::MatchExactly);
+    const auto years =
+        m_years->findItems(QString::number(app->GetEnvironment().GetYear()), Qt::MatchExactly);
     if (years.isEmpty()) return;
     m_years->setCurrentItem(years.first());
-    if (app->m_logDB.isOpen()) CKqLogTask(4, QStringLiteral("搜索账套"));
+    if (app->GetLogDatabase().isOpen()) CKqLogTask(4, QStringLiteral("搜索账套"));
 }
 
 void CKqFindBooksDlg::OnFolderSelected() {
@@ -231,8 +232,8 @@ void CKqFindBooksDlg::OnFolderSelected() {
 
 void CKqFindBooksDlg::FillYears(const QString& folder) {
     m_years->clear();
-    m_years->addItems(
-        SearchFolderYears(folder, KqApp() ? KqApp()->m_strDataFileExt : QStringLiteral("zwd")));
+    m_years->addItems(SearchFolderYears(
+        folder, KqApp() ? KqApp()->GetIdentity().strDataFileExt : QStringLiteral("zwd")));
     if (m_years->count() > 0) m_years->setCurrentRow(m_years->count() - 1);
 }
 
@@ -267,7 +268,7 @@ bool CKqFindBooksDlg::CheckAndSave() {
     QListWidgetItem* folder = m_folders->currentItem();
     QListWidgetItem* year = m_years->currentItem();
     if (!folder || !year || !folder->isSelected() || !year->isSelected()) return false;
-    const QString ext = KqApp() ? KqApp()->m_strDataFileExt : QStringLiteral("zwd");
+    const QString ext = KqApp() ? KqApp()->GetIdentity().strDataFileExt : QStringLiteral("zwd");
     const QString path =
         QStringLiteral("%1/%2.%3").arg(WithoutTrailingSeparator(folder->text()), year->text(), ext);
     // The file as it is spelt on the disk (2007.ZWD for 2007.zwd).

@@ -102,7 +102,7 @@ bool CKqMainFrm::Create() {
     m_barImages = CKqBar::DefaultButtonImages();
 
     // Template box, docked on the left.
-    m_pTemplateBox = new CKqTemplateBox(m_app ? m_app->m_modules : QList<CKqDataType*>{}, this);
+    m_pTemplateBox = new CKqTemplateBox(m_app ? m_app->GetModules() : QList<CKqDataType*>{}, this);
     if (!m_pTemplateBox->Create(&m_barImages)) return false;
     m_pTemplateBox->DockAt(kDockLeft);
     m_pTemplateBox->show();
@@ -190,11 +190,12 @@ void CKqMainFrm::OnUpdateFrameTitle(bool addToTitle) {
     QString title;
     QString operatorText;
     if (m_app) {
-        title = QStringLiteral("%1(%2)：").arg(m_app->m_strTitle, m_app->m_strEdition) +
-                m_app->m_env.GetUnitName() + QLatin1Char('(') + m_app->m_env.GetDataFilePath() +
-                QLatin1Char(')');
-        operatorText = QStringLiteral("操作：") + m_app->m_env.GetOperatorNo() + QLatin1Char(',') +
-                       m_app->m_env.GetOperatorName();
+        title = QStringLiteral("%1(%2)：")
+                    .arg(m_app->GetIdentity().strTitle, m_app->GetIdentity().strEdition) +
+                m_app->GetEnvironment().GetUnitName() + QLatin1Char('(') +
+                m_app->GetEnvironment().GetDataFilePath() + QLatin1Char(')');
+        operatorText = QStringLiteral("操作：") + m_app->GetEnvironment().GetOperatorNo() +
+                       QLatin1Char(',') + m_app->GetEnvironment().GetOperatorName();
     }
     if (addToTitle) {
         if (QMdiSubWindow* child = mdiArea()->activeSubWindow()) {
@@ -325,12 +326,12 @@ QSize CKqMainFrm::ClientAreaSize() const {
 
 void CKqMainFrm::closeEvent(QCloseEvent* event) {
     if (m_app) {
-        try {
-            SaveBarState(m_app->m_param);
-        } catch (const fw::DbError&) {
-            // The box's size and tab are a convenience; closing goes on.
-        }
-        for (CKqDataType* module : m_app->m_modules) module->SavePageStyle();
+        // The box's size and tab and the modules' page styles go to the disk
+        // in one write with the window rectangles.
+        m_app->SaveSessionState([this] {
+            SaveBarState(m_app->GetParam());
+            for (CKqDataType* module : m_app->GetModules()) module->SavePageStyle();
+        });
     }
     fw::MainFrame::closeEvent(event);
 }

@@ -221,7 +221,7 @@ bool CNewYearFileMaker::Delete(const QString& folderText, const QString& year) {
                       fw::MsgAnswer::No))
         return false;
     // The file the application works in is never deleted under it.
-    const CKqEnvironment& env = m_app.m_env;
+    const CKqEnvironment& env = m_app.GetEnvironment();
     const QString open = QFileInfo(env.GetDataFilePath()).canonicalFilePath();
     const bool inUse =
         env.IsOpen() && !open.isEmpty() && QFileInfo(path).canonicalFilePath() == open;
@@ -235,14 +235,14 @@ bool CNewYearFileMaker::Delete(const QString& folderText, const QString& year) {
 
 CNewYearFileDlg::CNewYearFileDlg(QWidget* parent)
     : CKqDlg(kTemplateId, parent),
-      m_strFolder(KqApp()->m_env.GetDataDir()),
+      m_strFolder(KqApp()->GetEnvironment().GetDataDir()),
       m_folderEdit(new CKqEdit(this)),
       m_browse(new QPushButton(QStringLiteral("&B"), this)),
       m_yearEdit(new CKqEdit(this)),
       m_yearList(new QListWidget(this)),
       m_ok(new QPushButton(QStringLiteral("&N.新建"), this)),
       m_cancel(new QPushButton(QStringLiteral("&X.关闭"), this)),
-      m_maker(*KqApp(), KqApp()->m_strDataFileExt) {
+      m_maker(*KqApp(), KqApp()->GetIdentity().strDataFileExt) {
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("路径:"), this), 0, 0);
@@ -313,7 +313,7 @@ void CNewYearFileDlg::OnFolderChange() {
     m_strYear.clear();
     m_yearEdit->clear();
     m_yearList->clear();
-    m_yearList->addItems(ListYearFiles(m_strFolder, KqApp()->m_strDataFileExt));
+    m_yearList->addItems(ListYearFiles(m_strFolder, KqApp()->GetIdentity().strDataFileExt));
     UpdateOk();
 }
 

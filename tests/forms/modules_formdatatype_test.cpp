@@ -4,13 +4,9 @@
 #include "forms/formdatatype.h"
 #include "shell/kqapp.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
-
-class App : public CKqApp {
-public:
-    explicit App(const QString& program) { setProgramPath(program); }
-};
 
 class LedgerLike : public CFormDataType {
 public:
@@ -24,10 +20,9 @@ public:
 
 TEST(ModulesFormDataType, PageStyleRoundTripsThroughTheParameterDatabase) {
     kqtest::TempDir dir;
-    App app(dir.file("korvane"));
+    kqtest::TestApp app(dir.file("korvane"));
     ASSERT_TRUE(app.OpenParamDatabase());
-    auto* module = new LedgerLike;
-    module->Create();
+    auto* module = app.CreateModule<LedgerLike>();
     ASSERT_EQ(app.FindModule(1), module);
 
     module->m_nPageStyle = CFormDataType::StyleSmallIcon;
@@ -37,12 +32,12 @@ TEST(ModulesFormDataType, PageStyleRoundTripsThroughTheParameterDatabase) {
     module->m_nPageStyle = CFormDataType::StyleReport;
     module->SavePageStyle();
     module->SavePageStyle();
-    EXPECT_EQ(QueryScalarLong(&app.m_paramDB, "Select Count(*) From SysCsTab Where Cs=1201"), 1);
-    EXPECT_EQ(QueryScalarString(&app.m_paramDB,
+    EXPECT_EQ(QueryScalarLong(&app.GetParamDB(), "Select Count(*) From SysCsTab Where Cs=1201"), 1);
+    EXPECT_EQ(QueryScalarString(&app.GetParamDB(),
                                 "Select RTrim(CsVal) From SysCsTab Where Cs=1201 And CsN=1"),
               "1");
 
-    app.m_paramDB.execute("Update SysCsTab Set CsVal='7' Where Cs=1201 And CsN=1");
+    app.GetParamDB().execute("Update SysCsTab Set CsVal='7' Where Cs=1201 And CsN=1");
     module->LoadPageStyle();
     EXPECT_EQ(module->m_nPageStyle, CFormDataType::StyleList) << "two lowest bits";
 

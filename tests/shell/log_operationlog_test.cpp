@@ -12,6 +12,7 @@
 #include "shell/kqlogtask.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ public:
         numbers << 0 << 1;
         names << "报表文件组格式设置"
               << "报表文件组的格式指定";
-    }
-};
-
-// The application as the log sees it: the environment, the switch, the log
-// database and the current work period.
-class LogApp : public CKqApp {
-public:
-    explicit LogApp(const QString& program) {
-        setProgramPath(program);
-        m_strDataFileExt = "zwd";
-        AddModule(new ReportModule, nullptr);
     }
 };
 
@@ -54,8 +44,9 @@ protected:
     }
 
     void LogIn(const QString& operatorNo) {
-        ASSERT_TRUE(app.m_env.Open(yearFile, operatorNo, false, "zwd")) << qPrintable(operatorNo);
-        app.m_env.LoadRights();
+        ASSERT_TRUE(app.GetEnvironment().Open(yearFile, operatorNo, false, "zwd"))
+            << qPrintable(operatorNo);
+        app.GetEnvironment().LoadRights();
     }
 
     qint32 Count(const QString& sql) { return QueryScalarLong(&log, sql); }
@@ -68,13 +59,14 @@ protected:
 
     kqtest::TempDir dir;
     QString yearFile;
-    LogApp app{dir.file("korvane")};
+    kqtest::TestApp app{dir.file("korvane")};
+    ReportModule* report = app.ListModule<ReportModule>();
     fw::Database log;
 };
 
 TEST_F(OperationLogTest, WorkPeriodFromFirstLogInToExit) {
-    EXPECT_TRUE(app.m_env.HasRight("0001"));
-    EXPECT_FALSE(app.m_env.HasRight("0006"));
+    EXPECT_TRUE(app.GetEnvironment().HasRight("0001"));
+    EXPECT_FALSE(app.GetEnvironment().HasRight("0006"));
     {
         fw::clock::FixedTime t(At(9, 5, 3));
         ASSERT_TRUE(CKqLogTask::StartWork(""));
@@ -92,15 +84,15 @@ TEST_F(OperationLogTest, WorkPeriodFromFirstLogInToExit) {
     EXPECT_EQ(period.sT2, period.sT1);
     EXPECT_EQ(period.sComputer, GetLocalComputerName());
     EXPECT_EQ(period.sUser, GetLogonUserName());
-    EXPECT_EQ(period.nThreadID, app.m_curTask.nThreadID);
-    EXPECT_EQ(app.m_curTask.nTask, 1);
+    EXPECT_EQ(period.nThreadID, app.GetCurrentLogTask().nThreadID);
+    EXPECT_EQ(app.GetCurrentLogTask().nTask, 1);
 
     // The same operator again writes nothing; another one ends and starts under
     // the same period.
     ASSERT_TRUE(CKqLogTask::StartWork("管理员(101)"));
     EXPECT_EQ(Count("Select Count(*) From KqLog"), 1);
     LogIn("102");
-    EXPECT_TRUE(app.m_env.HasRight("0006"));
+    EXPECT_TRUE(app.GetEnvironment().HasRight("0006"));
     {
         fw::clock::FixedTime t(At(10, 0, 0));
         ASSERT_TRUE(CKqLogTask::StartWork("管理员(101)"));
@@ -110,7 +102,7 @@ TEST_F(OperationLogTest, WorkPeriodFromFirstLogInToExit) {
         fw::clock::FixedTime t(At(11, 30, 0));
         CKqLogTask::EndWork("");
     }
-    EXPECT_FALSE(app.m_logDB.isOpen());
+    EXPECT_FALSE(app.GetLogDatabase().isOpen());
     ASSERT_TRUE(CKqLogTask::ReadTask(1, period, &log));
     EXPECT_EQ(period.sT1, "20070302090503");
     EXPECT_EQ(period.sT2, "20070302113000");
@@ -210,25 +202,25 @@ TEST_F(OperationLogTest, SwitchOffClosesAndSwitchOnStartsANewPeriod) {
         fw::clock::FixedTime t(At(9, 0, 0));
         ASSERT_TRUE(CKqLogTask::StartWork(""));
     }
-    app.m_bLogSwitch = false;
+    app.SetLogSwitch(false);
     {
         fw::clock::FixedTime t(At(9, 10, 0));
         CKqLogTask::EndWork("");
         CKqLogTask(12, "");
         ASSERT_TRUE(CKqLogTask::StartWork(""));
     }
-    EXPECT_FALSE(app.m_logDB.isOpen());
+    EXPECT_FALSE(app.GetLogDatabase().isOpen());
     OpenLog();
     EXPECT_EQ(Count("Select Count(*) From KqLog"), 1) << "no end entry while off";
     EXPECT_EQ(QueryScalarString(&log, "Select RTrim(sT2) From KqTask Where nTask=1"),
               "20070302091000");
 
-    app.m_bLogSwitch = true;
+    app.SetLogSwitch(true);
     {
         fw::clock::FixedTime t(At(9, 20, 0));
         ASSERT_TRUE(CKqLogTask::StartWork(""));
     }
-    EXPECT_EQ(app.m_curTask.nTask, 2);
+    EXPECT_EQ(app.GetCurrentLogTask().nTask, 2);
     CKqLogTask period;
     ASSERT_TRUE(CKqLogTask::ReadTask(2, period, &log));
     EXPECT_EQ(period.sT1, "20070302092000");
@@ -275,7 +267,7 @@ TEST_F(OperationLogTest, AnUnusableLogFileIsKeptAndReported) {
         file.write(QByteArray(4096, 'x'));
     }
     EXPECT_FALSE(CKqLogTask::StartWork(""));
-    EXPECT_FALSE(app.m_logDB.isOpen());
+    EXPECT_FALSE(app.GetLogDatabase().isOpen());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].text.contains("2007_zwd.vrt"));
     QFile file(logFile());
@@ -321,7 +313,7 @@ TEST_F(OperationLogTest, AClashingPeriodNumberIsNotShared) {
     OpenLog();
     // The other program commits its period 2 while ours is being inserted.
     g_clashes = 0;
-    fw::Database& db = app.m_logDB;
+    fw::Database& db = app.GetLogDatabase();
     db.open(logFile());
     ASSERT_EQ(sqlite3_create_function(db.handle(), "clash_once", 0, SQLITE_UTF8, nullptr,
                                       &ClashOnce, nullptr, nullptr),

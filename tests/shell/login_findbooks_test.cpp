@@ -13,6 +13,7 @@
 #include "shell/kqfindbooksdlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -29,11 +30,6 @@ void MakeYear(const QString& path) {
     envtest::MakeYearFile(path, QFileInfo(path).completeBaseName().toInt(),
                           envtest::DefaultOperators());
 }
-
-class SearchApp : public CKqApp {
-public:
-    SearchApp() { m_strDataFileExt = "zwd"; }
-};
 
 TEST(LoginFindBooks, OnlyUsableYearFilesCount) {
     kqtest::TempDir dir;
@@ -78,10 +74,10 @@ TEST(LoginFindBooks, DialogSearchesListsYearsAndAnswersTheFile) {
     MakeYear(dir.file("Books/2007.zwd"));
     MakeYear(dir.file("Books/2008.zwd"));
     MakeYear(dir.file("Books/Sub/2006.zwd"));
-    SearchApp app;
+    kqtest::TestApp app;
     // The open set of books is preselected after the search.
-    ASSERT_TRUE(app.m_env.Open(dir.file("Books/2007.zwd"), "101", false, "zwd"));
-    app.m_env.CloseDatabase();
+    ASSERT_TRUE(app.GetEnvironment().Open(dir.file("Books/2007.zwd"), "101", false, "zwd"));
+    app.GetEnvironment().CloseDatabase();
 
     kqtest::ScriptedInteraction ui;
     QStringList folders, years;
@@ -119,7 +115,7 @@ TEST(LoginFindBooks, DialogSearchesListsYearsAndAnswersTheFile) {
 }
 
 TEST(LoginFindBooks, NothingChosenKeepsTheDialogOpen) {
-    SearchApp app;
+    kqtest::TestApp app;
     kqtest::ScriptedInteraction ui;
     bool open = false;
     ui.onModal<CKqFindBooksDlg>([&](CKqFindBooksDlg& d) {

@@ -23,6 +23,7 @@
 #include "shell/outbox.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -47,33 +48,21 @@ public:
     int styleSaves = 0;
 };
 
-class FrameApp : public CKqApp {
-public:
-    FrameApp(const QString& program, bool reportMenu = false, bool failPage = false)
-        : m_reportMenu(reportMenu), m_failPage(failPage) {
-        setProgramPath(program);
-        setArguments({QStringLiteral("/data/2008.zwd")});
-    }
-    void SetIdentity() override {
-        m_strDataFileExt = "zwd";
-        m_strTitle = "Korvane财务软件";
-        m_strEdition = "标准版";
-    }
-    void RegisterModules() override {
-        ledger = new PageModule(1, QStringLiteral("账务处理"), true);
-        report = new PageModule(2, QStringLiteral("报表"), m_reportMenu);
-        report->failPage = m_failPage;
-        AddModule(ledger, nullptr);
-        AddModule(report, nullptr);
-    }
-    bool OpenDataFileAtStart(const QString&) override { return true; }
-    CKqMainFrm* frame() const { return GetMainFrm(); }
+// Start-up registers a ledger-like module 1 and a report-like module 2, each
+// with a page; the ledger has a settings menu, the report one when asked.
+void AddPageModules(kqtest::TestApp& app, bool reportMenu = false, bool failPage = false) {
+    app.registerModules = [reportMenu, failPage](kqtest::TestApp& a) {
+        a.ListModule<PageModule>(1, QStringLiteral("账务处理"), true);
+        a.ListModule<PageModule>(2, QStringLiteral("报表"), reportMenu)->failPage = failPage;
+    };
+}
 
-    PageModule* ledger = nullptr;
-    PageModule* report = nullptr;
-    bool m_reportMenu;
-    bool m_failPage;
-};
+PageModule* Ledger(const CKqApp& app) {
+    return static_cast<PageModule*>(app.GetModules().value(0));
+}
+PageModule* Report(const CKqApp& app) {
+    return static_cast<PageModule*>(app.GetModules().value(1));
+}
 
 // The main menu as the application gives it: 文件, 系统, 查看, 帮助.
 fw::MenuDef fourMenus() {
@@ -92,14 +81,16 @@ QStringList menuTitles(QMenuBar* bar) {
 class MainFrmTest : public ::testing::Test {
 protected:
     QString program() const { return dir.file("korvane"); }
+    const QStringList dataFile{QStringLiteral("/data/2008.zwd")};
     kqtest::TempDir dir;
     kqtest::ScriptedInteraction ui;
 };
 
 TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
-    FrameApp app(program());
+    kqtest::TestApp app(program(), dataFile);
+    AddPageModules(app);
     ASSERT_TRUE(app.InitInstance());
-    CKqMainFrm* frame = app.frame();
+    CKqMainFrm* frame = app.GetMainFrm();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), "Korvane财务软件");
     ASSERT_NE(frame->templateBox(), nullptr);
@@ -118,9 +109,9 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "账务处理");
     EXPECT_EQ(tabs->tabText(1), "报表");
-    EXPECT_EQ(app.GetCurModule(), app.ledger);
-    EXPECT_TRUE(app.ledger->m_pPage->isEnabled());
-    EXPECT_FALSE(app.report->m_pPage->isEnabled());
+    EXPECT_EQ(app.GetCurModule(), Ledger(app));
+    EXPECT_TRUE(Ledger(app)->m_pPage->isEnabled());
+    EXPECT_FALSE(Report(app)->m_pPage->isEnabled());
 
     // The view commands show and hide the bars and check their items.
     EXPECT_TRUE(fw::queryCommand(*frame, 43101).checked());
@@ -133,15 +124,16 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
 
     // The title after log-in: product, edition, unit, file; the operator pane.
     frame->OnUpdateFrameTitle();
-    EXPECT_TRUE(frame->windowTitle().startsWith("Korvane财务软件(标准版)："));
+    EXPECT_TRUE(frame->windowTitle().startsWith("Korvane财务软件(标准)："));
     EXPECT_TRUE(frame->operatorPane()->text().startsWith("操作："));
     app.ExitInstance();
 }
 
 TEST_F(MainFrmTest, TheClientAreaOffersTheViewPopup) {
-    FrameApp app(program());
+    kqtest::TestApp app(program(), dataFile);
+    AddPageModules(app);
     ASSERT_TRUE(app.InitInstance());
-    CKqMainFrm* frame = app.frame();
+    CKqMainFrm* frame = app.GetMainFrm();
     const QPoint inside = frame->mdiArea()->geometry().center();
     ui.chooseMenuNext(43102);
     QContextMenuEvent click(QContextMenuEvent::Mouse, inside, frame->mapToGlobal(inside));
@@ -156,65 +148,69 @@ TEST_F(MainFrmTest, TheClientAreaOffersTheViewPopup) {
 }
 
 TEST_F(MainFrmTest, AModulePageThatCannotBeCreatedEndsStartUp) {
-    FrameApp app(program(), false, true);
+    kqtest::TestApp app(program(), dataFile);
+    AddPageModules(app, false, true);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.mainWindow(), nullptr);
 }
 
 TEST_F(MainFrmTest, SwitchingTabsSwapsTheSettingsMenuOnlyWithoutADocument) {
     for (const bool reportMenu : {false, true}) {
-        FrameApp app(program(), reportMenu);
+        kqtest::TestApp app(program(), dataFile);
+        AddPageModules(app, reportMenu);
         ASSERT_TRUE(app.InitInstance());
-        CKqMainFrm* frame = app.frame();
+        CKqMainFrm* frame = app.GetMainFrm();
         frame->setMainMenu(fourMenus());
         CKqTemplateBox* box = frame->templateBox();
 
         box->SwitchModuleMenu(0);
         EXPECT_EQ(menuTitles(frame->menuBar()),
                   QStringList({"文件(&F)", "设置(&S)", "系统(&Y)", "查看(&V)", "帮助(&H)"}));
-        EXPECT_EQ(frame->menuBar()->actions().at(1), app.ledger->m_menu->menuAction());
+        EXPECT_EQ(frame->menuBar()->actions().at(1), Ledger(app)->m_menu->menuAction());
 
         box->SwitchModuleMenu(1);
-        EXPECT_EQ(app.GetCurModule(), app.report);
-        EXPECT_EQ(box->currentPage(), app.report->m_pPage);
-        EXPECT_FALSE(app.ledger->m_pPage->isEnabled());
-        EXPECT_TRUE(app.report->m_pPage->isEnabled());
+        EXPECT_EQ(app.GetCurModule(), Report(app));
+        EXPECT_EQ(box->currentPage(), Report(app)->m_pPage);
+        EXPECT_FALSE(Ledger(app)->m_pPage->isEnabled());
+        EXPECT_TRUE(Report(app)->m_pPage->isEnabled());
         if (reportMenu) {
             EXPECT_EQ(frame->menuBar()->actions().size(), 5);
-            EXPECT_EQ(frame->menuBar()->actions().at(1), app.report->m_menu->menuAction());
+            EXPECT_EQ(frame->menuBar()->actions().at(1), Report(app)->m_menu->menuAction());
         } else {
             EXPECT_EQ(menuTitles(frame->menuBar()),
                       QStringList({"文件(&F)", "系统(&Y)", "查看(&V)", "帮助(&H)"}));
         }
         // Selecting a tab with the mouse does the same.
         box->tabControl()->setCurrentIndex(0);
-        EXPECT_EQ(app.GetCurModule(), app.ledger);
-        EXPECT_EQ(frame->menuBar()->actions().at(1), app.ledger->m_menu->menuAction());
+        EXPECT_EQ(app.GetCurModule(), Ledger(app));
+        EXPECT_EQ(frame->menuBar()->actions().at(1), Ledger(app)->m_menu->menuAction());
         app.ExitInstance();
     }
 }
 
 TEST_F(MainFrmTest, ClosingStoresTheBoxSizeAndTabForTheNextStart) {
     {
-        FrameApp app(program());
+        kqtest::TestApp app(program(), dataFile);
+        AddPageModules(app);
         ASSERT_TRUE(app.InitInstance());
-        CKqMainFrm* frame = app.frame();
+        CKqMainFrm* frame = app.GetMainFrm();
         frame->templateBox()->Float(QPoint(40, 40));
         frame->templateBox()->resize(300, 400);
         frame->templateBox()->SwitchModuleMenu(1);
         frame->close();
-        EXPECT_EQ(app.ledger->styleSaves, 1);
-        EXPECT_EQ(app.report->styleSaves, 1);
-        EXPECT_EQ(app.m_param.ReadValue(1201, -1).left(8), "300 400 ");
+        EXPECT_EQ(Ledger(app)->styleSaves, 1);
+        EXPECT_EQ(Report(app)->styleSaves, 1);
+        EXPECT_EQ(app.GetParam().ReadValue(1201, -1).left(8), "300 400 ");
         CKqParam tab;
-        ASSERT_GT(app.m_param.Read(1201, -2, tab), 0);
+        ASSERT_GT(app.GetParam().Read(1201, -2, tab), 0);
         EXPECT_EQ(tab.CsNa, "初始模块标签索引");
         EXPECT_EQ(tab.CsVal, "1");
         app.ExitInstance();
     }
-    FrameApp again(program());
+    kqtest::TestApp again(program(), dataFile);
+    AddPageModules(again);
     ASSERT_TRUE(again.InitInstance());
-    EXPECT_EQ(again.GetCurModule(), again.report) << "start-up selects the stored tab";
+    EXPECT_EQ(again.GetCurModule(), Report(again)) << "start-up selects the stored tab";
     again.ExitInstance();
 }
 
@@ -255,9 +251,10 @@ TEST_F(MainFrmTest, HelpDataChoosesAPopupOrTheContents) {
 }
 
 TEST_F(MainFrmTest, ChangingTheBackgroundCopiesTheChosenPicture) {
-    FrameApp app(program());
+    kqtest::TestApp app(program(), dataFile);
+    AddPageModules(app);
     ASSERT_TRUE(app.InitInstance());
-    CKqMainFrm* frame = app.frame();
+    CKqMainFrm* frame = app.GetMainFrm();
     const QString target = CKqMainFrm::BackgroundPicturePath(program());
     EXPECT_EQ(target, dir.file("korvane_MainFrm.bmp"));
 
@@ -286,9 +283,10 @@ TEST_F(MainFrmTest, ChangingTheBackgroundCopiesTheChosenPicture) {
 
 TEST_F(MainFrmTest, RenamingAModuleShowsAndKeepsTheNewLabel) {
     {
-        FrameApp app(program());
+        kqtest::TestApp app(program(), dataFile);
+        AddPageModules(app);
         ASSERT_TRUE(app.InitInstance());
-        CKqTemplateBox* box = app.frame()->templateBox();
+        CKqTemplateBox* box = app.GetMainFrm()->templateBox();
         box->SwitchModuleMenu(1);
         ui.onModal<CRenameModuleDlg>([](CRenameModuleDlg& d) {
             EXPECT_EQ(d.m_edit->text(), "报表");
@@ -297,14 +295,15 @@ TEST_F(MainFrmTest, RenamingAModuleShowsAndKeepsTheNewLabel) {
         });
         box->OnRenameModule();
         EXPECT_EQ(box->tabControl()->tabText(1), "凭证报表");
-        EXPECT_EQ(app.report->m_strTabLabel, "凭证报表");
+        EXPECT_EQ(Report(app)->m_strTabLabel, "凭证报表");
         app.ExitInstance();
     }
     // The next start reads the stored label.
-    FrameApp again(program());
+    kqtest::TestApp again(program(), dataFile);
+    AddPageModules(again);
     ASSERT_TRUE(again.InitInstance());
-    again.report->Initialize();
-    EXPECT_EQ(again.report->m_strTabLabel, "凭证报表");
+    Report(again)->Initialize();
+    EXPECT_EQ(Report(again)->m_strTabLabel, "凭证报表");
     again.ExitInstance();
 }
 

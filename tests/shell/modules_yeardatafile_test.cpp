@@ -14,6 +14,7 @@
 #include "shell/kqvar.h"
 #include "shell/yeardatafile.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -100,30 +101,11 @@ public:
     QList<QPair<int, QString>> operations;
 };
 
-class TestApp : public CKqApp {
-public:
-    TestApp() {
-        m_strInternalName = "Dulk";
-        m_strEdition = "标准";
-        m_strDataFileExt = "zwd";
-    }
-    // Registers a module as start-up does: create it, and let it enter the list.
-    template <typename M>
-    M* Register(M* module) {
-        module->Create();
-        return module;
-    }
-    int currentTab = -1;
-
-protected:
-    int CurrentTemplateBoxTab() const override { return currentTab; }
-};
-
 // The two modules of the product in start-up order: ledger-like 1, report-like 3.
 struct Books {
-    TestApp app;
-    TestModule* ledger = app.Register(new TestModule(1, "复式账"));
-    TestModule* report = app.Register(new TestModule(3, "报表"));
+    kqtest::TestApp app;
+    TestModule* ledger = app.CreateModule<TestModule>(1, "复式账");
+    TestModule* report = app.CreateModule<TestModule>(3, "报表");
 };
 
 // The first column of every row, as text.
@@ -155,7 +137,7 @@ void CreateYearFile(CKqApp& app, fw::Database& db, const QString& path, int year
 
 TEST(ModulesModuleList, ModulesRegisterInOrderAndAreFoundByNumberAndTab) {
     Books b;
-    ASSERT_EQ(b.app.m_modules, (QList<CKqDataType*>{b.ledger, b.report}));
+    ASSERT_EQ(b.app.GetModules(), (QList<CKqDataType*>{b.ledger, b.report}));
     EXPECT_EQ(b.app.FindModule(3), b.report);
     EXPECT_EQ(b.app.FindModule(2), nullptr);
     EXPECT_EQ(FindModule(1), b.ledger) << "the free function reaches the application";
@@ -166,7 +148,7 @@ TEST(ModulesModuleList, ModulesRegisterInOrderAndAreFoundByNumberAndTab) {
     b.app.currentTab = 2;
     EXPECT_EQ(GetCurModule(), nullptr);
 
-    TestApp empty;
+    kqtest::TestApp empty;
     EXPECT_EQ(empty.FindModule(1), nullptr);
 }
 
@@ -260,7 +242,7 @@ TEST(ModulesYearFile, OpenedAs101And102TheRightsFollowTheDefaultRows) {
         fw::Database db;
         CreateYearFile(b.app, db, dir.file("2008.zwd"), 2008);
     }
-    CKqEnvironment& env = b.app.m_env;
+    CKqEnvironment& env = b.app.GetEnvironment();
     ASSERT_TRUE(env.Open(dir.file("2008.zwd"), "101", false, "zwd"));
     ASSERT_TRUE(env.LoadRights());
     EXPECT_TRUE(GetCurDatabase()->isOpen());
@@ -379,7 +361,7 @@ TEST(ModulesFanOut, FormulaFunctionsStopAtTheFirstModuleThatKnowsThem) {
     b.report->functionStatus = -3;
     EXPECT_EQ(b.app.CallModuleFunction(&caller, "bb", "", value, type), -3);
 
-    TestApp empty;
+    kqtest::TestApp empty;
     EXPECT_EQ(empty.CallModuleFunction(&caller, "ye", "", value, type), 0);
 }
 
@@ -394,7 +376,7 @@ TEST(ModulesFanOut, CalendarChangesAreRefusedAtTheFirstRefusal) {
     EXPECT_EQ(b.ledger->calls.last(), "Change 1 20080102");
     EXPECT_EQ(b.report->calls.last(), "Change 1 20080102");
 
-    TestApp empty;
+    kqtest::TestApp empty;
     EXPECT_TRUE(empty.CanChangeOpeningPeriod(1, "20080102", "20080101"));
     EXPECT_TRUE(empty.ApproveAccountChange("1001", "1002"));
 }
@@ -425,13 +407,12 @@ TEST(ModulesFanOut, PrintFormatsSpecialFieldsAndDescriptorsAskEveryModule) {
 TEST(ModulesFanOut, TheInterfaceDescriptorNamesTheBooksTheCalendarAndTheModules) {
     kqtest::TempDir dir;
     Books b;
-    b.app.m_strTitle = "Korvane财务软件";
     {
         fw::Database db;
         CreateYearFile(b.app, db, dir.file("2008.zwd"), 2008);
         db.execute("Update SYSTAB Set MM=3");
     }
-    ASSERT_TRUE(b.app.m_env.Open(dir.file("2008.zwd"), "101", false, "zwd"));
+    ASSERT_TRUE(b.app.GetEnvironment().Open(dir.file("2008.zwd"), "101", false, "zwd"));
     EXPECT_EQ(b.app.GetInterfaceFileName(), "Format.int");
     const QStringList lines = b.app.BuildInterfaceDescriptor().split('\n');
     EXPECT_EQ(

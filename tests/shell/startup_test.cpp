@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,38 +8,53 @@
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "platform/sys/commandline.h"
+#include "platform/sys/desktopapp.h"
 #include "platform/sys/registry.h"
 #include "shell/kqapp.h"
+#include "shell/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
-class TestApp : public CKqApp {
-public:
-    explicit TestApp(const QString& program, const QStringList& args = {}) {
-        setProgramPath(program);
-        setArguments(args);
-    }
-    void SetIdentity() override {
-        m_strDataFileExt = "zwd";
-        m_strDataFileTypeDesc = "Korvane财务数据文件";
-        m_strTitle = "Korvane财务软件";
-    }
-    bool OpenDataFileAtStart(const QString& fileName) override {
-        openedWith = fileName;
-        return true;
-    }
-    QString openedWith = "-";
-};
+using kqtest::TestApp;
 
-QString classesRootValue(const QString& path) {
-    fw::RegKey key;
-    QString value;
-    if (fw::reg::openKey(fw::HKEY_CLASSES_ROOT, path, key) == fw::RegOk)
-        fw::reg::queryString(key, QString(), value);
-    return value;
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+QString DesktopEntry() {
+    return fw::desktopDataHome() + "/applications/korvane.desktop";
+}
+QString MimePackage() {
+    return fw::desktopDataHome() + "/mime/packages/korvane.xml";
+}
+
+// Counts the transactions that every database connection opened meanwhile
+// commits to the disk.
+class CommitCounter {
+public:
+    CommitCounter() {
+        s_commits = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Hook));
+    }
+    ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Hook)); }
+    int commits() const { return s_commits; }
+    void reset() { s_commits = 0; }
+
+private:
+    static int Count(void*) {
+        ++s_commits;
+        return 0;
+    }
+    static int Hook(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        sqlite3_commit_hook(db, &Count, nullptr);
+        return SQLITE_OK;
+    }
+    static inline int s_commits = 0;
+};
 
 TEST(StartupTest, CreatesTheParameterDatabaseAndRegistersTheFileTypes) {
     kqtest::TempDir dir;
@@ -47,36 +63,79 @@ TEST(StartupTest, CreatesTheParameterDatabaseAndRegistersTheFileTypes) {
         TestApp app(program, {"/data/2008.zwd"});
         ASSERT_TRUE(app.InitInstance());
         EXPECT_TRUE(QFile::exists(dir.file("korvane.PST")));
-        EXPECT_TRUE(app.m_bLogSwitch) << "no row means the log is on";
-        EXPECT_TRUE(TableExists(&app.m_paramDB, "SysCsTab"));
-        EXPECT_EQ(QueryScalarLong(&app.m_paramDB, "Select Count(*) From SysCsTab Where Cs=0"), 0);
+        EXPECT_TRUE(app.IsLogSwitchOn()) << "no row means the log is on";
+        EXPECT_TRUE(TableExists(&app.GetParamDB(), "SysCsTab"));
+        EXPECT_EQ(QueryScalarLong(&app.GetParamDB(), "Select Count(*) From SysCsTab Where Cs=0"),
+                  0);
         EXPECT_EQ(app.openedWith, "/data/2008.zwd");
         ASSERT_NE(app.mainWindow(), nullptr);
         EXPECT_EQ(app.mainWindow()->windowTitle(), "Korvane财务软件");
-        EXPECT_EQ(classesRootValue(".zwd"), "zwdFile");
-        EXPECT_EQ(classesRootValue("zwdFile"), "Korvane财务数据文件");
-        EXPECT_EQ(classesRootValue("zwdFile\\shell\\open\\command"), program + " \"%1\"");
-        EXPECT_EQ(classesRootValue("VRTFile"), "Korvane日志文件");
+        // A file manager opens a data file with this program.
+        const QString entry = ReadText(DesktopEntry());
+        EXPECT_TRUE(entry.contains("\nExec=" + program + " %f\n")) << qPrintable(entry);
+        EXPECT_TRUE(entry.contains("\nMimeType=application/x-korvane-zwd;\n"));
+        const QString types = ReadText(MimePackage());
+        EXPECT_TRUE(types.contains("<comment>Korvane财务数据文件</comment>"));
+        EXPECT_TRUE(types.contains("<glob pattern=\"*.zwd\"/>"));
+        EXPECT_TRUE(types.contains("<comment>Korvane日志文件</comment>"));
 
-        app.m_param.Insert([] {
+        app.GetParam().Insert([] {
             CKqParam p;
             p.Set(0, 0, "日志开关", "0");
             return p;
         }());
-        app.m_windowRects.m_ids = {815};
-        app.m_windowRects.m_rects = {QRect(QPoint(100, 120), QPoint(399, 319))};
+        app.GetWindowRects().m_ids = {815};
+        app.GetWindowRects().m_rects = {QRect(QPoint(100, 120), QPoint(399, 319))};
         app.ExitInstance();
     }
     // The second start opens the same file and reads what the first one kept.
     TestApp again(program);
     ASSERT_TRUE(again.InitInstance());
-    EXPECT_FALSE(again.m_bLogSwitch);
+    EXPECT_FALSE(again.IsLogSwitchOn());
     EXPECT_EQ(again.openedWith, "");
     QRect r;
-    ASSERT_EQ(again.m_windowRects.Find(815, &r), 0);
+    ASSERT_EQ(again.GetWindowRects().Find(815, &r), 0);
     EXPECT_EQ(r.topLeft(), QPoint(100, 120));
     EXPECT_EQ(r.size(), QSize(300, 200));
     again.ExitInstance();
+}
+
+TEST(StartupTest, AnotherStartWritesNothingAndTheSessionEndsInOneWrite) {
+    kqtest::TempDir dir;
+    const QString program = dir.file("korvane");
+    {
+        TestApp first(program);
+        ASSERT_TRUE(first.InitInstance());
+        first.ExitInstance();
+    }
+    fw::RegKey key;  // a stored setting, as the last use leaves one
+    ASSERT_EQ(fw::reg::createKey(fw::HKEY_CURRENT_USER, "Software\\RaDevaz\\Dulk\\标准", key),
+              fw::RegOk);
+    ASSERT_EQ(fw::reg::setString(key, "DataDir", dir.path()), fw::RegOk);
+    const QStringList files = {fw::reg::settingsFilePath(), DesktopEntry(), MimePackage()};
+    QStringList stamps;
+    for (const QString& file : files) stamps << kqtest::FileStamp(file);
+
+    CommitCounter counter;
+    TestApp app(program);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(counter.commits(), 0) << "start-up only reads";
+    app.GetWindowRects().m_ids = {815, 816};
+    app.GetWindowRects().m_rects = {QRect(1, 2, 30, 40), QRect(5, 6, 70, 80)};
+    app.GetMainFrm()->close();
+    EXPECT_EQ(counter.commits(), 1) << "the frame's state and the rectangles in one write";
+    counter.reset();
+    app.ExitInstance();
+    EXPECT_EQ(counter.commits(), 0) << "nothing changed since the frame closed";
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(kqtest::FileStamp(files[i]), stamps[i]) << qPrintable(files[i]);
+
+    // The program moved: the desktop learns its new place.
+    TestApp moved(dir.file("bin/korvane"));
+    ASSERT_TRUE(moved.InitInstance());
+    EXPECT_TRUE(ReadText(DesktopEntry()).contains("\nExec=" + dir.file("bin/korvane") + " %f\n"));
+    EXPECT_EQ(kqtest::FileStamp(MimePackage()), stamps[2]);
+    moved.ExitInstance();
 }
 
 TEST(StartupTest, LogSwitchIsOffOnlyForExactlyZero) {
@@ -88,11 +147,11 @@ TEST(StartupTest, LogSwitchIsOffOnlyForExactlyZero) {
             ASSERT_TRUE(app.OpenParamDatabase());
             CKqParam p;
             p.Set(0, 0, "日志开关", value);
-            app.m_param.Insert(p);
+            app.GetParam().Insert(p);
         }
         TestApp app(dir.file("korvane"));
         ASSERT_TRUE(app.OpenParamDatabase());
-        EXPECT_EQ(app.m_bLogSwitch, on) << value;
+        EXPECT_EQ(app.IsLogSwitchOn(), on) << value;
     }
 }
 

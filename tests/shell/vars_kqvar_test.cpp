@@ -6,6 +6,7 @@
 #include "shell/kqapp.h"
 #include "shell/kqvar.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ TEST_F(KqVarTest, ShellDefaultsAppendWithoutEmptying) {
 }
 
 TEST_F(KqVarTest, ModuleDefaultsComeFromTheModuleOfThatNumber) {
-    CKqApp app;
-    app.AddModule(new VarModule, nullptr);
+    kqtest::TestApp app;
+    app.ListModule<VarModule>();
 
     CKqVarList report(3, 12);
     report.m_nFlag = 5;

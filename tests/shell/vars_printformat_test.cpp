@@ -9,6 +9,7 @@
 #include "shell/kqapp.h"
 #include "shell/kqprintformat.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -143,9 +144,8 @@ TEST_F(PrintFormatTest, MissingPageRowTakesTheModulesDefaults) {
     db.execute("Delete From KQPAGESET");
     db.execute("Delete From KQFONT Where nOrd<>1");
 
-    CKqApp app;
-    auto* module = new FormModule;
-    app.AddModule(module, nullptr);
+    kqtest::TestApp app;
+    auto* module = app.ListModule<FormModule>();
     ASSERT_EQ(FindModule(1), module);
 
     CKqPrintFormat read;

@@ -18,6 +18,7 @@
 #include "shell/newyearfiledlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -134,8 +135,7 @@ TEST(YearfileDataFileDlg, DialogKeepsTheLastGoodFileAndChecksThePassword) {
 
 TEST(YearfileDataFileDlg, NewYearFileBecomesTheChosenFile) {
     kqtest::TempDir dir;
-    CKqApp app;
-    app.m_strDataFileExt = "zwd";
+    kqtest::TestApp app;
     kqtest::ScriptedInteraction ui;
     QStringList entries;
     ui.onModal<CDulkFileDlg>([&](CDulkFileDlg& d) {
@@ -161,8 +161,7 @@ TEST(YearfileDataFileDlg, SearchedFileBecomesTheChosenFile) {
     const QString path = dir.path() + "/Books/2008.zwd";
     QDir().mkpath(dir.path() + "/Books");
     envtest::MakeYearFile(path, 2008, envtest::DefaultOperators());
-    CKqApp app;
-    app.m_strDataFileExt = "zwd";
+    kqtest::TestApp app;
     kqtest::ScriptedInteraction ui;
     QString unit;
     ui.onModal<CDulkFileDlg>([&](CDulkFileDlg& d) {

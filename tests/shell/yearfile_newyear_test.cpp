@@ -14,18 +14,10 @@
 #include "shell/newyearfiledlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 #include "ui/kqedit.h"
 
 namespace {
-
-class YearApp : public CKqApp {
-public:
-    YearApp() {
-        m_strInternalName = "Dulk";
-        m_strEdition = "标准";
-        m_strDataFileExt = "zwd";
-    }
-};
 
 QStringList Column(const QString& path, const QString& sql) {
     fw::Database db;
@@ -61,7 +53,7 @@ TEST(YearfileNewYear, YearFolderAndSourceRules) {
 TEST(YearfileNewYear, NewSetOfBooksGetsDefaultsThenNextYearCopiesAndShiftsCalendar) {
     kqtest::TempDir dir;
     kqtest::ScriptedInteraction ui;
-    YearApp app;
+    kqtest::TestApp app;
     CNewYearFileMaker maker(app, "zwd");
     const QString folderText = dir.path() + "/Books/A";  // no final separator, missing folders
 
@@ -111,7 +103,7 @@ TEST(YearfileNewYear, NewSetOfBooksGetsDefaultsThenNextYearCopiesAndShiftsCalend
 TEST(YearfileNewYear, BadFoldersAndFailedCreationsAreSaid) {
     kqtest::TempDir dir;
     kqtest::ScriptedInteraction ui;
-    YearApp app;
+    kqtest::TestApp app;
     CNewYearFileMaker maker(app, "zwd");
     for (const QString& bad : {QString("D:\\Books"), dir.path() + "/A?B"}) {
         ui.answerNext(fw::MsgAnswer::Yes);
@@ -144,7 +136,7 @@ TEST(YearfileNewYear, BadFoldersAndFailedCreationsAreSaid) {
 TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
     kqtest::TempDir dir;
     kqtest::ScriptedInteraction ui;
-    YearApp app;
+    kqtest::TestApp app;
     bool okFor1989 = true, okFor1990 = false;
     QStringList afterCreate, afterDelete;
     QString createdFolder;
@@ -164,13 +156,13 @@ TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
         createdFolder = d.GetCreatedFolder();
 
         // The application's open file is not deleted.
-        ASSERT_TRUE(app.m_env.Open(dir.path() + "/2008.zwd", "101", false, "zwd"));
+        ASSERT_TRUE(app.GetEnvironment().Open(dir.path() + "/2008.zwd", "101", false, "zwd"));
         ui.answerNext(fw::MsgAnswer::Yes);
         d.OnDeleteYear();
         EXPECT_EQ(ui.messageTexts().last(),
                   QString("删除年度数据文件：\n%1/2008.zwd\n失败！").arg(dir.path()));
-        app.m_env.CloseDatabase();
-        app.m_env = CKqEnvironment();
+        app.GetEnvironment().CloseDatabase();
+        app.GetEnvironment() = CKqEnvironment();
         ui.answerNext(fw::MsgAnswer::Yes);
         d.OnDeleteYear();
         afterDelete = d.ListedYears();

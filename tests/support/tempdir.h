@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,5 +19,13 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A file's inode and modification time, "missing" when there is none: a
+// rewrite, which goes through a new file, changes it.
+inline QString FileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+    return QStringLiteral("%1/%2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
 
 }  // namespace kqtest

@@ -1,5 +1,5 @@
-// Test main of every test program: a headless Qt application and a private
-// settings folder, so that no test touches the user's own settings.
+// Test main of every test program: a headless Qt application and private
+// settings and desktop data folders, so that no test touches the user's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
     qputenv("KQ_SETTINGS_DIR", settings.path().toUtf8());
+    QTemporaryDir desktop;
+    qputenv("XDG_DATA_HOME", desktop.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -24,8 +24,6 @@ QMutex& storeMutex() {
 
 QString rootGroup(RegRoot root) {
     switch (root) {
-        case RegRoot::ClassesRoot:
-            return QStringLiteral("HKEY_CLASSES_ROOT");
         case RegRoot::CurrentUser:
             return QStringLiteral("HKEY_CURRENT_USER");
         case RegRoot::LocalMachine:
@@ -250,7 +248,12 @@ long setString(const RegKey& key, const QString& name, const QString& value) {
     QString group;
     if (long rc = resolveHeld(store, key, group)) return rc;
     QString found = Store::findName(store.keysIn(group), name);
-    if (found.isNull()) found = escapeName(name);
+    if (found.isNull()) {
+        found = escapeName(name);
+    } else {
+        const QVariant stored = store.settings().value(group + QLatin1Char('/') + found);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == value) return RegOk;
+    }
     store.settings().setValue(group + QLatin1Char('/') + found, value);
     return store.commit();
 }

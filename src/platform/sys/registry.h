@@ -3,17 +3,19 @@
 #include <QString>
 #include <QStringList>
 
-// The program's settings store, addressed like a registry: three roots, keys
+// The program's settings store, addressed like a registry: two roots, keys
 // named by paths of names separated by "\" ("Software\RaDevaz\..."), and
 // named text values in every key (the empty name is the key's default value).
 // Names compare without regard to case and keep the case they were created
 // with. The store is an INI file, "registry.ini", in the folder named by the
 // environment variable KQ_SETTINGS_DIR, else in the application's config
 // folder; each call reads and writes it through QSettings, so several
-// processes of the program see each other's changes.
+// processes of the program see each other's changes. A call that changes
+// nothing leaves the file alone. It keeps only what the program reads itself:
+// the desktop learns the program's file types from fw::registerDesktopApp.
 namespace fw {
 
-enum class RegRoot { None, ClassesRoot, CurrentUser, LocalMachine };
+enum class RegRoot { None, CurrentUser, LocalMachine };
 
 // Answers of the store's operations; 0 is success. The numbers are the
 // registry's own codes, which callers compare against.
@@ -52,7 +54,6 @@ private:
     QStringList m_names;
 };
 
-inline const RegKey HKEY_CLASSES_ROOT{RegRoot::ClassesRoot};
 inline const RegKey HKEY_CURRENT_USER{RegRoot::CurrentUser};
 inline const RegKey HKEY_LOCAL_MACHINE{RegRoot::LocalMachine};
 
@@ -68,6 +69,7 @@ long createKey(const RegKey& parent, const QString& subKey, RegKey& result);
 // Deletes the key with its values and everything below it. A root cannot be deleted.
 long deleteKey(const RegKey& parent, const QString& subKey);
 
+// Writes the file only when the value is new or differs from the stored one.
 long setString(const RegKey& key, const QString& name, const QString& value);
 // A number is kept as its decimal text, so it reads back as a text too.
 long setNumber(const RegKey& key, const QString& name, qint64 value);

@@ -11,20 +11,18 @@
 #include "eval_ledgerstub.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
-#include "shell/kqapp.h"
 #include "shell/yeardatafile.h"
 #include "support/tempdir.h"
+#include "support/testapp.h"
 
 namespace kqtest {
 
 class EvalBooks {
 public:
     explicit EvalBooks(int year = 2007) {
-        app.m_strDataFileExt = QStringLiteral("zwd");
-        ledger = new LedgerStub;
-        app.AddModule(ledger, nullptr);
+        ledger = app.ListModule<LedgerStub>();
         path = CreateYearFile(dir.path(), year, QStringLiteral("测试单位"));
-        if (!app.m_env.Open(path, QString(), false, QStringLiteral("zwd")))
+        if (!app.GetEnvironment().Open(path, QString(), false, QStringLiteral("zwd")))
             throw std::runtime_error("the year data file does not open");
     }
 
@@ -55,8 +53,8 @@ public:
     }
 
     TempDir dir;
-    CKqApp app;
-    LedgerStub* ledger = nullptr;  // owned by the application
+    TestApp app;
+    LedgerStub* ledger = nullptr;  // kept by the application
     QString path;
 };
 

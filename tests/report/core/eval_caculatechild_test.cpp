@@ -39,7 +39,8 @@ protected:
     }
 
     QString unitName() {
-        return QueryScalarString(books.app.m_env.GetDatabase(), "SELECT rtrim(NA) FROM SYSTAB");
+        return QueryScalarString(books.app.GetEnvironment().GetDatabase(),
+                                 "SELECT rtrim(NA) FROM SYSTAB");
     }
 
     kqtest::ScriptedInteraction ui;
@@ -120,17 +121,20 @@ TEST_F(EvalTest, FormulaSqlOnlyReads) {
     };
     for (const char* formula : refused) EXPECT_EQ(run(formula), "error 0") << formula;
     EXPECT_EQ(unitName(), before);
-    EXPECT_EQ(QueryScalarLong(books.app.m_env.GetDatabase(), "SELECT count(*) FROM OPR"), 2);
-    EXPECT_EQ(QueryScalarLong(books.app.m_env.GetDatabase(), "SELECT count(*) FROM TESTPZ"), 5);
+    EXPECT_EQ(QueryScalarLong(books.app.GetEnvironment().GetDatabase(), "SELECT count(*) FROM OPR"),
+              2);
+    EXPECT_EQ(
+        QueryScalarLong(books.app.GetEnvironment().GetDatabase(), "SELECT count(*) FROM TESTPZ"),
+        5);
     // The database is still writable for the program itself.
-    books.app.m_env.GetDatabase()->execute("UPDATE SYSTAB SET KJ='新主管'");
+    books.app.GetEnvironment().GetDatabase()->execute("UPDATE SYSTAB SET KJ='新主管'");
     EXPECT_EQ(run("co(1)"), "新主管");
     EXPECT_EQ(run("sql(\"select trim(KJ) from SYSTAB\", 2)"), "新主管");
 }
 
 // The guard under the formula's SQL, at the level of the database.
 TEST_F(EvalTest, ReadOnlyScopeRefusesEveryWrite) {
-    fw::Database& db = *books.app.m_env.GetDatabase();
+    fw::Database& db = *books.app.GetEnvironment().GetDatabase();
     {
         fw::ReadOnlyScope readOnly(db);
         for (const char* sql :
@@ -172,8 +176,7 @@ TEST_F(EvalTest, ModulesAnswerInListOrder) {
         }
         QStringList asked;
     };
-    auto* other = new Other;
-    books.app.AddModule(other, nullptr);
+    auto* other = books.app.ListModule<Other>();
     EXPECT_EQ(run("k(1001, 1)"), "100");
     EXPECT_EQ(run("bad(1)"), "error -14");
     EXPECT_EQ(run("unknown()"), "error -7");
@@ -186,7 +189,7 @@ TEST_F(EvalTest, DataFilesNamedByFormulas) {
         kqtest::EvalBooks::CreateYearFile(books.dir.path(), 2006, QStringLiteral("上年单位"));
     EXPECT_EQ(run(QString("co(0, \"%1\")").arg(previous)), "上年单位");
     fw::Database* file = eval.GetCurDataFile();
-    ASSERT_NE(file, books.app.m_env.GetDatabase());
+    ASSERT_NE(file, books.app.GetEnvironment().GetDatabase());
     // Opened read-only: neither the formula's SQL nor anything else writes.
     EXPECT_THROW(file->execute("DELETE FROM SYSTAB"), fw::DbError);
     EXPECT_EQ(run(QString("sql(\"delete from SYSTAB\", 0, \"%1\")").arg(previous)), "error 0");
@@ -196,7 +199,7 @@ TEST_F(EvalTest, DataFilesNamedByFormulas) {
     EXPECT_EQ(run(QString("co(0, \"%1\")").arg(relative)), "上年单位");
     // The open year file by name is the environment's own database.
     EXPECT_EQ(run(QString("co(0, \"%1\")").arg(books.path)), "测试单位");
-    EXPECT_EQ(eval.GetCurDataFile(), books.app.m_env.GetDatabase());
+    EXPECT_EQ(eval.GetCurDataFile(), books.app.GetEnvironment().GetDatabase());
 
     // Files that are not year data files are refused.
     QFile text(books.dir.file("notes.txt"));
@@ -245,7 +248,7 @@ TEST_F(EvalTest, VariableZChoosesTheDataFile) {
     CCaculateChild plain;
     ASSERT_TRUE(plain.SelectDataFile(books.path));
     EXPECT_TRUE(plain.SelectDataFile(previous));
-    EXPECT_EQ(plain.GetCurDataFile(), books.app.m_env.GetDatabase());
+    EXPECT_EQ(plain.GetCurDataFile(), books.app.GetEnvironment().GetDatabase());
     CCaculateChild none;
     EXPECT_TRUE(none.SelectDataFile(previous));
     EXPECT_EQ(none.GetCurDataFile(), nullptr);

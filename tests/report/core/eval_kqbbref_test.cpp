@@ -149,7 +149,7 @@ TEST_F(RefTest, PeriodAndContextStayWhenReportsChange) {
 }
 
 TEST_F(RefTest, ReportsInTheReportTables) {
-    fw::Database* db = books.app.m_env.GetDatabase();
+    fw::Database* db = books.app.GetEnvironment().GetDatabase();
     fw::Transaction transaction(*db);
     CreateReportTables(db);
     CKqbbData report = sheet(4, 2, "fixed" + QString(kSep) + "k(1001)" + kSep + kSep + "123");
