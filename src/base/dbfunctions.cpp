@@ -137,13 +137,18 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath) {
     return {};
 }
 
-int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql) {
+int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,
+                 const QString& countSql, const fw::SqlParams& countParams) {
     fw::Transaction trans(*db);
-    db->execute(writeSql, fw::dbDenyWrite);
-    const int count = QueryScalarLong(db, countSql);
+    db->execute(writeSql, writeParams, fw::dbDenyWrite);
+    const int count = QueryScalarLong(db, countSql, countParams);
     if (count == 1)
         trans.commit();
     else
         trans.rollback();
     return count;
+}
+
+int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql) {
+    return GuardedWrite(db, writeSql, {}, countSql, {});
 }

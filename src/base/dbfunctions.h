@@ -44,4 +44,9 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath);
 // deny-write option inside a transaction, counts the rows that carry the code
 // and commits only when the count is exactly 1. Returns that count (0: the
 // write failed, 2 or more: a duplicate code); nests inside a larger transaction.
+// Both statements take ? placeholders bound to their own params. Throws
+// fw::DbError when a statement fails (the transaction is rolled back).
+int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,
+                 const QString& countSql, const fw::SqlParams& countParams);
+// The same for statements that hold no outside value.
 int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql);

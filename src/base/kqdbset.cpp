@@ -30,8 +30,8 @@ KQ_Dbset::KQ_Dbset(int longCount, int doubleCount, int textCount, fw::Database* 
     for (int i = 0; i < textCount; ++i) m_strTextNames << QString();
 }
 
-void KQ_Dbset::Open(const QString& sql) {
-    m_rs.open(sql);
+void KQ_Dbset::Open(const QString& sql, const fw::SqlParams& params) {
+    m_rs.open(sql, params);
     auto bind = [this, &sql](const QStringList& names, int count, QVector<int>& columns) {
         columns.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -80,12 +80,12 @@ namespace {
 
 // One column named "Expr1000" of the wanted kind (0 long, 1 double, 2 text);
 // false when the query returned no row.
-bool QueryScalar(const QString& sql, int kind, KQ_Dbset& rs) {
+bool QueryScalar(const QString& sql, const fw::SqlParams& params, int kind, KQ_Dbset& rs) {
     QStringList& names = kind == 0   ? rs.m_strLongNames
                          : kind == 1 ? rs.m_strDoubleNames
                                      : rs.m_strTextNames;
     names[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
+    rs.Open(sql, params);
     if (rs.IsEOF()) return false;
     rs.Close();
     return true;
@@ -93,17 +93,17 @@ bool QueryScalar(const QString& sql, int kind, KQ_Dbset& rs) {
 
 }  // namespace
 
-qint32 QueryScalarLong(fw::Database* db, const QString& sql) {
+qint32 QueryScalarLong(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
     KQ_Dbset rs(1, 0, 0, db);
-    return QueryScalar(sql, 0, rs) ? rs.m_lValues[0] : 0;
+    return QueryScalar(sql, params, 0, rs) ? rs.m_lValues[0] : 0;
 }
 
-double QueryScalarDouble(fw::Database* db, const QString& sql) {
+double QueryScalarDouble(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
     KQ_Dbset rs(0, 1, 0, db);
-    return QueryScalar(sql, 1, rs) ? rs.m_dValues[0] : 0.0;
+    return QueryScalar(sql, params, 1, rs) ? rs.m_dValues[0] : 0.0;
 }
 
-QString QueryScalarString(fw::Database* db, const QString& sql) {
+QString QueryScalarString(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
     KQ_Dbset rs(0, 0, 1, db);
-    return QueryScalar(sql, 2, rs) ? rs.m_strValues[0] : QString();
+    return QueryScalar(sql, params, 2, rs) ? rs.m_strValues[0] : QString();
 }

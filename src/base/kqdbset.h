@@ -17,9 +17,10 @@ public:
     KQ_Dbset(const KQ_Dbset&) = delete;
     KQ_Dbset& operator=(const KQ_Dbset&) = delete;
 
-    // Opens the query and reads the first row. Throws fw::DbError, also when
-    // a bound name is not a column of the result.
-    void Open(const QString& sql);
+    // Opens the query with its ? placeholders bound to params in order and
+    // reads the first row. Throws fw::DbError, also when a bound name is not a
+    // column of the result or the number of params differs.
+    void Open(const QString& sql, const fw::SqlParams& params = {});
     void Close();
     bool IsOpen() const { return m_rs.isOpen(); }
 
@@ -48,8 +49,8 @@ private:
     QVector<int> m_textColumns;
 };
 
-// Single values: the first column of the first row; 0, 0.0 or an empty text
-// when the query returns no row.
-qint32 QueryScalarLong(fw::Database* db, const QString& sql);
-double QueryScalarDouble(fw::Database* db, const QString& sql);
-QString QueryScalarString(fw::Database* db, const QString& sql);
+// Single values: the first column (named "Expr1000") of the first row; 0, 0.0
+// or an empty text when the query returns no row. Throw fw::DbError.
+qint32 QueryScalarLong(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});
+double QueryScalarDouble(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});
+QString QueryScalarString(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 
@@ -251,11 +253,12 @@ void Database::release(const QString& key, sqlite3_stmt* stmt, jet::StatementKin
     m_cache.insert(key, Cached{stmt, kind});
 }
 
-int Database::execute(const QString& jetSql, int options) {
+int Database::execute(const QString& jetSql, const SqlParams& params, int options) {
     jet::StatementKind kind;
     auto stmt = prepare(jetSql, options != dbFailOnError, &kind);
     if (kind == jet::StatementKind::Select)
         throw DbError(QStringLiteral("不能执行选择查询：%1").arg(jetSql));
+    stmt->bind(params);
     int rc;
     while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
     }
@@ -355,6 +358,76 @@ QVector<FieldDef> Database::fields(const QString& table) {
 Statement::Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
                      int generation)
     : m_db(db), m_key(std::move(key)), m_stmt(stmt), m_kind(kind), m_generation(generation) {}
+
+void Statement::bind(const SqlParams& params) {
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (params.size() != expected)
+        throw DbError(
+            QStringLiteral("SQL 语句需要 %1 个参数值，给出了 %2 个：%3")
+                .arg(QString::number(expected), QString::number(params.size()), m_key.mid(1)));
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < expected; ++i) {
+        const QVariant& v = params.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, at);
+            if (rc != SQLITE_OK) m_db.raise(rc);
+            continue;
+        }
+        switch (v.typeId()) {
+            case QMetaType::QString:
+            case QMetaType::QChar: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, at, text.constData(), int(text.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_stmt, at, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob64(m_stmt, at, bytes.constData(), bytes.size(),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: {
+                // The form the translator gives date literals.
+                const QString text =
+                    v.typeId() == QMetaType::QDate
+                        ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                        : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                const QByteArray utf = text.toUtf8();
+                rc = sqlite3_bind_text(m_stmt, at, utf.constData(), int(utf.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                throw DbError(QStringLiteral("第 %1 个参数值的类型 %2 不能用在 SQL 语句中。")
+                                  .arg(QString::number(at), QString::fromLatin1(v.typeName())));
+        }
+        if (rc != SQLITE_OK) m_db.raise(rc);
+    }
+}
 
 Statement::~Statement() {
     m_db.release(m_key, m_stmt, m_kind, m_generation);

@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 #include <QVector>
 #include <memory>
+#include <type_traits>
 
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jettranslator.h"
@@ -13,6 +16,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fw {
+
+// Values bound in order to the ? placeholders of a statement. A QString binds
+// as text, int, qint64, long and the other integers as integer, double as
+// real, bool as 0 or 1, a QByteArray as a blob, a QDate or QDateTime as the
+// ISO text the Jet translator writes for date literals, and a null QVariant
+// as NULL. Any other type is refused with DbError.
+using SqlParams = QVariantList;
 
 // Execute options of the system's writes.
 enum ExecuteOption {
@@ -56,10 +66,20 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
 
-    // Runs one statement. With dbFailOnError every failure raises DbError; with
-    // dbDenyWrite or dbNoOption rows the engine refuses are skipped silently.
-    // Returns the number of rows the statement changed.
-    int execute(const QString& jetSql, int options = dbFailOnError);
+    // Runs one statement with its ? placeholders bound to params in order.
+    // With dbFailOnError every failure raises DbError; with dbDenyWrite or
+    // dbNoOption rows the engine refuses are skipped silently. A params count
+    // that differs from the statement's placeholders raises DbError. Returns
+    // the number of rows the statement changed.
+    int execute(const QString& jetSql, const SqlParams& params, int options = dbFailOnError);
+    // A statement that holds no outside value. (The option is a template so
+    // that execute(sql, {n}) binds n instead of taking it for an option.)
+    int execute(const QString& jetSql) { return execute(jetSql, SqlParams(), dbFailOnError); }
+    template <typename Option>
+    requires std::is_integral_v<Option> || std::is_enum_v<Option>
+    int execute(const QString& jetSql, Option options) {
+        return execute(jetSql, SqlParams(), static_cast<int>(options));
+    }
 
     // Transactions nest: the outermost begins a transaction, inner ones are
     // savepoints. commit/rollback close the innermost level.
@@ -115,6 +135,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return m_stmt; }
+    // Binds params to the placeholders in order; throws DbError when their
+    // number differs or a value has a type that cannot be bound.
+    void bind(const SqlParams& params);
     Database& database() const { return m_db; }
     jet::StatementKind kind() const { return m_kind; }
 

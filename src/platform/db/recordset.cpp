@@ -18,11 +18,12 @@ namespace {
 
 }  // namespace
 
-void Recordset::open(const QString& jetSql) {
+void Recordset::open(const QString& jetSql, const SqlParams& params) {
     close();
     auto stmt = m_db.prepare(jetSql);
     if (stmt->kind() != jet::StatementKind::Select)
         throw DbError(QStringLiteral("只能在选择查询上打开记录集：%1").arg(jetSql));
+    stmt->bind(params);
     m_stmt = std::move(stmt);
     m_pos = -1;
     m_count = 0;

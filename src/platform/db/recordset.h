@@ -17,7 +17,9 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    void open(const QString& jetSql);  // throws DbError
+    // Opens a select with its ? placeholders bound to params in order.
+    // Throws DbError, also when the number of params differs.
+    void open(const QString& jetSql, const SqlParams& params = {});
     void close();
     bool isOpen() const { return m_stmt != nullptr; }
 

@@ -139,4 +139,79 @@ TEST_F(DatabaseTest, SelectIsNotExecutedAndRecordsetsOpenOnlySelects) {
     EXPECT_THROW(rs.open("Delete From SUBT"), DbError);
 }
 
+TEST_F(DatabaseTest, BoundValuesReachTheTableExactlyAsGiven) {
+    struct Case {
+        const char* what;
+        QVariant kno;  // bound to a CHAR column
+        QVariant f;    // to a LONG column
+        QVariant my;   // to a DOUBLE column
+    };
+    const Case cases[] = {
+        {"quotes", QString("O'Brien\"s ''"), 1, 1.5},
+        {"brackets and Jet wildcards", QString("[1001]*?#"), 2, 2.5},
+        {"arg markers", QString("2%3 %1%2"), 3, 3.5},
+        {"leading zeros stay text", QString("0012"), 4, 4.5},
+        {"every digit of a double", QString("d"), 5, 0.1 + 0.2},
+        {"large integers", QString("i"), qint64(2147483647), -1234567.891234567},
+        {"Null", QVariant(), QVariant(), QVariant()},
+        {"bool", QString("b"), true, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute("Delete From SUBT");
+        EXPECT_EQ(db.execute("Insert Into SUBT(KNO,F,MY) Values(?,?,?)", {c.kno, c.f, c.my}), 1);
+        fw::Recordset rs(db);
+        // The same values find the row again, through the cached statement.
+        rs.open("Select KNO,F,MY From SUBT Where (KNO=? Or KNO Is Null) And (F=? Or F Is Null)",
+                {c.kno, c.f});
+        ASSERT_FALSE(rs.isEOF());
+        EXPECT_EQ(rs.value(0), c.kno.isNull() ? QVariant() : QVariant(c.kno.toString()));
+        EXPECT_EQ(rs.isNull(1), c.f.isNull());
+        EXPECT_EQ(rs.value(1).toLongLong(), c.f.toLongLong());
+        EXPECT_EQ(rs.isNull(2), c.my.isNull());
+        EXPECT_EQ(rs.getDouble(2), c.my.toDouble());  // exact, not near
+    }
+}
+
+TEST_F(DatabaseTest, BoundValuesKeepTheirPlaceInEveryClause) {
+    for (int i = 1; i <= 4; ++i)
+        db.execute("Insert Into SUBT(KNO,NA,F) Values(?,?,?)",
+                   {QString("100%1").arg(i), QString("名%1").arg(i), i});
+    fw::Recordset rs(db);
+    rs.open(
+        "Select ? & KNO, F From (Select KNO,F From SUBT Where F>?) As S "
+        "Where KNO Like ? And F In (?,?) Order By F Desc",
+        {QString("#"), 1, QString("100*"), 2, 4});
+    ASSERT_FALSE(rs.isEOF());
+    EXPECT_EQ(rs.getText(0), "#1004");
+    rs.moveNext();
+    EXPECT_EQ(rs.getText(0), "#1002");
+    rs.moveNext();
+    EXPECT_TRUE(rs.isEOF());
+    EXPECT_EQ(db.execute("Update SUBT Set NA=? Where KNO=?", {QString("%1"), QString("1003")}), 1);
+    rs.open("Select NA From SUBT Where F=?", {3});
+    EXPECT_EQ(rs.getText(0), "%1");
+    rs.close();
+    // One number alone is a value to bind, not an execute option.
+    EXPECT_EQ(db.execute("Delete From SUBT Where F=?", {3}), 1);
+}
+
+TEST_F(DatabaseTest, AWrongNumberOfValuesOrAValueOfNoSqlTypeIsRefused) {
+    const QString insert = "Insert Into SUBT(KNO,F) Values(?,?)";
+    for (const fw::SqlParams& params :
+         {fw::SqlParams{}, fw::SqlParams{"1"}, fw::SqlParams{"1", 2, 3}}) {
+        SCOPED_TRACE(params.size());
+        EXPECT_THROW(db.execute(insert, params), DbError);
+    }
+    EXPECT_THROW(db.execute(insert), DbError);
+    EXPECT_THROW(db.execute("Delete From SUBT", {1}), DbError);
+    EXPECT_THROW(db.execute(insert, {QString("1"), QVariant::fromValue(QStringList{"x"})}),
+                 DbError);
+    fw::Recordset rs(db);
+    EXPECT_THROW(rs.open("Select KNO From SUBT Where KNO=?"), DbError);
+    EXPECT_EQ(count(), 0);
+    // The statement refused above is whole again for the right values.
+    EXPECT_EQ(db.execute(insert, {QString("1"), 2}), 1);
+}
+
 }  // namespace

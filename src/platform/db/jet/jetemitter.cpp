@@ -368,7 +368,7 @@ private:
                 return v;
             }
             case Expr::Parameter:
-                return {QStringLiteral("?"), ValueKind::Unknown};
+                return {e.text, ValueKind::Unknown};
             case Expr::Column: {
                 Value v;
                 v.sql = e.qualifier.isEmpty()

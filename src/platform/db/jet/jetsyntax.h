@@ -17,7 +17,7 @@ struct Expr {
         String,  // text: the value
         Date,    // text: ISO date
         Null,
-        Parameter,  // ?
+        Parameter,  // ? ; text: "?N", N its place in the statement from 1
         Column,     // qualifier (may be empty) . text
         Star,       // * or qualifier.*
         Unary,      // text: "-", "+" or "NOT"; args[0]

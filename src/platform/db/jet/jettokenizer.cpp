@@ -89,6 +89,7 @@ QVector<Token> tokenize(const QString& sql) {
     QVector<Token> out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    int parameters = 0;
     while (i < n) {
         const QChar c = sql.at(i);
         if (c.isSpace() || c.unicode() < 0x20) {
@@ -158,8 +159,10 @@ QVector<Token> tokenize(const QString& sql) {
             t.text = sql.mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('?')) {
+            // Numbered by its place in the Jet text, so that the value bound to
+            // it stays the same wherever the translation puts it.
             t.type = Token::Parameter;
-            t.text = c;
+            t.text = QLatin1Char('?') + QString::number(++parameters);
             ++i;
         } else {
             t.type = Token::Symbol;

@@ -14,7 +14,7 @@ struct Token {
         String,      // text literal, quotes removed and doubled quotes undone
         Number,      // numeric literal as written
         Date,        // #date# literal, converted to "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss"
-        Parameter,   // ? placeholder of a bound value
+        Parameter,   // ? placeholder of a bound value; text "?N", N its place from 1
         Symbol,      // operator or punctuation: ( ) , . ; = <> < <= > >= + - * / \ & ^ !
     };
     Type type = End;
