@@ -56,6 +56,13 @@ QStringList CKqTableDef::IndexSql() const {
     return statements;
 }
 
+QString CKqTableDef::InsertSql() const {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + name + QLatin1Char('(') + ColumnList() +
+           QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 QString CKqTableDef::AddColumnSql(const CKqColumnDef& column) const {
     return QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") +
            column.Definition();
@@ -78,7 +85,10 @@ const CKqColumnDef* CKqTableDef::Column(const QString& column) const {
 }
 
 CKqColumnDef* CKqTableDef::Column(const QString& column) {
-    return const_cast<CKqColumnDef*>(std::as_const(*this).Column(column));
+    // Non-const access: a copy of a declaration detaches from the original.
+    for (CKqColumnDef& c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
 }
 
 CKqTableDef CKqTableDef::Renamed(const QString& other) const {

@@ -46,6 +46,9 @@ struct CKqTableDef {
     QString CreateSql() const;
     // One "CREATE INDEX i ON name(c1,c2)" per index, in order.
     QStringList IndexSql() const;
+    // "INSERT INTO name(c1,c2,...) VALUES(?,?,...)": a row of every column,
+    // the values bound in column order.
+    QString InsertSql() const;
     // "ALTER TABLE name ADD COLUMN c T".
     QString AddColumnSql(const CKqColumnDef& column) const;
     // The column names in order, joined by commas: "c1,c2,...".

@@ -46,11 +46,16 @@ TEST_F(TableDefTest, CreatedTableHasTheDeclaredColumnsAndIndexes) {
 }
 
 TEST_F(TableDefTest, EnsureCreatesAMissingTableAndAddsMissingColumnsOnly) {
-    CKqTableDef older{"T1", {C::Long("A"), C::Char("D", 12), C::Long("OLD")}, {}};
+    // An older form made from a copy of the declaration leaves the declaration as it is.
+    const CKqTableDef table = Sample();
+    CKqTableDef older = table;
+    older.Column("d")->size = 5;
+    EXPECT_EQ(table.Column("D")->size, 12);
+    older.columns = {older.columns[0], *older.Column("D"), C::Long("OLD")};
+    older.indexes.clear();
     CreateTable(&db, older);
     db.execute("INSERT INTO T1(A,D,OLD) VALUES(7,'x''y',3)");
 
-    const CKqTableDef table = Sample();
     EXPECT_TRUE(EnsureTable(&db, table));
     QStringList names;
     for (const fw::FieldDef& f : db.fields("T1")) names << f.name;
