@@ -55,6 +55,22 @@ public:
 // statement, reads, checks and writes the records and keeps the hierarchy
 // consistent: levels follow codes, renamed codes carry their sub-codes and
 // references along, and referenced codes are not deleted.
+//
+// Errors. An engine error (a missing table, a locked or read-only file) throws
+// fw::DbError from every call that counts or writes: CountRows, IsReferenced,
+// GetMaxCodeLength, GetNextCode, CanDelete, InsertAndCount, DeleteRows,
+// RenameSubtree, and from Insert, Modify, DeleteIfAllowed, CopyRecord and
+// ApplyCommonFields through their writes. A write inside a transaction they
+// opened is rolled back; Modify and DeleteIfAllowed move sub-codes and
+// references after their transaction has committed, so an error there leaves
+// the record itself changed. The reads catch the error instead: ReadByQuery and
+// ReadList show "错误1：" or "错误2：" with the SQL text, or "移动记录指针出错！", through the
+// interaction seam and return 0 or the rows read so far; GetPathNames,
+// ReadSubtree and FindCommonFields read through them. Refusals are return
+// codes: CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give false
+// or 0 and show the reason through the seam only when `messages` is set
+// (CopyRecord shows a missing source always); CanDelete gives 0, 1 or 2 and
+// puts its reason into `message` without showing it.
 class CKqData {
 public:
     CKqData() = default;

@@ -33,6 +33,15 @@ CKqArchiveHost* KqArchiveHost();
 // whose file it is, then per table its column header and all its rows as
 // binary values (longs, doubles, texts). Built on the stack for one backup,
 // one listing or one restore.
+//
+// Errors. SaveArchive and RestoreArchive throw nothing and answer true or
+// false. They show through the interaction seam a file that cannot be
+// written, opened or read to its end, a table that cannot be archived, and a
+// restore that cannot create or put in place the new data file; a restore
+// also asks there whether to go on when the table counts differ or a row is
+// refused. Silent false answers: an archive of another kind, program or year,
+// an engine error during a restore, a table that vanished during a backup,
+// and every answer of modeKindTest. ArchiveTables throws fw::DbError.
 class CKqMDBBak {
 public:
     // Restore modes.

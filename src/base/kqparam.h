@@ -11,15 +11,19 @@ class CKqParam;
 using CKqParamArray = QVector<CKqParam>;
 
 // One row (Cs, CsN, CsNa, CsVal) of the settings table SYSCSTAB, bound to the
-// database it belongs to. Operations that take a database use it when given
-// and the bound one otherwise; with neither they do nothing and return the
-// value their comment names. SYSCSTAB has this one door: other code reads
-// and writes its rows through these operations only.
+// database it belongs to. Operations that take a database use it when given and
+// the bound one otherwise (InsertNumbered only a given one). SYSCSTAB has this
+// one door: other code reads and writes its rows through these operations only.
 //
 // Errors: every operation that reaches a database throws fw::DbError for an
 // engine error (a missing table, a locked file); none shows a message.
 // Insert with option 0 skips a row the engine refuses without an error. A
-// missing row is no error: reads give an empty text, -1 (ReadDouble) or 0.
+// missing row is no error: reads give an empty text, -1 (ReadDouble) or 0,
+// and ReadList fills the rows its count promises but the group lacks with
+// "未定义". Without any database an operation does nothing and returns a
+// code: -1 from Read, ReadGroup, ReadItem, ReadNumbered and ReadValuesByName,
+// 0 from ReadList and the counts, an empty text from ReadValue and the text
+// of the one character U+00FF from ReadValueByName.
 class CKqParam {
 public:
     // SYSCSTAB as the parameter database and every year data file hold it.

@@ -41,6 +41,19 @@ struct CKqbbRect {
 //
 // Cell texts join up to four parts with the character 1: fixed text, data
 // fetch formula, audit formula and the value of the current sub-table.
+//
+// Storage errors. Files: SaveFile and LoadFile show every failure through the
+// interaction seam (a file that cannot be opened or written, a damaged or
+// foreign file, the marker of another format, an empty sheet) and return false;
+// a file of length 0, and for LoadFile a name without the extension of either
+// format, give false without a message. The archive pieces Load, LoadHeader and
+// LoadCells show a refused marker or an empty sheet and return false, and throw
+// fw::ArchiveError for a short or damaged stream. Report tables: every
+// ...FromDb and ...ToDb call throws fw::DbError and shows nothing; SaveToDb and
+// SaveDataToDb then leave the tables unchanged (one transaction). LoadFromDb
+// and the Load...FromDb calls that return a value report a missing row by false
+// or a count of 0. LoadValuesByRef catches the engine's errors and returns
+// false.
 class CKqbbData {
 public:
     // Which password SetPassword and TestPassword mean.

@@ -12,6 +12,15 @@
 //
 // The "window" arguments say whether a refusal is shown as a message; without
 // it the refusal is only the false answer.
+//
+// Errors. Open and CheckDataFile never throw: an engine error while opening
+// is the refusal "无法打开此文件！". ReadHeader, LoadOperator, LoadFirstOperator
+// and LoadRights throw fw::DbError for an engine error (SYSTAB or the
+// operator tables missing); their refusals are the false answer, shown
+// through the interaction seam when window is set (LoadRights shows nothing).
+// The header getters with refresh keep the cached values when the read fails,
+// silently. ReadLastUse and WriteLastUse return false when the settings store
+// fails them, without a message.
 class CKqEnvironment {
 public:
     // Open errors; ReportOpenError shows their texts.

@@ -68,6 +68,15 @@ using CKqLogRowArray = QVector<CKqLogRow>;
 //
 // The log database lives next to the year data file, "<year>_<ext>.vrt", with
 // the tables KqTask (work periods), KqLog (entries) and KqLogOp (operators).
+//
+// Errors. Only StartWork and OpenLogDatabase show a message through the
+// interaction seam ("不能使用日志文件…" with the engine's reason) and answer
+// false; they throw nothing. Every other call that reaches a log database
+// throws fw::DbError and shows nothing: the entry constructors, WriteEntry and
+// InsertEntry (which write nothing while the switch is off or no log
+// database is open), EndWork (after closing the database), CreateLogTables,
+// NewTask, RegisterOperation and the viewer's reads and DeleteTask, which
+// return counts or false for a missing row.
 class CKqLogTask {
 public:
     CKqLogTask() = default;
