@@ -25,6 +25,33 @@ enum CommandIds : unsigned {
     ID_KQ_GO_BACK = 43012,     // a list's level up
     ID_KQ_GO_FORWARD = 43013,  // a list's level down
 
+    // The main menu's commands of the application and the main frame.
+    ID_KQ_LOGIN = 43100,  // 操作环境注册
+    ID_KQ_TEMPLATE_BOX = 43101,
+    ID_KQ_OUT_BOX = 43102,
+    ID_KQ_OPERATORS = 43104,
+    ID_KQ_PASSWORD = 43105,
+    ID_KQ_NEW_YEAR_FILE = 43107,
+    ID_KQ_YEAR_FILE_INFO = 43108,
+    ID_KQ_YEAR_END = 43109,
+    ID_KQ_BUSINESS_MONTH = 43110,
+    ID_KQ_COMPACT_DATA = 43113,
+    ID_KQ_COMPACT_LOG = 43114,
+    ID_KQ_VIEW_LOG = 43115,
+    ID_KQ_BACKUP = 43117,
+    ID_KQ_RESTORE = 43118,
+    ID_KQ_VIEW_TOOLBAR = 43120,
+    ID_KQ_VIEW_STATUSBAR = 43121,
+    ID_KQ_DATA_CHECK = 43123,
+    ID_KQ_SPECIAL_PRINT = 43124,
+    ID_KQ_SQL = 43130,
+    ID_KQ_IMPORT_TEXT = 43131,
+    ID_KQ_EXPORT_TEXT = 43132,
+
+    // Commands of form documents.
+    ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性
+    ID_KQ_SAVE_AS_TEXT = 43409,    // 保存为文本文档
+
     // Standard commands.
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -43,9 +70,13 @@ enum CommandIds : unsigned {
     ID_EDIT_REPEAT = 57640,  // find next
     ID_EDIT_REPLACE = 57641,
     ID_EDIT_SELECT_ALL = 57642,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE_HORZ = 57651,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
-    ID_HELP_FINDER = 57670,  // the help file's contents
+    ID_HELP_FINDER = 57670,      // the help file's contents
+    ID_VIEW_TOOLBAR = 59392,     // a document window's own tool bar
+    ID_VIEW_STATUS_BAR = 59393,  // a document window's own status bar
 };
 
 // Menu resources.
@@ -54,6 +85,8 @@ enum MenuIds : unsigned {
     IDR_LIST_POPUP = 300,    // 列表框右键菜单
     IDR_DIALOG_POPUP = 301,  // 对话框右键菜单
     IDR_TREE_POPUP = 302,    // 树视右键菜单
+    IDR_FORM_MENU = 307,     // the shared menus of form documents: 文件, 编辑, 窗口
+    IDR_LOG_MENU = 308,      // the operation log's template menu ("空菜单")
 };
 
 // The icon of every dialog and window of the system.

@@ -77,6 +77,116 @@ inline fw::MenuDef treePopupMenu() {
                                 })}};
 }
 
+namespace detail {
+inline fw::MenuDef item(const char* text, fw::CommandId id) {
+    return {QString::fromUtf8(text), id, {}};
+}
+}  // namespace detail
+
+// The main menu: 文件, 系统, 查看, 帮助 (a module's settings menu goes in
+// after 文件 while no document window is active).
+inline fw::MenuDef mainMenu() {
+    using detail::item;
+    using fw::MenuDef;
+    return {
+        QString(),
+        0,
+        {MenuDef::popup(QStringLiteral("文件(&F)"),
+                        {
+                            item("新建(&N)\tCtrl+N", ID_FILE_NEW),
+                            item("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
+                            MenuDef::separator(),
+                            item("操作环境注册 ...\tAlt+1", ID_KQ_LOGIN),
+                            item("设置或更改口令", ID_KQ_PASSWORD),
+                            MenuDef::separator(),
+                            item("数据关系检测...", ID_KQ_DATA_CHECK),
+                            item("特殊打印设置 ...", ID_KQ_SPECIAL_PRINT),
+                            item("打印设置(&R)...", ID_FILE_PRINT_SETUP),
+                            MenuDef::separator(),
+                            item("计算器(D)...\tF12", ID_KQ_CALCULATOR),
+                            MenuDef::separator(),
+                            item("退出(&X)", ID_APP_EXIT),
+                        }),
+         MenuDef::popup(QStringLiteral("系统(&X)"),
+                        {
+                            item("年度文件信息 ...", ID_KQ_YEAR_FILE_INFO),
+                            item("建立新年度数据文件 ...", ID_KQ_NEW_YEAR_FILE),
+                            item("年末转账...", ID_KQ_YEAR_END),
+                            item("设置业务月 ...", ID_KQ_BUSINESS_MONTH),
+                            item("操作员及操作权限 ...", ID_KQ_OPERATORS),
+                            item("查看日志 ...", ID_KQ_VIEW_LOG),
+                            MenuDef::separator(),
+                            item("数据备份 ...", ID_KQ_BACKUP),
+                            item("数据恢复 ...", ID_KQ_RESTORE),
+                            item("导出标准接口数据 ...", ID_KQ_EXPORT_TEXT),
+                            item("导入标准接口数据 ...", ID_KQ_IMPORT_TEXT),
+                            item("SQL语言数据维护 ...", ID_KQ_SQL),
+                            MenuDef::separator(),
+                            item("整理当前年度数据文件", ID_KQ_COMPACT_DATA),
+                            item("整理当前年度日志文件", ID_KQ_COMPACT_LOG),
+                        }),
+         MenuDef::popup(QStringLiteral("查看(&V)"),
+                        {
+                            item("工具栏(&T)", ID_KQ_VIEW_TOOLBAR),
+                            item("状态栏(&S)", ID_KQ_VIEW_STATUSBAR),
+                            item("模板框\tAlt+2", ID_KQ_TEMPLATE_BOX),
+                            item("信息框\tAlt+3", ID_KQ_OUT_BOX),
+                            MenuDef::separator(),
+                            item("改变框架背景图案...", ID_KQ_CHANGE_BACKGROUND),
+                        }),
+         MenuDef::popup(QStringLiteral("帮助(&H)"), {
+                                                        item("帮助主题(&H)\tF1", ID_HELP_FINDER),
+                                                        MenuDef::separator(),
+                                                        item("关于本软件(&A)...", ID_APP_ABOUT),
+                                                    })}};
+}
+
+// The shared menus of every form document's window: 文件, 编辑, 窗口.
+inline fw::MenuDef formMenu() {
+    using detail::item;
+    using fw::MenuDef;
+    return {QString(),
+            0,
+            {MenuDef::popup(QStringLiteral("文件(&F)"),
+                            {
+                                item("操作环境注册 ...\tAlt+1", ID_KQ_LOGIN),
+                                MenuDef::separator(),
+                                item("保存(&S)\tCtrl+S", ID_FILE_SAVE),
+                                item("另存为(&L)", ID_FILE_SAVE_AS),
+                                item("保存为文本文档 ...", ID_KQ_SAVE_AS_TEXT),
+                                item("文档属性(&B)...", ID_KQ_DOC_PROPERTIES),
+                                MenuDef::separator(),
+                                item("打印(&P)...\tCtrl+P", ID_FILE_PRINT),
+                                item("打印预览(&V)", ID_FILE_PRINT_PREVIEW),
+                                item("打印页面设置 ...", ID_FILE_PAGE_SETUP),
+                                item("打印设置(&R)...", ID_FILE_PRINT_SETUP),
+                                MenuDef::separator(),
+                                item("关闭(&C)\tCtrl+F4", ID_FILE_CLOSE),
+                            }),
+             MenuDef::popup(QStringLiteral("编辑(&E)"),
+                            {
+                                item("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
+                                item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
+                                item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
+                                MenuDef::separator(),
+                                item("全选(&A)\tCtrl+A", ID_EDIT_SELECT_ALL),
+                                item("查找(&F)...\tCtrl+F", ID_EDIT_FIND),
+                                item("查找下一个(&N)\tF3", ID_EDIT_REPEAT),
+                                item("替换(&R)...", ID_EDIT_REPLACE),
+                                MenuDef::separator(),
+                                item("计算器(&B)\tF12", ID_KQ_CALCULATOR),
+                            }),
+             MenuDef::popup(QStringLiteral("窗口(&W)"), {
+                                                            item("层叠(&C)", ID_WINDOW_CASCADE),
+                                                            item("平铺(&T)", ID_WINDOW_TILE_HORZ),
+                                                        })}};
+}
+
+// The operation log's template menu: a placeholder item only.
+inline fw::MenuDef logMenu() {
+    return {QString(), 0, {detail::item("空菜单", 0)}};
+}
+
 // The menu resource with the given id; an empty menu when there is none.
 inline fw::MenuDef menu(unsigned id) {
     switch (id) {
@@ -86,9 +196,24 @@ inline fw::MenuDef menu(unsigned id) {
             return dialogPopupMenu();
         case IDR_TREE_POPUP:
             return treePopupMenu();
+        case IDR_MAINFRAME:
+            return mainMenu();
+        case IDR_FORM_MENU:
+            return formMenu();
+        case IDR_LOG_MENU:
+            return logMenu();
         default:
             return {};
     }
+}
+
+// The tool bar and the keys of a document template's resource number;
+// empty for a resource without them.
+inline QList<fw::ToolButtonDef> toolBar(unsigned /*id*/) {
+    return {};
+}
+inline QList<fw::AccelDef> accelerators(unsigned /*id*/) {
+    return {};
 }
 
 }  // namespace res

@@ -108,6 +108,12 @@ void CKqApp::AddDocTemplate(fw::DocTemplate* docTemplate) {
     if (docTemplate) m_docTemplates.emplace_back(docTemplate);
 }
 
+QList<fw::DocTemplate*> CKqApp::GetDocTemplates() const {
+    QList<fw::DocTemplate*> templates;
+    for (const auto& t : m_docTemplates) templates.append(t.get());
+    return templates;
+}
+
 QString CKqApp::GetAppRegistryKey() const {
     return QStringLiteral("Software\\RaDevaz\\") + m_identity.strInternalName + QLatin1Char('\\') +
            m_identity.strEdition;

@@ -156,6 +156,8 @@ public:
     // The module list in registration order; the application owns the modules
     // it created with CreateModule.
     const QList<CKqDataType*>& GetModules() const { return m_modules; }
+    // The registered document templates in registration order.
+    QList<fw::DocTemplate*> GetDocTemplates() const;
     // Creates a module that the application owns from then on and runs its
     // creation step, in which the module enters the module list.
     template <typename Module, typename... Args>

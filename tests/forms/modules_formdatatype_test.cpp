@@ -3,6 +3,7 @@
 #include "base/kqdbset.h"
 #include "forms/formdatatype.h"
 #include "shell/kqapp.h"
+#include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 
@@ -19,6 +20,7 @@ public:
 };
 
 TEST(ModulesFormDataType, PageStyleRoundTripsThroughTheParameterDatabase) {
+    kqtest::ScriptedInteraction ui;
     kqtest::TempDir dir;
     kqtest::TestApp app(dir.file("korvane"));
     ASSERT_TRUE(app.OpenParamDatabase());
