@@ -2,6 +2,8 @@
 // scale factors, malformed definitions and the remembered settings.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/kqdbset.h"
 #include "forms/kqdoc.h"
 #include "forms/kqdocsettings.h"
@@ -221,6 +223,60 @@ TEST_F(KqDocTest, RowsCellsAndNoteFields) {
     EXPECT_EQ(first, 1);
     EXPECT_EQ(found, QVector<int>({2, 3}));
     EXPECT_FALSE(CKqDoc::FindColumnsOfFields(doc.m_formDef, first, found, {1, 3}));
+}
+
+TEST_F(KqDocTest, ClosingAsksOnlyAnEditableDocumentWithChangesAndKeepsItWhenSavingFails) {
+    class SavingDoc : public TestDoc {
+    public:
+        using TestDoc::TestDoc;
+        bool GetSavePrompt(QString& question) override {
+            question = ownQuestion;
+            return changed;
+        }
+        bool SaveData(bool saveAs) override {
+            ++saves;
+            return saveSucceeds;
+        }
+        bool changed = true;
+        bool saveSucceeds = true;
+        QString ownQuestion;
+        int saves = 0;
+    };
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool changed;
+        std::optional<fw::MsgAnswer> answer;
+        bool saveSucceeds;
+        bool mayClose;
+        int saves;
+    } cases[] = {
+        {"read-only", true, true, std::nullopt, true, true, 0},
+        {"unchanged", false, false, std::nullopt, true, true, 0},
+        {"yes", false, true, fw::MsgAnswer::Yes, true, true, 1},
+        {"yes, saving fails", false, true, fw::MsgAnswer::Yes, false, false, 1},
+        {"no", false, true, fw::MsgAnswer::No, true, true, 0},
+        {"cancel", false, true, fw::MsgAnswer::Cancel, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingDoc doc(&db);
+        doc.readOnly = c.readOnly;
+        doc.changed = c.changed;
+        doc.saveSucceeds = c.saveSucceeds;
+        const qsizetype asked = ui.messages().size();
+        if (c.answer) ui.answerNext(*c.answer);
+        EXPECT_EQ(doc.SaveModified(), c.mayClose);
+        EXPECT_EQ(doc.saves, c.saves);
+        EXPECT_EQ(ui.messages().size(), asked + (c.answer ? 1 : 0));
+        if (c.answer) EXPECT_EQ(ui.messages().last().text, "当前文档已发生了变化，存盘吗？");
+    }
+    SavingDoc own(&db);
+    own.readOnly = false;
+    own.ownQuestion = QStringLiteral("凭证已修改，存盘吗？");
+    ui.answerNext(fw::MsgAnswer::No);
+    EXPECT_TRUE(own.SaveModified());
+    EXPECT_EQ(ui.messages().last().text, own.ownQuestion);
 }
 
 TEST_F(KqDocTest, TitleIsTheEntryNameCutWithoutSplittingACharacter) {
