@@ -12,5 +12,5 @@ void CKqAccountApp::SetIdentity() {
 }
 
 void CKqAccountApp::RegisterModules() {
-    // The ledger and report modules register here once they exist.
+    // The ledger and report modules register here through CreateModule once they exist.
 }
