@@ -9,11 +9,11 @@ const QString kUndefined = QStringLiteral("未定义");
 
 // Reads rows of "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) ..." into parameter rows.
 template <typename Each>
-int ReadRows(fw::Database* db, const QString& sql, Each each) {
+int ReadRows(fw::Database* db, const QString& sql, const fw::SqlParams& params, Each each) {
     KQ_Dbset rs(2, 0, 2, db);
     rs.m_strLongNames = {QStringLiteral("Cs"), QStringLiteral("CsN")};
     rs.m_strTextNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-    rs.Open(sql);
+    rs.Open(sql, params);
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
         CKqParam row;
@@ -24,11 +24,17 @@ int ReadRows(fw::Database* db, const QString& sql, Each each) {
 }
 
 // The rows of one (Cs, CsN) in stored order.
-QString ItemQuery(int cs, int csn) {
-    return QStringLiteral(
-               "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-        .arg(cs)
-        .arg(csn);
+const QString kItemQuery =
+    QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?");
+
+// The values of a single-column query ("Expr1000"), right-trimmed by it.
+QStringList ReadTexts(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
+    KQ_Dbset rs(0, 0, 1, db);
+    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql, params);
+    QStringList values;
+    for (; !rs.IsEOF(); rs.MoveNext()) values << rs.m_strValues[0];
+    return values;
 }
 
 }  // namespace
@@ -64,9 +70,7 @@ void CKqParam::Set(int cs, int csn, const QString& name, const QString& value) {
 QString CKqParam::ReadValue(int cs, int csn) {
     if (!m_pDB) return {};
     return QueryScalarString(
-        m_pDB, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%1 And CsN=%2")
-                   .arg(cs)
-                   .arg(csn));
+        m_pDB, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=?"), {cs, csn});
 }
 
 double CKqParam::ReadDouble(int cs, int csn) {
@@ -80,34 +84,23 @@ int CKqParam::ReadList(int group, QStringList& values) {
     const double count = ReadDouble(5, group);
     const int n = count > 0 ? static_cast<int>(count) : 0;
     if (n <= 0 || !m_pDB) return 0;
-    KQ_Dbset rs(0, 0, 1, m_pDB);
-    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-    rs.Open(
-        QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%1 Order By CsN").arg(group));
-    for (int i = 0; i < n; ++i) {
-        if (!rs.IsEOF()) {
-            values << rs.m_strValues[0];
-            rs.MoveNext();
-        } else {
-            values << kUndefined;
-        }
-    }
+    const QStringList stored = ReadTexts(
+        m_pDB, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? Order By CsN"),
+        {group});
+    for (int i = 0; i < n; ++i) values << (i < stored.size() ? stored.at(i) : kUndefined);
     return n;
 }
 
 void CKqParam::Delete(int cs, int csn, fw::Database* db) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2").arg(cs).arg(csn),
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {cs, csn},
                    fw::dbFailOnError);
 }
 
 void CKqParam::Insert(CKqParam row, fw::Database* db, int option) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,%2,%3,%4)")
-                       .arg(row.Cs)
-                       .arg(row.CsN)
-                       .arg(fw::sqlQuote(row.CsNa), fw::sqlQuote(row.CsVal)),
-                   option);
+        d->execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                   {row.Cs, row.CsN, row.CsNa, row.CsVal}, option);
 }
 
 void CKqParam::InsertAll(const CKqParamArray& rows, fw::Database* db, int option) {
@@ -118,7 +111,7 @@ int CKqParam::Read(int cs, int csn, CKqParam& out, fw::Database* db) {
     out.Clear();
     fw::Database* d = Use(db);
     if (!d) return -1;
-    return ReadRows(d, ItemQuery(cs, csn), [&out](const CKqParam& row) {
+    return ReadRows(d, kItemQuery, {cs, csn}, [&out](const CKqParam& row) {
         out = row;
         return false;
     });
@@ -128,20 +121,16 @@ QString CKqParam::ReadValueByName(int cs, int csn, const QString& name, fw::Data
     fw::Database* d = Use(db);
     if (!d) return QString(QChar(0xFF));
     return QueryScalarString(
-        d, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%1 And CsN=%2 And CsNa=%3")
-               .arg(cs)
-               .arg(csn)
-               .arg(fw::sqlQuote(name)));
+        d, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        {cs, csn, name});
 }
 
 int CKqParam::ReadGroup(int cs, CKqParamArray& rows, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return -1;
-    const QString sql =
-        QStringLiteral(
-            "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 Order By CsN")
-            .arg(cs);
-    return ReadRows(d, sql, [&rows](const CKqParam& row) {
+    const QString sql = QStringLiteral(
+        "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? Order By CsN");
+    return ReadRows(d, sql, {cs}, [&rows](const CKqParam& row) {
         rows.append(row);
         return true;
     });
@@ -149,25 +138,18 @@ int CKqParam::ReadGroup(int cs, CKqParamArray& rows, fw::Database* db) {
 
 void CKqParam::UpdateValue(int cs, int csn, const QString& value, fw::Database* db) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where Cs=%2 And CsN=%3")
-                       .arg(fw::sqlQuote(value))
-                       .arg(cs)
-                       .arg(csn),
-                   fw::dbFailOnError);
+        d->execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=? And CsN=?"),
+                   {value, cs, csn}, fw::dbFailOnError);
 }
 
 int CKqParam::ReadNumbered(int cs, int csn, int list, QStringList& values, fw::Database* db) {
     values.clear();
     fw::Database* d = Use(db);
     if (!d) return -1;
-    KQ_Dbset rs(0, 0, 1, d);
-    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And "
-                           "CsNa='%3' Order By CsVal")
-                .arg(cs)
-                .arg(csn)
-                .arg(list));
-    for (; !rs.IsEOF(); rs.MoveNext()) values << rs.m_strValues[0].mid(3);
+    const QString sql = QStringLiteral(
+        "Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=? Order By CsVal");
+    for (const QString& value : ReadTexts(d, sql, {cs, csn, QString::number(list)}))
+        values << value.mid(3);
     return values.size();
 }
 
@@ -184,11 +166,8 @@ void CKqParam::InsertNumbered(int cs, int csn, int list, const QStringList& valu
 
 void CKqParam::DeleteNumbered(int cs, int csn, int list, fw::Database* db) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
-                       .arg(cs)
-                       .arg(csn)
-                       .arg(list),
-                   fw::dbFailOnError);
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                   {cs, csn, QString::number(list)}, fw::dbFailOnError);
 }
 
 int CKqParam::ReadValuesByName(int cs, int csn, const QString& name, QStringList& values,
@@ -196,20 +175,16 @@ int CKqParam::ReadValuesByName(int cs, int csn, const QString& name, QStringList
     values.clear();
     fw::Database* d = Use(db);
     if (!d) return -1;
-    KQ_Dbset rs(0, 0, 1, d);
-    rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=")
-                .arg(cs)
-                .arg(csn) +
-            fw::sqlQuote(name));
-    for (; !rs.IsEOF(); rs.MoveNext()) values << rs.m_strValues[0];
+    values = ReadTexts(
+        d, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        {cs, csn, name});
     return values.size();
 }
 
 int CKqParam::ReadItem(int cs, int csn, CKqParamArray& rows, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return -1;
-    return ReadRows(d, ItemQuery(cs, csn), [&rows](const CKqParam& row) {
+    return ReadRows(d, kItemQuery, {cs, csn}, [&rows](const CKqParam& row) {
         rows.append(row);
         return true;
     });
@@ -218,37 +193,32 @@ int CKqParam::ReadItem(int cs, int csn, CKqParamArray& rows, fw::Database* db) {
 void CKqParam::DeleteValue(int cs, int csn, const QString& name, const QString& value,
                            fw::Database* db) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=")
-                           .arg(cs)
-                           .arg(csn) +
-                       fw::sqlQuote(name) + QStringLiteral(" And Rtrim(CsVal)=") +
-                       fw::sqlQuote(value),
-                   fw::dbFailOnError);
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=? And "
+                                  "Rtrim(CsVal)=?"),
+                   {cs, csn, name, value}, fw::dbFailOnError);
 }
 
 void CKqParam::DeleteGroup(int cs, fw::Database* db) {
     if (fw::Database* d = Use(db))
-        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(cs), fw::dbFailOnError);
+        d->execute(QStringLiteral("Delete From SysCsTab Where Cs=?"), {cs}, fw::dbFailOnError);
 }
 
 int CKqParam::CountValues(int cs, Compare compare, const QString& value, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return 0;
-    const QLatin1String op(compare == Compare::AtMost ? "<=" : "=");
-    return QueryScalarLong(d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And "
-                                             "Trim(CsVal)%2")
-                                      .arg(cs)
-                                      .arg(op) +
-                                  fw::sqlQuote(value));
+    const QString sql =
+        compare == Compare::AtMost
+            ? QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Trim(CsVal)<=?")
+            : QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Trim(CsVal)=?");
+    return QueryScalarLong(d, sql, {cs, value});
 }
 
 int CKqParam::CountValuesOfLength(int cs, int length, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return 0;
     return QueryScalarLong(
-        d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And Len(RTrim(CsVal))=%2")
-               .arg(cs)
-               .arg(length));
+        d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Len(RTrim(CsVal))=?"),
+        {cs, length});
 }
 
 int AppendParam(CKqParamArray& rows, const CKqParam& row) {

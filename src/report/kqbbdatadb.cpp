@@ -5,8 +5,8 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
-#include "platform/db/sqltext.h"
 #include "report/kqbbdata.h"
+#include "report/kqbbtables.h"
 #include "shell/kqapp.h"
 
 namespace {
@@ -52,10 +52,6 @@ qint32 scanInt(const QString& text) {
     return v;
 }
 
-QString num(qint64 v) {
-    return QString::number(v);
-}
-
 // The pieces of a summary script: each the shortest head longer than 26 GBK
 // bytes (27 or 28 bytes, a double-byte character never split), the rest last.
 QStringList scriptPieces(const QString& script) {
@@ -82,10 +78,9 @@ QStringList scriptPieces(const QString& script) {
 bool CKqbbData::LoadHeaderFromDb(int nNo, fw::Database* db) {
     KQ_Dbset rs(2, 0, 4, db);
     bindNames(rs, {"nRowNum", "nColNum"});
-    rs.Open(
-        QString::asprintf("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\t"
-                          "rtrim(sReadPsd),nRowNum,nColNum From bbInfo Where nNo=%d",
-                          nNo));
+    rs.Open(QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\t"
+                           "rtrim(sReadPsd),nRowNum,nColNum From bbInfo Where nNo=?"),
+            {nNo});
     if (rs.IsEOF()) return false;
     // Counts come from files that travel between sets of books: a negative one
     // is an empty sheet, and a grid beyond what an index can address is refused
@@ -103,34 +98,27 @@ bool CKqbbData::LoadHeaderFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveHeaderToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo Where nNo=%d", nNo), fw::dbFailOnError);
-    db->execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,"
-                               "nRowNum,nColNum) Values(") +
-                    num(nNo) + u',' + fw::sqlQuote(sNa) + u',' + fw::sqlQuote(sCopyRight) + u',' +
-                    fw::sqlQuote(sWritePsd) + u',' + fw::sqlQuote(sReadPsd) + u',' + num(nRowNum) +
-                    u',' + num(nColNum) + u')',
-                fw::dbFailOnError);
+    db->execute(QStringLiteral("Delete From bbInfo Where nNo=?"), {nNo}, fw::dbFailOnError);
+    db->execute(ReportTable(QStringLiteral("bbInfo")).InsertSql(),
+                {nNo, sNa, sCopyRight, sWritePsd, sReadPsd, nRowNum, nColNum}, fw::dbFailOnError);
     SaveEntryToDb(nNo, QString(), db);
 }
 
 void CKqbbData::LoadEntryFromDb(int nNo, const QString& sSubNo, fw::Database* db) {
     KQ_Dbset rs(0, 0, 2, db);
     bindNames(rs, {});
-    rs.Open(QString::asprintf("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%d", nNo) +
-            QStringLiteral(" And sSubNo=") + fw::sqlQuote(sSubNo));
+    rs.Open(QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
+            {nNo, sSubNo});
     if (rs.IsEOF()) return;
     sEntryNa = sSubNo.isEmpty() ? sNa : rs.m_strValues[0];
     srptNo = rs.m_strValues[1];
 }
 
 void CKqbbData::SaveEntryToDb(int nNo, const QString& sSubNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo7 Where nNo=%d And sSubNo=", nNo) +
-                    fw::sqlQuote(sSubNo),
+    db->execute(QStringLiteral("Delete From bbInfo7 Where nNo=? And sSubNo=?"), {nNo, sSubNo},
                 fw::dbFailOnError);
     const QString& name = sSubNo.isEmpty() ? sNa : sEntryNa;
-    db->execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(") + num(nNo) +
-                    u',' + fw::sqlQuote(sSubNo) + u',' + fw::sqlQuote(name) + u',' +
-                    fw::sqlQuote(srptNo) + u')',
+    db->execute(ReportTable(QStringLiteral("bbInfo7")).InsertSql(), {nNo, sSubNo, name, srptNo},
                 fw::dbFailOnError);
 }
 
@@ -139,10 +127,9 @@ void CKqbbData::SaveEntryToDb(int nNo, const QString& sSubNo, fw::Database* db) 
 bool CKqbbData::LoadLayoutFromDb(int nNo, fw::Database* db) {
     KQ_Dbset rs(3, 0, 3, db);
     bindNames(rs, {"bIsRowFirst", "nScrFact", "nLpFact"});
-    rs.Open(
-        QString::asprintf("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
-                          "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=%d",
-                          nNo));
+    rs.Open(QStringLiteral("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
+                           "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=?"),
+            {nNo});
     if (rs.IsEOF()) return false;
     qint32 bound[4] = {rectBound.left, rectBound.top, rectBound.right, rectBound.bottom};
     qint32 fixed[4] = {rectStatic.left, rectStatic.top, rectStatic.right, rectStatic.bottom};
@@ -169,16 +156,16 @@ bool CKqbbData::LoadLayoutFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveLayoutToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo1 Where nNo=%d", nNo), fw::dbFailOnError);
+    db->execute(QStringLiteral("Delete From bbInfo1 Where nNo=?"), {nNo}, fw::dbFailOnError);
     const CKqbbPair paper = IsLandscape() ? CKqbbPair{sizePaper.y, sizePaper.x} : sizePaper;
-    db->execute(
-        QString::asprintf("Insert into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,\t\t"
-                          "rectBound,rectStatic,sizePaper) Values(%d,%d,%d,%d,"
-                          "'%d %d %d %d',\t\t'%d %d %d %d','%d %d')",
-                          nNo, bIsRowFirst, nScrFact, nLpFact, rectBound.left, rectBound.top,
-                          rectBound.right, rectBound.bottom, rectStatic.left, rectStatic.top,
-                          rectStatic.right, rectStatic.bottom, paper.x, paper.y),
-        fw::dbFailOnError);
+    db->execute(ReportTable(QStringLiteral("bbInfo1")).InsertSql(),
+                {nNo,
+                 QString::asprintf("%d %d %d %d", rectBound.left, rectBound.top, rectBound.right,
+                                   rectBound.bottom),
+                 QString::asprintf("%d %d %d %d", rectStatic.left, rectStatic.top, rectStatic.right,
+                                   rectStatic.bottom),
+                 QString::asprintf("%d %d", paper.x, paper.y), bIsRowFirst, nScrFact, nLpFact},
+                fw::dbFailOnError);
 }
 
 // ---- page breaks (bbInfo2) ----
@@ -189,7 +176,7 @@ int CKqbbData::LoadBreaksFromDb(int nNo, fw::Database* db) {
     aSelRect.clear();
     KQ_Dbset rs(0, 0, 2, db);
     bindNames(rs, {});
-    rs.Open(QString::asprintf("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=%d", nNo));
+    rs.Open(QStringLiteral("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=?"), {nNo});
     int rows = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
         const qint32 value = scanInt(rs.m_strValues[1]);
@@ -202,12 +189,12 @@ int CKqbbData::LoadBreaksFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveBreaksToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo2 Where nNo=%d", nNo), fw::dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values");
+    db->execute(QStringLiteral("Delete From bbInfo2 Where nNo=?"), {nNo}, fw::dbFailOnError);
+    const QString insert = ReportTable(QStringLiteral("bbInfo2")).InsertSql();
     for (qint32 row : aRowBreak)
-        db->execute(insert + QString::asprintf("(%d,'0','%d')", nNo, row), fw::dbFailOnError);
+        db->execute(insert, {nNo, QStringLiteral("0"), QString::number(row)}, fw::dbFailOnError);
     for (qint32 column : aColBreak)
-        db->execute(insert + QString::asprintf("(%d,'1','%d')", nNo, column), fw::dbFailOnError);
+        db->execute(insert, {nNo, QStringLiteral("1"), QString::number(column)}, fw::dbFailOnError);
 }
 
 // ---- row heights and column widths (bbInfo3) ----
@@ -217,7 +204,7 @@ int CKqbbData::LoadSizesFromDb(int nNo, fw::Database* db) {
     aColWidth.resize(nColNum);
     KQ_Dbset rs(2, 0, 1, db);
     bindNames(rs, {"nxy", "nValue"});
-    rs.Open(QString::asprintf("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%d", nNo));
+    rs.Open(QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=?"), {nNo});
     int rows = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
         const qint32 nxy = rs.m_lValues[0];
@@ -232,13 +219,13 @@ int CKqbbData::LoadSizesFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveSizesToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo3 Where nNo=%d", nNo), fw::dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo3(nNo,sFlg,nxy,nValue) Values");
+    db->execute(QStringLiteral("Delete From bbInfo3 Where nNo=?"), {nNo}, fw::dbFailOnError);
+    const QString insert = ReportTable(QStringLiteral("bbInfo3")).InsertSql();
     for (qint32 i = 0; i < nRowNum; ++i)
-        db->execute(insert + QString::asprintf("(%d,'1',%d,%d)", nNo, i + 1, aRowHeight.value(i)),
+        db->execute(insert, {nNo, QStringLiteral("1"), i + 1, aRowHeight.value(i)},
                     fw::dbFailOnError);
     for (qint32 i = 0; i < nColNum; ++i)
-        db->execute(insert + QString::asprintf("(%d,'0',%d,%d)", nNo, i + 1, aColWidth.value(i)),
+        db->execute(insert, {nNo, QStringLiteral("0"), i + 1, aColWidth.value(i)},
                     fw::dbFailOnError);
 }
 
@@ -250,8 +237,9 @@ void CKqbbData::LoadFormatsFromDb(int nNo, fw::Database* db) {
 
     KQ_Dbset rs(2, 0, 2, db);
     bindNames(rs, {"nx", "ny"});
-    rs.Open(QString::asprintf(
-        "Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%d Order By nx,ny", nNo));
+    rs.Open(QStringLiteral(
+                "Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=? Order By nx,ny"),
+            {nNo});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString& flag = rs.m_strValues[0];
         if (flag.isEmpty()) continue;
@@ -287,12 +275,13 @@ void CKqbbData::LoadFormatsFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveFormatsToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo4 Where nNo=%d", nNo), fw::dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo4(nNo,sFlg,nx,ny,sValue) Values");
+    db->execute(QStringLiteral("Delete From bbInfo4 Where nNo=?"), {nNo}, fw::dbFailOnError);
+    const QString insert = ReportTable(QStringLiteral("bbInfo4")).InsertSql();
+    auto write = [&](char kind, int nx, int ny, const QString& value) {
+        db->execute(insert, {nNo, QString(QLatin1Char(kind)), nx, ny, value}, fw::dbFailOnError);
+    };
     auto writePair = [&](char kind, int nx, int ny, const CKqbbPair& p) {
-        db->execute(
-            insert + QString::asprintf("(%d,'%c',%d,%d,'%d %d')", nNo, kind, nx, ny, p.x, p.y),
-            fw::dbFailOnError);
+        write(kind, nx, ny, QString::asprintf("%d %d", p.x, p.y));
     };
     for (int i = 0; i <= nRowNum; ++i) {
         for (int j = 0; j <= nColNum; ++j) {
@@ -304,10 +293,7 @@ void CKqbbData::SaveFormatsToDb(int nNo, fw::Database* db) {
             if (i >= nRowNum || j >= nColNum) continue;
             const int cell = CellIndex(i, j);
             const qint32 back = aBackColor.value(cell, 0xFFFFFF);
-            if (back != 0xFFFFFF)
-                db->execute(
-                    insert + QString::asprintf("(%d,'2',%d,%d,'%d')", nNo, j + 1, i + 1, back),
-                    fw::dbFailOnError);
+            if (back != 0xFFFFFF) write('2', j + 1, i + 1, QString::number(back));
             const CKqbbPair align = aAlign.value(cell), from = aSpanFrom.value(cell),
                             to = aSpanTo.value(cell),
                             format = aNumFormat.value(cell, CKqbbPair{2, 2});
@@ -318,10 +304,7 @@ void CKqbbData::SaveFormatsToDb(int nNo, fw::Database* db) {
         }
     }
     const QStringList pieces = scriptPieces(sSumScript);
-    for (int k = 0; k < pieces.size(); ++k)
-        db->execute(insert + QString::asprintf("(%d,'7',0,%d,", nNo, k) +
-                        fw::sqlQuote(pieces[k] + kPieceEnd) + u')',
-                    fw::dbFailOnError);
+    for (int k = 0; k < pieces.size(); ++k) write('7', 0, k, pieces[k] + kPieceEnd);
 }
 
 // ---- fixed texts and formulas (bbInfo5) ----
@@ -333,9 +316,8 @@ void CKqbbData::LoadFormulasFromDb(int nNo, fw::Database* db) {
             for (QString& text : aText) text += QChar(kCellSeparator);
         KQ_Dbset rs(2, 0, 1, db);
         bindNames(rs, {"nx", "ny"});
-        rs.Open(QString::asprintf("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%d And sFlg=",
-                                  nNo) +
-                QString::asprintf("'%d'", pass));
+        rs.Open(QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=? And sFlg=?"),
+                {nNo, QString::number(pass)});
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const qint32 nx = rs.m_lValues[0], ny = rs.m_lValues[1];
             if (nx < 1 || ny < 1 || nx > nColNum || ny > nRowNum) continue;
@@ -346,8 +328,8 @@ void CKqbbData::LoadFormulasFromDb(int nNo, fw::Database* db) {
 }
 
 void CKqbbData::SaveFormulasToDb(int nNo, fw::Database* db) {
-    db->execute(QString::asprintf("Delete From bbInfo5 Where nNo=%d", nNo), fw::dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo5(nNo,sFlg,nx,ny,sValue) Values");
+    db->execute(QStringLiteral("Delete From bbInfo5 Where nNo=?"), {nNo}, fw::dbFailOnError);
+    const QString insert = ReportTable(QStringLiteral("bbInfo5")).InsertSql();
     for (int i = 0; i < nRowNum; ++i) {
         for (int j = 0; j < nColNum; ++j) {
             const QString text = aText.value(CellIndex(i, j));
@@ -355,8 +337,7 @@ void CKqbbData::SaveFormulasToDb(int nNo, fw::Database* db) {
                 QString part = GetCellPart(text, k);
                 if (part.isEmpty()) continue;
                 part.replace(u'\'', kQuoteMark);
-                db->execute(insert + QString::asprintf("(%d,'%d',%d,%d,", nNo, k, j + 1, i + 1) +
-                                fw::sqlQuote(part) + u')',
+                db->execute(insert, {nNo, QString::number(k), j + 1, i + 1, part},
                             fw::dbFailOnError);
             }
         }
@@ -376,8 +357,8 @@ void CKqbbData::LoadValuesFromDb(int nNo, const QString& sSubNo, bool valuesOnly
     }
     KQ_Dbset rs(2, 0, 1, db);
     bindNames(rs, {"nx", "ny"});
-    rs.Open(QString::asprintf("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%d", nNo) +
-            QStringLiteral(" And sSubNo=") + fw::sqlQuote(sSubNo));
+    rs.Open(QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=? And sSubNo=?"),
+            {nNo, sSubNo});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const qint32 nx = rs.m_lValues[0], ny = rs.m_lValues[1];
         if (nx < 1 || ny < 1 || nx > nColNum || ny > nRowNum) continue;
@@ -389,19 +370,15 @@ void CKqbbData::LoadValuesFromDb(int nNo, const QString& sSubNo, bool valuesOnly
 
 void CKqbbData::SaveValuesToDb(int nNo, const QString& sSubNo, bool wholeText, fw::Database* db) {
     const QString subNo = QString(sSubNo).replace(u'/', u'\\');
-    db->execute(QString::asprintf("Delete From bbInfo6 Where nNo=%d And sSubNo=", nNo) +
-                    fw::sqlQuote(subNo),
+    db->execute(QStringLiteral("Delete From bbInfo6 Where nNo=? And sSubNo=?"), {nNo, subNo},
                 fw::dbFailOnError);
-    const QString insert = QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(") +
-                           num(nNo) + u',' + fw::sqlQuote(subNo) + u',';
+    const QString insert = ReportTable(QStringLiteral("bbInfo6")).InsertSql();
     for (int i = 0; i < nRowNum; ++i) {
         for (int j = 0; j < nColNum; ++j) {
             const QString text = aText.value(CellIndex(i, j));
             const QString value = wholeText ? text : GetCellPart(text, 3);
             if (value.isEmpty()) continue;
-            db->execute(
-                insert + QString::asprintf("%d,%d,", j + 1, i + 1) + fw::sqlQuote(value) + u')',
-                fw::dbFailOnError);
+            db->execute(insert, {nNo, subNo, j + 1, i + 1, value}, fw::dbFailOnError);
         }
     }
     SaveEntryToDb(nNo, subNo, db);

@@ -32,9 +32,9 @@ void RemoveLaterDuplicates(Keys& keys, QStringList& names) {
 // The name of the program's desktop entry, MIME package and icon.
 const QString kDesktopId = QStringLiteral("korvane");
 
-// A reference value as it enters a statement: the number, or the quoted text.
-QString ReferenceValue(const QString& text, const int* number) {
-    return number ? QString::number(*number) : fw::sqlQuote(text);
+// A reference value as it is bound to a statement: the number, or the text.
+QVariant ReferenceValue(const QString& text, const int* number) {
+    return number ? QVariant(*number) : QVariant(text);
 }
 
 }  // namespace
@@ -164,14 +164,16 @@ void CKqApp::GetRightList(QStringList& codes, QStringList& names) {
 
 bool CKqApp::IsUnreferenced(fw::Database* db, const QString& key, const QString& value,
                             const int* number) {
-    const QString v = ReferenceValue(value, number);
+    const QVariant v = ReferenceValue(value, number);
     for (CKqDataType* module : m_modules) {
         QStringList tables, columns;
         module->GetReferences(key, tables, columns);
         for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
             const QString column = fw::sqlName(columns.at(i));
-            if (QueryScalarLong(db, QStringLiteral("SELECT COUNT(*) from %1 where %2=%3")
-                                        .arg(fw::sqlName(tables.at(i)), column, v)) > 0)
+            if (QueryScalarLong(db,
+                                QStringLiteral("SELECT COUNT(*) from %1 where %2=?")
+                                    .arg(fw::sqlName(tables.at(i)), column),
+                                {v}) > 0)
                 return false;
         }
     }
@@ -181,8 +183,8 @@ bool CKqApp::IsUnreferenced(fw::Database* db, const QString& key, const QString&
 void CKqApp::UpdateRecord(fw::Database* db, const QString& key, const QString& oldValue,
                           const QString& newValue, const int* oldNumber, const int* newNumber) {
     const bool numbers = oldNumber != nullptr;
-    const QString from = ReferenceValue(oldValue, oldNumber);
-    const QString to = numbers && newNumber ? QString::number(*newNumber) : fw::sqlQuote(newValue);
+    const QVariant from = ReferenceValue(oldValue, oldNumber);
+    const QVariant to = numbers && newNumber ? QVariant(*newNumber) : QVariant(newValue);
     // A value half carried over would leave rows pointing at nothing.
     fw::Transaction transaction(*db);
     for (CKqDataType* module : m_modules) {
@@ -190,9 +192,9 @@ void CKqApp::UpdateRecord(fw::Database* db, const QString& key, const QString& o
         module->GetReferences(key, tables, columns);
         for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
             const QString column = fw::sqlName(columns.at(i));
-            db->execute(QStringLiteral("update %1 set %2=%3 where %2=%4")
-                            .arg(fw::sqlName(tables.at(i)), column, to, from),
-                        fw::dbFailOnError);
+            db->execute(QStringLiteral("update %1 set %2=? where %2=?")
+                            .arg(fw::sqlName(tables.at(i)), column),
+                        {to, from}, fw::dbFailOnError);
         }
     }
     transaction.commit();

@@ -216,8 +216,7 @@ bool CKqEnvironment::ReadHeader(bool window) {
 bool CKqEnvironment::LoadOperator(bool window) {
     if (m_strOperatorNo.isEmpty()) return false;
     fw::Recordset rs(*m_pDB);
-    rs.open(QStringLiteral("select trim(na),trim(psd) from opr where opno=%1")
-                .arg(fw::sqlQuote(m_strOperatorNo)));
+    rs.open(QStringLiteral("select trim(na),trim(psd) from opr where opno=?"), {m_strOperatorNo});
     if (rs.isEOF()) return ReportOpenError(errUnknownOperator, window);
     m_strOperatorName = rs.getText(0);
     m_strPassword = rs.getText(1);
@@ -245,8 +244,7 @@ bool CKqEnvironment::LoadRights() {
     m_strRights.clear();
     if (!m_pDB->isOpen()) return false;
     fw::Recordset rs(*m_pDB);
-    rs.open(QStringLiteral("select trim(pwr) from pwr where opno = %1")
-                .arg(fw::sqlQuote(m_strOperatorNo)));
+    rs.open(QStringLiteral("select trim(pwr) from pwr where opno = ?"), {m_strOperatorNo});
     bool any = false;
     for (; !rs.isEOF(); rs.moveNext()) {
         m_strRights += rs.getText(0) + QLatin1Char(' ');

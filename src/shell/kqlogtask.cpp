@@ -11,7 +11,6 @@
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sqltext.h"
 #include "platform/sys/application.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -33,10 +32,10 @@ QString Fit(const QString& text, int bytes) {
     return fw::gbk::leftBytes(text, bytes);
 }
 
-QString PeriodKey(const CKqLogTask& task) {
-    return QStringLiteral("nThreadID=%1 And sT1=%2")
-        .arg(task.nThreadID)
-        .arg(fw::sqlQuote(task.sT1));
+// The work period's key condition and its values.
+const QString kPeriodKey = QStringLiteral("nThreadID=? And sT1=?");
+fw::SqlParams PeriodValues(const CKqLogTask& task) {
+    return {task.nThreadID, task.sT1};
 }
 
 bool SamePath(const QString& a, const QString& b) {
@@ -83,11 +82,8 @@ void CKqLogTask::InsertEntry(int task, const QString& op, const QString& time, i
     if (note.isEmpty()) note = GetOperationName(operationCode);
     if (fw::gbk::byteLength(note) > kNoteBytes)
         note = Fit(note, kNoteBytes) + QStringLiteral("...");
-    db->execute(
-        QStringLiteral("Insert Into KqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-            .arg(QString::number(task), fw::sqlQuote(Fit(op, kOperatorBytes)), fw::sqlQuote(time),
-                 QString::number(operationCode), fw::sqlQuote(note)),
-        fw::dbFailOnError);
+    db->execute(QStringLiteral("Insert Into KqLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"),
+                {task, Fit(op, kOperatorBytes), time, operationCode, note}, fw::dbFailOnError);
 }
 
 QString CKqLogTask::GetOperationName(int operationCode) {
@@ -188,24 +184,21 @@ bool CKqLogTask::OpenLogDatabase() {
 }
 
 void CKqLogTask::NewTask(CKqLogTask& task, fw::Database* db) {
-    task.nTask = QueryScalarLong(
-        db, QStringLiteral("SELECT val(nTask) FROM KqTask Where ") + PeriodKey(task));
+    task.nTask =
+        QueryScalarLong(db, QStringLiteral("SELECT val(nTask) FROM KqTask Where ") + kPeriodKey,
+                        PeriodValues(task));
     if (task.nTask != 0) return;
     for (int attempt = 0; attempt < kTaskAttempts; ++attempt) {
         task.nTask = QueryScalarLong(db, QStringLiteral("SELECT Count(*) FROM KqTask")) == 0
                          ? 1
                          : QueryScalarLong(db, QStringLiteral("SELECT Max(nTask) FROM KqTask")) + 1;
-        const QString insert = QStringLiteral(
-                                   "Insert Into KqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                   "Values(%1,%2,%3,%4,%5,%6)")
-                                   .arg(task.nTask)
-                                   .arg(task.nThreadID)
-                                   .arg(fw::sqlQuote(task.sT1), fw::sqlQuote(task.sT2),
-                                        fw::sqlQuote(Fit(task.sComputer, kNameBytes)),
-                                        fw::sqlQuote(Fit(task.sUser, kNameBytes)));
         const int count = GuardedWrite(
-            db, insert,
-            QStringLiteral("Select Count(*) From KqTask Where nTask=%1").arg(task.nTask));
+            db,
+            QStringLiteral("Insert Into KqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                           "Values(?,?,?,?,?,?)"),
+            {task.nTask, task.nThreadID, task.sT1, task.sT2, Fit(task.sComputer, kNameBytes),
+             Fit(task.sUser, kNameBytes)},
+            QStringLiteral("Select Count(*) From KqTask Where nTask=?"), {task.nTask});
         // Another program took the number at the same time: take the next one,
         // so that no two periods share a number.
         if (count < 2) return;
@@ -214,9 +207,9 @@ void CKqLogTask::NewTask(CKqLogTask& task, fw::Database* db) {
 }
 
 void CKqLogTask::RegisterOperation(const QString& op, fw::Database* db) {
-    const QString value = fw::sqlQuote(Fit(op, kOperatorBytes));
-    GuardedWrite(db, QStringLiteral("Insert Into KqLogOp(sOp) Values(%1)").arg(value),
-                 QStringLiteral("Select Count(*) From KqLogOp Where sOp=%1").arg(value));
+    const QString value = Fit(op, kOperatorBytes);
+    GuardedWrite(db, QStringLiteral("Insert Into KqLogOp(sOp) Values(?)"), {value},
+                 QStringLiteral("Select Count(*) From KqLogOp Where sOp=?"), {value});
 }
 
 bool CKqLogTask::StartWork(const QString& previousOperator) {
@@ -265,11 +258,11 @@ void CKqLogTask::EndWork(const QString& op) {
     const CKqLogTask& current = host->GetCurrentLogTask();
     try {
         const QString now = GetTimeStamp();
-        const QString key = PeriodKey(current);
-        if (QueryScalarLong(&db, QStringLiteral("Select Count(*) From KqTask Where ") + key) > 0)
-            db.execute(
-                QStringLiteral("Update KqTask Set sT2=%1 Where ").arg(fw::sqlQuote(now)) + key,
-                fw::dbFailOnError);
+        const fw::SqlParams key = PeriodValues(current);
+        if (QueryScalarLong(&db, QStringLiteral("Select Count(*) From KqTask Where ") + kPeriodKey,
+                            key) > 0)
+            db.execute(QStringLiteral("Update KqTask Set sT2=? Where ") + kPeriodKey,
+                       fw::SqlParams{now} + key, fw::dbFailOnError);
         const QString name = op.isEmpty() ? GetOperatorText() : op;
         InsertEntry(current.nTask, name, now, 1,
                     kOperatorCaption + name + QStringLiteral(" 结束工作"), &db);
@@ -283,8 +276,8 @@ void CKqLogTask::EndWork(const QString& op) {
 bool CKqLogTask::ReadTask(int task, CKqLogTask& out, fw::Database* db) {
     fw::Recordset rs(*db);
     rs.open(QStringLiteral("SELECT RTrim(sT1),RTrim(sT2),RTrim(sComputer),\t\tRTrim(sUser),"
-                           "nThreadID From KqTask Where nTask=%1")
-                .arg(task));
+                           "nThreadID From KqTask Where nTask=?"),
+            {task});
     out.nTask = task;
     if (rs.isEOF()) return false;
     out.sT1 = rs.getText(0);
@@ -352,8 +345,8 @@ int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
     QHash<int, QString> names;
     fw::Recordset rs(*db);
     rs.open(QStringLiteral("SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From KqLog "
-                           "\t\tWhere nTask = %1 Order By sT,-1*nTaskID")
-                .arg(task));
+                           "\t\tWhere nTask = ? Order By sT,-1*nTaskID"),
+            {task});
     for (; !rs.isEOF(); rs.moveNext()) {
         CKqLogRow row;
         row.nTask = task;
@@ -370,6 +363,6 @@ int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
 }
 
 void CKqLogTask::DeleteTask(int task, fw::Database* db) {
-    db->execute(QStringLiteral("Delete From KqTask Where nTask=%1").arg(task), fw::dbFailOnError);
-    db->execute(QStringLiteral("Delete From KqLog Where nTask=%1").arg(task), fw::dbFailOnError);
+    db->execute(QStringLiteral("Delete From KqTask Where nTask=?"), {task}, fw::dbFailOnError);
+    db->execute(QStringLiteral("Delete From KqLog Where nTask=?"), {task}, fw::dbFailOnError);
 }

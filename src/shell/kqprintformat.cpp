@@ -6,7 +6,6 @@
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqtabledef.h"
-#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 
 namespace {
@@ -25,16 +24,10 @@ const char* const kFontNames[kFontNumberCount] = {
     "lfItalic",        "lfUnderline", "lfStrikeOut",     "lfCharSet",     "lfOutPrecision",
     "lfClipPrecision", "lfQuality",   "lfPitchAndFamily"};
 
-QStringList Names(const char* const* names, int count) {
-    QStringList list;
-    for (int i = 0; i < count; ++i) list << QString::fromLatin1(names[i]);
-    return list;
-}
-
-const QString kPageKeyColumns = QStringLiteral("nFlag,sFieldMode,");
-const QString kPageColumns = Names(kPageNames, CKqPrintFormat::kNumberCount).join(u',');
-const QString kFontKeyColumns = QStringLiteral("nFlag,sFieldMode,nOrd,");
-const QString kFontColumns = Names(kFontNames, kFontNumberCount).join(u',') + u',';
+// Columns of the stored tables before the numbers: form number and key
+// text, for a font also its number.
+constexpr int kPageKeyCount = 2;
+constexpr int kFontKeyCount = 3;
 
 // The system's window-text colour as 0x00BBGGRR; black without an application.
 int WindowTextColor() {
@@ -43,11 +36,9 @@ int WindowTextColor() {
     return (c.blue() << 16) | (c.green() << 8) | c.red();
 }
 
-// The key of a row: form number and key text, as a WHERE condition.
-QString KeyCondition(int form, const QString& key, const char* keyExpression) {
-    return QStringLiteral("nFlag=%1 AND %2=").arg(form).arg(QLatin1String(keyExpression)) +
-           fw::sqlQuote(key);
-}
+// The key of the stored rows as the readers compare it: form number and
+// key text, trailing blanks aside; bound to (form, key).
+const QString kReadKey = QStringLiteral(" WHERE nFlag=? AND Trim(sFieldMode)=?");
 
 std::array<int, kFontNumberCount> FontNumbers(const fw::LogFont& f) {
     return {f.lfHeight,        f.lfWidth,     f.lfEscapement,    f.lfOrientation, f.lfWeight,
@@ -142,11 +133,12 @@ void CKqPrintFormat::LoadForForm(int form, const QString& key) {
 
 void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString& key) {
     {
+        const QStringList columns = PageSetTable().ColumnNames().mid(kPageKeyCount);
         KQ_Dbset rs(kNumberCount, 0, 0, db);
-        rs.m_strLongNames = kPageColumns.split(QLatin1Char(','));
-        rs.Open(QStringLiteral("SELECT ") + kPageColumns +
-                QStringLiteral(" FROM KQPAGESET WHERE ") +
-                KeyCondition(form, key, "Trim(sFieldMode)"));
+        rs.m_strLongNames = columns;
+        rs.Open(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM KQPAGESET") +
+                    kReadKey,
+                {form, key});
         if (rs.IsEOF()) {
             LoadForForm(form, key);
         } else {
@@ -156,15 +148,15 @@ void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString&
             if (m_nPageCopies == 0) std::swap(m_nPageWidth, m_nPageLength);
         }
     }
-    const QString fontSelect = QStringLiteral("SELECT ") + kFontColumns +
-                               QStringLiteral("rtrim(lfFaceName) FROM KQFONT WHERE ") +
-                               KeyCondition(form, key, "Trim(sFieldMode)");
-    QStringList fontNames = kFontColumns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList fontNames = FontTable().ColumnNames().mid(kFontKeyCount, kFontNumberCount);
+    const QString fontSelect = QStringLiteral("SELECT ") + fontNames.join(u',') +
+                               QStringLiteral(",rtrim(lfFaceName) FROM KQFONT") + kReadKey +
+                               QStringLiteral(" AND nOrd=?");
     for (int ord = 0; ord < kFontCount; ++ord) {
         KQ_Dbset rs(kFontNumberCount, 0, 1, db);
         rs.m_strLongNames = fontNames;
         rs.m_strTextNames = {QStringLiteral("Expr1013")};
-        rs.Open(fontSelect + QStringLiteral(" AND nOrd=%1").arg(ord));
+        rs.Open(fontSelect, {form, key, ord});
         if (rs.IsEOF()) continue;
         SetFontNumbers(m_font[ord], rs.m_lValues);
         m_font[ord].lfFaceName = rs.m_strValues[0];
@@ -177,48 +169,35 @@ void CKqPrintFormat::LoadFieldWidths(fw::Database* db, int form, const QString& 
     m_aWidth.clear();
     KQ_Dbset rs(1, 0, 0, db);
     rs.m_strLongNames = {QStringLiteral("NWIDTH")};
-    rs.Open(QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)=")
-                .arg(form) +
-            fw::sqlQuote(key) + QStringLiteral(" ORDER BY NFIELD"));
+    rs.Open(QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH") + kReadKey +
+                QStringLiteral(" ORDER BY NFIELD"),
+            {form, key});
     for (; !rs.IsEOF(); rs.MoveNext()) m_aWidth.append(rs.m_lValues[0]);
 }
 
 void CKqPrintFormat::SaveToDatabase(fw::Database* db, int form, const QString& key) const {
     fw::Database& d = Require(db);
-    const QString quotedKey = fw::sqlQuote(key);
     fw::Transaction trans(d);
-    for (const char* table : {"KQPAGESET", "KQFONT", "FIELDWIDTH"}) {
-        d.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table)) +
-                      KeyCondition(form, key, "SFIELDMODE"),
-                  fw::dbFailOnError);
-    }
+    for (const CKqTableDef* table : {&PageSetTable(), &FontTable(), &WidthTable()})
+        d.execute(QStringLiteral("DELETE FROM ") + table->name +
+                      QStringLiteral(" WHERE nFlag=? AND sFieldMode=?"),
+                  {form, key}, fw::dbFailOnError);
 
-    QStringList numbers;
-    for (const int* n : Numbers()) numbers << QString::number(*n);
+    fw::SqlParams page{form, key};
+    for (const int* n : Numbers()) page << *n;
     // Landscape: the paper width goes into PageLength and the length into PageWidth.
-    if (m_nPageCopies == 0) numbers.swapItemsAt(6, 7);
-    d.execute(QStringLiteral("INSERT INTO KQPAGESET(") + kPageKeyColumns + kPageColumns +
-                  QStringLiteral(") VALUES(%1,").arg(form) + quotedKey + QLatin1Char(',') +
-                  numbers.join(QLatin1Char(',')) + QLatin1Char(')'),
-              fw::dbFailOnError);
+    if (m_nPageCopies == 0) page.swapItemsAt(kPageKeyCount + 6, kPageKeyCount + 7);
+    d.execute(PageSetTable().InsertSql(), page, fw::dbFailOnError);
 
     for (int ord = 0; ord < kFontCount; ++ord) {
-        QStringList values;
-        for (int n : FontNumbers(m_font[ord])) values << QString::number(n);
-        d.execute(QStringLiteral("INSERT INTO KQFONT(") + kFontKeyColumns + kFontColumns +
-                      QStringLiteral("lfFaceName) VALUES(%1,").arg(form) + quotedKey +
-                      QStringLiteral(",%1,").arg(ord) + values.join(QLatin1Char(',')) +
-                      QLatin1Char(',') + fw::sqlQuote(m_font[ord].lfFaceName) + QLatin1Char(')'),
-                  fw::dbFailOnError);
+        fw::SqlParams font{form, key, ord};
+        for (int n : FontNumbers(m_font[ord])) font << n;
+        font << m_font[ord].lfFaceName;
+        d.execute(FontTable().InsertSql(), font, fw::dbFailOnError);
     }
 
-    for (int i = 0; i < m_aWidth.size(); ++i) {
-        d.execute(
-            QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,")
-                    .arg(form) +
-                quotedKey + QStringLiteral(",%1,%2)").arg(i).arg(m_aWidth[i]),
-            fw::dbFailOnError);
-    }
+    for (int i = 0; i < m_aWidth.size(); ++i)
+        d.execute(WidthTable().InsertSql(), {form, key, i, m_aWidth[i]}, fw::dbFailOnError);
     trans.commit();
 }
 

@@ -2,7 +2,6 @@
 
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
-#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 
 bool CKqVar::operator==(const CKqVar& other) const {
@@ -52,9 +51,8 @@ void LoadVars(CKqVarList& list, fw::Database* db) {
                          QStringLiteral("EXpr1002")};
     rs.m_strLongNames = {QStringLiteral("NTYPE")};
     rs.Open(QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM KQVAR "
-                           "\t\tWhere nSoft=%1 And nNo=%2 Order By SVAR")
-                .arg(list.m_nSoft)
-                .arg(list.m_nNo));
+                           "\t\tWhere nSoft=? And nNo=? Order By SVAR"),
+            {list.m_nSoft, list.m_nNo});
     for (; !rs.IsEOF(); rs.MoveNext())
         list.Add(CKqVar(rs.m_strValues[0], rs.m_strValues[1], rs.m_lValues[0], rs.m_strValues[2]));
 }
@@ -62,21 +60,13 @@ void LoadVars(CKqVarList& list, fw::Database* db) {
 void SaveVars(const CKqVarList& list, fw::Database* db) {
     if (!db) throw fw::DbError(QStringLiteral("没有数据库。"));
     fw::Transaction trans(*db);
-    db->execute(QStringLiteral("DELETE FROM KQVAR Where nSoft=%1 And nNo=%2")
-                    .arg(list.m_nSoft)
-                    .arg(list.m_nNo),
-                fw::dbFailOnError);
-    for (const CKqVar& var : list.m_aVar) {
-        // Texts join last and by concatenation, so nothing in them is read as a placeholder.
+    db->execute(QStringLiteral("DELETE FROM KQVAR Where nSoft=? And nNo=?"),
+                {list.m_nSoft, list.m_nNo}, fw::dbFailOnError);
+    for (const CKqVar& var : list.m_aVar)
         db->execute(
-            QStringLiteral("INSERT INTO KQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(%1,%2,")
-                    .arg(list.m_nSoft)
-                    .arg(list.m_nNo) +
-                fw::sqlQuote(var.m_strName) + QLatin1Char(',') + fw::sqlQuote(var.m_strExp) +
-                QLatin1Char(',') + fw::sqlQuote(var.m_strNote) + QLatin1Char(',') +
-                QString::number(var.m_nType) + QLatin1Char(')'),
+            CKqVarList::Table().InsertSql(),
+            {list.m_nSoft, list.m_nNo, var.m_strName, var.m_strExp, var.m_strNote, var.m_nType},
             fw::dbFailOnError);
-    }
     trans.commit();
 }
 

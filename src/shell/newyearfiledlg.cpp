@@ -14,10 +14,10 @@
 #include "base/kqparam.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sqltext.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
+#include "shell/yeardatafile.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 
@@ -121,13 +121,9 @@ bool CopyFromSourceYear(CKqApp& app, fw::Database* source, fw::Database* target,
         for (int i = 0; i < 7; ++i) header << rs.getText(i);
     }
     const int newYear = year.toInt();
-    target->execute(
-        QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) "
-                       "VALUES(%1,%2,%3,%4,0,%5,%6,%7)")
-            .arg(fw::sqlQuote(header[0]), fw::sqlQuote(header[1]), fw::sqlQuote(header[2]),
-                 QString::number(newYear), fw::sqlQuote(header[3]), fw::sqlQuote(header[4]),
-                 fw::sqlQuote(header[5])),
-        fw::dbFailOnError);
+    target->execute(HeaderTable().InsertSql(),
+                    {header[0], header[1], header[2], newYear, 0, header[3], header[4], header[5]},
+                    fw::dbFailOnError);
     app.CopyShellTables(source, target);
 
     if (TableExists(target, CKqParam::Table().name)) {

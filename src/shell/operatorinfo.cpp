@@ -7,7 +7,7 @@
 
 #include "base/kqdbset.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sqltext.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ QByteArray fingerprint(const QString& text) {
 bool ReadOperator(const QString& operatorNo, COperatorInfo& info, fw::Database* db) {
     info.m_strNo = operatorNo;
     fw::Recordset rs(*db);
-    rs.open(QStringLiteral("SELECT RTrim(Na),RTrim(Psd) FROM Opr Where RTrim(OPNO)=%1")
-                .arg(fw::sqlQuote(operatorNo)));
+    rs.open(QStringLiteral("SELECT RTrim(Na),RTrim(Psd) FROM Opr Where RTrim(OPNO)=?"),
+            {operatorNo});
     if (rs.isEOF()) return false;
     info.m_strName = rs.getText(0);
     info.m_strPassword = rs.getText(1);
@@ -57,9 +57,9 @@ int ListOperators(COperatorArray& operators, fw::Database* db, bool includeAdmin
 }
 
 int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Database* db) {
-    return QueryScalarLong(db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=%1 And "
-                                              "TRIM(PWR)=%2")
-                                   .arg(fw::sqlQuote(operatorNo), fw::sqlQuote(rightCode)));
+    return QueryScalarLong(
+        db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=? And TRIM(PWR)=?"),
+        {operatorNo, rightCode});
 }
 
 int FindOperatorNo(const QString& operatorNo, const COperatorArray& operators) {
@@ -108,17 +108,20 @@ QString MakePasswordDigest(const QString& password) {
 }
 
 bool UpgradeOperatorPasswordColumn(fw::Database* db) {
-    for (const fw::FieldDef& field : db->fields(QStringLiteral("OPR"))) {
-        if (field.name.compare(QLatin1String("PSD"), Qt::CaseInsensitive) != 0) continue;
-        if (field.size >= kPasswordColumnWidth) return false;
+    const CKqTableDef& table = OperatorTable();
+    const CKqColumnDef& psd = *table.Column(QStringLiteral("PSD"));
+    for (const fw::FieldDef& field : db->fields(table.name)) {
+        if (field.name.compare(psd.name, Qt::CaseInsensitive) != 0) continue;
+        if (field.size >= psd.size) return false;
         // The engine cannot widen a column in place: the values move through a
         // second column while PSD is made anew, keeping its place as the last column.
-        const QString width = QString::number(kPasswordColumnWidth);
+        CKqColumnDef work = psd;
+        work.name = QStringLiteral("PSDOLD");
         fw::Transaction trans(*db);
-        db->execute(QStringLiteral("ALTER TABLE OPR ADD COLUMN PSDOLD CHAR(%1)").arg(width));
+        db->execute(table.AddColumnSql(work));
         db->execute(QStringLiteral("UPDATE OPR SET PSDOLD=PSD"));
         db->execute(QStringLiteral("ALTER TABLE OPR DROP COLUMN PSD"));
-        db->execute(QStringLiteral("ALTER TABLE OPR ADD COLUMN PSD CHAR(%1)").arg(width));
+        db->execute(table.AddColumnSql(psd));
         db->execute(QStringLiteral("UPDATE OPR SET PSD=PSDOLD"));
         db->execute(QStringLiteral("ALTER TABLE OPR DROP COLUMN PSDOLD"));
         trans.commit();
@@ -130,6 +133,6 @@ bool UpgradeOperatorPasswordColumn(fw::Database* db) {
 bool StoreOperatorPassword(const QString& operatorNo, const QString& password, fw::Database* db) {
     const QString stored = MakePasswordDigest(password);
     UpgradeOperatorPasswordColumn(db);
-    return db->execute(QStringLiteral("UPDATE OPR SET PSD=%1 WHERE RTrim(OPNO)=%2")
-                           .arg(fw::sqlQuote(stored), fw::sqlQuote(operatorNo))) > 0;
+    return db->execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE RTrim(OPNO)=?"),
+                       {stored, operatorNo}) > 0;
 }

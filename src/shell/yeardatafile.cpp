@@ -1,7 +1,6 @@
 #include "shell/yeardatafile.h"
 
 #include "base/kqparam.h"
-#include "platform/db/sqltext.h"
 #include "shell/kqperiodlist.h"
 #include "shell/kqprintformat.h"
 #include "shell/kqvar.h"
@@ -81,17 +80,17 @@ void CreateShellTables(fw::Database* db) {
 }
 
 void InsertShellDefaults(fw::Database* db, int year, const QStringList& rightCodes) {
-    Run(db, QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) "
-                           "VALUES('××单位','×××',%1,0,'031','×××','')")
-                .arg(year));
+    db->execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) "
+                               "VALUES('××单位','×××',?,0,'031','×××','')"),
+                {year}, fw::dbFailOnError);
     Run(db, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"));
     Run(db, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
     Run(db, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"));
     // The administrator's system commands test the operator number; 102 gets
     // every other right.
     for (qsizetype i = 1; i < rightCodes.size(); ++i)
-        Run(db, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',%1)")
-                    .arg(fw::sqlQuote(rightCodes.at(i))));
+        db->execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), {rightCodes.at(i)},
+                    fw::dbFailOnError);
     WriteDefaultCalendar(db, year);
 }
 

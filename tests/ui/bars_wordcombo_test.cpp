@@ -84,9 +84,11 @@ TEST_F(KqWordComboTest, DeletesTheTypedPhraseWhateverItsCaseAndQuotes) {
     EXPECT_EQ(other.count(), 1);
 }
 
+// A phrase that looks like SQL or like a placeholder is kept as typed.
 TEST_F(KqWordComboTest, TheContextMenuSavesAndDeletes) {
+    const QString phrase = "新词 %1 '%2' ?";
     kqtest::ScriptedInteraction ui;
-    type("新词");
+    type(phrase);
     ui.chooseMenuNext(CKqWordCombo::kSaveWord);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
     QApplication::sendEvent(&combo, &event);
@@ -94,11 +96,11 @@ TEST_F(KqWordComboTest, TheContextMenuSavesAndDeletes) {
     EXPECT_EQ(ui.menus()[0].size(), 2);
     EXPECT_EQ(ui.menus()[0][0].text, "保存词语");
     EXPECT_EQ(ui.menus()[0][1].text, "删除词条");
-    EXPECT_TRUE(stored().contains("新词"));
+    EXPECT_TRUE(stored().contains(phrase));
 
     ui.chooseMenuNext(CKqWordCombo::kDeleteWord);
     QApplication::sendEvent(&combo, &event);
-    EXPECT_FALSE(stored().contains("新词"));
+    EXPECT_EQ(stored(), QStringList({"O'Neil's 车间", "办公楼"}));
 }
 
 }  // namespace

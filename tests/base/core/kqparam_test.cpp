@@ -32,8 +32,9 @@ TEST_F(KqParamTest, ValuesReadAsTextAndNumbers) {
     EXPECT_EQ(param.ReadValueByName(1, 3, "C"), "It's mine");
     EXPECT_EQ(param.ReadValueByName(1, 3, "x'"), "");
 
-    param.UpdateValue(1, 3, "D:\\O'Brien's");
-    EXPECT_EQ(param.ReadValue(1, 3), "D:\\O'Brien's");
+    // A value that looks like a placeholder is a value like any other.
+    param.UpdateValue(1, 3, "D:\\O'Brien's %2%1 ?");
+    EXPECT_EQ(param.ReadValue(1, 3), "D:\\O'Brien's %2%1 ?");
     param.Delete(1, 3);
     EXPECT_EQ(param.ReadValue(1, 3), "");
 }
