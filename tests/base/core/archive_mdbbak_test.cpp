@@ -5,6 +5,7 @@
 
 #include "base/kqdbset.h"
 #include "base/kqmdbbak.h"
+#include "base/kqparam.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/archivestream.h"
 #include "platform/sys/clock.h"
@@ -17,7 +18,7 @@ namespace {
 const QStringList kSchema = {
     "CREATE TABLE GL1(KNO CHAR(25),NA CHAR(250),F LONG,MY DOUBLE,S SHORT)",
     "CREATE UNIQUE INDEX GL1K On GL1(KNO)",
-    "CREATE TABLE SYSCSTAB(Cs LONG,CsN LONG,CsNa CHAR(40),CsVal CHAR(250))",
+    CKqParam::Table().CreateSql(),
     "CREATE TABLE GL2(A LONG)",
     "CREATE TABLE SYSTAB(NF LONG,DW CHAR(60))",
 };
