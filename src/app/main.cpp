@@ -1,11 +1,14 @@
 #include <QApplication>
 
 #include "platform/ui/desktopinteraction.h"
+#include "platform/ui/translations.h"
 
 #include "app/kqaccountapp.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // The toolkit's buttons and dialogs speak Chinese like the program.
+    fw::installQtTranslations();
     fw::installDesktopInteraction();
     CKqAccountApp app;
     return app.Run();

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "base/kqparam.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
@@ -20,10 +19,6 @@
 #include "shell/newyearfiledlg.h"
 
 namespace {
-
-// Parameter rows of a year data file that name the version of the program
-// that wrote it: item 1 its format number, item 2 its label.
-constexpr int kVersionGroup = 9133;
 
 // The embedded file list: its accept and cancel are the dialog's.
 class FilePane : public QFileDialog {
@@ -63,62 +58,6 @@ bool ReadOperatorEntries(CKqEnvironment& env, const QString& wantedOperatorNo, c
     copy.CloseDatabase();
     env = copy;
     return true;
-}
-
-bool CheckDataVersion(fw::Database* db) {
-    int nameNo = -1, value = -1;
-    CKqParam param(db);
-    CKqParam version;
-    if (param.Read(kVersionGroup, 1, version) > 0) {
-        nameNo = version.CsNa.trimmed().toInt();
-        value = version.CsVal.trimmed().toInt();
-    }
-    const QString label = param.ReadValue(kVersionGroup, 2).trimmed();
-    if (value > 5) {
-        fw::messageBox(QStringLiteral("这是高版本软件“%1”创建的数据文件,不能打开！").arg(label),
-                       QString(), fw::MsgIcon::Error);
-        return false;
-    }
-    if (value < 5 &&
-        fw::interaction().message(
-            QStringLiteral("这是低版本软件“%1”创建的数据文件，要升级数据吗？").arg(label),
-            QString(), fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel,
-            fw::MsgAnswer::Yes) != fw::MsgAnswer::Yes)
-        return false;
-    if (nameNo != 0 && nameNo != -1)
-        fw::messageBox(QStringLiteral("此文件中的数据原来是%1数据库格式的，")
-                               .arg(QStringLiteral("SQL Server")) +
-                           QStringLiteral("用此版软件打开后，需要手工修改部份公式，方可正常使用！"),
-                       QString(), fw::MsgIcon::Information);
-    return true;
-}
-
-bool CheckDataFileLogin(CKqEnvironment& env, const COperatorInfo& previous,
-                        const QString& operatorEntry, const QString& password, const QString& ext,
-                        bool& passwordWrong) {
-    passwordWrong = false;
-    if (operatorEntry.isEmpty()) {
-        fw::messageBox(QStringLiteral("没有选择操作员！"), QString(), fw::MsgIcon::Warning);
-        return false;
-    }
-    const QString operatorNo = operatorEntry.left(3).trimmed();
-    if (!env.Open(env.GetDataFilePath(), operatorNo, true, ext)) return false;
-    const bool samePrevious = env.GetOperatorName() == previous.m_strName &&
-                              env.GetPassword() == previous.m_strPassword && password.isEmpty();
-    if (!samePrevious && !CheckOperatorPassword(password, env.GetPassword())) {
-        env.CloseDatabase();
-        fw::messageBox(QStringLiteral("操作员口令不正确！"), QString(), fw::MsgIcon::Warning);
-        passwordWrong = true;
-        return false;
-    }
-    bool ok = false;
-    try {
-        ok = CheckDataVersion(env.GetDatabase());
-    } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
-    }
-    env.CloseDatabase();
-    return ok;
 }
 
 QString CDulkFileDlg::TitleFor(const QString& filter) {
@@ -274,6 +213,9 @@ void CDulkFileDlg::OnSearch() {
 
 void CDulkFileDlg::OnNewYearFile() {
     CNewYearFileDlg dlg(this);
+    // Nobody has logged in here: a year file is deleted only with the
+    // password of its administrator.
+    dlg.SetDeleteNeedsAdminPassword(true);
     dlg.DoModal();
     if (dlg.GetCreatedFolder().isEmpty()) return;
     const QString path = QStringLiteral("%1%2.%3").arg(dlg.GetCreatedFolder(), dlg.GetCreatedYear(),
@@ -285,11 +227,14 @@ void CDulkFileDlg::OnNewYearFile() {
 void CDulkFileDlg::OnOK() {
     if (!UpdateData(true)) return;
     m_env.SetFileDialogMode(m_bNextTimeGroups ? 0 : 1);
-    bool passwordWrong = false;
-    if (!CheckDataFileLogin(m_env, m_previousOperator, m_operators->currentText(), m_strPassword,
-                            m_strDefaultExt, passwordWrong)) {
-        if (passwordWrong) m_password->setFocus();
+    const QString entry = m_operators->currentText();
+    if (entry.isEmpty()) {
+        fw::messageBox(QStringLiteral("没有选择操作员！"), QString(), fw::MsgIcon::Warning);
         return;
     }
+    const LoginCheck check = CheckLogin(m_env, entry.left(3).trimmed(), m_strPassword,
+                                        m_previousOperator, m_strPreviousDataDir, m_strDefaultExt);
+    if (check == LoginCheck::WrongPassword) m_password->setFocus();
+    if (check != LoginCheck::Accepted) return;
     EndDialog(fw::IDOK);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/dialog.h"
 #include "shell/kqenvironment.h"
+#include "shell/kqlogin.h"
 #include "shell/operatorinfo.h"
 
 class QCheckBox;
@@ -25,20 +26,6 @@ class QPushButton;
 // when the file does not open.
 bool ReadOperatorEntries(CKqEnvironment& env, const QString& wantedOperatorNo, const QString& ext,
                          QString& unitName, QStringList& entries, int& selected);
-// The data version check of a log-in on the open year database: a newer
-// file is refused, an older one is upgraded only when the user agrees, a
-// file that came from another database format is pointed out. False keeps
-// the log-in dialog open.
-bool CheckDataVersion(fw::Database* db);
-// The log-in check of the data-file dialog on its environment: an operator
-// entry chosen, the file opened for its number, the password (not asked again
-// of the previous operator with an empty entry), the data version. The
-// database is closed again. False when refused (the user has been told);
-// passwordWrong then says whether the password was the reason.
-bool CheckDataFileLogin(CKqEnvironment& env, const COperatorInfo& previous,
-                        const QString& operatorEntry, const QString& password, const QString& ext,
-                        bool& passwordWrong);
-
 // The log-in by the file dialog: the file list, and below it the data of the
 // chosen year file, its operators, the password, the set-of-books search,
 // the new-year-file button and the choice of the dialog for next time.
@@ -64,7 +51,9 @@ public:
     static QString TitleFor(const QString& filter);
 
     CKqEnvironment m_env;
+    // Who worked before an operator change, and in which set of books.
     COperatorInfo m_previousOperator;
+    QString m_strPreviousDataDir;
     QString m_strTime;
     QString m_strPassword;
     QString m_strUnitName;

@@ -11,6 +11,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
 #include "platform/ui/doctemplate.h"
+#include "shell/kqlogin.h"
 #include "shell/kqmainfrm.h"
 #include "shell/kqperiodlist.h"
 #include "shell/kqtemplatebox.h"
@@ -371,8 +372,8 @@ int CKqApp::CurrentTemplateBoxTab() const {
     return frame && frame->templateBox() ? frame->templateBox()->GetCurTab() : -1;
 }
 
-bool CKqApp::OpenDataFileAtStart(const QString& /*fileName*/) {
-    return true;
+bool CKqApp::OpenDataFileAtStart(const QString& fileName) {
+    return CKqLogin(*this).OpenDataFileAtStart(fileName);
 }
 
 bool CKqApp::InitInstance() {

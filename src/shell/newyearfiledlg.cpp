@@ -16,7 +16,10 @@
 #include "platform/db/recordset.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
+#include "shell/kqlogin.h"
 #include "shell/kqlogtask.h"
+#include "shell/kqpassworddlg.h"
+#include "shell/operatorinfo.h"
 #include "shell/yeardatafile.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
@@ -155,14 +158,21 @@ CNewYearFileMaker::Result CNewYearFileMaker::Create(const QString& folderText, c
     CKqBusyIndicator busy;
     const QString path = YearFilePath(folder, year, m_strExt);
     fw::Database target;
+    const bool existedBefore = QFileInfo::exists(path);
+    // A file left half made would block the year: it goes again.
+    auto fail = [&](const QString& message) {
+        target.close();
+        if (QFileInfo::exists(path) && !existedBefore) QFile::remove(path);
+        busy.Hide();
+        fw::messageBox(message, QString(), fw::MsgIcon::Error);
+        return Failed;
+    };
+    const QString createFailed = QStringLiteral("创建年度文件“%1” 失败！").arg(path);
     try {
         target.create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
         m_app.CreateDataFileSchema(&target);
     } catch (const fw::DbError&) {
-        busy.Hide();
-        fw::messageBox(QStringLiteral("创建年度文件“%1” 失败！").arg(path), QString(),
-                       fw::MsgIcon::Error);
-        return Failed;
+        return fail(createFailed);
     }
 
     const QString sourceYear = ChooseSourceYear(years, year);
@@ -170,10 +180,7 @@ CNewYearFileMaker::Result CNewYearFileMaker::Create(const QString& folderText, c
         try {
             m_app.InsertDefaults(&target, year.toInt());
         } catch (const fw::DbError&) {
-            busy.Hide();
-            fw::messageBox(QStringLiteral("创建年度文件“%1” 失败！").arg(path), QString(),
-                           fw::MsgIcon::Error);
-            return Failed;
+            return fail(createFailed);
         }
     } else {
         const QString sourcePath = YearFilePath(folder, sourceYear, m_strExt);
@@ -181,10 +188,7 @@ CNewYearFileMaker::Result CNewYearFileMaker::Create(const QString& folderText, c
         try {
             source.open(sourcePath);
         } catch (const fw::DbError&) {
-            busy.Hide();
-            fw::messageBox(QStringLiteral("打开年度文件“%1” 失败！").arg(sourcePath), QString(),
-                           fw::MsgIcon::Error);
-            return Failed;
+            return fail(QStringLiteral("打开年度文件“%1” 失败！").arg(sourcePath));
         }
         bool copied = false;
         try {
@@ -192,12 +196,14 @@ CNewYearFileMaker::Result CNewYearFileMaker::Create(const QString& folderText, c
         } catch (const fw::DbError&) {
             copied = false;
         }
-        if (!copied) {
-            busy.Hide();
-            fw::messageBox(QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(sourcePath),
-                           QString(), fw::MsgIcon::Error);
-            return Failed;
-        }
+        if (!copied) return fail(QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(sourcePath));
+    }
+    // The file is of this program's data version from the start.
+    try {
+        RewriteVersionMarker(
+            &target, ProgramLabel(m_app.GetIdentity().strTitle, m_app.GetIdentity().strEdition));
+    } catch (const fw::DbError&) {
+        return fail(createFailed);
     }
     target.close();
     busy.Hide();
@@ -208,6 +214,25 @@ CNewYearFileMaker::Result CNewYearFileMaker::Create(const QString& folderText, c
     return Created;
 }
 
+namespace {
+
+// Asks for the password of the year file's administrator (101); false, with
+// the reason shown, when it is not given or wrong.
+bool CheckAdminPassword(const QString& path, const QString& ext) {
+    CKqEnvironment env;
+    if (!env.Open(path, QStringLiteral("101"), true, ext)) return false;
+    env.CloseDatabase();
+    if (env.GetOperatorNo() != QLatin1String("101")) return false;
+    CKqPasswordDlg dlg(CKqPasswordDlg::Mode::Ask,
+                       QStringLiteral("删除年度数据文件需要该账套管理员（101）的口令："));
+    if (dlg.DoModal() != fw::IDOK) return false;
+    if (CheckOperatorPassword(dlg.m_strPassword, env.GetPassword())) return true;
+    fw::messageBox(QStringLiteral("操作员口令不正确！"), QString(), fw::MsgIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
 bool CNewYearFileMaker::Delete(const QString& folderText, const QString& year) {
     QString folder = folderText;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -216,6 +241,7 @@ bool CNewYearFileMaker::Delete(const QString& folderText, const QString& year) {
     if (!fw::askYesNo(QStringLiteral("%1\n真的要删除此年度数据文件吗？").arg(path), QString(),
                       fw::MsgAnswer::No))
         return false;
+    if (m_bDeleteNeedsAdminPassword && !CheckAdminPassword(path, m_strExt)) return false;
     // The file the application works in is never deleted under it.
     const CKqEnvironment& env = m_app.GetEnvironment();
     const QString open = QFileInfo(env.GetDataFilePath()).canonicalFilePath();

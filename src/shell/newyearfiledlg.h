@@ -49,11 +49,14 @@ public:
 
     // Asks, normalises and creates the folder, creates the file, then fills
     // it with defaults or from the neighbouring year among the listed ones.
-    // A file once created stays whatever fails after it.
+    // A creation that fails after the file was made removes the file again,
+    // so that the year can be created anew.
     Result Create(const QString& folderText, const QString& year, const QStringList& years);
     // Asks, then deletes the year file of the folder; true when it is gone.
-    // The application's open data file is not deleted.
+    // The application's open data file is not deleted. When asked to, the
+    // password of the file's administrator (101) must be given first.
     bool Delete(const QString& folderText, const QString& year);
+    bool m_bDeleteNeedsAdminPassword = false;
 
     // The folder (normalised) and year of the last file created.
     QString m_strFolder;
@@ -77,6 +80,12 @@ public:
     static constexpr int kYearListId = 1157;
 
     explicit CNewYearFileDlg(QWidget* parent = nullptr);
+
+    // The folder the dialog starts in, in place of the open set of books'.
+    void SetStartFolder(const QString& folder) { m_strFolder = folder; }
+    // Deleting a year file asks for the password of its administrator (101):
+    // the dialog runs before anybody has logged in.
+    void SetDeleteNeedsAdminPassword(bool ask) { m_maker.m_bDeleteNeedsAdminPassword = ask; }
 
     // The folder (ending with "/") and year of the last file created; empty
     // when none was created.

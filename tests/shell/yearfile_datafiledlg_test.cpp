@@ -77,8 +77,8 @@ TEST(YearfileDataFileDlg, DataVersionRefusesNewerAndAsksForOlder) {
          "5",
          fw::MsgAnswer::Yes,
          true,
-         {"此文件中的数据原来是SQL Server数据库格式的，用此版软件打开后，需要手工修改部份公式，方可"
-          "正常使用！"}},
+         {"此文件中的数据原来是其他数据库格式的，用此版软件打开后，需要手工修改部份公式，方可正常使"
+          "用！"}},
     };
     for (const Case& c : cases) {
         SetMarker(path, c.name, c.value);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -11,7 +12,9 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "shell/kqapp.h"
+#include "shell/kqpassworddlg.h"
 #include "shell/newyearfiledlg.h"
+#include "shell/operatorinfo.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -118,19 +121,24 @@ TEST(YearfileNewYear, BadFoldersAndFailedCreationsAreSaid) {
     EXPECT_EQ(maker.Create(dir.path() + "/File/Sub", "2008", {}), CNewYearFileMaker::Failed);
     EXPECT_EQ(ui.messageTexts().last(), "账套文件夹名无效！");
 
-    // A listed source that cannot be opened: the new file stays, empty.
+    // A listed source that cannot be opened: the half-made file goes, so
+    // the year can be created again.
     ui.answerNext(fw::MsgAnswer::Yes);
     EXPECT_EQ(maker.Create(dir.path(), "2009", {"2008"}), CNewYearFileMaker::Failed);
     EXPECT_EQ(ui.messageTexts().last(),
               QString("打开年度文件“%1/2008.zwd” 失败！").arg(dir.path()));
-    EXPECT_TRUE(QFile::exists(dir.path() + "/2009.zwd"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/2009.zwd"));
     EXPECT_TRUE(maker.m_strFolder.isEmpty());
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(maker.Create(dir.path(), "2009", {}), CNewYearFileMaker::Created);
 
-    // The same year again: the file exists.
+    // The same year again: the file exists and stays as it was.
+    const qint64 size = QFileInfo(dir.path() + "/2009.zwd").size();
     ui.answerNext(fw::MsgAnswer::Yes);
     EXPECT_EQ(maker.Create(dir.path(), "2009", {}), CNewYearFileMaker::Failed);
     EXPECT_EQ(ui.messageTexts().last(),
               QString("创建年度文件“%1/2009.zwd” 失败！").arg(dir.path()));
+    EXPECT_EQ(QFileInfo(dir.path() + "/2009.zwd").size(), size);
 }
 
 TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
@@ -175,6 +183,35 @@ TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
     EXPECT_EQ(createdFolder, dir.path() + "/");
     EXPECT_TRUE(afterDelete.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.path() + "/2008.zwd"));
+}
+
+TEST(YearfileNewYear, BeforeALogInAYearFileIsDeletedOnlyWithItsAdministratorsPassword) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    kqtest::TestApp app;
+    CNewYearFileMaker maker(app, "zwd");
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(maker.Create(dir.path(), "2008", {}), CNewYearFileMaker::Created);
+    const QString path = dir.path() + "/2008.zwd";
+    {
+        qputenv("KQ_TEST_FAST_HASH", "1");
+        fw::Database db;
+        db.open(path);
+        ASSERT_TRUE(StoreOperatorPassword("101", "Secret9", &db));
+    }
+    maker.m_bDeleteNeedsAdminPassword = true;
+    for (const char* typed : {"", "secret9", "Secret9"}) {
+        ui.onModal<CKqPasswordDlg>([&](CKqPasswordDlg& p) {
+            EXPECT_EQ(p.mode(), CKqPasswordDlg::Mode::Ask);
+            p.m_password->setText(typed);
+            p.pressOk();
+        });
+        ui.answerNext(fw::MsgAnswer::Yes);
+        const bool deleted = maker.Delete(dir.path(), "2008");
+        EXPECT_EQ(deleted, QString(typed) == "Secret9") << typed;
+        EXPECT_EQ(QFile::exists(path), !deleted) << typed;
+        if (!deleted) EXPECT_EQ(ui.messageTexts().last(), "操作员口令不正确！") << typed;
+    }
 }
 
 }  // namespace
