@@ -112,6 +112,7 @@ void Database::attach(sqlite3* db, const QString& path) {
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 3000);
     jet::registerFunctions(m_db);
+    m_lengths = std::make_unique<jet::LengthGuard>(m_db);
 }
 
 void Database::open(const QString& path, bool readOnly) {
@@ -168,6 +169,7 @@ void Database::close() {
     m_db = nullptr;
     m_depth = 0;
     m_schema.reset();
+    m_lengths.reset();
 }
 
 void Database::raise(int rc) const {
@@ -194,6 +196,7 @@ void Database::clearCaches() {
     for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
     m_cache.clear();
     if (m_schema) m_schema->clear();
+    if (m_lengths) m_lengths->reset();
 }
 
 std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRefusedRows,
@@ -212,6 +215,7 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     jet::Options options;
     options.skipRefusedRows = skipRefusedRows;
     jet::Translation t = jet::translate(jetSql, m_schema.get(), options);
+    if (!readOnly) m_lengths->prepareFor(t.kind, t.table);
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -260,7 +264,10 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
         throw DbError(QStringLiteral("不能执行选择查询：%1").arg(jetSql));
     stmt->bind(params);
     int rc;
-    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    {
+        jet::SkippingRefusedRows skipping(*m_lengths, options != dbFailOnError);
+        while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+        }
     }
     if (rc != SQLITE_DONE) {
         int code = sqlite3_reset(stmt->get());

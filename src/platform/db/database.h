@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "platform/db/dberror.h"
+#include "platform/db/jet/jetlengthguard.h"
 #include "platform/db/jet/jettranslator.h"
 #include "platform/db/jet/jettypes.h"
 
@@ -122,7 +123,8 @@ private:
     int m_generation = 0;     // advances when the schema changes
     int m_readOnlyDepth = 0;  // open ReadOnlyScopes
     std::unique_ptr<SchemaCache> m_schema;
-    QHash<QString, Cached> m_cache;  // free compiled statements by Jet text
+    std::unique_ptr<jet::LengthGuard> m_lengths;  // the CHAR(n) length rule of this connection
+    QHash<QString, Cached> m_cache;               // free compiled statements by Jet text
 };
 
 // A compiled statement; returned to its database's cache when destroyed.

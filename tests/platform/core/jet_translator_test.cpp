@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <QVariant>
+#include <algorithm>
 
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jetfunctions.h"
@@ -103,13 +105,25 @@ protected:
 
     QString scalar(const QString& jet) { return column(jet); }
 
-    // Plain SQLite: what a translated statement does, or what it did to the tables.
-    Result sql(const QString& text) {
+    // Plain SQLite: what a translated statement does, or what it did to the
+    // tables. Parameters are bound in order: a QString as text, an int as an
+    // integer, a null QVariant as Null.
+    Result sql(const QString& text, const QVariantList& params = {}) {
         Result r;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db, text.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
             r.error = QString::fromUtf8(sqlite3_errmsg(m_db));
             return r;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            if (v.isNull())
+                sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int)
+                sqlite3_bind_int(st, i + 1, v.toInt());
+            else
+                sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
         }
         for (int i = 0; i < sqlite3_column_count(st); ++i)
             r.columns << QString::fromUtf8(sqlite3_column_name(st, i));
@@ -128,10 +142,12 @@ protected:
         return r;
     }
 
-    QString plan(const QString& jet) {
+    QString plan(const QString& jet, bool keyRanges = true) {
+        fw::jet::Options options;
+        options.keyRanges = keyRanges;
         QStringList out;
         for (const QStringList& row :
-             sql("EXPLAIN QUERY PLAN " + fw::jet::translate(jet, m_schema.get()).sql).rows)
+             sql("EXPLAIN QUERY PLAN " + fw::jet::translate(jet, m_schema.get(), options).sql).rows)
             out << row.value(3);
         return out.join(QLatin1Char('\n'));
     }
@@ -219,26 +235,6 @@ TEST_F(JetTranslator, ColumnTypesKeepTheirJetTypeAndAffinity) {
               QStringList({"text", "0012", "text", "0012", "integer", "12"}));
 }
 
-TEST_F(JetTranslator, TextLongerThanItsColumnIsRefusedOrSkipped) {
-    exec("CREATE TABLE CKDW(KNO CHAR(4),Na CHAR(40),Path CHAR(255))");
-    exec("Insert Into CKDW(KNO,Na) Values('中文','ok')");  // 4 GBK bytes fit
-    exec("Insert Into CKDW(KNO,Na) Values(Null,'null passes')");
-
-    Result r = run("Insert Into CKDW(KNO,Na) Values('中文a','too long')");
-    EXPECT_TRUE(r.error.contains("字段 KNO 的长度超过 4")) << r.error.toStdString();
-    r = run("Update CKDW Set KNO='12345' Where Na='ok'");
-    EXPECT_TRUE(r.error.contains("字段 KNO 的长度超过 4")) << r.error.toStdString();
-
-    // Execute options 0 and 1: the refused row is left out without an error.
-    r = run("Insert Into CKDW(KNO,Na) Values('12345','too long')", true);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    r = run("Update CKDW Set KNO=KNO+'xyz' Where Na='ok' Or Na='null passes'", true);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(column("Select KNO From CKDW Order By Na"), "NULL|中文");
-    EXPECT_EQ(fw::jet::translate("insert into CKDW(KNO) values('1')", nullptr, {true}).sql,
-              "INSERT OR IGNORE INTO CKDW(KNO) VALUES('1')");
-}
-
 TEST_F(JetTranslator, TextComparesSortsAndGroupsWithoutRegardToCase) {
     createLedger();
     exec("Create Table KQVAR(nSoft Long,nNo Long,SVAR Char(20),SEXP Char(200))");
@@ -268,6 +264,170 @@ TEST_F(JetTranslator, TextComparesSortsAndGroupsWithoutRegardToCase) {
     // A code and its sub-codes are found through the code's index.
     EXPECT_TRUE(plan("Select KNO From SUBT Where KNO='1001' Or KNO Like '1001-*'")
                     .contains("ix_SUBT_SUBT"));
+}
+
+// A condition on a code cut by RTrim, Trim, LTrim, Left or Mid, or matched by a
+// Jet-only pattern, or given as a parameter, is answered from the code's index.
+TEST_F(JetTranslator, ConditionsOnACutCodeSearchTheCodeIndex) {
+    createLedger();
+    const QString range = "SEARCH SUBT USING INDEX ix_SUBT_SUBT (KNO>? AND KNO<?)";
+    const QString blanks =
+        "MULTI-INDEX OR\nINDEX 1\nSEARCH SUBT USING INDEX ix_SUBT_SUBT "
+        "(KNO>? AND KNO<?)\nINDEX 2\nSEARCH SUBT USING INDEX ix_SUBT_SUBT "
+        "(KNO>? AND KNO<?)";
+    struct Case {
+        const char* where;
+        QString plan;
+    };
+    const Case cases[] = {
+        {"RTrim(KNO) Like '1001-0*'", range},
+        {"Trim(KNO)='1001-01-01'", blanks},
+        {"KNO Like '1001-0#-*'", range},
+        {"Left(KNO,4)='1001'", range},
+        {"RTrim(KNO)='1001'", range},
+        {"'1001'=RTrim(KNO)", range},
+        {"Trim(KNO)=''", blanks},
+        {"Mid(KNO,1,4)='1001' And NA<>''", range},
+        {"RTrim(Left(KNO,7))='1001-01'", range},
+        {"Trim(KNO) Like '1001-*'", blanks},
+        {"LTrim(KNO)='1001'",
+         "MULTI-INDEX OR\nINDEX 1\nSEARCH SUBT USING INDEX ix_SUBT_SUBT (KNO=?)\nINDEX 2\n"
+         "SEARCH SUBT USING INDEX ix_SUBT_SUBT (KNO>? AND KNO<?)"},
+        {"RTrim(KNO) Like ?", range},
+        {"KNO Like ?", range},
+        {"Trim(KNO)=?", blanks},
+        {"Left(KNO,4)=?", range},
+    };
+    for (const Case& c : cases) {
+        const QString query = "Select NA From SUBT Where " + QString::fromUtf8(c.where);
+        EXPECT_EQ(plan(query), c.plan) << c.where;
+        EXPECT_EQ(plan(query, false), "SCAN SUBT") << c.where;
+    }
+    // The ledger's lines of an account and its sub-accounts in a month.
+    EXPECT_EQ(plan("Select Sum(MY) From P0 Where RTrim(KNO) Like '1001-*' And T<='20240131'"),
+              "SEARCH P0 USING INDEX ix_P0_P01 (KNO>? AND KNO<?)");
+    // Ranges are no help to a negated test, nor to a cut the index cannot see.
+    for (const char* where : {"Not RTrim(KNO) Like '1001*'", "RTrim(KNO) Not Like '1001*'",
+                              "Left(KNO,NA)='1001'", "Mid(KNO,2,3)='001'", "Val(KNO)=1001",
+                              "RTrim(KNO)=NA", "Left(KNO,4)=1001", "RTrim(KNO) Like '*01'"})
+        EXPECT_EQ(plan("Select NA From SUBT Where " + QString::fromUtf8(where)), "SCAN SUBT")
+            << where;
+}
+
+// The range beside a condition changes no answer: on awkward codes every
+// condition, plain and negated, with a literal and with a parameter, finds the
+// rows it finds when written as it stands, and fails where that fails.
+TEST_F(JetTranslator, CodeRangesKeepEveryAnswer) {
+    exec("Create Table K(N Long, KNO Char(25))");
+    exec("Create Index K On K(KNO)");
+    const QVariantList codes = {"1001",
+                                "1001 ",
+                                "1001   ",
+                                " 1001",
+                                "  1001 ",
+                                "\t1001",
+                                "1001-01",
+                                "1001-01 ",
+                                "1001-01-01",
+                                "1001-01-01  ",
+                                "1001-02-01",
+                                "10011",
+                                "1002",
+                                "abc",
+                                "ABC",
+                                "aBc  ",
+                                " abc",
+                                "Abcd",
+                                "ab",
+                                "a",
+                                "aZ",
+                                "az",
+                                "a[",
+                                "a@",
+                                "A@x",
+                                "a`",
+                                "A`",
+                                "10%1",
+                                "10_1",
+                                "1001-0%",
+                                "[x]",
+                                "*",
+                                "中文",
+                                "中文 ",
+                                " 中文",
+                                "中z",
+                                "中",
+                                "Ω",
+                                "ω",
+                                "",
+                                " ",
+                                "   ",
+                                "z",
+                                "Z{",
+                                "{",
+                                "😀",
+                                QString("1001") + QChar(1),
+                                QVariant()};
+    for (int i = 0; i < codes.size(); ++i)
+        ASSERT_TRUE(sql("INSERT INTO K VALUES(?,?)", {i, codes[i]}).error.isEmpty());
+
+    // The numbers of the rows found, sorted, or the error.
+    auto found = [&](const QString& where, bool keyRanges, const QVariantList& params) {
+        fw::jet::Options options;
+        options.keyRanges = keyRanges;
+        const auto t =
+            fw::jet::translate("Select N From K Where " + where, m_schema.get(), options);
+        const Result r = sql(t.sql, params);
+        if (!r.error.isEmpty()) return QStringLiteral("ERROR: ") + r.error;
+        QList<int> rows;
+        for (const QStringList& row : r.rows) rows << row.value(0).toInt();
+        std::sort(rows.begin(), rows.end());
+        QStringList out;
+        for (int n : rows) out << QString::number(n);
+        return out.join(QLatin1Char(','));
+    };
+    auto same = [&](const QString& where, const QVariantList& params = {}) {
+        for (const QString& w : {where, "Not (" + where + ")"}) {
+            const QString plain = found(w, false, params);
+            EXPECT_EQ(found(w, true, params), plain)
+                << w.toStdString() << " " << QVariant(params).toString().toStdString();
+        }
+    };
+    auto literal = [](const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; };
+
+    const QStringList cuts = {"KNO",
+                              "RTrim(KNO)",
+                              "Trim(KNO)",
+                              "LTrim(KNO)",
+                              "Left(KNO,4)",
+                              "Mid(KNO,1,6)",
+                              "Mid(KNO,1)",
+                              "RTrim(Left(KNO,7))",
+                              "LTrim(Left(KNO,6))",
+                              "Left(Trim(KNO),4)"};
+    const QStringList values = {"1001",  "1001-01", "1001-01-01", "abc", "ABC",  "aZ",
+                                "a@",    "中文",    " 1001",      "",    "10%1", "10_1",
+                                "1001 ", "z",       "Ω",          "a`"};
+    const QStringList patterns = {"1001*", "1001-0#-*", "ab*",         "AB?", "中*", "10%*",
+                                  "10_*",  "[a-c]*",    "1001-[0-1]*", "*01", " 1*", "1001",
+                                  "a@*",   "A[[]*",     "1001[",       "a`*", "Z*",  "Ω*"};
+    for (const QString& cut : cuts) {
+        for (const QString& v : values) {
+            same(cut + "=" + literal(v));
+            same(cut + "=?", {v});
+        }
+        same(cut + "=?", {1001});
+        same(cut + "=?", {QVariant()});
+        same("'1001'=" + cut);
+        for (const QString& p : patterns) {
+            same(cut + " Like " + literal(p));
+            same(cut + " Like ?", {p});
+        }
+        same(cut + " Like ?", {QVariant()});
+    }
+    // The check is not vacuous: the ranges are there.
+    EXPECT_TRUE(fw::jet::translate("Select N From K Where Trim(KNO)=?", m_schema.get())
+                    .sql.contains("KNO >= ?1 COLLATE NOCASE"));
 }
 
 TEST_F(JetTranslator, LikeTakesJetWildcardsAndNothingElse) {
@@ -438,7 +598,7 @@ TEST_F(JetTranslator, StatementsKnowTheirKindAndTable) {
     createLedger();
     exec("ALTER TABLE P0 ADD COLUMN CER0 TEXT(10)");
     exec("Insert Into P0(KNO,CER0) Values('1001','记')");
-    EXPECT_TRUE(run("Update P0 Set CER0='12345678901'").error.contains("字段 CER0 的长度超过 10"));
+    EXPECT_EQ(column("Select CER0 From P0"), "记");
     exec("ALTER TABLE P0 DROP COLUMN CER0");
     EXPECT_EQ(run("Select * From P0").columns.size(), 13);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/db/dberror.h"
+#include "platform/db/jet/jetfunctions.h"
 #include "platform/db/jet/jettokenizer.h"
 
 namespace fw::jet {
@@ -116,12 +117,21 @@ JetType jetType(const ColumnDef& c) {
     return *it;
 }
 
+// How a text is cut from a text column: the column itself, the column
+// without its trailing blanks, or a head of it.
+enum class Cut { None, Whole, Trailing, Head };
+
 // What the translator knows of an expression it has written.
 struct Value {
     QString sql;
     ValueKind kind = ValueKind::Unknown;
     bool bareColumn = false;
     bool nullLiteral = false;
+    // A text cut from `column` (RTrim, LTrim, Trim, Left, Mid from 1, or the
+    // column itself); `stripped` when leading blanks may have been cut off too.
+    Cut cut = Cut::None;
+    bool stripped = false;
+    QString column = {};
 };
 
 // A table or sub-select of a FROM clause.
@@ -367,7 +377,7 @@ private:
                 v.nullLiteral = true;
                 return v;
             }
-            case Expr::Parameter:
+            case Expr::Parameter:  // "?N": a condition may name its value twice
                 return {e.text, ValueKind::Unknown};
             case Expr::Column: {
                 Value v;
@@ -376,6 +386,10 @@ private:
                             : ident(e.qualifier) + QLatin1Char('.') + ident(e.text);
                 v.kind = columnKind(e.qualifier, e.text);
                 v.bareColumn = true;
+                if (v.kind == ValueKind::Text) {
+                    v.cut = Cut::Whole;
+                    v.column = v.sql;
+                }
                 return v;
             }
             case Expr::Star:
@@ -433,9 +447,14 @@ private:
             return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), ValueKind::Number};
         if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
             op == QLatin1String("<=") || op == QLatin1String(">") || op == QLatin1String(">=")) {
-            return {QStringLiteral("(%1 %2 %3%4)")
-                        .arg(l.sql, op, r.sql, needsNoCase(l, r) ? QString(kNoCase) : QString()),
-                    ValueKind::Number};
+            Value out{QStringLiteral("(%1 %2 %3%4)")
+                          .arg(l.sql, op, r.sql, needsNoCase(l, r) ? QString(kNoCase) : QString()),
+                      ValueKind::Number};
+            if (op == QLatin1String("=") && needsNoCase(l, r)) {
+                withKeyRange(l, *e.args[1], r, false, &out);
+                withKeyRange(r, *e.args[0], l, false, &out);
+            }
+            return out;
         }
         if (op == QLatin1String("+")) {
             if (l.kind == ValueKind::Text && r.kind == ValueKind::Text)
@@ -459,40 +478,158 @@ private:
     }
 
     // Jet wildcards: * any run, ? one character, # one digit, [...] a set.
-    // A literal pattern of * and ? alone becomes SQLite's LIKE, which can use
-    // an index; any other pattern is matched by jet_like.
+    // A literal pattern of * and ? alone becomes SQLite's LIKE, which SQLite
+    // answers from the index of a bare column; any other pattern is matched
+    // by jet_like, with the range of its literal head beside it.
     Value like(const Expr& e) {
         Value l = expr(*e.args[0]);
         const Expr& p = *e.args[1];
-        const QString no = e.negated ? QStringLiteral("NOT ") : QString();
-        if (p.kind == Expr::String && !p.text.contains(QLatin1Char('#')) &&
-            !p.text.contains(QLatin1Char('['))) {
-            QString pattern;
-            pattern.reserve(p.text.size() + 4);
-            for (QChar c : p.text) {
-                switch (c.unicode()) {
-                    case '*':
-                        pattern += QLatin1Char('%');
-                        break;
-                    case '?':
-                        pattern += QLatin1Char('_');
-                        break;
-                    case '\\':
-                    case '%':
-                    case '_':
-                        pattern += QLatin1Char('\\');
-                        pattern += c;
-                        break;
-                    default:
-                        pattern += c;
-                }
+        const bool ownLike = p.kind == Expr::String && !p.text.contains(QLatin1Char('#')) &&
+                             !p.text.contains(QLatin1Char('['));
+        const Value pattern = ownLike ? Value{} : expr(p);
+        Value out = ownLike ? sqliteLike(e, l)
+                            : Value{QStringLiteral("(%1jet_like(%2,%3))")
+                                        .arg(e.negated ? QStringLiteral("NOT ") : QString(), l.sql,
+                                             pattern.sql),
+                                    ValueKind::Number};
+        if (!e.negated && !(l.bareColumn && ownLike)) withKeyRange(l, p, pattern, true, &out);
+        return out;
+    }
+
+    // A pattern of * and ? alone in SQLite's LIKE; % _ and \ of the text escaped.
+    static Value sqliteLike(const Expr& e, const Value& l) {
+        const QString& text = e.args[1]->text;
+        QString pattern;
+        pattern.reserve(text.size() + 4);
+        for (QChar c : text) {
+            switch (c.unicode()) {
+                case '*':
+                    pattern += QLatin1Char('%');
+                    break;
+                case '?':
+                    pattern += QLatin1Char('_');
+                    break;
+                case '\\':
+                case '%':
+                case '_':
+                    pattern += QLatin1Char('\\');
+                    pattern += c;
+                    break;
+                default:
+                    pattern += c;
             }
-            return {
-                QStringLiteral("(%1 %2LIKE %3 ESCAPE '\\')").arg(l.sql, no, textLiteral(pattern)),
-                ValueKind::Number};
         }
-        Value r = expr(p);
-        return {QStringLiteral("(%1jet_like(%2,%3))").arg(no, l.sql, r.sql), ValueKind::Number};
+        return {
+            QStringLiteral("(%1 %2LIKE %3 ESCAPE '\\')")
+                .arg(l.sql, e.negated ? QStringLiteral("NOT ") : QString(), textLiteral(pattern)),
+            ValueKind::Number};
+    }
+
+    // ---- conditions that the index of a text column answers ----
+
+    // A condition on a text cut from a column, (cut = value) or (cut LIKE
+    // pattern) with a literal or parameter value, holds only for column values
+    // in a range that the column's index finds: the value, the value with
+    // trailing blanks, the texts that start with the value or with the
+    // pattern's literal head, and when leading blanks were cut off also the
+    // texts that start with a blank. The range is written beside the condition
+    // as (range AND condition): the answer is the same, Null included, as the
+    // range is Null exactly when the column is and the condition then is too.
+    // The bounds compare as NOCASE, as the condition does; LIKE folds ASCII
+    // letters alone, as NOCASE does.
+    void withKeyRange(const Value& cut, const Expr& operand, const Value& operandValue, bool like,
+                      Value* condition) {
+        if (!m_options.keyRanges || cut.cut == Cut::None) return;
+        if (!like && cut.bareColumn) return;  // SQLite's own comparison finds it
+        const bool literal = operand.kind == Expr::String;
+        if (!literal && operand.kind != Expr::Parameter) return;
+        QString low, high;  // SQL of the bounds; no high bound when empty
+        bool equal = false;
+        if (like) {
+            if (literal) {
+                const QString head = likePrefix(operand.text);
+                if (head.isEmpty()) return;
+                low = textLiteral(head);
+                high = endLiteral(head);
+            } else {
+                low = QStringLiteral("jet_like_prefix(%1)").arg(operandValue.sql);
+                high = QStringLiteral("jet_prefix_end(%1)").arg(low);
+            }
+        } else {
+            const QString value = literal ? textLiteral(operand.text) : operandValue.sql;
+            low = value;
+            switch (cut.cut) {
+                case Cut::Whole:
+                    equal = true;
+                    break;
+                case Cut::Trailing:  // a blank sorts below "!"
+                    high = literal ? textLiteral(operand.text + QLatin1Char('!'))
+                                   : QStringLiteral("(%1 || '!')").arg(value);
+                    break;
+                case Cut::Head:
+                    if (literal && operand.text.isEmpty()) return;
+                    high = literal ? endLiteral(operand.text)
+                                   : QStringLiteral("jet_prefix_end(%1)").arg(value);
+                    break;
+                case Cut::None:
+                    return;
+            }
+        }
+        const QString& c = cut.column;
+        QString range;
+        if (equal) {
+            range = c + QLatin1String(" = ") + low + kNoCase;
+        } else {
+            range = QLatin1Char('(') + c + QLatin1String(" >= ") + low + kNoCase;
+            if (!high.isEmpty())
+                range += QLatin1String(" AND ") + c + QLatin1String(" < ") + high + kNoCase;
+            range += QLatin1Char(')');
+        }
+        if (cut.stripped)
+            range = QLatin1Char('(') + range + QLatin1String(" OR (") + c +
+                    QLatin1String(" >= ' '") + kNoCase + QLatin1String(" AND ") + c +
+                    QLatin1String(" < '!'") + kNoCase + QLatin1String("))");
+        condition->sql =
+            QLatin1Char('(') + range + QLatin1String(" AND ") + condition->sql + QLatin1Char(')');
+    }
+
+    // The upper bound of the texts that start with head; empty when none.
+    static QString endLiteral(const QString& head) {
+        const QString end = prefixEnd(head);
+        return end.isEmpty() ? QString() : textLiteral(end);
+    }
+
+    // What RTrim, LTrim, Trim, Left and Mid from the first character keep of
+    // a text cut from a column.
+    static void cutOf(const QString& function, const Expr& e, const Value& arg, Value* out) {
+        if (arg.cut == Cut::None) return;
+        // A head of the text: a length that cannot fail (a literal, not negative).
+        auto count = [](const Expr& n) { return n.kind == Expr::Number && n.text.toDouble() >= 0; };
+        Cut cut = Cut::None;
+        bool stripped = arg.stripped;
+        if (function == QLatin1String("RTRIM")) {
+            cut = arg.cut == Cut::Head ? Cut::Head : Cut::Trailing;
+        } else if (function == QLatin1String("LTRIM")) {
+            cut = arg.cut;
+            stripped = true;
+        } else if (function == QLatin1String("TRIM")) {
+            cut = arg.cut == Cut::Head ? Cut::Head : Cut::Trailing;
+            stripped = true;
+        } else if (function == QLatin1String("LEFT")) {
+            if (count(*e.args[1])) cut = Cut::Head;
+        } else if (function == QLatin1String("MID")) {
+            const Expr& start = *e.args[1];
+            if (start.kind == Expr::Number && start.text.toDouble() == 1) {
+                if (e.args.size() == 2)
+                    cut = arg.cut;
+                else if (count(*e.args[2]))
+                    cut = Cut::Head;
+            }
+        }
+        if (cut == Cut::None) return;
+        out->cut = cut;
+        out->stripped = stripped;
+        out->column = arg.column;
     }
 
     Value in(const Expr& e) {
@@ -593,9 +730,11 @@ private:
         }
         QStringList sqlArgs;
         for (const Value& v : args) sqlArgs << v.sql;
-        return {QStringLiteral("%1(%2)").arg(QLatin1String(it->sqlName),
-                                             sqlArgs.join(QLatin1Char(','))),
-                it->kind};
+        Value out{QStringLiteral("%1(%2)").arg(QLatin1String(it->sqlName),
+                                               sqlArgs.join(QLatin1Char(','))),
+                  it->kind};
+        cutOf(upper, e, args[0], &out);
+        return out;
     }
 
     const Schema* m_schema;
@@ -630,12 +769,9 @@ QString columnDefinition(const ColumnDef& c) {
             const int size = c.size < 0 ? 255 : c.size;
             if (size > 255)
                 fail(QStringLiteral("字段 %1 的长度 %2 超过 255，请用 MEMO").arg(c.name).arg(size));
-            // The name of the check is the message the user sees when a text is too long.
-            def +=
-                QStringLiteral("CHAR(%1) COLLATE NOCASE CONSTRAINT %2 CHECK (jet_gbklen(%3) <= %1)")
-                    .arg(size)
-                    .arg(ident(QStringLiteral("字段 %1 的长度超过 %2").arg(c.name).arg(size)),
-                         ident(c.name));
+            // The length is checked on the connection (LengthGuard): the file
+            // holds nothing that only this program can evaluate.
+            def += QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(size);
             break;
         }
         case JetType::Memo:

@@ -13,7 +13,7 @@ namespace fw::jet {
 // Throws fw::DbError for what has no SQLite form (an unknown function).
 QString emit(const syntax::Statement& statement, const Schema* schema, const Options& options);
 
-// The SQLite declared type (with collation and length check) of a Jet column.
+// The SQLite declared type (with its collation) of a Jet column.
 QString columnDefinition(const syntax::ColumnDef& column);
 
 }  // namespace fw::jet

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include <QList>
+#include <QString>
+
 #include "platform/db/jet/jetvba.h"
 
 #ifndef SQLITE_INNOCUOUS
@@ -477,7 +480,54 @@ void jetLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, matchPattern(*pattern, value.p, value.end()));
 }
 
+// ---- bounds of a code range (conditions that a text column's index answers) ----
+
+void resultQString(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void jetLikePrefix(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Text t;
+    if (!t.read(argv[0])) return sqlite3_result_null(ctx);
+    resultQString(ctx, likePrefix(QString::fromUtf8(t.p, t.n)));
+}
+
+// Past the end of the range there is no text: a blob sorts above every text.
+void jetPrefixEnd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Text t;
+    if (!t.read(argv[0])) return sqlite3_result_null(ctx);
+    const QString end = prefixEnd(QString::fromUtf8(t.p, t.n));
+    if (end.isEmpty()) return sqlite3_result_zeroblob(ctx, 0);
+    resultQString(ctx, end);
+}
+
 }  // namespace
+
+QString likePrefix(const QString& pattern) {
+    const QByteArray utf8 = pattern.toUtf8();
+    Pattern compiled;
+    if (!compilePattern(utf8.constData(), utf8.constData() + utf8.size(), &compiled)) return {};
+    qsizetype n = 0;
+    while (n < pattern.size() && !QStringView(u"*?#[").contains(pattern.at(n))) ++n;
+    return pattern.left(n);
+}
+
+QString prefixEnd(const QString& prefix) {
+    QList<uint> cps = prefix.toUcs4();
+    for (uint& c : cps)
+        if (c >= 'A' && c <= 'Z') c += 32;
+    while (!cps.isEmpty()) {
+        uint& last = cps.last();
+        if (last < 0x10FFFF) {
+            last = last == 0xD7FF ? 0xE000 : last + 1;
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()),
+                                     cps.size());
+        }
+        cps.removeLast();
+    }
+    return {};
+}
 
 void registerFunctions(sqlite3* db) {
     struct Entry {
@@ -486,13 +536,27 @@ void registerFunctions(sqlite3* db) {
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Entry entries[] = {
-        {"jet_rtrim", 1, jetRTrim},     {"jet_ltrim", 1, jetLTrim}, {"jet_trim", 1, jetTrim},
-        {"jet_len", 1, jetLen},         {"jet_left", 2, jetLeft},   {"jet_right", 2, jetRight},
-        {"jet_mid", 2, jetMid},         {"jet_mid", 3, jetMid},     {"jet_instr", 2, jetInstr},
-        {"jet_instr", 3, jetInstr},     {"jet_instr", 4, jetInstr}, {"jet_strcomp", 2, jetStrComp},
-        {"jet_strcomp", 3, jetStrComp}, {"jet_val", 1, jetVal},     {"jet_str", 1, jetStr},
-        {"jet_cstr", 1, jetCStr},       {"jet_add", 2, jetAdd},     {"jet_like", 2, jetLike},
+        {"jet_rtrim", 1, jetRTrim},
+        {"jet_ltrim", 1, jetLTrim},
+        {"jet_trim", 1, jetTrim},
+        {"jet_len", 1, jetLen},
+        {"jet_left", 2, jetLeft},
+        {"jet_right", 2, jetRight},
+        {"jet_mid", 2, jetMid},
+        {"jet_mid", 3, jetMid},
+        {"jet_instr", 2, jetInstr},
+        {"jet_instr", 3, jetInstr},
+        {"jet_instr", 4, jetInstr},
+        {"jet_strcomp", 2, jetStrComp},
+        {"jet_strcomp", 3, jetStrComp},
+        {"jet_val", 1, jetVal},
+        {"jet_str", 1, jetStr},
+        {"jet_cstr", 1, jetCStr},
+        {"jet_add", 2, jetAdd},
+        {"jet_like", 2, jetLike},
         {"jet_gbklen", 1, jetGbkLen},
+        {"jet_like_prefix", 1, jetLikePrefix},
+        {"jet_prefix_end", 1, jetPrefixEnd},
     };
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Entry& e : entries)

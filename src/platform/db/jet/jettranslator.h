@@ -33,6 +33,11 @@ struct Options {
     // Execute options 0 and 1: a row the engine refuses (a text longer than its
     // column) is skipped without an error instead of failing the statement.
     bool skipRefusedRows = false;
+    // A condition on a text cut from a column (RTrim(KNO) Like '10*',
+    // Trim(KNO)='1001', Left(KNO,4)=?) gets the column's range beside it, so
+    // that the column's index answers it. False writes every condition as it
+    // stands: the reference that tests and benchmarks measure against.
+    bool keyRanges = true;
 };
 
 struct Translation {
