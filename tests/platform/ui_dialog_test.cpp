@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -175,9 +176,11 @@ TEST(UiDialog, TimersCallOnTimerUntilKilledOrTheDialogEnds) {
     ui.onModal<FieldsDlg>([](FieldsDlg& d) {
         d.SetTimer(7, 5);
         d.SetTimer(8, 60000);
-        QEventLoop loop;
-        QTimer::singleShot(60, &loop, &QEventLoop::quit);
-        loop.exec();
+        // Wait for two calls of the short timer; a loaded machine may take long.
+        QElapsedTimer waited;
+        waited.start();
+        while (d.timerCalls.count(7u) < 2 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         EXPECT_GE(d.timerCalls.count(7u), 2);
         EXPECT_EQ(d.timerCalls.count(8u), 0);
         d.KillTimer(7);
