@@ -1,0 +1,439 @@
+#include "ledger/voucherhead.h"
+
+#include <cmath>
+
+#include "base/dbfunctions.h"
+#include "base/kqdatatype.h"
+#include "base/kqdbset.h"
+#include "base/kqpathutil.h"
+#include "base/kqutil.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
+#include "shell/kqapp.h"
+#include "shell/kqperiodlist.h"
+
+namespace {
+
+constexpr int kNumberBytes = 4;
+
+QString CurrentOperator() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
+}
+
+// The business month of the file, read afresh: the last closed month.
+QString ClosedMonthText(fw::Database* db) {
+    const int month = QueryScalarLong(db, QStringLiteral("Select MM From SYSTAB"));
+    return QString::number(month + 100).mid(1);
+}
+
+bool MonthClosed(const QString& month, fw::Database* db) {
+    return month <= ClosedMonthText(db);
+}
+
+QStringList ClassCodes(fw::Database* db) {
+    QStringList codes;
+    KQ_Dbset rows(0, 0, 1, db);
+    rows.m_strTextNames = QStringList{QStringLiteral("CNO")};
+    for (rows.Open(QStringLiteral("Select CNO From CERCLS Order By CNO")); !rows.IsEOF();
+         rows.MoveNext())
+        codes.append(rows.m_strValues.at(0).trimmed());
+    return codes;
+}
+
+QString ResolveClass(const QString& code, fw::Database* db) {
+    const QStringList codes = ClassCodes(db);
+    if (!code.isEmpty() && codes.contains(code)) return code;
+    return codes.isEmpty() ? QString() : codes.first();
+}
+
+// The sequence values of a class's numbers in a month, in number order.
+QVector<int> SequenceValues(const QString& classCode, const QString& month, fw::Database* db) {
+    const int width = VoucherNumberWidth(classCode);
+    QVector<int> values;
+    KQ_Dbset rows(0, 0, 1, db);
+    rows.m_strTextNames = QStringList{QStringLiteral("CER")};
+    for (rows.Open(QStringLiteral("Select CER From CERDIR Where TT=? Order By CER"), {month});
+         !rows.IsEOF(); rows.MoveNext()) {
+        const QString number = rows.m_strValues.at(0).trimmed();
+        if (number.startsWith(classCode)) values.append(StrToInt(number.right(width)));
+    }
+    return values;
+}
+
+// The number after the taken value, or empty after the message when the
+// class has no number left.
+QString NumberAfter(const QString& classCode, const QString& month, int taken) {
+    const int width = VoucherNumberWidth(classCode);
+    if (width <= 0 || taken + 1 >= int(std::pow(10, width))) {
+        fw::messageBox(classCode.isEmpty()
+                           ? QStringLiteral("%1月的凭证号已用完，不能再编号！").arg(month)
+                           : QStringLiteral("%1月类别字“%2”的凭证号已用完，不能再编号！")
+                                 .arg(month, classCode),
+                       QString(), fw::MsgIcon::Warning);
+        return QString();
+    }
+    return FormatVoucherNumber(classCode, taken + 1);
+}
+
+// The reference answers of every module for a key: pairs of a table and
+// its column names, those with fewer than count names left out.
+struct Reference {
+    QString table;
+    QStringList columns;
+};
+
+QVector<Reference> References(const QString& key, int count) {
+    QVector<Reference> references;
+    CKqApp* app = KqApp();
+    if (!app) return references;
+    for (CKqDataType* module : app->GetModules()) {
+        QStringList tables;
+        QStringList columns;
+        module->GetReferences(key, tables, columns);
+        for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
+            QStringList names = columns.at(i).split(QLatin1Char(','));
+            for (QString& name : names) name = name.trimmed();
+            if (tables.at(i).trimmed().isEmpty() || names.size() < count ||
+                names.mid(0, count).contains(QString()))
+                continue;
+            references.append({tables.at(i).trimmed(), names.mid(0, count)});
+        }
+    }
+    return references;
+}
+
+QString Where(const Reference& r) {
+    return QStringLiteral(" Where ") + fw::sqlName(r.columns.at(0)) + QStringLiteral("=? And ") +
+           fw::sqlName(r.columns.at(1)) + QStringLiteral("=?");
+}
+
+void NotifyDelete(const QString& month, const QString& number, bool whole, fw::Database* db) {
+    for (const Reference& r : References(QStringLiteral("CERDIR_DELETE"), 2))
+        db->execute(QStringLiteral("Delete From ") + fw::sqlName(r.table) + Where(r),
+                    {month, number});
+    if (!whole) return;
+    for (const Reference& r : References(QStringLiteral("CERDIR_UPDATE_CER"), 2))
+        db->execute(QStringLiteral("Update ") + fw::sqlName(r.table) + QStringLiteral(" Set ") +
+                        fw::sqlName(r.columns.at(0)) + QStringLiteral("='',") +
+                        fw::sqlName(r.columns.at(1)) + QStringLiteral("=''") + Where(r),
+                    {month, number});
+}
+
+void NotifyUpdate(const QString& key, const QString& value, const QString& month,
+                  const QString& number, fw::Database* db) {
+    for (const Reference& r : References(key, 3))
+        db->execute(QStringLiteral("Update ") + fw::sqlName(r.table) + QStringLiteral(" Set ") +
+                        fw::sqlName(r.columns.at(2)) + QStringLiteral("=?") + Where(r),
+                    {value, month, number});
+}
+
+// Sets the review state of a voucher in CERDIR and P0 and lets the modules
+// follow, in one transaction.
+void SetReviewState(const QString& month, const QString& number, const QString& state,
+                    const QString& reviewer, fw::Database* db) {
+    fw::Transaction transaction(*db);
+    db->execute(QStringLiteral("Update CERDIR Set MK=?,OPN=? Where TT=? And CER=?"),
+                {state, reviewer, month, number});
+    db->execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), {state, month, number});
+    NotifyUpdate(QStringLiteral("CERDIR_UPDATE_OPNO"), reviewer, month, number, db);
+    NotifyUpdate(QStringLiteral("CERDIR_UPDATE_MK"), state, month, number, db);
+    transaction.commit();
+}
+
+// Accounts of the main chart that are the code or lie below it.
+int CountAccounts(const QString& code, fw::Database* db) {
+    return QueryScalarLong(
+        db, QStringLiteral("Select Count(*) From SUBT Where KNO=? Or (KNO>=? And KNO<?)"),
+        {code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+}
+
+}  // namespace
+
+int VoucherNumberWidth(const QString& classCode) {
+    return kNumberBytes - fw::gbk::byteLength(classCode);
+}
+
+QString FormatVoucherNumber(const QString& classCode, int value) {
+    const int width = VoucherNumberWidth(classCode);
+    return classCode + QString::number(value + 10000).right(qMax(width, 0));
+}
+
+bool HasVoucherNumberForm(const QString& number, const QStringList& classCodes) {
+    int longest = 0;
+    bool prefixed = false;
+    for (const QString& code : classCodes) {
+        longest = qMax(longest, fw::gbk::byteLength(code));
+        if (number.startsWith(code)) prefixed = true;
+    }
+    if (longest > 0 && !prefixed) return false;
+    if (fw::gbk::byteLength(number) != kNumberBytes) return false;
+    const int width = kNumberBytes - longest;
+    const QString tail = number.right(width);
+    int digits = 0;
+    while (digits < tail.size() && tail.at(digits).isDigit() && tail.at(digits).unicode() < 128)
+        ++digits;
+    const int value = digits ? tail.left(digits).toInt() : 0;
+    return QString::number(value + 10000).right(width) == tail;
+}
+
+QString CVoucherHead::MessagePrefix(const QString& month, const QString& number) {
+    return QStringLiteral("凭证：") + month + QLatin1Char('_') + number + QStringLiteral("\n\t");
+}
+
+void CVoucherHead::InitNew(fw::Database* db, const QString& date) {
+    Clear();
+    m_strDate = date;
+    if (m_strDate.size() != 8) {
+        const QDate today = fw::clock::today();
+        const int year = QueryScalarLong(db, QStringLiteral("Select PY From SYSTAB"));
+        m_strDate = QString::number(year * 10000 + today.month() * 100 + today.day());
+    }
+    int month = CountCalendarDates(m_strDate, db);
+    if (month < 1) {
+        month = 1;
+        m_strDate = FormatDateText(db, 1, 0);
+    } else if (month > 12) {
+        month = 12;
+        m_strDate = FormatDateText(db, 12, 1);
+    }
+    m_strMonth = QString::number(month + 100).mid(1);
+    m_strMaker = CurrentOperator();
+    m_strNumber = FindFreeVoucherNumber(QString(), m_strMonth, db);
+}
+
+int CVoucherHead::Load(const QString& month, const QString& number, CVoucherHead& head,
+                       fw::Database* db) {
+    head.Clear();
+    CVoucherHeadArray found;
+    if (LoadVoucherHeads(QStringLiteral("TT=? And CER=?"), {month, number}, found, db) == 0)
+        return 0;
+    head = found.GetAt(0);
+    return 1;
+}
+
+int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
+                     CVoucherHeadArray& heads, fw::Database* db) {
+    KQ_Dbset rows(1, 0, 8, db);
+    rows.m_strLongNames = QStringList{QStringLiteral("PN")};
+    rows.m_strTextNames = QStringLiteral("T,TT,CER,OPP,OPN,LY,MK,bz").split(QLatin1Char(','));
+    QString sql = QStringLiteral("Select T,TT,CER,OPP,OPN,PN,LY,MK,bz From CERDIR");
+    if (!condition.isEmpty()) sql += QStringLiteral(" Where ") + condition;
+    sql += QStringLiteral(" Order By TT,CER");
+    const int before = heads.GetSize();
+    for (rows.Open(sql, params); !rows.IsEOF(); rows.MoveNext()) {
+        const QStringList& v = rows.m_strValues;
+        CVoucherHead head;
+        head.m_strDate = v.at(0).trimmed();
+        head.m_strMonth = v.at(1).trimmed();
+        head.m_strNumber = v.at(2).trimmed();
+        head.m_strMaker = v.at(3).trimmed();
+        head.m_strReviewer = v.at(4).trimmed();
+        head.m_nAttachments = rows.m_lValues.at(0);
+        head.m_strSource = v.at(5).trimmed();
+        head.m_strState = v.at(6).trimmed();
+        head.m_strFetchMark = v.at(7).trimmed();
+        heads.Add(head);
+    }
+    return heads.GetSize() - before;
+}
+
+int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
+                     fw::Database* db) {
+    KQ_Dbset rows(1, 2, 3, db);
+    rows.m_strLongNames = QStringList{QStringLiteral("F")};
+    rows.m_strDoubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
+    rows.m_strTextNames =
+        QStringList{QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
+    const int before = lines.GetSize();
+    for (rows.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And CER=? "
+                                  "Order By RN"),
+                   {month, number});
+         !rows.IsEOF(); rows.MoveNext()) {
+        CVoucherLine line;
+        const auto rightTrimmed = [](QString text) {
+            while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+            return text;
+        };
+        line.m_strSummary = rightTrimmed(rows.m_strValues.at(0));
+        line.m_strAccount = rightTrimmed(rows.m_strValues.at(1));
+        line.m_strOperator = rightTrimmed(rows.m_strValues.at(2));
+        line.m_nDirection = rows.m_lValues.at(0);
+        line.m_dAmount = rows.m_dValues.at(0);
+        line.m_dQuantity = rows.m_dValues.at(1);
+        lines.Add(line);
+    }
+    return lines.GetSize() - before;
+}
+
+void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
+                        fw::Database* db) {
+    const QString sql = QStringLiteral(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    int rn = 0;
+    for (const CVoucherLine& line : lines) {
+        if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
+        db->execute(sql, {head.m_strDate, head.m_strNumber, ++rn, line.m_strSummary,
+                          line.m_strAccount, line.m_nDirection, RoundTo(line.m_dAmount, 2),
+                          RoundTo(line.m_dQuantity, 4), head.m_strState, head.m_strMonth,
+                          head.m_strMaker, head.m_strSource, head.m_strFetchMark});
+    }
+}
+
+QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
+    const QString code = ResolveClass(classCode, db);
+    int largest = 0;
+    for (int value : SequenceValues(code, month, db)) largest = qMax(largest, value);
+    return NumberAfter(code, month, largest);
+}
+
+QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
+    const QString code = ResolveClass(classCode, db);
+    int taken = 0;
+    for (int value : SequenceValues(code, month, db)) {
+        if (value != taken + 1) break;
+        taken = value;
+    }
+    return NumberAfter(code, month, taken);
+}
+
+int CVoucherHead::Insert(const CVoucherHead& head, fw::Database* db) {
+    if (!HasVoucherNumberForm(head.m_strNumber, ClassCodes(db))) return 0;
+    const int count = GuardedWrite(
+        db,
+        QStringLiteral(
+            "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,?,?,?,?,?,?)"),
+        {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer, head.m_nAttachments,
+         head.m_strSource, head.m_strState, head.m_strMonth, head.m_strFetchMark},
+        QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
+        {head.m_strMonth, head.m_strNumber});
+    return count == 1 ? 1 : 0;
+}
+
+int CVoucherHead::Delete(const QString& month, const QString& number, fw::Database* db, int whole,
+                         bool* deleted) {
+    if (deleted) *deleted = false;
+    if (number.trimmed().isEmpty() || MonthClosed(month, db)) return 0;
+    const QString me = CurrentOperator();
+    CVoucherHead head;
+    const bool exists = Load(month, number, head, db);
+    if (exists && (head.m_strMaker != me || !head.m_strReviewer.isEmpty())) return 0;
+    fw::Transaction transaction(*db);
+    int removed = 0;
+    if (exists)
+        removed = db->execute(QStringLiteral("Delete From CERDIR Where TT=? And CER=? And "
+                                             "(OPN Is Null Or Trim(OPN)='') And Trim(OPP)=?"),
+                              {month, number, me});
+    db->execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), {month, number});
+    NotifyDelete(month, number, whole != 0, db);
+    transaction.commit();
+    if (deleted) *deleted = removed > 0;
+    return 1;
+}
+
+CVoucherHead::SaveResult CVoucherHead::Save(const CVoucherHead& head,
+                                            const CVoucherLineArray& lines,
+                                            const QString& storedMonth, const QString& storedNumber,
+                                            fw::Database* db, CEntryType* violated) {
+    fw::Transaction transaction(*db);
+    if (!storedNumber.isEmpty() && !Delete(storedMonth, storedNumber, db, 0))
+        return StoredFormRefused;
+    if (!Insert(head, db)) return NumberRefused;
+    CEntryType type;
+    if (!type.FindViolatedType(lines, db)) {
+        if (violated) *violated = type;
+        return EntryTypeViolated;
+    }
+    InsertVoucherLines(head, lines, db);
+    transaction.commit();
+    return Saved;
+}
+
+int CVoucherHead::Review(QString& message, const QString& month, const QString& number,
+                         fw::Database* db) {
+    const QString prefix = MessagePrefix(month, number);
+    const QString me = CurrentOperator();
+    CVoucherHead head;
+    if (!Load(month, number, head, db)) {
+        message = prefix + QStringLiteral("不存在！");
+        return 0;
+    }
+    if (head.m_strMaker == me) {
+        message = prefix + QStringLiteral("操作员与复核员相同，不能复核！");
+        return 0;
+    }
+    if (!head.m_strReviewer.isEmpty()) {
+        message = prefix + QStringLiteral("已经被复核！");
+        return 0;
+    }
+    CVoucherLineArray lines;
+    if (ReadVoucherLines(month, number, lines, db) == 0) {
+        message = prefix + QStringLiteral("为空凭证，不能复核！");
+        return 0;
+    }
+    bool debit = false;
+    bool credit = false;
+    double balance = 0;
+    for (const CVoucherLine& line : lines) {
+        (line.m_nDirection > 0 ? debit : credit) = true;
+        if (line.m_strSummary.isEmpty()) {
+            message = prefix + QStringLiteral("有空摘要的分录行，不能复核！");
+            return 0;
+        }
+        const int accounts = CountAccounts(line.m_strAccount, db);
+        if (accounts != 1) {
+            message = prefix + QStringLiteral("科目：") + line.m_strAccount +
+                      (accounts == 0 ? QStringLiteral("不存在，不能复核！")
+                                     : QStringLiteral("非最低级，不能复核！"));
+            return 0;
+        }
+        balance += line.m_nDirection * line.m_dAmount;
+    }
+    if (std::fabs(balance) > 0.001) {
+        message = prefix + QStringLiteral("借贷不平，不能复核！");
+        return 0;
+    }
+    if (!debit) {
+        message = prefix + QStringLiteral("此凭证没有借方分录，不能复核！");
+        return 0;
+    }
+    if (!credit) {
+        message = prefix + QStringLiteral("此凭证没有贷方分录，不能复核！");
+        return 0;
+    }
+    CEntryType type;
+    if (!type.FindViolatedType(lines, db)) {
+        message = QStringLiteral("凭证：%1_%2不符合：\n(%3)%4\n对分录的限制！\n\t不能复核！")
+                      .arg(month, number, type.m_strCode, type.m_strName);
+        return 0;
+    }
+    SetReviewState(month, number, QStringLiteral("4"), me, db);
+    return 1;
+}
+
+int CVoucherHead::CancelReview(QString& message, const QString& month, const QString& number,
+                               fw::Database* db) {
+    const QString prefix = MessagePrefix(month, number);
+    CVoucherHead head;
+    if (!Load(month, number, head, db)) {
+        message = prefix + QStringLiteral("不存在！");
+        return 0;
+    }
+    if (head.m_strReviewer.isEmpty()) {
+        message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
+        return 0;
+    }
+    if (head.m_strReviewer != CurrentOperator()) {
+        message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
+        return 0;
+    }
+    if (MonthClosed(month, db)) {
+        message = prefix + QStringLiteral("已被月结，不能取消它的复核！");
+        return 0;
+    }
+    SetReviewState(month, number, QStringLiteral("0"), QString(), db);
+    return 1;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QString>
+
+#include "base/kqarray.h"
+#include "ledger/entrytype.h"
+#include "ledger/voucherline.h"
+#include "platform/db/database.h"
+
+class CVoucherHead;
+using CVoucherHeadArray = CKqArray<CVoucherHead>;
+
+// One voucher header (a CERDIR row) and the voucher store: numbering,
+// the guarded insert of a header, its lines, loading, listing, deleting,
+// saving a changed voucher, review and its cancellation. A voucher is
+// identified by its month TT and number CER; its lines are the P0 rows of
+// that month and number. The store keeps no cache: every call reads the
+// year database afresh. Values reach SQL bound.
+//
+// The store acts for the logged-in operator of the application's
+// environment, and after a delete, review or cancellation lets every module
+// of the application follow through its reference answers.
+//
+// Errors. Every operation that touches the database throws fw::DbError for
+// an engine error; what it had written by then is rolled back. Refusals are
+// return codes: Insert, Delete and Save return 0 (Save its reason), Review
+// and CancelReview return 0 with the refusal text; none of them shows a
+// message. The numbering shows "凭证号已用完" through the interaction seam
+// when a class's numbers of the month are used up and returns an empty text.
+class CVoucherHead {
+public:
+    CVoucherHead() = default;
+
+    bool operator==(const CVoucherHead& other) const = default;
+
+    void Clear() { *this = CVoucherHead(); }
+
+    // The header of a new voucher dated date (YYYYMMDD; any other text takes
+    // today's month and day in the year of the file), put into its accounting
+    // month (clamped to 1..12), made by the current operator, numbered with
+    // the first free number of the month.
+    void InitNew(fw::Database* db, const QString& date);
+
+    // 1 with the header (texts trimmed), or 0 with it cleared.
+    static int Load(const QString& month, const QString& number, CVoucherHead& head,
+                    fw::Database* db);
+    // Stores the header when its number does not yet exist in its month and
+    // has the form of the voucher classes: four characters, a class code as
+    // its head when classes exist, and digits in the place of the number
+    // part of the longest class code. 1 when stored, else 0 and nothing
+    // stored.
+    static int Insert(const CVoucherHead& head, fw::Database* db);
+    // Deletes a voucher with its lines when its maker is the current operator
+    // and it is not reviewed; its month must be open. A voucher that does
+    // not exist counts as gone, its leftover lines are removed. A blank
+    // number (the opening lines' mark) is refused. whole is nonzero when the
+    // voucher itself goes, zero when its stored form makes way for a changed
+    // one. 1 when gone (deleted is set when a header was deleted), else 0.
+    static int Delete(const QString& month, const QString& number, fw::Database* db, int whole,
+                      bool* deleted = nullptr);
+
+    // Why a save was refused.
+    enum SaveResult {
+        Saved = 1,
+        StoredFormRefused = 0,  // the stored form may not be replaced
+        NumberRefused = -1,     // the number exists in the month or has a wrong form
+        EntryTypeViolated = -2  // the lines break an entry type (copied to violated)
+    };
+    // Saves a voucher in one transaction: removes its stored form (storedMonth
+    // and storedNumber; both empty for a new voucher), inserts the header,
+    // checks the lines against the entry types and inserts them. On any
+    // refusal or error the store stays as it was.
+    static SaveResult Save(const CVoucherHead& head, const CVoucherLineArray& lines,
+                           const QString& storedMonth, const QString& storedNumber,
+                           fw::Database* db, CEntryType* violated = nullptr);
+
+    // Review by the current operator, and its cancellation by the reviewer
+    // while the voucher's month is open. Both write CERDIR and P0 in one
+    // transaction. 1 when done, else 0 with the refusal text in message.
+    static int Review(QString& message, const QString& month, const QString& number,
+                      fw::Database* db);
+    static int CancelReview(QString& message, const QString& month, const QString& number,
+                            fw::Database* db);
+
+    // "凭证：" + month + "_" + number + a line break and a tab, the head of the
+    // store's refusal texts.
+    static QString MessagePrefix(const QString& month, const QString& number);
+
+    QString m_strDate;                             // T, YYYYMMDD
+    QString m_strMonth;                            // TT, "01" to "12"
+    QString m_strNumber;                           // CER: class code and digits, four characters
+    QString m_strMaker;                            // OPP
+    QString m_strReviewer;                         // OPN, empty while not reviewed
+    int m_nAttachments = 0;                        // PN
+    QString m_strSource = QStringLiteral("0");     // LY: "0" made in the ledger
+    QString m_strState = QStringLiteral("0");      // MK: "0" not reviewed, "4" reviewed
+    QString m_strFetchMark = QStringLiteral("0");  // bz
+};
+
+// Appends the headers that meet the condition (an SQL condition without
+// "Where", its values bound from params; empty: all), ordered by month and
+// number, texts trimmed. Returns the number appended.
+int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
+                     CVoucherHeadArray& heads, fw::Database* db);
+// Appends the lines of a voucher in line order. Returns the number appended.
+int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
+                     fw::Database* db);
+// Writes the lines of the header as P0 rows numbered from 1, skipping lines
+// with neither amount nor quantity; each row carries the header's maker.
+void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines, fw::Database* db);
+
+// Numbers of a voucher class in a month (a code that names no class stands
+// for the first class): the largest number plus one, and the number that
+// ends the unbroken run from 1. Empty, after the message, when the class's
+// numbers of the month are used up.
+QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db);
+QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw::Database* db);
+
+// The number rules without the database. The number of a class code and a
+// sequence value (the digits fill four characters; a value that does not
+// fit wraps), and whether a number has the form that the classes (their
+// trimmed codes) allow.
+QString FormatVoucherNumber(const QString& classCode, int value);
+int VoucherNumberWidth(const QString& classCode);
+bool HasVoucherNumberForm(const QString& number, const QStringList& classCodes);
