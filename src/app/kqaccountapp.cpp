@@ -1,5 +1,7 @@
 #include "app/kqaccountapp.h"
 
+#include "report/bbdatatype.h"
+
 void CKqAccountApp::SetIdentity() {
     CKqProductIdentity identity;
     identity.nProductNo = 1;
@@ -12,5 +14,7 @@ void CKqAccountApp::SetIdentity() {
 }
 
 void CKqAccountApp::RegisterModules() {
-    // The ledger and report modules register here through CreateModule once they exist.
+    // The ledger module registers first once it exists; the report module
+    // follows it in the module list.
+    CreateModule<CBbDataType>();
 }

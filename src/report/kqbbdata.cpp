@@ -284,12 +284,22 @@ void CKqbbData::SetPassword(Password which, const QString& plain) {
 }
 
 bool CKqbbData::TestPassword(Password which, const QString& entry) const {
-    const QString& stored = which == ReadPassword ? sReadPsd : sWritePsd;
+    return TestStoredPassword(which == ReadPassword ? sReadPsd : sWritePsd, entry);
+}
+
+bool CKqbbData::TestStoredPassword(const QString& stored, const QString& entry) {
     if (stored.isEmpty()) return true;
-    if (!isDigestForm(stored)) return stored == entry;
-    const QString salt = stored.mid(1, kSaltChars);
-    const QString digest = passwordDigest(entry, salt);
-    const QByteArray a = digest.toLatin1(), b = stored.mid(1 + kSaltChars).toLatin1();
-    return a.size() == b.size() &&
-           sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    QByteArray a, b;
+    if (isDigestForm(stored)) {
+        a = passwordDigest(entry, stored.mid(1, kSaltChars)).toLatin1();
+        b = stored.mid(1 + kSaltChars).toLatin1();
+    } else {
+        a = entry.toUtf8();
+        b = stored.toUtf8();
+    }
+    // Texts of different lengths still cost one full comparison.
+    const bool sameSize = a.size() == b.size();
+    const QByteArray& other = sameSize ? b : a;
+    return sodium_memcmp(a.constData(), other.constData(), size_t(a.size())) == 0 && sameSize &&
+           !a.isEmpty();
 }

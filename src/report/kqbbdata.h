@@ -104,6 +104,9 @@ public:
     // digest of the entry, a plain form kept by earlier data by exact comparison.
     // An empty stored password accepts anything.
     bool TestPassword(Password which, const QString& entry) const;
+    // The same test against a stored form given apart from a sheet; the
+    // comparison takes the same time wherever the entry differs.
+    static bool TestStoredPassword(const QString& stored, const QString& entry);
 
     // ---- files (".ZRQ" whole sheet, ".YMV" cell texts of a sub-table) ----
     // Writes by the extension (case ignored); another extension leaves the

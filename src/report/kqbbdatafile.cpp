@@ -1,36 +1,19 @@
 // Report sheets in files: ".ZRQ" holds a whole sheet, ".YMV" the cell texts of
 // one sub-table.
-#include <QCursor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <utility>
 
 #include "platform/sys/archivestream.h"
 #include "platform/sys/interaction.h"
 #include "report/kqbbdata.h"
+#include "ui/kqwaitcursor.h"
 
 namespace {
 
 const QString kNotReportText = QStringLiteral("非Korvane报表软件！");
 const QString kEmptyFileText = QStringLiteral("空文件！");
 const QString kEmptySheetText = QStringLiteral("空文件，不予存盘");
-
-// The wait cursor while a file is read or written (when there is a screen).
-class WaitCursor {
-public:
-    WaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_on) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_on;
-};
 
 // The entry at i, or the fallback where an array is shorter than its count says.
 template <typename T>
@@ -272,7 +255,7 @@ bool CKqbbData::SaveFile(const QString& path) {
         fw::reportFileFailure(fw::FileFailure::InvalidName, path);
         return false;
     }
-    WaitCursor wait;
+    CKqWaitCursor wait;
     try {
         fw::ArchiveStream ar(&file, fw::ArchiveStream::Store);
         if (ext == QLatin1String("ZRQ"))
@@ -303,7 +286,7 @@ bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
         return false;
     }
     if (file.size() == 0) return false;
-    WaitCursor wait;
+    CKqWaitCursor wait;
     try {
         fw::ArchiveStream ar(&file, fw::ArchiveStream::Load);
         if (headerOnly) return LoadHeader(ar);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QList>
 #include <QMenu>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,6 +68,11 @@ public:
     }
     // Answers of the next file or folder choices (an empty text: cancel).
     void chooseFileNext(const QString& path) { m_files.append(path); }
+    // The answer of the next choice of several files (none: cancel) with
+    // the state of the caller's check box.
+    void chooseFilesNext(const QStringList& paths, bool checked = false) {
+        m_fileLists.append({paths, checked});
+    }
     void chooseFolderNext(const QString& path) { m_folders.append(path); }
     // The colour, font and print dialogs: the callback changes the value
     // and answers OK (true) or Cancel (false).
@@ -118,6 +124,14 @@ public:
         return m_files.isEmpty() ? QString() : m_files.takeFirst();
     }
 
+    QStringList chooseFiles(fw::FileChoice& choice) override {
+        m_fileChoices.append(choice);
+        if (m_fileLists.isEmpty()) return QStringList();
+        const auto [paths, checked] = m_fileLists.takeFirst();
+        if (!paths.isEmpty()) choice.checkBoxChecked = checked;
+        return paths;
+    }
+
     QString chooseFolder(const QString&, const QString&) override {
         return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
     }
@@ -158,6 +172,7 @@ private:
     QList<std::function<bool(fw::Dialog&)>> m_modalHandlers;
     QList<ModalRun> m_modals;
     QStringList m_files;
+    QList<QPair<QStringList, bool>> m_fileLists;
     QStringList m_folders;
     QList<fw::FileChoice> m_fileChoices;
     std::function<bool(QColor&)> m_color;

@@ -52,4 +52,16 @@ double leadingNumber(const QString& text) {
     return negative ? -value : value;
 }
 
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace fw

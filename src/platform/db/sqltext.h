@@ -23,4 +23,8 @@ QString numberText(double value);
 // locale as "%lf" reads it; 0 when the text does not start with a number.
 double leadingNumber(const QString& text);
 
+// A text placed in a Like pattern so that it matches only itself: each of
+// Jet's wildcard characters * ? # and [ stands in brackets.
+QString likeLiteral(const QString& text);
+
 }  // namespace fw

@@ -41,6 +41,11 @@ void setInteraction(Interaction* ui) {
     g_installed = ui;
 }
 
+QStringList Interaction::chooseFiles(FileChoice& choice) {
+    const QString file = chooseFile(choice);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
 void messageBox(const QString& text, const QString& caption, MsgIcon icon) {
     interaction().message(text, caption, icon, MsgButtons::Ok, MsgAnswer::Ok);
 }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QColor;
@@ -31,6 +32,12 @@ struct FileChoice {
     QString defaultSuffix;  // added to a name typed without one ("bmp")
     QString acceptText;     // the text of the accept button ("&S.选定"); empty: the toolkit's
     bool overwritePrompt = true;  // a save asks before replacing a file
+    // chooseFiles only: several files may be chosen, and a check box of the
+    // caller's below the standard controls (shown when it has a text) gives
+    // its state back in checkBoxChecked.
+    bool multiple = false;
+    QString checkBoxText;
+    bool checkBoxChecked = false;
 };
 
 // A print dialog (printer, copies, pages) or a printer set-up dialog
@@ -70,6 +77,10 @@ public:
 
     // The chosen file's path; empty when the user cancelled.
     virtual QString chooseFile(const FileChoice& choice) = 0;
+    // The chosen files of an open dialog (several when the choice allows
+    // it), with the caller's check box; empty when the user cancelled. By
+    // default the one file of chooseFile.
+    virtual QStringList chooseFiles(FileChoice& choice);
     // The chosen folder's path; empty when the user cancelled.
     virtual QString chooseFolder(const QString& caption, const QString& start) = 0;
     // The colour and font dialogs change their argument and answer true on

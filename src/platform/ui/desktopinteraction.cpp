@@ -1,11 +1,13 @@
 #include "platform/ui/desktopinteraction.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -80,11 +82,12 @@ public:
         return dialog.exec();
     }
 
-    QString chooseFile(const FileChoice& choice) override {
-        QFileDialog dialog(QApplication::activeWindow(), choice.caption);
+    // The toolkit's file dialog set up as the choice asks.
+    static void setUp(QFileDialog& dialog, const FileChoice& choice) {
         dialog.setAcceptMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AcceptSave
                                                                    : QFileDialog::AcceptOpen);
         dialog.setFileMode(choice.mode == FileChoice::Mode::Save ? QFileDialog::AnyFile
+                           : choice.multiple                     ? QFileDialog::ExistingFiles
                                                                  : QFileDialog::ExistingFile);
         const QString filter = qtFileFilter(choice.filter);
         if (!filter.isEmpty()) dialog.setNameFilter(filter);
@@ -100,9 +103,31 @@ public:
             if (proposed.isAbsolute()) dialog.setDirectory(proposed.absolutePath());
             dialog.selectFile(proposed.fileName());
         }
+    }
+
+    QString chooseFile(const FileChoice& choice) override {
+        QFileDialog dialog(QApplication::activeWindow(), choice.caption);
+        setUp(dialog, choice);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
+    }
+
+    QStringList chooseFiles(FileChoice& choice) override {
+        QFileDialog dialog(QApplication::activeWindow(), choice.caption);
+        setUp(dialog, choice);
+        QCheckBox* box = nullptr;
+        if (!choice.checkBoxText.isEmpty()) {
+            // The caller's check box below the standard controls.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            box = new QCheckBox(choice.checkBoxText, &dialog);
+            box->setChecked(choice.checkBoxChecked);
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+                grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        if (dialog.exec() != QDialog::Accepted) return QStringList();
+        if (box) choice.checkBoxChecked = box->isChecked();
+        return dialog.selectedFiles();
     }
 
     QString chooseFolder(const QString& caption, const QString& start) override {

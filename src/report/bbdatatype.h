@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "base/kqdatatype.h"
+
+class CKqbbDoc;
+class CKqbbDocTemplate;
+
+// The report module: brings the report designer into the shell. It
+// registers the report document template, creates and upgrades the report
+// tables of every year data file with their default group-format rows,
+// lists its rights, operation categories and transfer groups, carries the
+// report tables into another year, offers the 25 default report variables
+// and answers the report formula functions.
+class CBbDataType : public CKqDataType {
+public:
+    static constexpr int kModuleNo = 3;
+    static constexpr unsigned kResourceId = 304;
+
+    void Initialize() override;
+    void RefreshTreePage() override;
+    // Creates the report tables, or upgrades a file of the older single-level
+    // form after telling the user. Throws fw::DbError.
+    void CreateTables(fw::Database* db) override;
+    // The default group formats 年报表 and 月报表 with the year of today.
+    void InsertDefaults(fw::Database* db, int year) override;
+    void GetRightsList(QStringList& codes, QStringList& names) override;
+    void GetTransferTables(QVector<int>& groups, QStringList& captions,
+                           QStringList& tableLists) override;
+    void TransferTable(int group, int index, fw::Database* source, fw::Database* target,
+                       QWidget* progress) override;
+    int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
+                            QString& value, int& type) override;
+    void GetDefaultVariables(CKqVarList& variables) override;
+    void NewDocument() override;
+    void OpenDocument() override;
+    void GetOperationList(QVector<int>& numbers, QStringList& names) override;
+
+    // The report and sub-table the report tree selects at its next fill:
+    // the number, then each level of the sub-table path.
+    void SetCurrentPath(int reportNo, const QString& subNo);
+    const QStringList& currentPath() const { return m_currentPath; }
+
+    CKqbbDocTemplate* docTemplate() const { return m_pTemplate; }
+
+private:
+    CKqbbDocTemplate* m_pTemplate = nullptr;  // owned by the application
+    QStringList m_currentPath;
+};
+
+// The running report module; null when none is registered.
+CBbDataType* ReportModule();
+
+// Operations of the application on reports.
+// Opens a report: a file (fromDatabase false, path given), a report of the
+// year database (fromDatabase true, reportNo >= 0) or a new report. Null
+// when it was not opened (the reason has been shown).
+CKqbbDoc* OpenReportDocument(const QString& path, bool fromDatabase, int reportNo,
+                             const QString& subNo, bool readOnly);
+// Lets the user choose report files and opens each.
+void OpenReportFileDialog();
+// Runs the open-by-group dialog and opens the files it composes.
+void OpenReportByGroup();
+// The report-group and group-format dialogs on the open year database.
+void EditReportGroups();
+void EditGroupFormats();

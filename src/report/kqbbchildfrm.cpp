@@ -1,0 +1,30 @@
+#include "report/kqbbchildfrm.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "report/kqbbview.h"
+#include "res/commandids.h"
+
+bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemplate* docTemplate) {
+    if (!CKqChildFrm::OnCreate(document, view, docTemplate)) return false;
+    addToolBar({{res::ID_FILE_SAVE, QStringLiteral("保存"), QStringLiteral("document-save")},
+                {0, QString(), QString()},
+                {CKqbbView::kEditMother, QStringLiteral("母表正文编辑状态"), QString()},
+                {CKqbbView::kEditSubTable, QStringLiteral("子表正文编辑状态"), QString()},
+                {CKqbbView::kEditFetch, QStringLiteral("取数公式编辑状态"), QString()},
+                {CKqbbView::kEditAudit, QStringLiteral("审核公式编辑状态"), QString()}});
+    m_firstPane = new QLabel(this);
+    statusBar()->addWidget(m_firstPane, 1);
+    return true;
+}
+
+void CKqbbChildFrm::ShowProgressText(const QString& text) {
+    if (!m_firstPane) return;
+    m_firstPane->setText(text);
+    m_firstPane->repaint();
+}
+
+QString CKqbbChildFrm::progressText() const {
+    return m_firstPane ? m_firstPane->text() : QString();
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/ui/document.h"
+#include "report/kqbbdata.h"
+
+namespace fw {
+class ArchiveStream;
+}
+
+// One insertion or deletion of rows or columns made by the view since the
+// last save: the first column and row (from 0) and the change of the column
+// and row counts (negative: deleted). Both changes of one entry have the
+// same sign.
+struct CKqbbStructChange {
+    int nCol = 0;
+    int nRow = 0;
+    int nColChange = 0;
+    int nRowChange = 0;
+    bool operator==(const CKqbbStructChange&) const = default;
+};
+
+// One step of the view's undo and redo: a kind, four integers and the text
+// of the change.
+struct CKqbbUndoRecord {
+    int nKind = 0;
+    int n1 = 0;
+    int n2 = 0;
+    int n3 = 0;
+    int n4 = 0;
+    QString sText;
+};
+
+// What the view draws of one cell: border styles and colours (left, top,
+// right, bottom), background, alignment and the spanned range.
+struct CKqbbCellFormat {
+    int style[4] = {0, 0, 0, 0};
+    int colour[4] = {0, 0, 0, 0};
+    int back = 0xFFFFFF;
+    CKqbbPair align;
+    CKqbbPair spanFrom;
+    CKqbbPair spanTo;
+};
+
+// The document of one report window: the sheet being edited, a saved copy
+// of it as last read or written, and where the report lives: a ".ZRQ"
+// mother file (with a ".YMV" sub-table file when one is open) or the report
+// tables of the open year database under a report number and, for a
+// sub-table, a sub-table path.
+//
+// A cell text holds four parts joined by the character 1: the mother-table
+// text (fixed text, may begin with in-text format codes), the data-fetch
+// formula, the audit formula and the sub-table value. The editing mode names
+// the part the user edits.
+//
+// Errors: loading and saving show their messages through the interaction
+// seam and answer false (0 for SaveAs); database failures are caught at the
+// save and open commands, shown, and leave the document as it was (the
+// saved copy is replaced only after a save that succeeded).
+class CKqbbDoc : public fw::Document {
+public:
+    enum Storage { FileStorage = 0, DatabaseStorage = 1 };
+    enum Part { MotherText = 0, FetchFormula = 1, AuditFormula = 2, SubTableValue = 3 };
+    static constexpr int kChangeKinds = 10;
+    // Commands of the document.
+    static constexpr fw::CommandId kSaveAsText = 33358;
+    static constexpr fw::CommandId kStoreInFile = 43349;
+    static constexpr fw::CommandId kStoreInDatabase = 32850;
+
+    CKqbbDoc();
+    ~CKqbbDoc() override;
+
+    // ---- life of the document ----
+    // Storing writes the edited sheet; reports are never read through it.
+    void Serialize(fw::ArchiveStream& ar);
+    // A title longer than 30 GBK bytes shows its first 28 bytes and "...".
+    void SetTitle(const QString& title) override;
+    // Builds the title from the document's own fields; the argument is not used.
+    void SetPathName(const QString& path) override;
+    bool IsModified() const;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    bool DoFileSave() override;
+    // Saves into the database (reportNo >= 0 the number to save under, -1
+    // asks for one) or into the file path (empty asks for a file). 1 when
+    // saved, 0 when not (cancelled, refused or failed after its message).
+    virtual int SaveAs(const QString& path, int reportNo);
+    // Writes the sheet as tab-separated text to a file the user chooses.
+    void SaveAsText();
+    // The text file proposed by SaveAsText.
+    QString ProposedTextFileName() const;
+    // Writes the sheet's texts to a text file; false when it cannot be created.
+    bool WriteTextFile(const QString& path) const;
+
+    // ---- cell texts (column and row from 0) ----
+    QString GetCellText(int column, int row, int part) const;
+    QString GetCellEditText(int column, int row, bool keepCodes, bool applyNumberFormat) const;
+    static QString GetCellPartForEdit(const QString& cellText, int part, bool keepCodes);
+    void SetCellText(int column, int row, const QString& text);
+    static QString SetCellPart(const QString& cellText, const QString& newText, int part);
+    static QString StripValue(const QString& text);
+    static QString GetCellPartPlain(const QString& cellText, int part);
+    void GetAllText(QStringList& texts, int part) const;
+    void SetAllText(const QStringList& texts, int part);
+    static QString PrefixFormatCodes(const QString& withCodes, const QString& text);
+    // The leading in-text format codes of a text.
+    static QString LeadingFormatCodes(const QString& text);
+    CKqbbCellFormat GetCellFormat(int column, int row) const;
+
+    // ---- opening and saving mother tables and sub-tables ----
+    void ResetNewReport();
+    void ClearChangeMarks();
+    bool LoadReport(const QString& path);
+    bool LoadFromDatabase();
+    bool LoadFromFile(const QString& path);
+    // Writes the sub-table file (in sub-table mode) and the mother file;
+    // false when nothing or not everything could be written (a read-only
+    // document writes nothing).
+    bool SaveToFile();
+    bool SaveWithStructureChanges();
+    bool CheckOtherOpenReports();
+    // Adjust every stored sub-table to the structure-change log; false after
+    // the message of the first that cannot be adjusted, nothing written then.
+    bool UpdateDbSubTables();
+    bool UpdateSubTableFiles(const QString& folder, const QString& pattern);
+    bool UpdateSubTableFile(const QString& path);
+    // Applies the log to a sheet; false after ReportStructureError.
+    bool ApplyStructureChanges(const QString& identity, CKqbbData& sheet);
+    // Applies the log to a sheet's cell texts: 0 when it ends with the given
+    // counts, else the code of the failure (-2 to -5).
+    static int ApplyStructureLog(const QVector<CKqbbStructChange>& log, CKqbbData& sheet,
+                                 int columns, int rows);
+    // The name of the report and sub-table shown in messages and titles.
+    QString DatabaseIdentity() const;
+
+    const fw::CommandTable* commandTable() const override;
+
+    // ---- members ----
+    CKqbbData m_data;   // the edited sheet
+    CKqbbData m_saved;  // the sheet as last opened or saved
+    // 0 right after a new report number was given, so that the next database
+    // save writes every part.
+    int m_nIncremental = 1;
+    // Editing state of the view: the anchor and end of a selection.
+    CKqbbPair m_ptAnchor;
+    CKqbbPair m_ptEnd;
+    bool m_bSelecting = false;
+    int m_nEditMode = MotherText;
+    int m_aChanged[kChangeKinds] = {};
+    QString m_strMotherPath;  // the ".ZRQ" file
+    QString m_strSubPath;     // the ".YMV" file
+    bool m_bSubTable = false;
+    bool m_bReadOnly = false;
+    int m_nStorage = DatabaseStorage;
+    int m_nReportNo = -1;
+    QString m_strSubNo;  // sub-table path, "\" between levels
+    QList<CKqbbUndoRecord> m_undo;
+    QList<CKqbbUndoRecord> m_redo;
+    QList<CKqbbData> m_undoSheets;
+    QList<CKqbbData> m_redoSheets;
+    QVector<CKqbbStructChange> m_structLog;
+
+protected:
+    void OnFileSaveAs();
+    void OnUpdateSaveCommand(fw::CommandState& state);
+    void OnStoreInFile();
+    void OnStoreInDatabase();
+    void OnUpdateStoreInFile(fw::CommandState& state);
+    void OnUpdateStoreInDatabase(fw::CommandState& state);
+    void OnFileSave();
+
+private:
+    // Saving into the year database: the dialog for a new number, then the
+    // sheet, the report tree and the marks.
+    int SaveToDatabase(int reportNo);
+    int SaveToChosenFile(const QString& path);
+    // After a save into the year database: the report tree selects the
+    // report, the marks and the log are cleared, the title rebuilt.
+    void AfterDatabaseSave();
+    static void ReportReadOnlyNotSaved();
+    void TakeSavedCopy();
+    bool AskPassword(const QString& name, const QString& stored) const;
+    bool ReadSubTableFile(CKqbbData& sheet);
+    // Sub-tables adjusted in memory before anything is written.
+    struct AdjustedSubTable {
+        QString subNo;  // database storage
+        QString path;   // file storage
+        CKqbbData sheet;
+    };
+    bool CollectSubTableFiles(const QString& folder, const QString& pattern,
+                              QList<AdjustedSubTable>& out);
+    bool AdjustSubTableFile(const QString& path, QList<AdjustedSubTable>& out);
+    bool WriteAdjustedFiles(const QList<AdjustedSubTable>& adjusted);
+};
+
+// Shows the message of a sub-table that could not be adjusted: the identity
+// followed by the text of the code.
+void ReportStructureError(const QString& identity, int code);

@@ -1,0 +1,66 @@
+#include "report/kqbbdoctemplate.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/sys/interaction.h"
+#include "platform/ui/childframe.h"
+#include "platform/ui/mainframe.h"
+#include "report/kqbbchildfrm.h"
+#include "report/kqbbdoc.h"
+#include "report/kqbbview.h"
+#include "shell/kqmainfrm.h"
+#include "shell/kqtemplatebox.h"
+#include "shell/outbox.h"
+#include "ui/kqwaitcursor.h"
+
+CKqbbDocTemplate::CKqbbDocTemplate(unsigned resourceId)
+    : fw::DocTemplate(
+          resourceId, [] { return new CKqbbDoc; }, [] { return new CKqbbView; },
+          [] { return new CKqbbChildFrm; }) {}
+
+void HideMainFrameBars() {
+    auto* frame = qobject_cast<CKqMainFrm*>(fw::MainFrame::current());
+    if (!frame) return;
+    if (frame->templateBox()) frame->templateBox()->hide();
+    if (frame->outBox()) frame->outBox()->hide();
+    if (frame->statusBarWidget()) frame->statusBarWidget()->hide();
+    if (frame->toolBar()) frame->toolBar()->hide();
+}
+
+CKqbbDoc* CKqbbDocTemplate::OpenReportDocument(const QString& path, bool fromDatabase, int reportNo,
+                                               const QString& subNo, bool readOnly,
+                                               bool makeVisible) {
+    auto* doc = new CKqbbDoc;
+    AddDocument(doc);
+    fw::ChildFrame* frame = CreateNewFrame(doc, fw::MainFrame::current());
+    if (!frame) {
+        fw::messageBox(QStringLiteral("建立空文档失败。"), QString(), fw::MsgIcon::Error);
+        delete doc;
+        return nullptr;
+    }
+    doc->m_nStorage = fromDatabase ? CKqbbDoc::DatabaseStorage : CKqbbDoc::FileStorage;
+    doc->m_nReportNo = reportNo;
+    doc->m_strSubNo = subNo;
+    doc->m_bReadOnly = readOnly;
+    const bool fromStorage = fromDatabase ? reportNo >= 0 : !path.isEmpty();
+    bool opened;
+    if (fromStorage) {
+        {
+            CKqWaitCursor wait;
+            opened = doc->OnOpenDocument(path);
+        }
+        if (opened) doc->SetPathName(path);
+    } else {
+        doc->SetPathName(path);
+        opened = doc->OnNewDocument();
+    }
+    if (!opened) {
+        frame->destroyFrame();
+        delete doc;
+        return nullptr;
+    }
+    HideMainFrameBars();
+    if (makeVisible) InitialUpdateFrame(frame, doc);
+    return doc;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/ui/doctemplate.h"
+
+class CKqbbDoc;
+
+// The template of report windows: report documents in report frames with
+// the sheet view. Its own open operation stores where the report lives in
+// the document before anything is read.
+class CKqbbDocTemplate : public fw::DocTemplate {
+public:
+    explicit CKqbbDocTemplate(unsigned resourceId);
+
+    // Opens a report (see OpenReportDocument) in a new window; null when the
+    // window or the report could not be opened (the reason has been shown).
+    CKqbbDoc* OpenReportDocument(const QString& path, bool fromDatabase, int reportNo,
+                                 const QString& subNo, bool readOnly, bool makeVisible);
+};
+
+// Hides the main frame's template box, information box, status bar and
+// tool bar while report windows are open.
+void HideMainFrameBars();

@@ -1,0 +1,93 @@
+#pragma once
+
+// A set of books with the report module: an application object whose
+// module list holds the report module, a year data file made by the shell
+// and the modules (report tables with their default rows), opened for
+// operator 101 with the operation log running.
+
+#include <QDir>
+#include <QString>
+#include <stdexcept>
+
+#include "base/kqdbset.h"
+#include "platform/db/database.h"
+#include "report/bbdatatype.h"
+#include "report/kqbbdata.h"
+#include "shell/kqapp.h"
+#include "shell/kqlogtask.h"
+#include "support/tempdir.h"
+#include "support/testapp.h"
+
+namespace kqtest {
+
+class ReportApp : public TestApp {
+public:
+    explicit ReportApp(const QString& program) : TestApp(program) {
+        module = CreateModule<CBbDataType>();
+    }
+    CBbDataType* module = nullptr;  // owned by the application
+};
+
+class ReportBooks {
+public:
+    explicit ReportBooks(int year = 2007) : app(dir.file(QStringLiteral("korvane"))) {
+        path = dir.file(QStringLiteral("%1.zwd").arg(year));
+        {
+            fw::Database file;
+            file.create(path);
+            app.CreateDataFileSchema(&file);
+            app.InsertDefaults(&file, year);
+        }
+        if (!app.GetEnvironment().Open(path, QStringLiteral("101"), false, QStringLiteral("zwd")))
+            throw std::runtime_error("the year data file does not open");
+        app.GetEnvironment().LoadRights();
+        if (!CKqLogTask::StartWork(QString())) throw std::runtime_error("no operation log");
+    }
+    ~ReportBooks() {
+        try {
+            CKqLogTask::EndWork(QString());
+        } catch (const fw::DbError&) {
+        }
+    }
+
+    fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
+    qint32 count(const QString& sql) { return QueryScalarLong(db(), sql); }
+    QString text(const QString& sql) { return QueryScalarString(db(), sql); }
+
+    // The notes of the log entries written so far, oldest first.
+    QStringList logNotes() {
+        QStringList notes;
+        fw::Recordset rs(app.GetLogDatabase());
+        rs.open(QStringLiteral("Select sNote From KqLog"));
+        for (; !rs.isEOF(); rs.moveNext()) notes << rs.getText(0).trimmed();
+        return notes;
+    }
+
+    // A report of rows x columns saved under a number: fixed texts "r,c"
+    // in the first column, the name and variables given.
+    CKqbbData saveReport(int no, const QString& name, int rows = 3, int columns = 2) {
+        CKqbbData sheet;
+        sheet.Resize(rows, columns);
+        sheet.sNa = name;
+        for (int r = 0; r < rows; ++r)
+            sheet.aText[sheet.CellIndex(r, 0)] = QStringLiteral("项目%1").arg(r + 1);
+        sheet.aVar.Add(CKqVar(QStringLiteral("#a"), QStringLiteral("1"), 4, QStringLiteral("甲")));
+        sheet.SaveDataToDb(no, QString(), false, db());
+        return sheet;
+    }
+    // Values of a sub-table of a saved report: cell (0, 1) holds the value.
+    void saveSubTable(int no, const QString& subNo, const QString& name, const QString& value) {
+        CKqbbData sheet;
+        sheet.LoadFromDb(no, QString(), true, db());
+        sheet.aText[sheet.CellIndex(0, 1)] = value;
+        sheet.sEntryNa = name;
+        sheet.srptNo.clear();
+        sheet.SaveValuesToDb(no, subNo, true, db());
+    }
+
+    TempDir dir;
+    ReportApp app;
+    QString path;
+};
+
+}  // namespace kqtest
