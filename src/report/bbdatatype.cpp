@@ -13,6 +13,7 @@
 #include "report/kqbbfunctions.h"
 #include "report/kqbbgroupdlgs.h"
 #include "report/kqbbtables.h"
+#include "report/kqbbtree.h"
 #include "shell/kqapp.h"
 #include "shell/kqvar.h"
 
@@ -96,15 +97,23 @@ void CBbDataType::Initialize() {
     CKqDataType::Initialize();
 }
 
+bool CBbDataType::CreateTreePage(QWidget* parent) {
+    auto* tree = new CKqbbTree(parent);
+    m_pPage = tree;
+    return tree->Create(parent);
+}
+
+CKqbbTree* CBbDataType::Tree() const {
+    return qobject_cast<CKqbbTree*>(m_pPage);
+}
+
 void CBbDataType::RefreshTreePage() {
-    // The report tree refills here once it is the module's page.
+    if (CKqbbTree* tree = Tree()) tree->Fill();
 }
 
 void CBbDataType::SetCurrentPath(int reportNo, const QString& subNo) {
-    m_currentPath.clear();
-    if (reportNo < 0) return;
-    m_currentPath << QString::number(reportNo);
-    if (!subNo.isEmpty()) m_currentPath << subNo.split(u'\\');
+    CKqbbTree::SetCurrentPath(m_currentPath, reportNo, subNo);
+    if (CKqbbTree* tree = Tree()) tree->m_rememberedPath = m_currentPath;
 }
 
 void CBbDataType::CreateTables(fw::Database* db) {

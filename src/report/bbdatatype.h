@@ -7,6 +7,7 @@
 
 class CKqbbDoc;
 class CKqbbDocTemplate;
+class CKqbbTree;
 
 // The report module: brings the report designer into the shell. It
 // registers the report document template, creates and upgrades the report
@@ -20,7 +21,10 @@ public:
     static constexpr unsigned kResourceId = 304;
 
     void Initialize() override;
+    // The report tree is the module's page; it refills from the year database.
+    bool CreateTreePage(QWidget* parent) override;
     void RefreshTreePage() override;
+    CKqbbTree* Tree() const;
     // Creates the report tables, or upgrades a file of the older single-level
     // form after telling the user. Throws fw::DbError.
     void CreateTables(fw::Database* db) override;
