@@ -38,6 +38,15 @@ public:
     int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
                             QString& value, int& type) override;
     void GetDefaultVariables(CKqVarList& variables) override;
+    // The standard interface text: the "[报表]" section, the data files
+    // "报表<n>.txt" in the current folder with the cells of every report's
+    // first-level sub-tables, and their import as new reports numbered after
+    // the stored ones. A data file that cannot be written is skipped; an
+    // import stops at a data file that cannot be read. Each imported report
+    // is stored in one transaction; engine errors throw fw::DbError.
+    QString WriteExportDescriptor() override;
+    void ExportText() override;
+    void ImportText(const QString& descriptor) override;
     void NewDocument() override;
     void OpenDocument() override;
     void GetOperationList(QVector<int>& numbers, QStringList& names) override;
