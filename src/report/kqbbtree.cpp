@@ -12,6 +12,7 @@
 #include "report/bbdatatype.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbdoc.h"
+#include "report/kqbbexchangedlg.h"
 #include "report/kqbbpassworddlg.h"
 #include "report/kqbbsavedlg.h"
 #include "res/commandids.h"
@@ -139,9 +140,17 @@ void CKqbbTree::PrepareContextMenu(QMenu* popup) {
     fw::fillMenu(popup, menu, {});
 }
 
+bool CKqbbTree::IsAlwaysAllowed(fw::CommandId id) {
+    return id == res::ID_KQ_CALCULATOR || id == kRefresh || id == res::ID_HELP_FINDER;
+}
+
+bool CKqbbTree::IsViewerLoggedIn() {
+    return KqApp() && KqApp()->GetEnvironment().GetOperatorNo() == kViewerOperator;
+}
+
 bool CKqbbTree::IsCommandAllowed(fw::CommandId id) {
-    if (id == res::ID_KQ_CALCULATOR || id == kRefresh || id == res::ID_HELP_FINDER) return true;
-    if (KqApp() && KqApp()->GetEnvironment().GetOperatorNo() == kViewerOperator) return false;
+    if (IsAlwaysAllowed(id)) return true;
+    if (IsViewerLoggedIn()) return false;
     QStringList path;
     switch (id) {
         case kGenerateMonths:
@@ -520,6 +529,13 @@ void CKqbbTree::OnGroupFormats() {
     EditGroupFormats();
 }
 
-void CKqbbTree::OnExportReports() {}
+void CKqbbTree::OnExportReports() {
+    CBbExChangeDlg dlg(CBbExChangeDlg::ExportMode, m_pDB, this);
+    dlg.DoModal();
+}
 
-void CKqbbTree::OnImportReports() {}
+void CKqbbTree::OnImportReports() {
+    CBbExChangeDlg dlg(CBbExChangeDlg::ImportMode, m_pDB, this);
+    dlg.DoModal();
+    OnRefresh();
+}

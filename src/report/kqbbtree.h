@@ -107,6 +107,10 @@ public:
     const fw::CommandTable* commandTable() const override;
 
 protected:
+    // The calculator, refresh and help: allowed to every operator. Every
+    // other command is refused to the operator who may only look.
+    static bool IsAlwaysAllowed(fw::CommandId id);
+    static bool IsViewerLoggedIn();
     // Asks for the write password of a protected report; false when the
     // report cannot be read or the password was not given.
     bool CheckWritePassword(int reportNo);
