@@ -180,13 +180,19 @@ void CBbDataType::GetDefaultVariables(CKqVarList& variables) {
 }
 
 void CBbDataType::NewDocument() {
-    // Until the report tree is the module's page, File New opens a new report.
-    OpenReportDocument(QString(), true, -1, QString(), false);
+    // File New is the report tree's new item; without the tree, a new report.
+    if (CKqbbTree* tree = Tree())
+        tree->OnNewItem();
+    else
+        OpenReportDocument(QString(), true, -1, QString(), false);
 }
 
 void CBbDataType::OpenDocument() {
-    // Until the report tree is the module's page, File Open chooses report files.
-    OpenReportFileDialog();
+    // File Open is the report tree's open item; without the tree, report files.
+    if (CKqbbTree* tree = Tree())
+        tree->OnOpenItem();
+    else
+        OpenReportFileDialog();
 }
 
 void CBbDataType::GetOperationList(QVector<int>& numbers, QStringList& names) {

@@ -9,9 +9,11 @@
 #include "core/tree_books.h"
 #include "platform/ui/clipboard.h"
 #include "report/kqbbpassworddlg.h"
+#include "report/kqbbsavedlg.h"
 #include "report/kqbbtree.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
+#include "ui/kqedit.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -361,6 +363,21 @@ TEST_F(ReportTreeTest, DeletingAsksAndSelectsTheFollowingItem) {
     EXPECT_EQ(ui.modals().last().templateId, CKqbbPasswordDlg::kTemplateId);
 }
 
+TEST_F(ReportTreeTest, ModifyRenumbersThroughTheSaveDialogAndSelectsTheResult) {
+    ui.onModal<CKqbbSaveDlg>([](CKqbbSaveDlg& d) {
+        EXPECT_EQ(d.windowTitle(), "修改子表");
+        d.edit(CKqbbSaveDlg::kSubNoId)->setText("5");
+        d.edit(CKqbbSaveDlg::kSubNameId)->setText("五月");
+        d.pressOk();
+    });
+    select({"7", "2"});
+    tree.OnModifyItem();
+    const QStringList rows = books.catalogue();
+    EXPECT_TRUE(rows.contains("7|5|五月|"));
+    EXPECT_TRUE(rows.contains("7|5\\1|上旬|"));
+    EXPECT_EQ(current(), "(5)五月");
+}
+
 TEST_F(ReportTreeTest, PastesReportsAndStructureFromTheClipboard) {
     select({"7"});
     tree.OnEditCopy();
@@ -419,6 +436,27 @@ TEST_F(ReportTreeTest, PastesFromAnotherSetOfBooksOnlyFromAYearDataFile) {
     tree.OnEditPaste();
     EXPECT_EQ(ui.messageTexts().last(), "打开源数据库：" + notBooks + " 失败！");
     EXPECT_EQ(books.catalogue(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportModulePage, IsTheReportTreeThatSelectsWhatWasSaved) {
+    kqtest::ScriptedInteraction ui;
+    kqtest::TreeBooks books;
+    books.saveReport(7, "利润表");
+    books.saveSubTable(7, "2", "二月", "");
+    QWidget box;
+    CBbDataType* module = books.app.module;
+    ASSERT_TRUE(module->CreateTreePage(&box));
+    CKqbbTree* tree = module->Tree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(module->GetTreePage(), tree);
+    module->SetCurrentPath(7, "2");
+    module->RefreshTreePage();
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "(2)二月");
 }
 
 }  // namespace
