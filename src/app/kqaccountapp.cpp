@@ -1,6 +1,22 @@
 #include "app/kqaccountapp.h"
 
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
 #include "report/bbdatatype.h"
+#include "report/kqvartabledlg.h"
+#include "res/commandids.h"
+#include "shell/kqlogtask.h"
+#include "shell/kqvar.h"
+
+namespace {
+
+// The ledger's module number, its entry-template variable set and the log
+// operation of a change of that set.
+constexpr int kLedgerModule = 1;
+constexpr int kEntryTemplateVarSet = 0;
+constexpr int kVariablesOperation = 7;
+
+}  // namespace
 
 void CKqAccountApp::SetIdentity() {
     CKqProductIdentity identity;
@@ -17,4 +33,111 @@ void CKqAccountApp::RegisterModules() {
     // The ledger module registers first once it exists; the report module
     // follows it in the module list.
     CreateModule<CBbDataType>();
+}
+
+const QList<CKqRuledCommand<CKqAccountApp>>& CKqAccountApp::Commands() {
+    using R = CKqCommandRule;
+    using A = CKqAccountApp;
+    const auto right = [](const char* code) { return R::Right({QString::fromLatin1(code)}); };
+    static const QList<CKqRuledCommand<CKqAccountApp>> commands = {
+        {res::ID_ZW_CURRENCIES, right("0002"), &A::OnCurrencies},
+        {res::ID_ZW_ACCOUNTS, R::Always(), &A::OnAccounts},
+        {res::ID_ZW_OPENING_BALANCES, right("0112"), &A::OnOpeningBalances},
+        {res::ID_ZW_VOUCHER_CLASSES, right("0120"), &A::OnVoucherClasses},
+        {res::ID_ZW_ENTRY_TEMPLATES, right("0121"), &A::OnEntryTemplates},
+        {res::ID_KQ_VARIABLES, right("0123"), &A::OnVariables},
+        {res::ID_ZW_CLOSE_MONTH, right("0119"), &A::OnCloseMonth},
+        {res::ID_ZW_GENERATOR_SOURCES, R::ModuleRight(kLedgerModule, "26").WithoutDocument(),
+         &A::OnGeneratorSources},
+        {res::ID_ZW_GENERATOR_LINKS, R::ModuleRight(kLedgerModule, "27").WithoutDocument(),
+         &A::OnGeneratorLinks},
+        {res::ID_ZW_GENERATOR_SELECT, R::ModuleRight(kLedgerModule, "28"), &A::OnGeneratorSelect},
+        {res::ID_ZW_DEPRECIATION, R::ModuleRight(kLedgerModule, "31"), &A::OnDepreciation},
+        {res::ID_ZW_ENTRY_TYPES, R::ModuleRight(kLedgerModule, "32"), &A::OnEntryTypes},
+    };
+    return commands;
+}
+
+const fw::CommandTable* CKqAccountApp::commandTable() const {
+    static const auto table = [this] {
+        fw::CommandTableOf<CKqAccountApp> t(CKqApp::commandTable());
+        AddRuledCommands(t, Commands());
+        return t;
+    }();
+    return &table;
+}
+
+QString CKqAccountApp::DepreciationMonthText(int businessMonth) {
+    const int month = qBound(1, businessMonth + 1, 12);
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+void CKqAccountApp::OnVariables() {
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CKqVarList stored(kLedgerModule, kEntryTemplateVarSet);
+    try {
+        LoadVars(stored, db);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    CKqVarTableDlg dlg(stored);
+    if (dlg.DoModal() != fw::IDOK || dlg.m_result.IsEqual(stored)) return;
+    CKqVarList changed = dlg.m_result;
+    changed.m_nSoft = kLedgerModule;
+    changed.m_nNo = kEntryTemplateVarSet;
+    try {
+        SaveVars(changed, db);
+        CKqLogTask(kLedgerModule, kVariablesOperation, QStringLiteral("修改分录模板变量表"));
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+}
+
+void CKqAccountApp::OnDepreciation() {
+    const QString month = DepreciationMonthText(GetEnvironment().GetMonth(true));
+    ReportFeatureMissing(QStringLiteral("计提%1月固定资产折旧").arg(month));
+}
+
+// The ledger's set-up dialogs, the voucher generator and the entry types
+// come with their subsystems.
+void CKqAccountApp::OnCurrencies() {
+    ReportFeatureMissing(QStringLiteral("外币科目设置"));
+}
+
+void CKqAccountApp::OnAccounts() {
+    ReportFeatureMissing(QStringLiteral("会计科目"));
+}
+
+void CKqAccountApp::OnOpeningBalances() {
+    ReportFeatureMissing(QStringLiteral("年初科目余额"));
+}
+
+void CKqAccountApp::OnVoucherClasses() {
+    ReportFeatureMissing(QStringLiteral("凭证分类设置"));
+}
+
+void CKqAccountApp::OnEntryTemplates() {
+    ReportFeatureMissing(QStringLiteral("分录模板"));
+}
+
+void CKqAccountApp::OnCloseMonth() {
+    ReportFeatureMissing(QStringLiteral("结账"));
+}
+
+void CKqAccountApp::OnGeneratorSources() {
+    ReportFeatureMissing(QStringLiteral("凭证生成器的数据源文件"));
+}
+
+void CKqAccountApp::OnGeneratorLinks() {
+    ReportFeatureMissing(QStringLiteral("凭证生成器的数据关联"));
+}
+
+void CKqAccountApp::OnGeneratorSelect() {
+    ReportFeatureMissing(QStringLiteral("选择当前在使用凭证生成器"));
+}
+
+void CKqAccountApp::OnEntryTypes() {
+    ReportFeatureMissing(QStringLiteral("分录类型"));
 }

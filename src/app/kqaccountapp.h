@@ -2,9 +2,34 @@
 
 #include "shell/kqapp.h"
 
-// The accounting product: its identity and its modules.
+// The accounting product: its identity, its modules and the commands of the
+// ledger's settings menu with the entry-template variables.
 class CKqAccountApp : public CKqApp {
 public:
     void SetIdentity() override;
     void RegisterModules() override;
+
+    const fw::CommandTable* commandTable() const override;
+    static const QList<CKqRuledCommand<CKqAccountApp>>& Commands();
+
+    // The month the depreciation runs for: the month after the business
+    // month (the months closed so far), two digits; "12" once the year is
+    // closed.
+    static QString DepreciationMonthText(int businessMonth);
+
+protected:
+    void OnCurrencies();
+    void OnAccounts();
+    void OnOpeningBalances();
+    void OnVoucherClasses();
+    void OnEntryTemplates();
+    // The ledger's entry-template variables (module 1, set 0): edited in the
+    // variable table and stored, with a log entry, only when they changed.
+    void OnVariables();
+    void OnCloseMonth();
+    void OnGeneratorSources();
+    void OnGeneratorLinks();
+    void OnGeneratorSelect();
+    void OnDepreciation();
+    void OnEntryTypes();
 };

@@ -47,6 +47,21 @@ enum CommandIds : unsigned {
     ID_KQ_SQL = 43130,
     ID_KQ_IMPORT_TEXT = 43131,
     ID_KQ_EXPORT_TEXT = 43132,
+    ID_KQ_VARIABLES = 43119,      // the ledger's entry-template variables
+    ID_KQ_TAKE_DEFAULTS = 43204,  // a variable table's 取默认值
+
+    // The ledger's settings commands that the application answers.
+    ID_ZW_CURRENCIES = 43501,
+    ID_ZW_ACCOUNTS = 43502,
+    ID_ZW_OPENING_BALANCES = 43503,
+    ID_ZW_VOUCHER_CLASSES = 43504,
+    ID_ZW_ENTRY_TEMPLATES = 43505,
+    ID_ZW_CLOSE_MONTH = 43506,
+    ID_ZW_GENERATOR_SOURCES = 43708,
+    ID_ZW_GENERATOR_LINKS = 43709,
+    ID_ZW_GENERATOR_SELECT = 40010,
+    ID_ZW_DEPRECIATION = 43714,
+    ID_ZW_ENTRY_TYPES = 43715,
 
     // Commands of form documents.
     ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性
@@ -87,6 +102,7 @@ enum MenuIds : unsigned {
     IDR_TREE_POPUP = 302,    // 树视右键菜单
     IDR_FORM_MENU = 307,     // the shared menus of form documents: 文件, 编辑, 窗口
     IDR_LOG_MENU = 308,      // the operation log's template menu ("空菜单")
+    IDR_LEDGER_MENU = 309,   // the ledger's 设置 menu
 };
 
 // The icon of every dialog and window of the system.

@@ -182,6 +182,34 @@ inline fw::MenuDef formMenu() {
                                                         })}};
 }
 
+// The ledger's settings menu: the set-up of the books, closing, the voucher
+// generator and depreciation.
+inline fw::MenuDef ledgerMenu() {
+    using detail::item;
+    using fw::MenuDef;
+    return {QString(),
+            0,
+            {MenuDef::popup(QStringLiteral("设置(&S)"),
+                            {
+                                item("会计科目(&S)...", ID_ZW_ACCOUNTS),
+                                item("年初科目余额...", ID_ZW_OPENING_BALANCES),
+                                item("外币科目设置...", ID_ZW_CURRENCIES),
+                                item("凭证分类设置...", ID_ZW_VOUCHER_CLASSES),
+                                MenuDef::separator(),
+                                item("分录模板...", ID_ZW_ENTRY_TEMPLATES),
+                                item("分录模板变量表...", ID_KQ_VARIABLES),
+                                item("分录类型 ...", ID_ZW_ENTRY_TYPES),
+                                MenuDef::separator(),
+                                item("结账...", ID_ZW_CLOSE_MONTH),
+                                MenuDef::separator(),
+                                item("凭证生成器的数据源文件", ID_ZW_GENERATOR_SOURCES),
+                                item("凭证生成器的数据关联", ID_ZW_GENERATOR_LINKS),
+                                item("选择当前在使用凭证生成器", ID_ZW_GENERATOR_SELECT),
+                                MenuDef::separator(),
+                                item("计提固定资产折旧...", ID_ZW_DEPRECIATION),
+                            })}};
+}
+
 // The operation log's template menu: a placeholder item only.
 inline fw::MenuDef logMenu() {
     return {QString(), 0, {detail::item("空菜单", 0)}};
@@ -202,6 +230,8 @@ inline fw::MenuDef menu(unsigned id) {
             return formMenu();
         case IDR_LOG_MENU:
             return logMenu();
+        case IDR_LEDGER_MENU:
+            return ledgerMenu();
         default:
             return {};
     }
@@ -212,8 +242,21 @@ inline fw::MenuDef menu(unsigned id) {
 inline QList<fw::ToolButtonDef> toolBar(unsigned /*id*/) {
     return {};
 }
-inline QList<fw::AccelDef> accelerators(unsigned /*id*/) {
-    return {};
+inline QList<fw::AccelDef> accelerators(unsigned id) {
+    switch (id) {
+        case IDR_MAINFRAME:
+            return {
+                {QStringLiteral("Ctrl+N"), ID_FILE_NEW},
+                {QStringLiteral("Ctrl+O"), ID_FILE_OPEN},
+                {QStringLiteral("Alt+1"), ID_KQ_LOGIN},
+                {QStringLiteral("Alt+2"), ID_KQ_TEMPLATE_BOX},
+                {QStringLiteral("Alt+3"), ID_KQ_OUT_BOX},
+                {QStringLiteral("F1"), ID_HELP_FINDER},
+                {QStringLiteral("F12"), ID_KQ_CALCULATOR},
+            };
+        default:
+            return {};
+    }
 }
 
 }  // namespace res

@@ -15,6 +15,7 @@
 #include "base/rootapp.h"
 #include "platform/db/database.h"
 #include "platform/sys/desktopapp.h"
+#include "shell/kqcommandrule.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqwindowrects.h"
@@ -67,6 +68,21 @@ public:
 
     // Choice and opening of the year data file with the operator's log-in.
     virtual bool OpenDataFileAtStart(const QString& fileName);
+
+    // The commands of the main menu's 文件, 系统 and 帮助. Each command with a
+    // rule is enabled by it and judged again when it runs; a refused run
+    // says why (AllowCommand) and does nothing.
+    const fw::CommandTable* commandTable() const override;
+    static const QList<CKqRuledCommand<CKqApp>>& Commands();
+    // The operator, the rights and the document windows as the rules see them.
+    CKqCommandContext CommandContext() const;
+    // True when the rule lets the command run now; otherwise shows the refusal.
+    bool AllowCommand(const CKqCommandRule& rule);
+    // True while a document window is open in the main frame.
+    virtual bool IsChildWindowOpen() const;
+    // The template box: whether it is shown, and showing or hiding it.
+    bool IsTemplateBoxVisible() const;
+    void ShowTemplateBox(bool show);
 
     // Services of the year data file that fan out over the modules in list order.
     // The shell tables, then every module's tables. Throws fw::DbError.
@@ -180,6 +196,30 @@ public:
     void SetLogSwitch(bool on) { m_bLogSwitch = on; }
 
 protected:
+    // The handlers of the main menu's commands.
+    void OnAbout();
+    void OnHelp();
+    void OnCalculator();
+    void OnOperatingEnvironment();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOperatorsAndRights();
+    void OnPassword();
+    void OnNewYearFile();
+    void OnYearFileInfo();
+    void OnYearEndTransfer();
+    void OnBusinessMonth();
+    void OnCompactDataFile();
+    void OnCompactLogFile();
+    void OnViewLog();
+    void OnBackup();
+    void OnRestore();
+    void OnDataCheck();
+    void OnSpecialPrint();
+    void OnSqlMaintenance();
+    void OnImportInterfaceData();
+    void OnExportInterfaceData();
+
     // Start-up steps that later parts of the shell fill in.
     virtual void ShowSplash() {}
     virtual void HideSplash() {}
@@ -224,3 +264,6 @@ CKqDataType* FindModule(int moduleNo);
 bool HasModuleRight(int moduleNo, const QString& code);
 // True when the code occurs in the logged-in operator's rights text.
 bool HasRightCode(const QString& code);
+// Says that a command's feature is not part of this build and that nothing
+// was done; the name is the command's menu text without its key hint.
+void ReportFeatureMissing(const QString& feature);

@@ -254,8 +254,12 @@ bool CKqEnvironment::LoadRights() {
 }
 
 bool CKqEnvironment::HasRight(const QString& code) const {
+    return RightsHold(m_strRights, code);
+}
+
+bool CKqEnvironment::RightsHold(const QString& rights, const QString& code) {
     if (code.isEmpty()) return false;
-    return m_strRights.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
+    return rights.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
 }
 
 bool CKqEnvironment::MustSetPassword() const {

@@ -71,6 +71,8 @@ public:
     bool LoadRights();
     // True when the right code is one of the codes of the rights text.
     bool HasRight(const QString& code) const;
+    // True when the code is one of the codes of a rights text.
+    static bool RightsHold(const QString& rights, const QString& code);
     // True when the logged-in operator has no password yet: the log-in must
     // have one set before the work starts.
     bool MustSetPassword() const;

@@ -19,6 +19,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
 #include "platform/ui/childframe.h"
+#include "res/menus.h"
 #include "shell/kqapp.h"
 #include "shell/kqtemplatebox.h"
 #include "shell/outbox.h"
@@ -97,6 +98,11 @@ bool CKqMainFrm::Create() {
         });
     m_pToolBar->setObjectName(QString::number(kToolBarId));
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+
+    // The main menu and its keys; a module's settings menu joins the menu
+    // when its template-box tab is selected.
+    setMainMenu(res::mainMenu());
+    setAccelerators(res::accelerators(res::IDR_MAINFRAME));
 
     EnableDocking();
     m_barImages = CKqBar::DefaultButtonImages();

@@ -1,0 +1,31 @@
+#include "shell/kqcommandrule.h"
+
+#include "shell/kqenvironment.h"
+#include "shell/yeardatafile.h"
+
+CKqCommandRule CKqCommandRule::ModuleRight(int moduleNo, const QString& code) {
+    return Right({WidenRightCode(moduleNo, code)});
+}
+
+CKqCommandVerdict JudgeCommand(const CKqCommandRule& rule, const CKqCommandContext& context) {
+    if (rule.administrator || !rule.rights.isEmpty()) {
+        bool granted = rule.administrator && context.operatorNo == QStringLiteral("101");
+        for (const QString& code : rule.rights)
+            granted = granted || CKqEnvironment::RightsHold(context.rights, code);
+        if (!granted) return CKqCommandVerdict::NoRight;
+    }
+    if (rule.noDocument && context.documentOpen) return CKqCommandVerdict::DocumentOpen;
+    return CKqCommandVerdict::Allowed;
+}
+
+QString CommandRefusalText(CKqCommandVerdict verdict) {
+    switch (verdict) {
+        case CKqCommandVerdict::NoRight:
+            return QStringLiteral("当前操作员没有此项操作的权限！");
+        case CKqCommandVerdict::DocumentOpen:
+            return QStringLiteral("请先关闭所有文档窗口，再做此项操作！");
+        case CKqCommandVerdict::Allowed:
+            break;
+    }
+    return QString();
+}

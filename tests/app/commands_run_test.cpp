@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "app/kqaccountapp.h"
+#include "base/kqdbset.h"
+#include "platform/ui/commands.h"
+#include "report/kqvartabledlg.h"
+#include "res/commandids.h"
+#include "shell/env_fixture.h"
+#include "shell/kqvar.h"
+#include "support/scriptedinteraction.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const QString kNoRight = QStringLiteral("当前操作员没有此项操作的权限！");
+
+// The accounting application on a year file with variables, logged in as
+// the given operator; operator 102 also holds the ledger's variable and
+// depreciation rights.
+class CommandRunTest : public ::testing::Test {
+protected:
+    void LogIn(const QString& operatorNo) {
+        const QString path = dir.file("2008.zwd");
+        envtest::MakeYearFile(path, 2008, envtest::DefaultOperators());
+        {
+            fw::Database db;
+            db.open(path, false);
+            CreateTable(&db, CKqVarList::Table());
+            for (const char* code : {"0123", "0131"})
+                db.execute("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)", {QString(code)});
+            CKqVarList stored(1, 0);
+            stored.Add(CKqVar("#A", "1+1", CKqVar::TypeNumber, "两"));
+            SaveVars(stored, &db);
+        }
+        app.SetIdentity();
+        ASSERT_TRUE(app.GetEnvironment().Open(path, operatorNo, false, "zwd"));
+        ASSERT_TRUE(app.GetEnvironment().LoadRights());
+    }
+
+    CKqVarList Stored() {
+        CKqVarList list(1, 0);
+        LoadVars(list, app.GetEnvironment().GetDatabase());
+        return list;
+    }
+
+    kqtest::TempDir dir;
+    CKqAccountApp app;
+    kqtest::ScriptedInteraction ui;
+};
+
+// A key or a routed call reaches the handler even when the menu item is
+// disabled: the handler judges the right again and only says no.
+TEST_F(CommandRunTest, ARoutedCommandWithoutTheRightIsRefusedWithAMessage) {
+    LogIn("102");
+    for (const fw::CommandId id : {res::ID_KQ_YEAR_END, res::ID_KQ_OPERATORS, res::ID_KQ_RESTORE,
+                                   res::ID_ZW_OPENING_BALANCES, res::ID_ZW_GENERATOR_SELECT}) {
+        EXPECT_FALSE(fw::queryCommand(app, id).enabled()) << id;
+        EXPECT_FALSE(fw::runCommand(app, id)) << id;
+        EXPECT_TRUE(fw::routeCommand(app, id)) << id;
+    }
+    EXPECT_EQ(ui.messageTexts(), QStringList(5, kNoRight));
+    EXPECT_TRUE(ui.modals().isEmpty());
+    EXPECT_EQ(Stored().GetSize(), 1);
+}
+
+// A command whose feature is not in this build says so and does nothing.
+TEST_F(CommandRunTest, AnAllowedCommandOfAMissingFeatureSaysSo) {
+    LogIn("101");
+    EXPECT_TRUE(fw::queryCommand(app, res::ID_KQ_YEAR_END).enabled());
+    EXPECT_TRUE(fw::runCommand(app, res::ID_KQ_YEAR_END));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({QStringLiteral("本版软件尚未提供“年末转账”功能，未做任何处理。")}));
+}
+
+// The depreciation month is the year file's next month to depreciate: the
+// test file's business month is 0, so January.
+TEST_F(CommandRunTest, DepreciationNamesTheYearFilesNextMonth) {
+    LogIn("102");
+    EXPECT_TRUE(fw::runCommand(app, res::ID_ZW_DEPRECIATION));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList(
+                  {QStringLiteral("本版软件尚未提供“计提01月固定资产折旧”功能，未做任何处理。")}));
+}
+
+TEST_F(CommandRunTest, VariablesAreStoredOnlyWhenOkEndsAChangedTable) {
+    LogIn("102");
+    const CKqVarList before = Stored();
+    struct Case {
+        const char* name;
+        bool change;
+        bool ok;
+        int stored;
+    };
+    const Case cases[] = {
+        {"cancel", true, false, 1},
+        {"unchanged OK", false, true, 1},
+        {"changed OK", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        ui.onModal<CKqVarTableDlg>([&c](CKqVarTableDlg& d) {
+            EXPECT_EQ(d.m_listCtrl->topLevelItemCount(), 1);
+            EXPECT_EQ(d.m_listCtrl->CellText(0, 0), "#A");
+            if (c.change) d.m_listCtrl->m_list.Add(CKqVar("#B", "#A*2", CKqVar::TypeAuto, ""));
+            if (c.ok)
+                d.pressOk();
+            else
+                d.pressCancel();
+        });
+        ASSERT_TRUE(fw::runCommand(app, res::ID_KQ_VARIABLES)) << c.name;
+        EXPECT_EQ(Stored().GetSize(), c.stored) << c.name;
+        if (c.stored == 1) EXPECT_TRUE(Stored().IsEqual(before)) << c.name;
+    }
+    EXPECT_EQ(Stored().GetAt(1).m_strExp, "#A*2");
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+}  // namespace
