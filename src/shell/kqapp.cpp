@@ -16,6 +16,7 @@
 #include "shell/kqperiodlist.h"
 #include "shell/kqtemplatebox.h"
 #include "shell/yeardatafile.h"
+#include "ui/kqcatalogdlg.h"
 
 namespace {
 
@@ -42,10 +43,13 @@ QVariant ReferenceValue(const QString& text, const int* number) {
 
 CKqApp::CKqApp() {
     CKqRecordDlg::SetWindowPlaces(&m_windowPlaces);
+    // A catalogue pastes from another data file only when it is a year file.
+    CKqCatalogDlg::SetSourceOpener(&OpenYearFileForReading);
 }
 
 CKqApp::~CKqApp() {
     if (CKqRecordDlg::windowPlaces() == &m_windowPlaces) CKqRecordDlg::SetWindowPlaces(nullptr);
+    CKqCatalogDlg::SetSourceOpener({});
     m_docTemplates.clear();
     m_modules.clear();
     m_ownedModules.clear();

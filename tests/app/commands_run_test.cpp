@@ -2,6 +2,7 @@
 
 #include "app/kqaccountapp.h"
 #include "base/kqdbset.h"
+#include "base/kqutil.h"
 #include "platform/ui/commands.h"
 #include "report/kqvartabledlg.h"
 #include "res/commandids.h"
@@ -9,6 +10,7 @@
 #include "shell/kqvar.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
+#include "ui/kqcatalogdlg.h"
 
 namespace {
 
@@ -112,6 +114,24 @@ TEST_F(CommandRunTest, VariablesAreStoredOnlyWhenOkEndsAChangedTable) {
     }
     EXPECT_EQ(Stored().GetAt(1).m_strExp, "#A*2");
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A catalogue of the year file pastes from another file only when the
+// application's opener takes it for a year data file.
+TEST_F(CommandRunTest, CataloguePastesFromYearFilesOnly) {
+    LogIn("101");
+    const QString other = dir.file("2007.zwd");
+    envtest::MakeYearFile(other, 2007, envtest::DefaultOperators());
+    const QString notes = dir.file("notes.txt");
+    envtest::MakeYearFile(notes, 2007, envtest::DefaultOperators());
+    CKqCatalogDlg dlg(860, 1010, app.GetEnvironment().GetDatabase(), 0);
+    dlg.beginModal();
+    for (const QString& source : {other, notes}) {
+        PutRowsOnClipboard(false, source, {"1001"}, 512);
+        dlg.Paste();
+    }
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({QStringLiteral("打开源数据库：") + notes + QStringLiteral(" 失败！")}));
 }
 
 }  // namespace
