@@ -52,8 +52,7 @@ bool sameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
-CKqbbTree::CKqbbTree(QWidget* parent, fw::Database* db)
-    : CKqTreeCtrl(parent), m_pDB(db ? db : GetCurDatabase()) {
+CKqbbTree::CKqbbTree(QWidget* parent, fw::Database* db) : CKqTreeCtrl(parent), m_pDB(db) {
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OnItemExpanded(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this,
@@ -61,7 +60,6 @@ CKqbbTree::CKqbbTree(QWidget* parent, fw::Database* db)
 }
 
 bool CKqbbTree::Create(QWidget* parent) {
-    if (!m_pDB) m_pDB = GetCurDatabase();
     setParent(parent);
     Initialize();
     setObjectName(QString::number(kControlId));
@@ -89,8 +87,12 @@ const fw::CommandTable* CKqbbTree::commandTable() const {
     return &table;
 }
 
+fw::Database* CKqbbTree::Db() const {
+    return m_pDB ? m_pDB : GetCurDatabase();
+}
+
 QString CKqbbTree::GetTreeName() {
-    return m_pDB && m_pDB->isOpen() ? m_pDB->path() : QString();
+    return Db() && Db()->isOpen() ? Db()->path() : QString();
 }
 
 void CKqbbTree::GetIcons(QList<unsigned>& normalIcons, QList<unsigned>& secondIcons) {
@@ -161,8 +163,8 @@ bool CKqbbTree::IsCommandAllowed(fw::CommandId id) {
         case res::ID_EDIT_COPY:
             return GetItemPath(path) > 0;
         case kGenerateUnits:
-            return GetItemPath(path) > 0 && m_pDB && m_pDB->isOpen() &&
-                   TableExists(m_pDB, QStringLiteral("PM"));
+            return GetItemPath(path) > 0 && Db() && Db()->isOpen() &&
+                   TableExists(Db(), QStringLiteral("PM"));
         case res::ID_KQ_NEW:
             return GetItemPath(path) >= 0;
         case kPasteStructure:
@@ -230,11 +232,11 @@ void CKqbbTree::Fill() {
     clear();
     m_strTreeName = GetTreeName();
     QTreeWidgetItem* root = AddItem(nullptr, kRootText, RootImage);
-    if (m_pDB && m_pDB->isOpen()) {
+    if (Db() && Db()->isOpen()) {
         runWrite([&] {
             CKqbbCatalogEntryArray reports;
             CKqbbCatalogEntry::LoadList(QStringLiteral("Where sSubNo='' Order by nNo"), reports,
-                                        m_pDB);
+                                        Db());
             for (const CKqbbCatalogEntry& report : std::as_const(reports)) {
                 QTreeWidgetItem* item = AddItem(
                     root, QStringLiteral("(%1)%2").arg(report.nNo).arg(report.sNa), ReportImage);
@@ -252,13 +254,13 @@ void CKqbbTree::AddSubTables(int reportNo, const QString& parentPath, QTreeWidge
     if (parentPath.isEmpty()) {
         CKqbbCatalogEntry::LoadList(QStringLiteral("Where nNo=? And sSubNo <>'' And sSubNo Not "
                                                    "Like '*\\*' Order by val(sSubNo)"),
-                                    rows, m_pDB, {reportNo});
+                                    rows, Db(), {reportNo});
     } else {
         const QString literal = fw::likeLiteral(parentPath);
         CKqbbCatalogEntry::LoadList(
             QStringLiteral("Where nNo=? And sSubNo Like ? And sSubNo Not Like ? \t\tOrder by "
                            "val(Mid(sSubNo,?,15))"),
-            rows, m_pDB,
+            rows, Db(),
             {reportNo, literal + QStringLiteral("\\*"), literal + QStringLiteral("\\*\\*"),
              int(parentPath.size()) + 2});
     }
@@ -315,8 +317,7 @@ void CKqbbTree::OnItemExpanded(QTreeWidgetItem* item, bool expanded) {
 bool CKqbbTree::CheckWritePassword(int reportNo) {
     CKqbbData header;
     bool found = false;
-    if (!runWrite([&] { found = header.LoadHeaderFromDb(reportNo, m_pDB); }) || !found)
-        return false;
+    if (!runWrite([&] { found = header.LoadHeaderFromDb(reportNo, Db()); }) || !found) return false;
     if (header.sWritePsd.isEmpty()) return true;
     CKqbbPasswordDlg dlg(header.sNa, header.sWritePsd, this);
     if (dlg.DoModal() == fw::IDOK) return true;
@@ -345,7 +346,7 @@ void CKqbbTree::OnNewItem() {
     int no = -1;
     QString subNo;
     SplitItemPath(path, no, subNo);
-    CKqbbSaveDlg dlg(CKqbbSaveDlg::NewSub, no, subNo, this, m_pDB);
+    CKqbbSaveDlg dlg(CKqbbSaveDlg::NewSub, no, subNo, this, Db());
     if (dlg.DoModal() != fw::IDOK) {
         setFocus();
         return;
@@ -367,7 +368,7 @@ void CKqbbTree::OnModifyItem() {
     if (!CheckWritePassword(no)) return;
     const bool mother = count == 1;
     CKqbbSaveDlg dlg(mother ? CKqbbSaveDlg::ModifyMother : CKqbbSaveDlg::ModifySub, no, subNo, this,
-                     m_pDB);
+                     Db());
     if (dlg.DoModal() != fw::IDOK) {
         setFocus();
         return;
@@ -390,7 +391,7 @@ void CKqbbTree::OnDeleteItem() {
         setFocus();
         return;
     }
-    runWrite([&] { CKqbbCatalogEntry::Delete(no, subNo, m_pDB); });
+    runWrite([&] { CKqbbCatalogEntry::Delete(no, subNo, Db()); });
     m_rememberedPath = path;
     Fill();
 }
@@ -406,11 +407,11 @@ void CKqbbTree::OnGenerateSubTables(fw::CommandId id) {
         const qint32 existing =
             parent.isEmpty()
                 ? QueryScalarLong(
-                      m_pDB,
+                      Db(),
                       QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo<>''"),
                       {no})
                 : QueryScalarLong(
-                      m_pDB,
+                      Db(),
                       QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo Like ?"),
                       {no, fw::likeLiteral(parent) + QStringLiteral("\\*")});
         if (existing > 0) {
@@ -422,24 +423,24 @@ void CKqbbTree::OnGenerateSubTables(fw::CommandId id) {
         int largest = id == kGenerateMonths ? 12 : 4;
         if (id == kGenerateUnits)
             largest = QueryScalarLong(
-                m_pDB, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From CKDW"));
+                Db(), QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From CKDW"));
         const qsizetype length = parent.size() + separator.size() + QString::number(largest).size();
         if (length > kMaxSubTablePath) {
             showError(QStringLiteral("该表子表的长度不够！"));
             return;
         }
-        fw::Transaction transaction(*m_pDB);
+        fw::Transaction transaction(*Db());
         if (id == kGenerateUnits) {
-            m_pDB->execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) \t\t\tSelect "
-                                          "?,?+Rtrim(Mid(Val(KNO),1,15)),NA,'' From CKDW"),
-                           {no, parent + separator});
+            Db()->execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) \t\t\tSelect "
+                                         "?,?+Rtrim(Mid(Val(KNO),1,15)),NA,'' From CKDW"),
+                          {no, parent + separator});
         } else {
             const QString name =
                 id == kGenerateMonths ? QStringLiteral("月") : QStringLiteral("季");
             for (int i = 1; i <= largest; ++i)
-                m_pDB->execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) "
-                                              "Values(?,?,?,'')"),
-                               {no, parent + separator + QString::number(i), name});
+                Db()->execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) "
+                                             "Values(?,?,?,'')"),
+                              {no, parent + separator + QString::number(i), name});
         }
         transaction.commit();
     });
@@ -468,7 +469,7 @@ void CKqbbTree::PasteReports(bool structure) {
     // The source file named on the clipboard is outside input: it is read
     // only, and only when it is a year data file of this program.
     fw::Database other;
-    fw::Database* source = m_pDB;
+    fw::Database* source = Db();
     if (!sameFile(m_strSourceTreeName, m_strTreeName)) {
         if (!OpenYearFileForReading(m_strSourceTreeName, other)) {
             showError(QStringLiteral("打开源数据库：") + m_strSourceTreeName +
@@ -479,11 +480,11 @@ void CKqbbTree::PasteReports(bool structure) {
     }
     const bool pasted = runWrite([&] {
         if (structure) {
-            CKqbbCatalogEntry::CopySubTableEntries(sourceNo, sourcePath, targetNo, targetPath,
-                                                   m_pDB, source);
+            CKqbbCatalogEntry::CopySubTableEntries(sourceNo, sourcePath, targetNo, targetPath, Db(),
+                                                   source);
             return;
         }
-        if (!CKqbbCatalogEntry::Copy(sourceNo, targetNo, m_pDB, source)) {
+        if (!CKqbbCatalogEntry::Copy(sourceNo, targetNo, Db(), source)) {
             showError(QStringLiteral("源报表已不存在！"));
             targetNo = -2;
         }
@@ -530,12 +531,12 @@ void CKqbbTree::OnGroupFormats() {
 }
 
 void CKqbbTree::OnExportReports() {
-    CBbExChangeDlg dlg(CBbExChangeDlg::ExportMode, m_pDB, this);
+    CBbExChangeDlg dlg(CBbExChangeDlg::ExportMode, Db(), this);
     dlg.DoModal();
 }
 
 void CKqbbTree::OnImportReports() {
-    CBbExChangeDlg dlg(CBbExChangeDlg::ImportMode, m_pDB, this);
+    CBbExChangeDlg dlg(CBbExChangeDlg::ImportMode, Db(), this);
     dlg.DoModal();
     OnRefresh();
 }

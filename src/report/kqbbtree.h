@@ -47,10 +47,11 @@ public:
     static constexpr fw::CommandId kExportReports = 43352;
     static constexpr fw::CommandId kImportReports = 43353;
 
-    // The tree of a year database; null takes the operating environment's.
+    // The tree of a year database; null follows the operating environment's
+    // year database, whichever file is open at the time.
     explicit CKqbbTree(QWidget* parent = nullptr, fw::Database* db = nullptr);
 
-    // Keeps the environment's year database, initialises and shows the tree.
+    // Initialises and shows the tree in its parent.
     bool Create(QWidget* parent);
 
     // ---- overrides of the tree control
@@ -99,7 +100,7 @@ public:
     // report or sub-table below the selected item (structure).
     void PasteReports(bool structure);
 
-    fw::Database* database() const { return m_pDB; }
+    fw::Database* Db() const;
     QTreeWidgetItem* rootItem() const { return topLevelItem(0); }
 
     QStringList m_rememberedPath;
@@ -118,7 +119,7 @@ protected:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, int image);
     void OnItemExpanded(QTreeWidgetItem* item, bool expanded);
 
-    fw::Database* m_pDB;
+    fw::Database* m_pDB;  // null: the environment's
 
 private:
     void OnToggleTemplateBox();

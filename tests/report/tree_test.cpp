@@ -457,6 +457,11 @@ TEST(ReportModulePage, IsTheReportTreeThatSelectsWhatWasSaved) {
     module->RefreshTreePage();
     ASSERT_NE(tree->currentItem(), nullptr);
     EXPECT_EQ(tree->currentItem()->text(0), "(2)二月");
+    // A new log-in opens the year file anew; the page follows it.
+    books.loginAs("102");
+    module->RefreshTreePage();
+    EXPECT_EQ(tree->GetTreeName(), books.path);
+    EXPECT_EQ(tree->rootItem()->childCount(), 1);
 }
 
 }  // namespace
