@@ -14,6 +14,8 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "base/smallutil.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
 #include "res/commandids.h"
@@ -25,6 +27,9 @@ namespace {
 const QString kTextType = QStringLiteral("字符");
 const QString kNumberType = QStringLiteral("数值");
 const QString kAutoType = QStringLiteral("自动");
+// What may follow the "#" of a variable's name.
+const QString kNameChars =
+    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 constexpr unsigned kVarIcon = 621;
 
 }  // namespace
@@ -178,7 +183,7 @@ void CKqVarListCtrl::OnModifyItem() {
 void CKqVarListCtrl::OnDeleteItem() {
     QList<int> rows;
     GetSelectedItems(rows);
-    if (rows.isEmpty()) return;
+    if (rows.isEmpty() || !fw::askYesNo(QStringLiteral("真的要删除选定的变量吗？"))) return;
     for (qsizetype i = rows.size() - 1; i >= 0; --i) m_list.m_aVar.removeAt(rows.at(i));
     FillList();
     SelectRow(std::min(rows.first(), topLevelItemCount() - 1));
@@ -188,6 +193,17 @@ void CKqVarListCtrl::OnEditPaste() {
     QString text;
     if (!GetClipboardText(text, int(kClipboardFormat), this)) return;
     for (const CKqVar& var : ParseClipboardText(text)) {
+        // A pasted variable passes the rules of a typed one: the name's
+        // rule, the characters the name's edit takes, the columns' widths.
+        QString error = CKqVarEditDlg::CheckName(var.m_strName, QString(), true, nullptr);
+        if (error.isEmpty() && !AreAllCharsIn(var.m_strName.mid(1), kNameChars))
+            error = CKqVarEditDlg::CheckName(QString(), QString(), true, nullptr);
+        if (error.isEmpty()) error = CKqVarEditDlg::CheckLengths(var);
+        if (!error.isEmpty()) {
+            fw::messageBox(QStringLiteral("变量“%1”未粘贴：\n").arg(var.m_strName) + error,
+                           QString(), fw::MsgIcon::Error);
+            continue;
+        }
         qsizetype at = -1;
         for (qsizetype i = 0; i < m_list.m_aVar.size() && at < 0; ++i)
             if (m_list.m_aVar.at(i).m_strName == var.m_strName) at = i;
@@ -391,10 +407,33 @@ void CKqVarEditDlg::DoDataExchange(fw::DataExchange& dx) {
     dx.check(m_auto, m_bAuto);
 }
 
+QString CKqVarEditDlg::CheckLengths(const CKqVar& var, int* field) {
+    // The widths of the columns of KQVAR, in GBK bytes.
+    const struct {
+        const QString& text;
+        int bytes;
+        const char* what;
+        int id;
+    } fields[] = {{var.m_strName, 10, "变量名", kNameId},
+                  {var.m_strExp, 200, "变量值", kExpressionId},
+                  {var.m_strNote, 60, "说明", kNoteId}};
+    for (const auto& f : fields) {
+        if (fw::gbk::byteLength(f.text) <= f.bytes) continue;
+        if (field) *field = f.id;
+        return QStringLiteral("%1不能超过%2个字节（一个汉字占两个字节）！")
+            .arg(QString::fromUtf8(f.what))
+            .arg(f.bytes);
+    }
+    return QString();
+}
+
 bool CKqVarEditDlg::CheckAndSave() {
-    const QString error = CheckName(m_strName, m_strOldName, m_bNew, m_pSet);
+    int field = kNameId;
+    QString error = CheckName(m_strName, m_strOldName, m_bNew, m_pSet);
+    if (error.isEmpty())
+        error = CheckLengths(CKqVar(m_strName, m_strExpression, Type(), m_strNote), &field);
     if (error.isEmpty()) return true;
     fw::messageBox(error, QString(), fw::MsgIcon::Error);
-    m_name->setFocus();
+    if (QWidget* edit = control(field)) edit->setFocus();
     return false;
 }

@@ -128,6 +128,10 @@ public:
     // Why a name cannot be taken; empty when it can.
     static QString CheckName(const QString& name, const QString& oldName, bool isNew,
                              const CKqVarList* set);
+    // Why a variable does not fit the columns of its table (name 10,
+    // expression 200, note 60 GBK bytes); empty when it fits. field receives
+    // the control of the first field too long.
+    static QString CheckLengths(const CKqVar& var, int* field = nullptr);
     // The type of the flags: 5 text, 4 number, else 100.
     int Type() const;
     void SetType(int type);
