@@ -392,7 +392,7 @@ const fw::CommandTable* CKqListCtrl::commandTable() const {
 
 bool CKqListCtrl::SendCommand(fw::CommandId id) {
     if (!IsCommandEnabled(id)) return false;
-    return handleCommand(id);
+    return DispatchCommand(id);
 }
 
 void CKqListCtrl::OnUpdateFind(fw::CommandState& state) {
@@ -492,7 +492,7 @@ void CKqListCtrl::ShowContextMenu(const QPoint& globalPos) {
     }
     QAction* chosen = fw::interaction().popupMenu(*m_popup, globalPos);
     if (chosen && chosen->isEnabled()) {
-        if (const fw::CommandId id = fw::commandIdOf(chosen)) handleCommand(id);
+        if (const fw::CommandId id = fw::commandIdOf(chosen)) DispatchCommand(id);
     }
 }
 

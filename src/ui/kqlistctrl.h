@@ -126,6 +126,9 @@ public:
     void ShowContextMenu(const QPoint& globalPos);
     // Sends a command to the list when IsCommandEnabled allows it.
     bool SendCommand(fw::CommandId id);
+    // Where the commands of the popup menu and the keys go: the list's own
+    // handlers, unless a list inside another window sends them on.
+    virtual bool DispatchCommand(fw::CommandId id) { return handleCommand(id); }
 
     const fw::CommandTable* commandTable() const override;
 

@@ -14,6 +14,7 @@
 #include "support/scriptedinteraction.h"
 #include "ui/kqlistctrl.h"
 #include "ui/kqlistpagedlg.h"
+#include "ui/list_fixture.h"
 #include "ui/print_fixture.h"
 
 namespace {
@@ -312,15 +313,7 @@ TEST_F(ListCtrlTest, CtrlClickTogglesTheClickedItemAndDoubleClickOpens) {
     for (QString t : {"1", "2", "3"}) list->AddItem({t});
     window.show();
     QApplication::processEvents();
-    auto ctrlClick = [&](int item) {
-        const QPoint at = list->visualItemRect(list->topLevelItem(item)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-        QApplication::sendEvent(list->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
-        QApplication::sendEvent(list->viewport(), &release);
-    };
+    auto ctrlClick = [&](int row) { kqtest::CtrlClickRow(list, row); };
     list->select({0, 1});
     ctrlClick(1);
     EXPECT_EQ(list->selected(), QList<int>{0});
