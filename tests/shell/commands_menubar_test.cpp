@@ -12,6 +12,19 @@
 
 namespace {
 
+// A module that counts the documents it was asked for.
+class CountingModule : public CKqDataType {
+public:
+    CountingModule() {
+        m_nModuleNo = 1;
+        m_strTabLabel = QStringLiteral("账务处理");
+    }
+    void NewDocument() override { ++news; }
+    void OpenDocument() override { ++opens; }
+    int news = 0;
+    int opens = 0;
+};
+
 // The started main frame shows the main menu; its keys and items send the
 // application's commands, only those the operator may run.
 TEST(CommandsMenuBar, TheMainMenuAndItsKeysReachTheApplication) {
@@ -35,6 +48,33 @@ TEST(CommandsMenuBar, TheMainMenuAndItsKeysReachTheApplication) {
     // Nobody is logged in here: the administrator's commands stay shut.
     EXPECT_FALSE(frame->sendCommand(res::ID_KQ_YEAR_END));
     EXPECT_TRUE(ui.messages().isEmpty());
+    app.ExitInstance();
+}
+
+// File New and File Open first only show a hidden template box; with the
+// box shown they ask the current module.
+TEST(CommandsMenuBar, NewAndOpenShowTheHiddenTemplateBoxFirst) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    kqtest::TestApp app(dir.file("korvane"), {QStringLiteral("/data/2008.zwd")});
+    CountingModule* module = nullptr;
+    app.registerModules = [&module](kqtest::TestApp& a) {
+        module = a.ListModule<CountingModule>();
+    };
+    app.currentTab = 0;
+    ASSERT_TRUE(app.InitInstance());
+    CKqMainFrm* frame = app.GetMainFrm();
+    for (const fw::CommandId id : {res::ID_FILE_NEW, res::ID_FILE_OPEN}) {
+        app.ShowTemplateBox(false);
+        ASSERT_FALSE(app.IsTemplateBoxVisible());
+        const int asked = module->news + module->opens;
+        EXPECT_TRUE(frame->sendCommand(id));
+        EXPECT_TRUE(app.IsTemplateBoxVisible());
+        EXPECT_EQ(module->news + module->opens, asked);
+        EXPECT_TRUE(frame->sendCommand(id));
+    }
+    EXPECT_EQ(module->news, 1);
+    EXPECT_EQ(module->opens, 1);
     app.ExitInstance();
 }
 
