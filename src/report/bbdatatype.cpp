@@ -100,11 +100,13 @@ void CBbDataType::Initialize() {
 bool CBbDataType::CreateTreePage(QWidget* parent) {
     auto* tree = new CKqbbTree(parent);
     m_pPage = tree;
+    m_tree = tree;
     return tree->Create(parent);
 }
 
 CKqbbTree* CBbDataType::Tree() const {
-    return qobject_cast<CKqbbTree*>(m_pPage);
+    // The page goes with the template box; the module outlives it.
+    return qobject_cast<CKqbbTree*>(m_tree.data());
 }
 
 void CBbDataType::RefreshTreePage() {

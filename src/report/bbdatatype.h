@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "base/kqdatatype.h"
 
@@ -60,6 +62,7 @@ public:
 
 private:
     CKqbbDocTemplate* m_pTemplate = nullptr;  // owned by the application
+    QPointer<QWidget> m_tree;                 // the page, owned by the template box
     QStringList m_currentPath;
 };
 

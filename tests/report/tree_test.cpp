@@ -447,9 +447,9 @@ TEST(ReportModulePage, IsTheReportTreeThatSelectsWhatWasSaved) {
     kqtest::TreeBooks books;
     books.saveReport(7, "利润表");
     books.saveSubTable(7, "2", "二月", "");
-    QWidget box;
+    auto* box = new QWidget;
     CBbDataType* module = books.app.module;
-    ASSERT_TRUE(module->CreateTreePage(&box));
+    ASSERT_TRUE(module->CreateTreePage(box));
     CKqbbTree* tree = module->Tree();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(module->GetTreePage(), tree);
@@ -462,6 +462,11 @@ TEST(ReportModulePage, IsTheReportTreeThatSelectsWhatWasSaved) {
     module->RefreshTreePage();
     EXPECT_EQ(tree->GetTreeName(), books.path);
     EXPECT_EQ(tree->rootItem()->childCount(), 1);
+    // The page goes with its box; the module then has none to refill.
+    delete box;
+    EXPECT_EQ(module->Tree(), nullptr);
+    module->SetCurrentPath(7, QString());
+    module->RefreshTreePage();
 }
 
 }  // namespace
