@@ -58,6 +58,15 @@ TEST(ReportExchangeDlg, ExportsChosenReportsAndImportsThemAtTheirPlaces) {
         EXPECT_TRUE(d.list()->CommitSubmissionNumber(0, "5\\7\\1\n"));
         EXPECT_TRUE(d.list()->CommitSubmissionNumber(1, "5"));
         EXPECT_EQ(d.list()->CellText(0, 0), "5\\7\\1");
+        // The list's popup edits, removes, finds and prints rows; nothing else.
+        d.list()->ShowContextMenu(QPoint());
+        QStringList items;
+        for (const auto& item : ui.menus().last()) items << item.text;
+        EXPECT_TRUE(items.contains("编辑上报表号(&M)\tCtrl+M"));
+        EXPECT_TRUE(items.contains("删除(&R)\tDelete"));
+        for (const char* gone : {"新增(&N)...\tCtrl+N", "打开(&O)...\tCtrl+O", "剪切(&T)\tCtrl+X",
+                                 "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "全选(&A)\tCtrl+A"})
+            EXPECT_FALSE(items.contains(QString::fromUtf8(gone))) << gone;
         EXPECT_EQ(d.pressOk(), 0);
         d.pathEdit()->setText(file);
         EXPECT_EQ(d.pressOk(), 0) << "the dialog stays open";
