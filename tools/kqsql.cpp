@@ -1,7 +1,12 @@
 // kqsql: runs one Jet-dialect SQL statement through the data layer on a
 // database file and prints the result rows tab-separated under a header line.
+// With --plan it runs nothing: it prints the SQLite text the statement
+// becomes and SQLite's query plan of it.
 //
 //   kqsql [--create] FILE "SQL"
+//   kqsql --plan FILE "SQL"
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -14,13 +19,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool create = false;
+    bool plan = false;
     if (!args.isEmpty() && args.first() == QLatin1String("--create")) {
         create = true;
+        args.removeFirst();
+    } else if (!args.isEmpty() && args.first() == QLatin1String("--plan")) {
+        plan = true;
         args.removeFirst();
     }
     QTextStream err(stderr);
     if (args.size() != 2) {
-        err << "usage: kqsql [--create] FILE \"SQL\"\n";
+        err << "usage: kqsql [--create | --plan] FILE \"SQL\"\n";
         return 2;
     }
     QTextStream out(stdout);
@@ -31,7 +40,24 @@ int main(int argc, char** argv) {
         else
             db.open(args[0]);
         fw::jet::StatementKind kind;
-        db.prepare(args[1], false, &kind);
+        std::unique_ptr<fw::Statement> statement = db.prepare(args[1], false, &kind);
+        if (plan) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(statement->get()));
+            out << sql << '\n';
+            statement.reset();
+            sqlite3_stmt* explain = nullptr;
+            const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+            if (sqlite3_prepare_v2(db.handle(), text.constData(), -1, &explain, nullptr) !=
+                SQLITE_OK) {
+                err << QString::fromUtf8(sqlite3_errmsg(db.handle())) << '\n';
+                return 1;
+            }
+            while (sqlite3_step(explain) == SQLITE_ROW)
+                out << reinterpret_cast<const char*>(sqlite3_column_text(explain, 3)) << '\n';
+            sqlite3_finalize(explain);
+            return 0;
+        }
+        statement.reset();
         if (kind == fw::jet::StatementKind::Select) {
             fw::Recordset rs(db);
             rs.open(args[1]);

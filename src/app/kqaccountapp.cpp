@@ -1,5 +1,6 @@
 #include "app/kqaccountapp.h"
 
+#include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "report/bbdatatype.h"
@@ -30,8 +31,9 @@ void CKqAccountApp::SetIdentity() {
 }
 
 void CKqAccountApp::RegisterModules() {
-    // The ledger module registers first once it exists; the report module
-    // follows it in the module list.
+    // The ledger first, then the report module: their order is the module
+    // list's.
+    CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
 }
 

@@ -140,8 +140,10 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath) {
 int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,
                  const QString& countSql, const fw::SqlParams& countParams) {
     fw::Transaction trans(*db);
-    db->execute(writeSql, writeParams, fw::dbDenyWrite);
-    const int count = QueryScalarLong(db, countSql, countParams);
+    const int changed = db->execute(writeSql, writeParams, fw::dbDenyWrite);
+    // A refused row writes nothing: the code may still occur once, from
+    // before, and that is no success.
+    const int count = changed > 0 ? QueryScalarLong(db, countSql, countParams) : 0;
     if (count == 1)
         trans.commit();
     else

@@ -42,8 +42,9 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath);
 
 // The guarded write that keeps a code unique: runs the write with the
 // deny-write option inside a transaction, counts the rows that carry the code
-// and commits only when the count is exactly 1. Returns that count (0: the
-// write failed, 2 or more: a duplicate code); nests inside a larger transaction.
+// and commits only when the write changed a row and the count is then
+// exactly 1. Returns that count (0: the write failed or changed nothing, 2 or
+// more: a duplicate code); nests inside a larger transaction.
 // Both statements take ? placeholders bound to their own params. Throws
 // fw::DbError when a statement fails (the transaction is rolled back).
 int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,

@@ -122,3 +122,31 @@ bool EnsureTable(fw::Database* db, const CKqTableDef& table) {
     transaction.commit();
     return true;
 }
+
+bool EnsureIndexes(fw::Database* db, const CKqTableDef& table) {
+    const QVector<fw::IndexDef> stored = db->indexDefs(table.name);
+    auto sameColumns = [](const QStringList& a, const QStringList& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0) return false;
+        return true;
+    };
+    QStringList statements;
+    const QStringList creates = table.IndexSql();
+    for (qsizetype i = 0; i < table.indexes.size(); ++i) {
+        const CKqIndexDef& index = table.indexes.at(i);
+        const fw::IndexDef* found = nullptr;
+        for (const fw::IndexDef& s : stored)
+            if (s.name.compare(index.name, Qt::CaseInsensitive) == 0) found = &s;
+        if (found && sameColumns(found->columns, index.columns)) continue;
+        if (found)
+            statements << QStringLiteral("DROP INDEX ") + found->name + QStringLiteral(" ON ") +
+                              table.name;
+        statements << creates.at(i);
+    }
+    if (statements.isEmpty()) return false;
+    fw::Transaction transaction(*db);
+    for (const QString& sql : std::as_const(statements)) db->execute(sql, fw::dbFailOnError);
+    transaction.commit();
+    return true;
+}

@@ -72,3 +72,9 @@ void CreateTable(fw::Database* db, const CKqTableDef& table);
 // table lacks. Columns are never dropped, narrowed or reordered. Returns
 // true when it changed the file. Throws fw::DbError.
 bool EnsureTable(fw::Database* db, const CKqTableDef& table);
+
+// Makes the stored indexes of an existing table those of the declaration:
+// creates each declared index that is missing and rebuilds one whose
+// columns differ, in one transaction. Indexes the declaration does not name
+// stay. Returns true when it changed the file. Throws fw::DbError.
+bool EnsureIndexes(fw::Database* db, const CKqTableDef& table);

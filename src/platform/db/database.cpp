@@ -356,6 +356,36 @@ QVector<FieldDef> Database::readFields(const QString& table) {
     return fields;
 }
 
+QVector<IndexDef> Database::indexDefs(const QString& table) {
+    requireOpen();
+    auto rows = [this](const char* sql, const QString& argument) {
+        QStringList values;
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) raise(rc);
+        const QByteArray text = argument.toUtf8();
+        sqlite3_bind_text(stmt, 1, text.constData(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            values << utf8(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) raise(rc);
+        return values;
+    };
+    // Jet statements name an index "ix_<table>_<name>"; the table part keeps
+    // the case the statement wrote it in.
+    const QString prefix = jet::sqliteIndexName(table, QString());
+    QStringList names = rows("SELECT name FROM pragma_index_list(?1) WHERE origin='c'", table);
+    names.sort(Qt::CaseInsensitive);
+    QVector<IndexDef> indexes;
+    for (const QString& name : std::as_const(names)) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        indexes.append({name.mid(prefix.size()),
+                        rows("SELECT name FROM pragma_index_info(?1) ORDER BY seqno", name)});
+    }
+    return indexes;
+}
+
 QVector<FieldDef> Database::fields(const QString& table) {
     QVector<FieldDef> f = readFields(table);
     if (f.isEmpty()) throw DbError(QStringLiteral("找不到表“%1”。").arg(table));

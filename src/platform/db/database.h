@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
@@ -45,6 +46,13 @@ struct TableDef {
     QString name;
     long attributes = 0;
     bool updatable = true;
+};
+
+// An index that a Jet statement created on a table: its Jet name and its
+// columns in key order.
+struct IndexDef {
+    QString name;
+    QStringList columns;
 };
 
 class Statement;
@@ -93,6 +101,9 @@ public:
     // declaration order. fields() throws DbError for a missing table.
     QVector<TableDef> tableDefs();
     QVector<FieldDef> fields(const QString& table);
+    // The indexes of a table that Jet statements created, in the order of
+    // their names; empty for a table without them or a missing table.
+    QVector<IndexDef> indexDefs(const QString& table);
 
     sqlite3* handle() const { return m_db; }
 

@@ -74,6 +74,11 @@ TEST_F(DbAccessTest, GuardedWriteCommitsOnlyAUniqueCode) {
                            "Select Count(*) From SUBT Where KNO Like 'xx*'"),
               0);
     EXPECT_EQ(QueryScalarLong(&db, "Select Count(*) From SUBT"), 1);
+    // A refused row whose code is stored once already is no success either.
+    EXPECT_EQ(GuardedWrite(
+                  &db, "Insert Into SUBT(KNO,NA) Values('1001','" + QString(41, 'n') + "')", count),
+              0);
+    EXPECT_EQ(QueryScalarLong(&db, "Select Count(*) From SUBT"), 1);
 }
 
 TEST_F(DbAccessTest, RecordsetsScalarsAndTheGuardedWriteTakeBoundValues) {

@@ -1,0 +1,34 @@
+#include "ledger/ledgersql.h"
+
+#include "platform/db/sqltext.h"
+
+namespace {
+
+// Codes below a code c run from "c-" up to, not including, "c." ("." is the
+// character after "-").
+QString Lower(const QString& code) {
+    return code + QLatin1Char('-');
+}
+
+QString Upper(const QString& code) {
+    return code + QLatin1Char('.');
+}
+
+}  // namespace
+
+QString OpeningLineCondition() {
+    return QStringLiteral("(CER Is Null Or Trim(CER)='')");
+}
+
+QString AccountTreeCondition(const QString& column) {
+    return QStringLiteral("(%1=? Or (%1>=? And %1<?))").arg(column);
+}
+
+fw::SqlParams AccountTreeParams(const QString& code) {
+    return {code, Lower(code), Upper(code)};
+}
+
+QString AccountTreeText(const QString& column, const QString& code) {
+    return QStringLiteral("(%1=%2 Or (%1>=%3 And %1<%4))")
+        .arg(column, fw::sqlQuote(code), fw::sqlQuote(Lower(code)), fw::sqlQuote(Upper(code)));
+}
