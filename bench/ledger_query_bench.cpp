@@ -1,0 +1,132 @@
+// The account-book queries on a year of 1,000,000 voucher lines and 2,000
+// lowest-level accounts under 40 top-level accounts, each beside its plain
+// reference: the same rows asked of SQLite directly, without the Jet
+// translation, the recordset or the book's walk. The first run of each
+// engine query prints the SQLite text it ran with SQLite's query plan.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "books/ledgerrow.h"
+#include "ledgerbookgen.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+fw::Database& Book() {
+    static fw::Database db;
+    if (!db.isOpen()) db.open(kqbench::LedgerBook(kLines));
+    return db;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+int Trace(unsigned, void* context, void* statement, void*) {
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+        static_cast<std::vector<std::string>*>(context)->push_back(sql);
+    return 0;
+}
+
+// Runs the call once and prints the plan of every statement it ran on P0.
+void PrintPlans(const char* title, const std::function<void()>& call) {
+    static std::set<std::string> printed;
+    if (!printed.insert(title).second) return;
+    sqlite3* h = Book().handle();
+    std::vector<std::string> texts;
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, Trace, &texts);
+    call();
+    sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    std::fprintf(stderr, "== %s\n", title);
+    for (const std::string& sql : texts) {
+        if (sql.find("P0") == std::string::npos) continue;
+        std::fprintf(stderr, "%s\n", sql.c_str());
+        sqlite3_stmt* plan = nullptr;
+        if (sqlite3_prepare_v2(h, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                std::fprintf(stderr, "  %s\n",
+                             reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        }
+        sqlite3_finalize(plan);
+    }
+}
+
+// Steps through a plain SQLite query with text parameters; returns the rows.
+int PlainQuery(const char* sql, std::initializer_list<const char*> params, double* sum) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(Book().handle(), sql, -1, &statement, nullptr);
+    int i = 0;
+    for (const char* p : params) sqlite3_bind_text(statement, ++i, p, -1, SQLITE_STATIC);
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++rows;
+        *sum += sqlite3_column_double(statement, 1);
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// One lowest-level account's detail book for one month: its opening row
+// from every earlier line, then its lines of June.
+void BM_DetailBookMonth(benchmark::State& state) {
+    const CLedgerRow query(QStringLiteral("P0"));
+    const QString code = QString::fromStdString(kqbench::LeafCode(777));
+    auto run = [&] {
+        CLedgerRowArray rows;
+        return query.QueryDetail(0, 0, code, "06", "06", rows, &Book());
+    };
+    PrintPlans("detail book, one account, one month", run);
+    int rows = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rows = run());
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_DetailBookMonth)->Unit(benchmark::kMillisecond);
+
+// The account's lines of the month straight from SQLite.
+void BM_DetailBookMonthPlain(benchmark::State& state) {
+    const std::string code = kqbench::LeafCode(777);
+    const char* sql =
+        "SELECT T,MY,CER,MRY,F FROM P0 WHERE KNO=?1 AND TT=?2 AND MK='4' AND trim(CER)<>'' "
+        "ORDER BY T,CER,RN";
+    for (auto _ : state) {
+        double sum = 0;
+        benchmark::DoNotOptimize(PlainQuery(sql, {code.c_str(), "06"}, &sum));
+    }
+}
+BENCHMARK(BM_DetailBookMonthPlain)->Unit(benchmark::kMillisecond);
+
+// A top-level account (50 lowest-level accounts) by month over the year.
+void BM_MonthlyBookTopAccount(benchmark::State& state) {
+    const CLedgerRow query(QStringLiteral("P0"));
+    auto run = [&] {
+        CLedgerRowArray rows;
+        return query.QueryMonthly(0, 0, "1020", "01", "12", rows, &Book());
+    };
+    PrintPlans("monthly book, top-level account", run);
+    for (auto _ : state) benchmark::DoNotOptimize(run());
+}
+BENCHMARK(BM_MonthlyBookTopAccount)->Unit(benchmark::kMillisecond);
+
+void BM_MonthlyBookTopAccountPlain(benchmark::State& state) {
+    const char* sql =
+        "SELECT TT,SUM(F*MY) FROM P0 WHERE (KNO='1020' OR (KNO>='1020-' AND KNO<'1020.')) "
+        "AND MK='4' AND trim(CER)<>'' GROUP BY TT ORDER BY TT";
+    for (auto _ : state) {
+        double sum = 0;
+        benchmark::DoNotOptimize(PlainQuery(sql, {}, &sum));
+    }
+}
+BENCHMARK(BM_MonthlyBookTopAccountPlain)->Unit(benchmark::kMillisecond);
+
+}  // namespace

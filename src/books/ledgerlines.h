@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "base/kqdbset.h"
+#include "books/ledgerrow.h"
+
+// What the account-book queries share: which lines are opening lines, which
+// lines count under the record flags, the opening sums of a book and the
+// first and last days of the accounting months.
+
+// An opening line belongs to no voucher: its voucher number is empty, blanks
+// only or NULL. Every book finds opening lines by the ledger's condition and
+// movement lines by its exact complement.
+QString OpeningLineText();
+QString MovementLineText();
+
+// An account code and its whole sub-tree in KNO, answered from the index.
+CLedgerCondition AccountTree(const QString& code);
+
+// The lines that open a book at firstMonth ("01".."12"): the lines of
+// earlier months and the opening lines.
+CLedgerCondition OpeningCondition(const QString& firstMonth);
+// The movement lines of the months firstMonth..lastMonth. Months compare as
+// numbers, which keeps the planner on the account's index: an account's
+// lines are few, a month's are many.
+CLedgerCondition MovementCondition(const QString& firstMonth, const QString& lastMonth);
+
+// True for the second book's line table "PX" (case does not matter).
+bool IsSecondBookTable(const QString& table);
+
+// The record-state condition of a ledger table for the book's record flags:
+// the main book counts only reviewed lines (MK '4') unless include is set;
+// the second book counts its own side's lines and opening lines with own,
+// the other side's lines with include, and every line with neither. Empty
+// when every line counts.
+QString LedgerStateFilter(const QString& table, int includeFlag, int ownFlag);
+
+// The sums of the lines that open a book at firstMonth: the lines of earlier
+// months and the opening lines, among those that meet the condition.
+struct COpeningSums {
+    QString summary;   // the largest right-trimmed summary
+    QString op;        // the largest right-trimmed operator number
+    double debit = 0;  // movement lines only
+    double credit = 0;
+    double balance = 0;  // every line: sum of F*MY
+    double debitQuantity = 0;
+    double creditQuantity = 0;
+    double quantityBalance = 0;
+    int count = 0;
+};
+COpeningSums ReadOpeningSums(fw::Database* db, const QString& table,
+                             const CLedgerCondition& condition, const QString& firstMonth);
+
+// First and last days (YYYYMMDD) of the accounting months of a year file,
+// read from its calendar once per month while the object lives.
+class CPeriodDates {
+public:
+    explicit CPeriodDates(fw::Database* db) : m_db(db) {}
+    QString First(const QString& month) { return Date(month, 0); }
+    QString Last(const QString& month) { return Date(month, 1); }
+
+private:
+    QString Date(const QString& month, int end);
+    fw::Database* m_db;
+    QHash<int, QString> m_dates;
+};
+
+// Appends the lines of a detail book read in month order, each month
+// followed by its month total when it had more than one line and by the
+// year-to-date total from the second month of the walk on. The month text
+// is the set's text column monthColumn; readLine fills the current row from
+// the set and carries its running balances on. Rows: Clear, ClearTexts,
+// SetDate, Accumulate and a summary.
+template <class Row, class Rows, class ReadLine>
+void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, QString currentMonth, CPeriodDates& dates,
+                        Row& current, Row& month, Row& year, Rows& rows, ReadLine readLine) {
+    int lines = 0;   // lines since the last month break
+    int breaks = 0;  // month breaks done
+    for (;;) {
+        const bool ended = set.IsEOF();
+        const QString tt = ended ? QString() : set.m_strValues.at(monthColumn);
+        if ((ended || tt != currentMonth) && lines > 0) {
+            const QString last = dates.Last(currentMonth);
+            year.ClearTexts();
+            year.SetDate(last);
+            year.m_strSummary = QStringLiteral("  本 年 累 计");
+            if (lines > 1) {
+                month.ClearTexts();
+                month.SetDate(last);
+                month.m_strSummary = QStringLiteral("  本 月 合 计");
+                rows.append(month);
+            }
+            year.Accumulate(month);
+            if (breaks > 0) rows.append(year);
+            month.Clear();
+            ++breaks;
+            lines = 0;
+        }
+        if (ended) break;
+        currentMonth = tt;
+        readLine(current);
+        month.Accumulate(current);
+        rows.append(current);
+        ++lines;
+        set.MoveNext();
+    }
+}

@@ -1,0 +1,197 @@
+#include "books/ledgerrow.h"
+
+#include <QStringList>
+
+#include "base/kqdbset.h"
+#include "books/ledgerlines.h"
+
+namespace {
+
+const QString kOpeningCaption = QStringLiteral("期 初 余 额 汇 总");
+const QString kMonthCaption = QStringLiteral("本 月 合 计");
+const QString kYearCaption = QStringLiteral("本 年 累 计");
+
+int DirectionOf(double balance) {
+    return balance < -0.00001 ? -1 : (balance > 0.00001 ? 1 : 0);
+}
+
+bool HasWildcard(const QString& code) {
+    return code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?'));
+}
+
+// A typed pattern as a Like value: "*" and "?" stay wildcards, every other
+// character (the digit wildcard "#" and the set bracket "[" among them)
+// matches itself.
+QString LikeValue(const QString& pattern) {
+    QString value;
+    value.reserve(pattern.size() + 4);
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('#') || c == QLatin1Char('['))
+            value += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            value += c;
+    }
+    return value;
+}
+
+// The account condition of the main book's tables, with the book's state
+// condition beside it.
+CLedgerCondition BookCondition(const QString& table, int includeFlag, int ownFlag,
+                               const QString& codes) {
+    CLedgerCondition where = CLedgerRow::BuildAccountFilter(codes);
+    where.And(LedgerStateFilter(table, includeFlag, ownFlag));
+    return where;
+}
+
+// The opening row of a book from its opening sums; false when no line opens it.
+bool MakeOpeningRow(const COpeningSums& sums, const QString& firstMonth, bool ownCaption,
+                    CPeriodDates& dates, CLedgerRow& row) {
+    if (sums.count <= 0) return false;
+    row = CLedgerRow();
+    if (ownCaption && firstMonth == QLatin1String("01") && sums.count == 1) {
+        row.m_strSummary = sums.summary;
+        row.m_strOperator = sums.op;
+    } else {
+        row.m_strSummary = kOpeningCaption;
+    }
+    row.SetDate(dates.First(firstMonth));
+    row.m_dDebit = sums.debit;
+    row.m_dCredit = sums.credit;
+    row.m_dBalance = sums.balance;
+    return true;
+}
+
+QString BookOrder(const QString& table) {
+    return table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral(" Order By T,CER,Rn")
+               : QStringLiteral(" Order By T,OPNO,Rn");
+}
+
+}  // namespace
+
+CLedgerCondition& CLedgerCondition::And(const CLedgerCondition& other) {
+    if (other.text.isEmpty()) return *this;
+    text = text.isEmpty() ? other.text : text + QStringLiteral(" And ") + other.text;
+    params += other.params;
+    return *this;
+}
+
+CLedgerCondition& CLedgerCondition::And(const QString& literalText) {
+    return And(CLedgerCondition{literalText, {}});
+}
+
+void CLedgerRow::Clear() {
+    ClearTexts();
+    m_nDirection = 0;
+    m_dDebit = m_dCredit = m_dBalance = 0;
+}
+
+void CLedgerRow::ClearTexts() {
+    ClearRowTexts();
+    m_strOperator.clear();
+}
+
+void CLedgerRow::Accumulate(const CLedgerRow& other) {
+    m_dDebit += other.m_dDebit;
+    m_dCredit += other.m_dCredit;
+    m_dBalance = other.m_dBalance;
+    m_nDirection = DirectionOf(m_dBalance);
+}
+
+QString CLedgerRow::BuildStateFilter(int includeFlag, int ownFlag) const {
+    return LedgerStateFilter(m_strTable, includeFlag, ownFlag);
+}
+
+CLedgerCondition CLedgerRow::BuildAccountFilter(const QString& codes) {
+    CLedgerCondition where;
+    QStringList alternatives;
+    for (const QString& code : codes.split(QLatin1Char(';'))) {
+        if (HasWildcard(code)) {
+            const QString pattern = LikeValue(code);
+            alternatives << QStringLiteral("RTrim(KNO) Like ? Or KNO Like ?");
+            where.params << pattern << pattern + QStringLiteral("-*");
+        } else {
+            const CLedgerCondition tree = AccountTree(code);
+            alternatives << tree.text;
+            where.params << tree.params;
+        }
+    }
+    where.text = QLatin1Char('(') + alternatives.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    return where;
+}
+
+int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
+                            const QString& firstMonth, const QString& lastMonth,
+                            CLedgerRowArray& rows, fw::Database* db) const {
+    const CLedgerCondition book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
+    CPeriodDates dates(db);
+    CLedgerRow current, year, month;
+    if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, true, dates,
+                       current)) {
+        rows.append(current);
+        year = current;
+        month.m_dBalance = current.m_dBalance;
+    }
+
+    CLedgerCondition where = BuildAccountFilter(codes);
+    where.And(MovementCondition(firstMonth, lastMonth));
+    where.And(BuildStateFilter(includeFlag, ownFlag));
+    KQ_Dbset set(0, 2, 5, db);
+    set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
+    set.m_strDoubleNames = {"Expr1003", "Expr1004"};
+    set.Open(
+        QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
+            m_strTable + QStringLiteral(" Where ") + where.text + BookOrder(m_strTable),
+        where.params);
+
+    AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, rows, [&](CLedgerRow& r) {
+        r.SetDate(set.m_strValues.at(0));
+        r.m_strVoucher = set.m_strValues.at(1);
+        r.m_strSummary = set.m_strValues.at(2);
+        r.m_strOperator = set.m_strValues.at(4);
+        r.m_dDebit = set.m_dValues.at(0);
+        r.m_dCredit = set.m_dValues.at(1);
+        r.m_dBalance += r.m_dDebit - r.m_dCredit;
+    });
+    return int(rows.size());
+}
+
+int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
+                             const QString& firstMonth, const QString& lastMonth,
+                             CLedgerRowArray& rows, fw::Database* db) const {
+    const CLedgerCondition book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
+    CPeriodDates dates(db);
+    CLedgerRow month, year;
+    if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, false, dates,
+                       month)) {
+        year = month;
+        rows.append(month);
+    }
+
+    CLedgerCondition where = BuildAccountFilter(codes);
+    where.And(MovementCondition(firstMonth, lastMonth));
+    where.And(BuildStateFilter(includeFlag, ownFlag));
+    KQ_Dbset set(0, 3, 1, db);
+    set.m_strTextNames = {"TT"};
+    set.m_strDoubleNames = {"Expr1001", "Expr1002", "Expr1003"};
+    set.Open(QStringLiteral("Select TT,0.5*Sum((1+F)*MY),0.5*Sum((1-F)*MY),Sum(F*MY) From ") +
+                 m_strTable + QStringLiteral(" Where ") + where.text +
+                 QStringLiteral(" Group By TT Order By TT"),
+             where.params);
+    for (int group = 0; !set.IsEOF(); ++group, set.MoveNext()) {
+        const QString last = dates.Last(set.m_strValues.at(0));
+        month.SetDate(last);
+        month.m_strSummary = kMonthCaption;
+        month.m_dDebit = set.m_dValues.at(0);
+        month.m_dCredit = set.m_dValues.at(1);
+        month.m_dBalance += set.m_dValues.at(2);
+        rows.append(month);
+        // The year-to-date row takes the balance after the month, and its
+        // direction with it.
+        year.Accumulate(month);
+        year.SetDate(last);
+        year.m_strSummary = kYearCaption;
+        if (group > 0) rows.append(year);
+    }
+    return int(rows.size());
+}

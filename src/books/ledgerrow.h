@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+#include "base/kqarray.h"
+#include "books/bookrowtexts.h"
+#include "platform/db/database.h"
+
+class CLedgerRow;
+
+// The rows of an account book, copied by value.
+using CLedgerRowArray = CKqArray<CLedgerRow>;
+
+// A piece of a WHERE clause with the values of its ? placeholders, in order.
+struct CLedgerCondition {
+    QString text;
+    fw::SqlParams params;
+
+    bool IsEmpty() const { return text.isEmpty(); }
+    // Joins another condition with " And " (either side may be empty).
+    CLedgerCondition& And(const CLedgerCondition& other);
+    CLedgerCondition& And(const QString& literalText);
+};
+
+// One row of an account book, and the owner of the ledger queries. The row
+// that runs the queries is built with the ledger table ("P0" for the main
+// book, "PX" for the second one) and is not changed by them; result rows
+// leave the table empty.
+//
+// The queries read the table's lines; an opening line is one whose voucher
+// number is empty, blanks only or NULL, and every query finds it by the same
+// condition, so that no book counts it twice or drops it. Account codes and
+// patterns reach the SQL only as bound values; "*" and "?" in a pattern are
+// its only wildcards.
+//
+// Errors: every query throws fw::DbError when a statement fails (a missing
+// table such as PX, a broken file); rows appended before stay. An account
+// without lines gives no rows or zero amounts.
+class CLedgerRow : public CBookRowTexts {
+public:
+    CLedgerRow() = default;
+    explicit CLedgerRow(const QString& table) : m_strTable(table) {}
+
+    // Empties the six texts and zeroes direction and amounts; the table stays.
+    void Clear();
+    void ClearTexts();
+    // Adds other's debit and credit, takes its balance and sets the direction
+    // from that balance.
+    void Accumulate(const CLedgerRow& other);
+
+    // Which lines count: the reviewed ones in the main book unless the
+    // include flag is set; in the second book the own side's lines (own flag)
+    // and the other side's (include flag). Empty when every line counts.
+    QString BuildStateFilter(int includeFlag, int ownFlag) const;
+    // The accounts of a code, a ";"-separated list of codes or a pattern with
+    // "*" and "?", each with its whole sub-tree, in brackets.
+    static CLedgerCondition BuildAccountFilter(const QString& codes);
+
+    // One row per line of the months firstMonth..lastMonth ("01".."12"),
+    // after an opening row, with month totals and year-to-date totals;
+    // appended to rows. Returns the row count of the array afterwards.
+    int QueryDetail(int includeFlag, int ownFlag, const QString& codes, const QString& firstMonth,
+                    const QString& lastMonth, CLedgerRowArray& rows, fw::Database* db) const;
+    // The same book with one total row per month.
+    int QueryMonthly(int includeFlag, int ownFlag, const QString& codes, const QString& firstMonth,
+                     const QString& lastMonth, CLedgerRowArray& rows, fw::Database* db) const;
+
+    QString m_strTable;
+    QString m_strOperator;
+    int m_nDirection = 0;
+    double m_dDebit = 0;
+    double m_dCredit = 0;
+    double m_dBalance = 0;
+};
