@@ -4,6 +4,7 @@
 #include "forms/formchildfrm.h"
 #include "forms/kqdoc.h"
 #include "forms/kqdoctemplate.h"
+#include "ledger/ledgerfunctions.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
 #include "platform/db/sqltext.h"
@@ -252,6 +253,11 @@ void CZwDataType::ChangeOpeningPeriodOf(fw::Database* db, int dateNo, const QStr
                         OpeningLineCondition(),
                     {newDate});
     transaction.commit();
+}
+
+int CZwDataType::CallFormulaFunction(CCaculate* caller, const QString& name,
+                                     const QString& arguments, QString& value, int& type) {
+    return CLedgerFunctions::Call(caller, name, arguments, value, type);
 }
 
 void CZwDataType::GetDefaultVariables(CKqVarList& variables) {

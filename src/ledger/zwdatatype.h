@@ -47,6 +47,9 @@ public:
                                          const QString& oldDate);
     static void ChangeOpeningPeriodOf(fw::Database* db, int dateNo, const QString& newDate);
 
+    // The ledger's data-fetch functions of report formulas (CLedgerFunctions).
+    int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
+                            QString& value, int& type) override;
     void GetDefaultVariables(CKqVarList& variables) override;
     // 20 外币账户设置, 21 变量表.
     void GetExtraOperationList(QVector<int>& numbers, QStringList& names) override;

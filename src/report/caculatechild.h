@@ -76,6 +76,10 @@ public:
     bool SelectDataFile(const QString& name);
     // SelectDataFile, setting ErrOpenDatabase when it fails.
     bool OpenDataFile(const QString& name);
+    // Makes the data file a function argument names the current one; an
+    // empty argument names "#z" (and, without that variable, the current
+    // selection). ErrOpenDatabase when no file results.
+    bool OpenFileArgument(const QString& argument);
     // The database data functions query; null before a selection.
     fw::Database* GetCurDataFile() const { return m_pCurDataFile; }
     // Opens a data file that formula text names (a file argument, "#z", a
@@ -144,9 +148,6 @@ private:
     bool DayFunction(const QString& arguments, QString& value, int& type);
     bool CompanyFunction(const QString& arguments, QString& value, int& type);
     bool SqlFunction(const QString& arguments, QString& value, int& type);
-    // The data file a function argument names; an empty argument names "#z"
-    // (and, without that variable, the current selection).
-    bool OpenFileArgument(const QString& argument);
 
     // A data file opened by name.
     struct NamedDataFile {

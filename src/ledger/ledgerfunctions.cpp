@@ -1,0 +1,404 @@
+#include "ledger/ledgerfunctions.h"
+
+#include <cmath>
+#include <memory>
+
+#include "base/kqdbset.h"
+#include "base/smallutil.h"
+#include "ledger/entrytype.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+#include "report/caculatechild.h"
+
+namespace {
+
+const QString kSelectionChars = QStringLiteral("0123456789-\\;*?");
+const char* const kPartColumns[] = {"KNO", "KNO0", "KNO1", "DW", "JC"};
+constexpr int kMaxParts = 5;
+
+QString argumentAt(const QString& arguments, int index) {
+    int start = 0, end = 0;
+    return CCaculate::GetArgument(arguments, index, start, end).trimmed();
+}
+
+// One call of a ledger function on its evaluator.
+class LedgerCall {
+public:
+    LedgerCall(CCaculateChild& eval, QString& value, int& type)
+        : m_eval(eval), m_value(value), m_type(type) {}
+
+    int Period(const QString& arguments);
+    int Header(const QString& name, const QString& arguments);
+    int Amount(const QString& kind, bool quantities, const QString& suffix,
+               const QString& arguments);
+    int Passed(const QString& suffix, const QString& arguments);
+    int PassedBothWays(const QString& suffix, const QString& arguments);
+    int EntryTypes(bool bothWays, const QString& suffix, const QString& arguments);
+    int Composite(bool credit, const QString& suffix, const QString& arguments);
+
+private:
+    // An account selection turned into its table and condition.
+    struct Selection {
+        QString table;  // P0, or PM when it names project or unit parts
+        QString condition;
+    };
+
+    int Fail(int code) {
+        m_eval.SetError(code);
+        return -1;
+    }
+    int Number(double number) {
+        m_value = CCaculate::NumberText(number);
+        m_type = CCaculate::TypeNumber;
+        return 1;
+    }
+    bool Evaluate(const QString& text, QString& value) {
+        std::unique_ptr<CCaculate> child = m_eval.CreateChild();
+        int type = CCaculate::TypeNumber;
+        return m_eval.EvaluateWithChild(*child, text, value, type);
+    }
+    bool EvaluateNumber(const QString& text, double& number) {
+        std::unique_ptr<CCaculate> child = m_eval.CreateChild();
+        if (child->EvaluateNumber(text, number)) return true;
+        m_eval.CopyError(*child);
+        return false;
+    }
+    int EvaluateFormula(const QString& formula) {
+        double number = 0;
+        if (!EvaluateNumber(formula, number)) return -1;
+        return Number(number);
+    }
+
+    bool BuildSelection(const QString& account, Selection& selection);
+    bool BuildMonths(const QString& argument, int mode, QString& condition);
+    bool OpenFile(const QString& argument) { return m_eval.OpenFileArgument(argument); }
+    static QString Categories(const QString& suffix);
+    bool Scalar(const QString& sql, double& number);
+    bool PassedAmount(const QString& debit, const QString& credit, const QString& months,
+                      const QString& suffix, double& amount);
+
+    CCaculateChild& m_eval;
+    QString& m_value;
+    int& m_type;
+};
+
+// " And (bz='1' Or bz='2')" for the suffix "12"; empty without one.
+QString LedgerCall::Categories(const QString& suffix) {
+    if (suffix.isEmpty()) return QString();
+    QStringList parts;
+    for (const QChar digit : suffix) parts << QStringLiteral("bz='%1'").arg(digit);
+    return QStringLiteral(" And (") + parts.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+}
+
+bool LedgerCall::BuildSelection(const QString& account, Selection& selection) {
+    QString text = account;
+    if (!AreAllCharsIn(text, kSelectionChars)) {
+        QString evaluated;
+        if (!Evaluate(account, evaluated)) return false;
+        text = evaluated.trimmed();
+        // What an expression gives is a code list, never a piece of a query.
+        if (!AreAllCharsIn(text, kSelectionChars)) return Fail(CCaculate::ErrSymbol) > 0;
+    }
+    const QStringList parts = text.split(QLatin1Char('\\'));
+    if (parts.size() > kMaxParts) return Fail(CCaculate::ErrSymbol) > 0;
+    QStringList conditions;
+    bool beyondAccount = false;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString part = parts.at(i);
+        if (part.isEmpty()) continue;
+        if (!m_eval.BuildCodeCondition(part, QLatin1String(kPartColumns[i]),
+                                       i == 0 ? QStringLiteral("-") : QString()))
+            return false;
+        conditions << part;
+        beyondAccount = beyondAccount || i > 0;
+    }
+    selection.table = beyondAccount ? QStringLiteral("PM") : QStringLiteral("P0");
+    selection.condition =
+        conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" And "));
+    return true;
+}
+
+bool LedgerCall::BuildMonths(const QString& argument, int mode, QString& condition) {
+    condition = argument.isEmpty() ? QStringLiteral("#y") : argument;
+    return m_eval.BuildMonthCondition(condition, mode, QStringLiteral("TT"), QStringLiteral("CER"));
+}
+
+bool LedgerCall::Scalar(const QString& sql, double& number) {
+    try {
+        number = QueryScalarDouble(m_eval.GetCurDataFile(), sql);
+        return true;
+    } catch (const fw::DbError&) {
+        return Fail(CCaculateChild::ErrOpenDatabase) > 0;
+    }
+}
+
+// pzt(): the period date as yyyymmdd text; pzt(n): its year (0), month (1)
+// or day (any other n).
+int LedgerCall::Period(const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 0, 1)) return -1;
+    const CKqbbRef& period = m_eval.m_defaultRef;
+    if (CCaculate::CountArguments(arguments) == 0) {
+        m_value = QString::number(period.m_nYear * 10000 + period.m_nMonth * 100 + period.m_nDay);
+        m_type = CCaculate::TypeText;
+        return 1;
+    }
+    double n = 0;
+    if (!EvaluateNumber(arguments, n)) return -1;
+    return Number(n == 0 ? period.m_nYear : n == 1 ? period.m_nMonth : period.m_nDay);
+}
+
+// p: the header's first amount; jp, pj, dp, pd: its second; pk: its name
+// or, with n from 0 to 3, its n-th text.
+int LedgerCall::Header(const QString& name, const QString& arguments) {
+    const CKqbbRef& header = m_eval.m_defaultRef;
+    if (name != QLatin1String("pk")) {
+        if (!m_eval.CheckArgCount(arguments, 0)) return -1;
+        const double amount = name == QLatin1String("p") ? header.m_dNumber1 : header.m_dNumber2;
+        m_value = QString::number(amount, 'f', 2);
+        m_type = CCaculate::TypeNumber;
+        return 1;
+    }
+    if (!m_eval.CheckArgCountRange(arguments, 0, 1)) return -1;
+    m_type = CCaculate::TypeText;
+    if (CCaculate::CountArguments(arguments) == 0) {
+        m_value = header.m_strText;
+        return 1;
+    }
+    double n = 0;
+    if (!EvaluateNumber(arguments, n)) return -1;
+    const QString* texts[] = {&header.m_strText1, &header.m_strText2, &header.m_strText3,
+                              &header.m_strText4};
+    if (!(n >= 0 && n <= 3 && n == std::floor(n))) return Fail(CCaculate::ErrNumber);
+    m_value = *texts[int(n)];
+    return 1;
+}
+
+// The plain and per-account sums: kind is the canonical name (fj, fd, nj,
+// nd, y.., t..).
+int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suffix,
+                       const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 1, 3)) return -1;
+    if (!OpenFile(argumentAt(arguments, 2))) return -1;
+    Selection selection;
+    if (!BuildSelection(argumentAt(arguments, 0), selection)) return -1;
+    const QChar letter = kind.at(0);
+    const bool period = letter == QLatin1Char('f') || letter == QLatin1Char('n');
+    const int mode = period                           ? CCaculateChild::MonthsThemselves
+                     : kind.at(2) == QLatin1Char('c') ? CCaculateChild::BeforeMonth
+                                                      : CCaculateChild::UpToMonth;
+    QString months;
+    if (!BuildMonths(argumentAt(arguments, 1), mode, months)) return -1;
+    const QString column = quantities ? QStringLiteral("NU") : QStringLiteral("MY");
+    const QString categories = Categories(suffix);
+    const bool credit = kind.at(1) == QLatin1Char('d');
+
+    if (letter != QLatin1Char('t')) {
+        QString sql;
+        if (letter == QLatin1Char('f'))
+            sql = QStringLiteral(
+                      "Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 And %4 "
+                      "And f=%5%6")
+                      .arg(column, selection.table, selection.condition, months,
+                           credit ? QStringLiteral("-1") : QStringLiteral("1"), categories);
+        else
+            sql = QStringLiteral(
+                      "Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3 And %4%5")
+                      .arg(column, selection.table, selection.condition, months, categories);
+        double sum = 0;
+        if (!Scalar(sql, sum)) return -1;
+        // Credit balances and net credit amounts are positive when the
+        // credit side is the larger.
+        return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
+    }
+
+    // Balances of the selected accounts one by one.
+    const bool project = selection.table == QLatin1String("PM");
+    QStringList accounts;
+    try {
+        fw::Recordset rs(*m_eval.GetCurDataFile());
+        rs.open((project
+                     ? QStringLiteral("Select Distinct Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
+                                      "Rtrim(DW) From PM WHERE MK = '4' AND ")
+                     : QStringLiteral("SELECT DISTINCT RTRIM(KNO) FROM P0 WHERE MK = '4' AND ")) +
+                selection.condition + QStringLiteral(" AND ") + months);
+        for (; !rs.isEOF(); rs.moveNext()) {
+            QStringList codes;
+            for (int i = 0; i < rs.columnCount(); ++i) codes << rs.getText(i);
+            accounts << codes.join(QLatin1Char('\\'));
+        }
+    } catch (const fw::DbError&) {
+        return Fail(CCaculateChild::ErrOpenDatabase);
+    }
+    double total = 0;
+    for (const QString& account : accounts) {
+        Selection one;
+        if (!BuildSelection(account, one)) return -1;
+        double balance = 0;
+        if (!Scalar(QStringLiteral(
+                        "Select iif(Count(*)>0,SUM(F*%1),0) FROM %2 WHERE MK = '4' AND %3 AND %4%5")
+                        .arg(column, selection.table, one.condition, months, categories),
+                    balance))
+            return -1;
+        if (!credit && balance > 0.000001) total += balance;
+        if (credit && balance < -0.000001) total -= balance;
+    }
+    return Number(total);
+}
+
+// The amount passed from the debit accounts to the credit accounts in the
+// reviewed vouchers of the months: a voucher counts when it debits one of
+// the first and credits one of the second; with other debit and other
+// credit lines both it is a compound entry and counts nothing.
+bool LedgerCall::PassedAmount(const QString& debit, const QString& credit, const QString& months,
+                              const QString& suffix, double& amount) {
+    Selection a, b;
+    if (!BuildSelection(debit, a) || !BuildSelection(credit, b)) return false;
+    if (a.table != QLatin1String("P0") || b.table != QLatin1String("P0"))
+        return Fail(CCaculate::ErrSymbol) > 0;
+    QString monthCondition;
+    if (!BuildMonths(months, CCaculateChild::MonthsThemselves, monthCondition)) return false;
+    const QString matched =
+        QStringLiteral("(%1 And F=1) Or (%2 And F=-1)").arg(a.condition, b.condition);
+    amount = 0;
+    try {
+        fw::Database& db = *m_eval.GetCurDataFile();
+        fw::Recordset vouchers(db);
+        vouchers.open(QStringLiteral("SELECT TRIM(T),TRIM(CER),SUM((ABS(F)+F)*MY)/2,"
+                                     "SUM((ABS(F)-F)*MY)/2 FROM P0 WHERE MK = '4' AND ") +
+                      monthCondition + QStringLiteral(" AND (") + matched + QLatin1Char(')') +
+                      Categories(suffix) + QStringLiteral(" GROUP BY T,CER"));
+        fw::Recordset lines(db);
+        const QString linesSql =
+            QStringLiteral("SELECT iif(") + matched +
+            QStringLiteral(",1,0),F,MY FROM P0 WHERE T=? AND CER=? Order By Rn");
+        for (; !vouchers.isEOF(); vouchers.moveNext()) {
+            lines.open(linesSql, {vouchers.getText(0), vouchers.getText(1)});
+            double matchedDebit = 0, matchedCredit = 0;
+            bool hasDebit = false, hasCredit = false, otherDebit = false, otherCredit = false;
+            for (; !lines.isEOF(); lines.moveNext()) {
+                const double money = lines.getDouble(2);
+                if (std::fabs(money) < 0.00001) continue;
+                const bool isMatched = lines.getLong(0) == 1;
+                const bool isDebit = lines.getLong(1) == 1;
+                if (isMatched && isDebit) {
+                    hasDebit = true;
+                    matchedDebit += money;
+                } else if (isMatched) {
+                    hasCredit = true;
+                    matchedCredit += money;
+                } else if (isDebit) {
+                    otherDebit = true;
+                } else {
+                    otherCredit = true;
+                }
+            }
+            lines.close();
+            if (!hasDebit || !hasCredit) continue;
+            if (otherDebit && otherCredit) continue;
+            amount += otherDebit ? matchedDebit : matchedCredit;
+        }
+    } catch (const fw::DbError&) {
+        return Fail(CCaculateChild::ErrOpenDatabase) > 0;
+    }
+    return true;
+}
+
+// tl(debit accounts, credit accounts [, months [, file]]).
+int LedgerCall::Passed(const QString& suffix, const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 2, 4)) return -1;
+    if (!OpenFile(argumentAt(arguments, 3))) return -1;
+    double amount = 0;
+    if (!PassedAmount(argumentAt(arguments, 0), argumentAt(arguments, 1), argumentAt(arguments, 2),
+                      suffix, amount))
+        return -1;
+    return Number(amount);
+}
+
+QString passedFormula(const QString& suffix, const QString& a, const QString& b,
+                      const QString& months, const QString& file) {
+    return QStringLiteral("tl%1(%2,%3,%4,%5)").arg(suffix, a, b, months, file);
+}
+
+// tll(A, B [, months [, file]]): passed from A to B less passed back.
+int LedgerCall::PassedBothWays(const QString& suffix, const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 2, 4)) return -1;
+    const QString a = argumentAt(arguments, 0), b = argumentAt(arguments, 1);
+    const QString months = argumentAt(arguments, 2), file = argumentAt(arguments, 3);
+    return EvaluateFormula(passedFormula(suffix, a, b, months, file) + QLatin1Char('-') +
+                           passedFormula(suffix, b, a, months, file));
+}
+
+// tp / tpp(entry types [, months [, file]]): the amounts passed by the
+// entries of the listed entry types (tpp: less what passed back).
+int LedgerCall::EntryTypes(bool bothWays, const QString& suffix, const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 1, 3)) return -1;
+    QString codes;
+    if (!Evaluate(argumentAt(arguments, 0), codes)) return -1;
+    const QString months = argumentAt(arguments, 1), file = argumentAt(arguments, 2);
+    if (!OpenFile(file)) return -1;
+    QStringList terms;
+    try {
+        for (const QString& written : codes.split(QLatin1Char(';'))) {
+            const QString code = written.trimmed();
+            if (code.isEmpty()) continue;
+            CEntryType entryType;
+            if (!entryType.Load(code.rightJustified(4, QLatin1Char('0')), m_eval.GetCurDataFile()))
+                continue;  // no such entry type
+            const QString a = entryType.m_strDebit.trimmed(), b = entryType.m_strCredit.trimmed();
+            // Patterns go into the formula as code lists only.
+            if (!AreAllCharsIn(a, kSelectionChars) || !AreAllCharsIn(b, kSelectionChars))
+                return Fail(CCaculate::ErrSymbol);
+            QString term = passedFormula(suffix, a, b, months, file);
+            if (bothWays) term += QLatin1Char('-') + passedFormula(suffix, b, a, months, file);
+            terms << term;
+        }
+    } catch (const fw::DbError&) {
+        return Fail(CCaculateChild::ErrOpenDatabase);
+    }
+    if (terms.isEmpty()) return Number(0);
+    return EvaluateFormula(terms.join(QLatin1Char('+')));
+}
+
+// k / kj / jk (A, B [, months [, file]]): the net debit of B plus what passed
+// from A to B less what passed back; kd / dk: the net credit of A instead.
+int LedgerCall::Composite(bool credit, const QString& suffix, const QString& arguments) {
+    if (!m_eval.CheckArgCountRange(arguments, 2, 4)) return -1;
+    const QString a = argumentAt(arguments, 0), b = argumentAt(arguments, 1);
+    QString months = argumentAt(arguments, 2), file = argumentAt(arguments, 3);
+    if (months.isEmpty()) months = QStringLiteral("#y");
+    if (file.isEmpty()) file = QStringLiteral("#z");
+    const QString first = credit ? QStringLiteral("nd%1(%2,%3,%4)").arg(suffix, a, months, file)
+                                 : QStringLiteral("n%1(%2,%3,%4)").arg(suffix, b, months, file);
+    return EvaluateFormula(first + QLatin1Char('+') + passedFormula(suffix, a, b, months, file) +
+                           QLatin1Char('-') + passedFormula(suffix, b, a, months, file));
+}
+
+}  // namespace
+
+int CLedgerFunctions::Call(CCaculate* caller, const QString& name, const QString& arguments,
+                           QString& value, int& type) {
+    auto* eval = dynamic_cast<CCaculateChild*>(caller);
+    if (!eval) return 0;
+    LedgerCall call(*eval, value, type);
+    if (name == QLatin1String("pzt")) return call.Period(arguments);
+    if (name == QLatin1String("p") || name == QLatin1String("jp") || name == QLatin1String("pj") ||
+        name == QLatin1String("dp") || name == QLatin1String("pd") || name == QLatin1String("pk"))
+        return call.Header(name, arguments);
+
+    QString base = name, suffix;
+    if (!eval->SplitKindNumber(base, suffix)) return 0;
+    if (base == QLatin1String("k") || base == QLatin1String("kj") || base == QLatin1String("jk"))
+        return call.Composite(false, suffix, arguments);
+    if (base == QLatin1String("kd") || base == QLatin1String("dk"))
+        return call.Composite(true, suffix, arguments);
+    if (base == QLatin1String("tl")) return call.Passed(suffix, arguments);
+    if (base == QLatin1String("tll")) return call.PassedBothWays(suffix, arguments);
+    if (base == QLatin1String("tp")) return call.EntryTypes(false, suffix, arguments);
+    if (base == QLatin1String("tpp")) return call.EntryTypes(true, suffix, arguments);
+
+    QString kind = base;
+    const int lowerCase = eval->NormaliseAmountKind(kind);
+    if (lowerCase < 0) return 0;
+    return call.Amount(kind, lowerCase == 0, suffix, arguments);
+}

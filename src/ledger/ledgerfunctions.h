@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class CCaculate;
+
+// The ledger's data-fetch functions of report formulas: the period date
+// "pzt", the report-header values of the "p" family, the amount functions
+// over reviewed voucher lines and opening rows (fj, fd, nj, nd, y…, t…; a
+// name with capitals sums quantities NU instead of amounts MY; trailing
+// digits select the line categories bz), the amount passed between two
+// accounts "tl" and its composites tll, tp, tpp and the k family.
+//
+// Call answers 1 when it evaluated the function (value and type set), 0 when
+// the name is none of the ledger's, and -1 when evaluation failed; the
+// evaluator's error code then stands. Nothing throws: an engine error fails
+// the call with CCaculateChild::ErrOpenDatabase.
+//
+// Account selections are code lists (digits, "-", ";", "*", "?", and "\"
+// between the account, project, project, unit and mark parts). A selection
+// written as an expression is evaluated first, and its value must be such a
+// code list: anything else fails with CCaculate::ErrSymbol before it reaches
+// a query. Data files named by a formula are opened read-only by the
+// evaluator.
+class CLedgerFunctions {
+public:
+    static int Call(CCaculate* caller, const QString& name, const QString& arguments,
+                    QString& value, int& type);
+};
