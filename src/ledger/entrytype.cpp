@@ -5,6 +5,8 @@
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
+#include "base/smallutil.h"
+#include "ledger/ledgertables.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -69,10 +71,9 @@ QVector<Form> AmountForms(const CEntryType& type) {
 
 const QString kColumns = QStringLiteral("KNO,NA,KNOj,KNOd,Use0,Use1");
 
-QString RightTrimmed(const QString& text) {
-    int n = text.size();
-    while (n > 0 && text.at(n - 1).isSpace()) --n;
-    return text.left(n);
+QString RightTrimmed(QString text) {
+    TrimByMode(text, 2);
+    return text;
 }
 
 }  // namespace
@@ -210,10 +211,9 @@ int CEntryType::Write(const QString& sql, fw::SqlParams params, const QString& d
 }
 
 int CEntryType::Insert(fw::Database* db) {
-    return Write(
-        QStringLiteral("Insert Into Flxz(") + kColumns + QStringLiteral(") Values(?,?,?,?,?,?)"),
-        Values(), QStringLiteral("该顺序码已被使用！"),
-        QStringLiteral("插入失败，可能是某些字段不合要求！"), db);
+    return Write(LedgerTable(QStringLiteral("Flxz")).InsertSql(), Values(),
+                 QStringLiteral("该顺序码已被使用！"),
+                 QStringLiteral("插入失败，可能是某些字段不合要求！"), db);
 }
 
 int CEntryType::Update(const QString& oldCode, fw::Database* db) {

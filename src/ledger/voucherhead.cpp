@@ -7,6 +7,9 @@
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "base/smallutil.h"
+#include "ledger/ledgersql.h"
+#include "ledger/ledgertables.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -25,7 +28,7 @@ QString CurrentOperator() {
 
 // The business month of the file, read afresh: the last closed month.
 QString ClosedMonthText(fw::Database* db) {
-    const int month = QueryScalarLong(db, QStringLiteral("Select MM From SYSTAB"));
+    const int month = QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB"));
     return QString::number(month + 100).mid(1);
 }
 
@@ -146,8 +149,8 @@ void SetReviewState(const QString& month, const QString& number, const QString& 
 // Accounts of the main chart that are the code or lie below it.
 int CountAccounts(const QString& code, fw::Database* db) {
     return QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From SUBT Where KNO=? Or (KNO>=? And KNO<?)"),
-        {code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+        db, QStringLiteral("Select Count(*) From SUBT Where ") + AccountTreeCondition("KNO"),
+        AccountTreeParams(code));
 }
 
 }  // namespace
@@ -188,7 +191,7 @@ void CVoucherHead::InitNew(fw::Database* db, const QString& date) {
     m_strDate = date;
     if (m_strDate.size() != 8) {
         const QDate today = fw::clock::today();
-        const int year = QueryScalarLong(db, QStringLiteral("Select PY From SYSTAB"));
+        const int year = QueryScalarLong(db, QStringLiteral("Select Max(PY) From SYSTAB"));
         m_strDate = QString::number(year * 10000 + today.month() * 100 + today.day());
     }
     int month = CountCalendarDates(m_strDate, db);
@@ -253,13 +256,11 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
                    {month, number});
          !rows.IsEOF(); rows.MoveNext()) {
         CVoucherLine line;
-        const auto rightTrimmed = [](QString text) {
-            while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-            return text;
-        };
-        line.m_strSummary = rightTrimmed(rows.m_strValues.at(0));
-        line.m_strAccount = rightTrimmed(rows.m_strValues.at(1));
-        line.m_strOperator = rightTrimmed(rows.m_strValues.at(2));
+        line.m_strSummary = rows.m_strValues.at(0);
+        line.m_strAccount = rows.m_strValues.at(1);
+        line.m_strOperator = rows.m_strValues.at(2);
+        for (QString* text : {&line.m_strSummary, &line.m_strAccount, &line.m_strOperator})
+            TrimByMode(*text, 2);
         line.m_nDirection = rows.m_lValues.at(0);
         line.m_dAmount = rows.m_dValues.at(0);
         line.m_dQuantity = rows.m_dValues.at(1);
@@ -270,9 +271,8 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
 
 void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                         fw::Database* db) {
-    const QString sql = QStringLiteral(
-        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
+    fw::Transaction transaction(*db);
     int rn = 0;
     for (const CVoucherLine& line : lines) {
         if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
@@ -281,6 +281,7 @@ void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines
                           RoundTo(line.m_dQuantity, 4), head.m_strState, head.m_strMonth,
                           head.m_strMaker, head.m_strSource, head.m_strFetchMark});
     }
+    transaction.commit();
 }
 
 QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
@@ -303,9 +304,7 @@ QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw
 int CVoucherHead::Insert(const CVoucherHead& head, fw::Database* db) {
     if (!HasVoucherNumberForm(head.m_strNumber, ClassCodes(db))) return 0;
     const int count = GuardedWrite(
-        db,
-        QStringLiteral(
-            "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,?,?,?,?,?,?)"),
+        db, LedgerTable(QStringLiteral("CERDIR")).InsertSql(),
         {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer, head.m_nAttachments,
          head.m_strSource, head.m_strState, head.m_strMonth, head.m_strFetchMark},
         QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),

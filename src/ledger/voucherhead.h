@@ -107,6 +107,7 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
                      fw::Database* db);
 // Writes the lines of the header as P0 rows numbered from 1, skipping lines
 // with neither amount nor quantity; each row carries the header's maker.
+// All lines are written or none.
 void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines, fw::Database* db);
 
 // Numbers of a voucher class in a month (a code that names no class stands

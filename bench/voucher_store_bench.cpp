@@ -1,0 +1,230 @@
+// Voucher saves and reviews through the store on a year file of 100,000
+// vouchers of 2 to 6 lines, beside the plain reference: the same header and
+// line rows written by bare prepared sqlite3 statements.
+//
+// "durable" saves commit each voucher on its own, as the voucher document
+// does; the others run inside one enclosing transaction, so that only the
+// last commit reaches the disk. Rates are in the counters (per second).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "ledger/ledgertables.h"
+#include "ledger/voucherhead.h"
+#include "platform/db/database.h"
+#include "shell/yeardatafile.h"
+#include "support/testapp.h"
+
+namespace {
+
+constexpr int kVouchers = 100000;
+constexpr int kDurable = 2000;
+constexpr int kAccounts = 200;
+
+QString Account(int i) {
+    return QStringLiteral("5101-%1").arg(i % kAccounts, 3, 10, QLatin1Char('0'));
+}
+
+QString MonthOf(int i) {
+    return QString::number(i % 12 + 101).mid(1);
+}
+
+// The i-th voucher of the book: 2 to 6 lines, debits on the chart's leaves,
+// one credit line that balances them.
+CVoucherLineArray LinesOf(int i) {
+    CVoucherLineArray lines;
+    const int count = 2 + i % 5;
+    double total = 0;
+    for (int k = 0; k + 1 < count; ++k) {
+        CVoucherLine line;
+        line.m_strSummary = QStringLiteral("购入材料 %1").arg(i);
+        line.m_strAccount = Account(i + k);
+        line.m_nDirection = 1;
+        line.m_dAmount = 100 + (i * 7 + k) % 900 + 0.25;
+        total += line.m_dAmount;
+        lines.Add(line);
+    }
+    CVoucherLine credit;
+    credit.m_strSummary = QStringLiteral("付款");
+    credit.m_strAccount = QStringLiteral("1002-01");
+    credit.m_nDirection = -1;
+    credit.m_dAmount = total;
+    lines.Add(credit);
+    return lines;
+}
+
+CVoucherHead HeadOf(int i, int perMonthBase) {
+    CVoucherHead head;
+    head.m_strMonth = MonthOf(i);
+    head.m_strDate = QStringLiteral("2026") + head.m_strMonth + QStringLiteral("15");
+    head.m_strNumber = QString::number(perMonthBase + i / 12 + 1).rightJustified(4, '0');
+    head.m_strMaker = QStringLiteral("102");
+    return head;
+}
+
+struct Env {
+    Env() {
+        static int argc = 1;
+        static char name[] = "kq_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) core = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<kqtest::TestApp>();
+    }
+    void LogIn(const QString& no) { app->GetEnvironment().SetFileAndOperator({}, no); }
+    std::unique_ptr<QCoreApplication> core;
+    std::unique_ptr<kqtest::TestApp> app;
+    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/voucherbench-XXXXXX")};
+};
+
+Env& env() {
+    static Env e;
+    return e;
+}
+
+QString NewYearFile(const QString& name) {
+    const QString path = QDir(env().dir.path()).filePath(name);
+    QFile::remove(path);
+    fw::Database db;
+    db.create(path);
+    CreateShellTables(&db);
+    InsertShellDefaults(&db, 2026, {QStringLiteral("0001")});
+    CreateLedgerTables(&db);
+    fw::Transaction t(db);
+    for (int i = 0; i < kAccounts; ++i)
+        db.execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,'材料',2)", {Account(i)});
+    db.execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES('1002-01','银行',2)");
+    t.commit();
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Saves count vouchers numbered from base + 1 in each month; the rate per second.
+double SaveVouchers(fw::Database& db, int count, int base) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        if (CVoucherHead::Save(HeadOf(i, base), LinesOf(i), {}, {}, &db) != CVoucherHead::Saved)
+            qFatal("voucher %d not saved", i);
+    return count / Seconds(start);
+}
+
+// The book of 100,000 vouchers, saved through the store in one transaction.
+const QString& Book(double* rate = nullptr) {
+    static double saves = 0;
+    static const QString path = [] {
+        const QString p = NewYearFile(QStringLiteral("2026.zwd"));
+        env().LogIn("102");
+        fw::Database db;
+        db.open(p);
+        fw::Transaction t(db);
+        saves = SaveVouchers(db, kVouchers, 0);
+        t.commit();
+        return p;
+    }();
+    if (rate) *rate = saves;
+    return path;
+}
+
+void BM_VoucherSaves(benchmark::State& state) {
+    for (auto _ : state) {
+        double rate = 0;
+        Book(&rate);
+        state.counters["saves_per_s"] = rate;
+    }
+}
+
+void BM_VoucherSavesDurable(benchmark::State& state) {
+    for (auto _ : state) {
+        const QString path = Book();
+        env().LogIn("102");
+        fw::Database db;
+        db.open(path);
+        state.counters["saves_per_s"] = SaveVouchers(db, kDurable, 9000);
+        db.execute("DELETE FROM P0 WHERE CER>='9000'");
+        db.execute("DELETE FROM CERDIR WHERE CER>='9000'");
+    }
+}
+
+void BM_VoucherReviews(benchmark::State& state) {
+    for (auto _ : state) {
+        const QString path = Book();
+        env().LogIn("103");
+        fw::Database db;
+        db.open(path);
+        const auto start = std::chrono::steady_clock::now();
+        fw::Transaction t(db);
+        QString message;
+        for (int i = 0; i < kVouchers; ++i) {
+            const CVoucherHead head = HeadOf(i, 0);
+            if (!CVoucherHead::Review(message, head.m_strMonth, head.m_strNumber, &db))
+                qFatal("%s", qPrintable(message));
+        }
+        t.commit();
+        state.counters["reviews_per_s"] = kVouchers / Seconds(start);
+    }
+}
+
+// The plain reference: the same rows by bare prepared statements.
+void BM_PlainRowsReference(benchmark::State& state) {
+    for (auto _ : state) {
+        const QString path = NewYearFile(QStringLiteral("plain.zwd"));
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &h);
+        sqlite3_stmt* head = nullptr;
+        sqlite3_stmt* line = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                           "VALUES(?1,?2,'102','',0,'0','0',?3,'0')",
+                           -1, &head, nullptr);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "VALUES(?1,?2,?3,?4,?5,?6,?7,0,'0',?8,'102','0','0')",
+                           -1, &line, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kVouchers; ++i) {
+            const CVoucherHead v = HeadOf(i, 0);
+            const QByteArray t = v.m_strDate.toUtf8(), cer = v.m_strNumber.toUtf8(),
+                             tt = v.m_strMonth.toUtf8();
+            sqlite3_bind_text(head, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(head, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(head, 3, tt.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(head);
+            sqlite3_reset(head);
+            int rn = 0;
+            for (const CVoucherLine& l : LinesOf(i)) {
+                const QByteArray mry = l.m_strSummary.toUtf8(), kno = l.m_strAccount.toUtf8();
+                sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 3, ++rn);
+                sqlite3_bind_text(line, 4, mry.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 5, kno.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 6, l.m_nDirection);
+                sqlite3_bind_double(line, 7, l.m_dAmount);
+                sqlite3_bind_text(line, 8, tt.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(line);
+                sqlite3_reset(line);
+            }
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        state.counters["vouchers_per_s"] = kVouchers / Seconds(start);
+        sqlite3_finalize(head);
+        sqlite3_finalize(line);
+        sqlite3_close(h);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainRowsReference)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSaves)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSavesDurable)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherReviews)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,302 @@
+// The voucher store on a year file: numbering, the guarded insert, lines,
+// delete, the save of a changed voucher and the modules that follow.
+#include <gtest/gtest.h>
+
+#include "voucherbook.h"
+
+namespace {
+
+using kqtest::VoucherBook;
+
+struct NumberCase {
+    const char* name;
+    QStringList classes;
+    QStringList stored;  // "TT_CER" written straight into CERDIR
+    const char* askedClass;
+    const char* next;
+    const char* free;
+};
+
+TEST(VoucherNumbering, NextAndFreeNumbers) {
+    const std::vector<NumberCase> cases = {
+        {"gap in the run", {"1"}, {"03_1001", "03_1002", "03_1004"}, "1", "1005", "1003"},
+        {"no voucher of the class", {"1", "2"}, {"03_1001"}, "2", "2001", "2001"},
+        {"no classes", {}, {}, "", "0001", "0001"},
+        {"run not from 1", {"1"}, {"03_1002", "03_1003"}, "1", "1004", "1001"},
+        {"unknown class takes the first", {"1", "2"}, {"03_1001"}, "9", "1002", "1002"},
+        {"other months do not count", {"1"}, {"02_1001", "04_1007"}, "1", "1001", "1001"},
+        {"a duplicate ends the run", {"1"}, {"03_1001", "03_1001", "03_1002"}, "1", "1003", "1002"},
+        {"two-character class", {"12"}, {"03_1201", "03_1202"}, "12", "1203", "1203"},
+    };
+    for (const NumberCase& c : cases) {
+        VoucherBook book;
+        for (const QString& code : c.classes) book.AddClass(code);
+        for (const QString& stored : c.stored)
+            book.db.execute(
+                "INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                "VALUES('20260310',?,'102','',0,'0','0',?,'0')",
+                {stored.mid(3), stored.left(2)});
+        EXPECT_EQ(MakeNextVoucherNumber(c.askedClass, "03", &book.db), c.next) << c.name;
+        EXPECT_EQ(FindFreeVoucherNumber(c.askedClass, "03", &book.db), c.free) << c.name;
+    }
+}
+
+TEST(VoucherNumbering, UsedUpClassRefusesInsteadOfWrapping) {
+    VoucherBook book;
+    book.AddClass("12");
+    for (int n = 1; n <= 99; ++n)
+        book.db.execute(
+            "INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+            "VALUES('20260310',?,'102','',0,'0','0','03','0')",
+            {FormatVoucherNumber("12", n)});
+    EXPECT_EQ(MakeNextVoucherNumber("12", "03", &book.db), QString());
+    EXPECT_EQ(FindFreeVoucherNumber("12", "03", &book.db), QString());
+    EXPECT_EQ(book.ui.messageTexts(),
+              QStringList(2, QStringLiteral("03月类别字“12”的凭证号已用完，不能再编号！")));
+    EXPECT_EQ(MakeNextVoucherNumber("12", "04", &book.db), "1201");
+}
+
+TEST(VoucherInsert, DuplicateNumberInTheMonthIsRefused) {
+    VoucherBook book;
+    book.AddClass("1");
+    CVoucherHead first = book.Head("03", "1001");
+    first.m_nAttachments = 2;
+    ASSERT_EQ(CVoucherHead::Insert(first, &book.db), 1);
+    CVoucherHead second = book.Head("03", "1001");
+    second.m_strDate = "20260320";
+    EXPECT_EQ(CVoucherHead::Insert(second, &book.db), 0);
+    CVoucherHead stored;
+    ASSERT_EQ(CVoucherHead::Load("03", "1001", stored, &book.db), 1);
+    EXPECT_EQ(stored, first);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR"), 1);
+    // The number is unique within its month only.
+    EXPECT_EQ(CVoucherHead::Insert(book.Head("04", "1001"), &book.db), 1);
+}
+
+TEST(VoucherInsert, MalformedNumbersAreRefused) {
+    struct Case {
+        QStringList classes;
+        const char* number;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{"1"}, "1a05", 0},       {{"1"}, "105", 0},        {{"1"}, "2001", 0}, {{"1"}, "1005", 1},
+        {{"1", "12"}, "1a05", 1}, {{"1", "12"}, "1a5b", 0}, {{}, "0x01", 0},    {{}, "0001", 1},
+    };
+    for (const Case& c : cases) {
+        VoucherBook book;
+        for (const QString& code : c.classes) book.AddClass(code);
+        EXPECT_EQ(CVoucherHead::Insert(book.Head("03", c.number), &book.db), c.expected)
+            << c.number;
+        EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR"), c.expected) << c.number;
+    }
+}
+
+TEST(VoucherLines, StoredWithTheHeadersMarksAndReadBackInOrder) {
+    VoucherBook book;
+    CVoucherLineArray lines;
+    lines.Add(VoucherBook::Line("1001", 1, 100.005, "It's [x] \"quoted\"; --"));
+    CVoucherLine tiny = VoucherBook::Line("5101", 1, 0.0000004);
+    tiny.m_dQuantity = 0.0000004;
+    lines.Add(tiny);
+    CVoucherLine credit = VoucherBook::Line("1002-01", -1, 100.01, "贷方");
+    credit.m_dQuantity = 1.23456;
+    credit.m_strOperator = "999";  // the maker is written, not the line's own
+    lines.Add(credit);
+    CVoucherHead head = book.Head("03", "0001");
+    head.m_strFetchMark = "a";
+    ASSERT_EQ(CVoucherHead::Save(head, lines, {}, {}, &book.db), CVoucherHead::Saved);
+
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE TT='03' AND CER='0001' AND OPNO='102' "
+                         "AND MK='0' AND LY='0' AND bz='a' AND T='20260310'"),
+              2);
+    CVoucherLineArray read;
+    ASSERT_EQ(ReadVoucherLines("03", "0001", read, &book.db), 2);
+    EXPECT_EQ(read.GetAt(0).m_strSummary, "It's [x] \"quoted\"; --");
+    EXPECT_DOUBLE_EQ(read.GetAt(0).m_dAmount, 100.01);
+    EXPECT_EQ(read.GetAt(0).m_strOperator, "102");
+    EXPECT_EQ(read.GetAt(1).m_strAccount, "1002-01");
+    EXPECT_EQ(read.GetAt(1).m_nDirection, -1);
+    EXPECT_DOUBLE_EQ(read.GetAt(1).m_dQuantity, 1.2346);
+    EXPECT_EQ(book.Count("SELECT Max(RN) FROM P0"), 2);  // the skipped line took no number
+}
+
+TEST(VoucherHeads, ListedByMonthAndNumberUnderABoundCondition) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("04", "0001"));
+    ASSERT_TRUE(book.Make("03", "0002"));
+    ASSERT_TRUE(book.Make("03", "0001"));
+    CVoucherHeadArray heads;
+    EXPECT_EQ(LoadVoucherHeads({}, {}, heads, &book.db), 3);
+    QStringList keys;
+    for (const CVoucherHead& h : heads) keys << h.m_strMonth + "_" + h.m_strNumber;
+    EXPECT_EQ(keys, QStringList({"03_0001", "03_0002", "04_0001"}));
+    heads.RemoveAll();
+    EXPECT_EQ(LoadVoucherHeads("TT=? And OPP=?", {"03", "x' Or 'a'='a"}, heads, &book.db), 0);
+}
+
+TEST(VoucherDelete, RefusalsLeaveTheVoucher) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    const QStringList before = book.Snapshot();
+
+    book.LogIn("103");  // not the maker
+    EXPECT_EQ(CVoucherHead::Delete("03", "0001", &book.db, 1), 0);
+    QString message;
+    ASSERT_EQ(CVoucherHead::Review(message, "03", "0001", &book.db), 1) << message.toStdString();
+    book.LogIn("102");
+    const QStringList reviewed = book.Snapshot();
+    EXPECT_EQ(CVoucherHead::Delete("03", "0001", &book.db, 1), 0);  // reviewed
+    EXPECT_EQ(book.Snapshot(), reviewed);
+    EXPECT_NE(reviewed, before);
+
+    // A blank number would name the opening lines.
+    book.db.execute(
+        "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "VALUES('20260101','    ',0,'','1001',1,5,0,'4','01','102','0','0')");
+    EXPECT_EQ(CVoucherHead::Delete("01", "    ", &book.db, 1), 0);
+    EXPECT_EQ(CVoucherHead::Delete("01", "", &book.db, 1), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE TT='01'"), 1);
+}
+
+TEST(VoucherDelete, DeletesOwnVoucherAndLeftoverLinesOfAnOpenMonth) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    bool deleted = false;
+    EXPECT_EQ(CVoucherHead::Delete("03", "0001", &book.db, 1, &deleted), 1);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(book.Snapshot(), QStringList());
+
+    // Lines left without a header go; nothing was a voucher.
+    book.db.execute(
+        "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "VALUES('20260310','0007',1,'x','1001',1,5,0,'0','03','102','0','0')");
+    EXPECT_EQ(CVoucherHead::Delete("03", "0007", &book.db, 1, &deleted), 1);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0"), 0);
+
+    ASSERT_TRUE(book.Make("02", "0001"));
+    book.CloseMonth(2);
+    EXPECT_EQ(CVoucherHead::Delete("02", "0001", &book.db, 1, &deleted), 0);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE TT='02'"), 2);
+}
+
+// A module whose table keeps a voucher's month and number.
+class LinkModule : public CKqDataType {
+public:
+    void GetReferences(const QString& key, QStringList& tables, QStringList& columns) override {
+        if (key == "CERDIR_DELETE")
+            tables << "LinkA"
+                   << "LinkA",
+                columns << "M,N"
+                        << "M";
+        if (key == "CERDIR_UPDATE_CER") tables << "LinkB", columns << "M,N";
+        if (key == "CERDIR_UPDATE_MK") tables << "LinkB", columns << "M,N,K";
+        if (key == "CERDIR_UPDATE_OPNO") tables << "LinkB", columns << "M,N,O";
+    }
+};
+
+TEST(VoucherDelete, ModulesFollowThroughTheirReferences) {
+    VoucherBook book;
+    book.app.ListModule<LinkModule>();
+    for (const char* table : {"LinkA", "LinkB"}) {
+        book.db.execute(QString("CREATE TABLE %1(M CHAR(2),N CHAR(4),K CHAR(1),O CHAR(3))")
+                            .arg(QString::fromUtf8(table)));
+        for (const char* number : {"0001", "0002"})
+            book.db.execute(QString("INSERT INTO %1(M,N,K,O) VALUES('03',?,'0','')")
+                                .arg(QString::fromUtf8(table)),
+                            {QString::fromUtf8(number)});
+    }
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("03", "0002"));
+
+    book.LogIn("103");
+    QString message;
+    ASSERT_EQ(CVoucherHead::Review(message, "03", "0002", &book.db), 1);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkB WHERE N='0002' AND K='4' AND O='103'"), 1);
+    ASSERT_EQ(CVoucherHead::CancelReview(message, "03", "0002", &book.db), 1);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkB WHERE N='0002' AND K='0' AND O=''"), 1);
+
+    book.LogIn("102");
+    // Replacing the stored form deletes the links but keeps the number in LinkB.
+    EXPECT_EQ(CVoucherHead::Delete("03", "0001", &book.db, 0), 1);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkA"), 1);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkB WHERE N='0001'"), 1);
+    EXPECT_EQ(CVoucherHead::Delete("03", "0002", &book.db, 1), 1);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkA"), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM LinkB WHERE M='' AND N=''"), 1);
+}
+
+TEST(VoucherSave, ReplacesTheStoredFormUnderANewNumber) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0005"), VoucherBook::Balanced(7), "03", "0001",
+                                 &book.db),
+              CVoucherHead::Saved);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR WHERE CER='0001'"), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE CER='0005' AND MY=7"), 2);
+}
+
+TEST(VoucherSave, ARefusalOrFailureHalfWayLeavesTheStoreUnchanged) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("03", "0002"));
+    const QStringList before = book.Snapshot();
+
+    // The new number exists: the stored form is not lost.
+    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0002"), VoucherBook::Balanced(9), "03", "0001",
+                                 &book.db),
+              CVoucherHead::NumberRefused);
+    EXPECT_EQ(book.Snapshot(), before);
+
+    // A line the table refuses fails the save after header and first line.
+    CVoucherLineArray lines = VoucherBook::Balanced(9);
+    lines.Add(VoucherBook::Line("1001", 1, 1, QString(41, 'x')));
+    EXPECT_THROW(CVoucherHead::Save(book.Head("03", "0003"), lines, "03", "0001", &book.db),
+                 fw::DbError);
+    EXPECT_EQ(book.Snapshot(), before);
+
+    // The lines break an entry type.
+    CEntryType type = VoucherBook::ForbiddenCashToBank("0001", "禁止");
+    ASSERT_EQ(type.Insert(&book.db), 1);
+    CEntryType violated;
+    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001",
+                                 &book.db, &violated),
+              CVoucherHead::EntryTypeViolated);
+    EXPECT_EQ(violated.m_strName, "禁止");
+    EXPECT_EQ(book.Snapshot(), before);
+
+    // Another operator's stored form.
+    book.LogIn("103");
+    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001",
+                                 &book.db),
+              CVoucherHead::StoredFormRefused);
+    EXPECT_EQ(book.Snapshot(), before);
+}
+
+TEST(VoucherNew, DateMonthMakerAndFirstFreeNumber) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("03", "0003"));
+    CVoucherHead head;
+    head.InitNew(&book.db, "20260315");
+    EXPECT_EQ(head.m_strMonth, "03");
+    EXPECT_EQ(head.m_strNumber, "0002");
+    EXPECT_EQ(head.m_strMaker, "102");
+    EXPECT_EQ(head.m_strSource, "0");
+
+    head.InitNew(&book.db, "20251231");  // before the year
+    EXPECT_EQ(head.m_strDate, "20260101");
+    EXPECT_EQ(head.m_strMonth, "01");
+    head.InitNew(&book.db, "20270105");  // after it
+    EXPECT_EQ(head.m_strDate, "20261231");
+    EXPECT_EQ(head.m_strMonth, "12");
+
+    fw::clock::FixedTime clock(QDateTime(QDate(2031, 5, 20), QTime(9, 0)));
+    head.InitNew(&book.db, "");
+    EXPECT_EQ(head.m_strDate, "20260520");
+    EXPECT_EQ(head.m_strMonth, "05");
+}
+
+}  // namespace
