@@ -1,5 +1,7 @@
 #include "app/kqaccountapp.h"
 
+#include "ledger/closemonthdlg.h"
+#include "ledger/voucherclassdlg.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -117,7 +119,10 @@ void CKqAccountApp::OnOpeningBalances() {
 }
 
 void CKqAccountApp::OnVoucherClasses() {
-    ReportFeatureMissing(QStringLiteral("凭证分类设置"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CVoucherClassListDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnEntryTemplates() {
@@ -125,7 +130,10 @@ void CKqAccountApp::OnEntryTemplates() {
 }
 
 void CKqAccountApp::OnCloseMonth() {
-    ReportFeatureMissing(QStringLiteral("结账"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CCloseMonthDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnGeneratorSources() {

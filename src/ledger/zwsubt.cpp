@@ -1,0 +1,185 @@
+#include "ledger/zwsubt.h"
+
+#include "base/iniread.h"
+#include "base/kqdatatype.h"
+#include "base/kqdbset.h"
+#include "ledger/ledgersql.h"
+#include "platform/db/database.h"
+#include "platform/db/sqltext.h"
+#include "shell/kqapp.h"
+
+namespace {
+
+// A column of a table that holds account codes.
+struct CodeColumn {
+    QString table;
+    QString column;
+};
+
+// Where the accounts of a book are referenced besides its own chart: the
+// main book's tables, then what the modules name for the key "SUBT".
+QVector<CodeColumn> ReferencingColumns(const CZwSubt& account, bool forRename) {
+    QVector<CodeColumn> columns{{account.LineTable(), QStringLiteral("KNO")},
+                                {QStringLiteral("Wbt"), QStringLiteral("HO")}};
+    if (account.IsMainBook()) {
+        if (forRename) columns.append({QStringLiteral("PzMakerKno"), QStringLiteral("ZWNO")});
+        columns.append({QStringLiteral("PM"), QStringLiteral("KNO")});
+        for (const char* column : {"KNO", "MO", "ZO"})
+            columns.append({QStringLiteral("AST"), QString::fromLatin1(column)});
+    }
+    if (CKqApp* app = KqApp()) {
+        for (CKqDataType* module : app->GetModules()) {
+            QStringList tables, names;
+            module->GetReferences(QStringLiteral("SUBT"), tables, names);
+            for (qsizetype i = 0; i < tables.size() && i < names.size(); ++i)
+                columns.append({tables.at(i), names.at(i)});
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::unique_ptr<CKqData> CZwSubt::CreateRecord() const {
+    return std::make_unique<CZwSubt>(m_nBook);
+}
+
+QString CZwSubt::LineTable() const {
+    return IsMainBook() ? QStringLiteral("P0") : QStringLiteral("PX");
+}
+
+QString CZwSubt::ChartTable() const {
+    return IsMainBook() ? QStringLiteral("Subt") : QStringLiteral("XM");
+}
+
+void CZwSubt::GetTableSpec(QString& table, QStringList& definitions) {
+    table = ChartTable();
+    definitions =
+        QStringList{QStringLiteral("|CLAS"),  QStringLiteral("DLF"), QStringLiteral("DLW"),
+                    QStringLiteral("#-#KNO"), QStringLiteral("?NA"), QStringLiteral("OP"),
+                    QStringLiteral("FZ"),     QStringLiteral("FZN"), QStringLiteral("DL"),
+                    QStringLiteral("K0"),     QStringLiteral("K1"),  QStringLiteral("DW")};
+}
+
+void CZwSubt::DefineFields() {
+    if (m_lValues.size() != 3) m_lValues.resize(3);
+    m_dValues.clear();
+    if (m_strValues.size() != 9) m_strValues.SetSize(9);
+}
+
+void CZwSubt::CheckDelete(CKqStringArray& references) {
+    const QString code = m_strValues.at(KNO);
+    // The account or a sub-account with lines or a currency tied to it.
+    references << LineTable() + QStringLiteral(" Where ") +
+                      AccountTreeText(QStringLiteral("KNO"), code);
+    references << QStringLiteral("Wbt Where ") + AccountTreeText(QStringLiteral("HO"), code);
+    // The account or a sub-account linked by the voucher generator.
+    references << ChartTable() + QStringLiteral(" Where OP<>'0' And ") +
+                      AccountTreeText(QStringLiteral("KNO"), code);
+    const QString exact = fw::sqlQuote(code);
+    if (IsMainBook()) {
+        references << QStringLiteral("PM Where KNO=") + exact;
+        for (const char* column : {"KNO", "MO", "ZO"})
+            references << QStringLiteral("AST Where %1=").arg(QLatin1String(column)) + exact;
+    }
+    const QVector<CodeColumn> all = ReferencingColumns(*this, false);
+    // The modules' columns come after the book's own ones.
+    const qsizetype own = IsMainBook() ? 5 : 2;
+    for (qsizetype i = own; i < all.size(); ++i)
+        references << all.at(i).table + QStringLiteral(" Where ") +
+                          AccountTreeText(all.at(i).column, code);
+}
+
+void CZwSubt::RenameCode(fw::Database* db, const CKqData& other) {
+    const QString oldCode = other.m_strValues.at(KNO);
+    const QString newCode = m_strValues.at(KNO);
+    if (oldCode == newCode) return;
+    fw::Transaction transaction(*db);
+    for (const CodeColumn& c : ReferencingColumns(*this, true)) {
+        // The part after the old code stays: sub-account codes change their prefix.
+        const QString sql =
+            QStringLiteral("Update %1 Set %2=?+Mid(%2,?) Where ").arg(c.table, c.column) +
+            AccountTreeCondition(c.column);
+        db->execute(sql,
+                    fw::SqlParams{newCode, int(oldCode.size()) + 1} + AccountTreeParams(oldCode),
+                    fw::dbFailOnError);
+    }
+    transaction.commit();
+}
+
+void CZwSubt::DescribeFields(CKqFieldDescArray& d) {
+    if (d.size() < 5) return;
+    d[0].Set(QStringLiteral("级次"), QStringLiteral("NUMBER 1 13"), 2, 0, 1);
+    d[1].Set(QStringLiteral("多栏式子目栏方向"), QStringLiteral("NUMBER -1 1"), 1, 0, 1);
+    d[2].Set(QStringLiteral("多栏式子目栏的栏宽"), QStringLiteral("NUMBER 0 99"), 2, 0, 1);
+    d[3].Set(QStringLiteral("账户代码"), QStringLiteral("CLASSNOSTRING"), 13, 25, 0);
+    d[4].Set(QStringLiteral("账户名称"), QStringLiteral("MDBSTRING"), 30, 0, 0);
+}
+
+void CZwSubt::ReconcileOpMark(fw::Database* db, CZwSubt& target, const CZwSubt& source) {
+    if (target.m_strValues.at(OP) != QLatin1String("1") ||
+        source.m_strValues.at(OP) == QLatin1String("0"))
+        return;
+    const int count =
+        QueryScalarLong(db,
+                        QStringLiteral("Select Count(*) From %1 Where ").arg(target.ChartTable()) +
+                            AccountTreeCondition(QStringLiteral("KNO")),
+                        AccountTreeParams(target.m_strValues.at(KNO)));
+    if (count > 1) target.m_strValues[OP] = QStringLiteral("0");
+}
+
+void CZwSubt::FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const {
+    records.resize(codes.size());
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        CZwSubt copy(*this);
+        copy.m_nBook = m_nBook;
+        copy.m_strValues[KNO] = codes.at(i);
+        records[i] = copy;
+    }
+}
+
+int LoadAccountCodes(QVector<int>& widths, fw::Database* db) {
+    widths.clear();
+    KQ_Dbset set(0, 0, 1, db);
+    set.m_strTextNames = QStringList{QStringLiteral("KNO")};
+    for (set.Open(QStringLiteral("Select KNO From Subt")); !set.IsEOF(); set.MoveNext()) {
+        const QStringList parts = set.m_strValues.at(0).trimmed().split(QLatin1Char('-'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (widths.size() <= i) widths.append(0);
+            widths[i] = std::max(widths[i], int(parts.at(i).size()));
+        }
+    }
+    return int(widths.size());
+}
+
+int ReadAccountCodeStructure(const QString& descriptor, QVector<int>& digits) {
+    const QString section = ReadIniSection(descriptor, QStringLiteral("科目"));
+    if (section.isEmpty()) return 0;
+    const QString value = ReadIniKey(section, QStringLiteral("科目结构"));
+    if (value.isEmpty()) return 0;
+    for (const QString& piece : value.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = piece.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 10) return 0;
+        digits.append(n);
+    }
+    return int(digits.size());
+}
+
+QString FormatAccountCodeByStructure(const QString& code, const QVector<int>& digits) {
+    QStringList levels;
+    qsizetype at = 0;
+    for (int n : digits) {
+        if (at >= code.size()) break;
+        const QString piece = code.mid(at, n);
+        at += n;
+        levels << QString::number(piece.toLongLong());
+    }
+    return levels.join(QLatin1Char('-'));
+}
+
+QString GetCurrencyName(const QString& currency, fw::Database* db) {
+    return QueryScalarString(
+        db, QStringLiteral("Select iif(Count(*)>0,Max(RTrim(NA)),'') From Wbt Where Trim(Wno)=?"),
+        {currency.trimmed()});
+}

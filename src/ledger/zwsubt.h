@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "base/kqdata.h"
+
+// One account of a chart of accounts on the coded-record base: SUBT with
+// its lines in P0 (the main book, selector 1), or XM with its lines in PX
+// (the second book, any other selector). The base reads, inserts, modifies
+// and deletes; this class names the table and its fields, the references
+// that keep an account from being deleted and the tables a changed code is
+// carried into.
+//
+// Errors. RenameCode and the reference counts behind a delete throw
+// fw::DbError (the rename runs in one transaction and leaves nothing half
+// renamed); GetCurrencyName and LoadAccountCodes throw it too. The code
+// structure helpers touch no database.
+class CZwSubt : public CKqData {
+public:
+    // Positions of the fields among the integers and among the texts.
+    enum LongField { CLAS = 0, DLF = 1, DLW = 2 };
+    enum TextField { KNO = 0, NA = 1, OP = 2, FZ = 3, FZN = 4, DL = 5, K0 = 6, K1 = 7, DW = 8 };
+
+    CZwSubt() : CZwSubt(0) {}
+    explicit CZwSubt(int book) : m_nBook(book) { DefineFields(); }
+
+    std::unique_ptr<CKqData> CreateRecord() const override;
+    void GetTableSpec(QString& table, QStringList& definitions) override;
+    void DefineFields() override;
+    void CheckDelete(CKqStringArray& references) override;
+    void RenameCode(fw::Database* db, const CKqData& other) override;
+    void DescribeFields(CKqFieldDescArray& descriptions) override;
+
+    // A link mark "1" stays only on an account without sub-accounts: when
+    // the target's OP is "1" and the source's is not "0" and the target's
+    // code has sub-accounts in the file, the target's OP becomes "0".
+    void ReconcileOpMark(fw::Database* db, CZwSubt& target, const CZwSubt& source);
+
+    // Element i of the array becomes a copy of this record with code i.
+    void FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const;
+
+    bool IsMainBook() const { return m_nBook == 1; }
+    QString LineTable() const;
+    QString ChartTable() const;
+
+    int m_nBook = 0;
+};
+
+// The greatest length of each level's segment over every code of SUBT;
+// returns the number of levels (0 without accounts).
+int LoadAccountCodes(QVector<int>& widths, fw::Database* db);
+// The digit counts of the key "科目结构" in section "科目" of a descriptor
+// text ("4,2,2"); 0 when the key is missing or a count lies outside 1 to 10.
+int ReadAccountCodeStructure(const QString& descriptor, QVector<int>& digits);
+// "10010102" with counts 4,2,2 becomes "1001-1-2": each level's digits read
+// as a number without leading zeros; text beyond the last level is dropped.
+QString FormatAccountCodeByStructure(const QString& code, const QVector<int>& digits);
+// The name of a currency of WBT; empty when there is none of that code.
+QString GetCurrencyName(const QString& currency, fw::Database* db);
