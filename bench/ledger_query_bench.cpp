@@ -12,7 +12,9 @@
 #include <set>
 #include <string>
 
+#include "base/kqdata.h"
 #include "books/ledgerrow.h"
+#include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
 
 namespace {
@@ -75,6 +77,48 @@ int PlainQuery(const char* sql, std::initializer_list<const char*> params, doubl
     sqlite3_finalize(statement);
     return rows;
 }
+
+CKqDataArray Chart() {
+    CZwSubt all(1);
+    CKqDataArray list;
+    all.ReadList(&Book(), list, 1);
+    return list;
+}
+
+// The trial balance: the six sums of every account of the chart (2,240
+// accounts), the whole year, reviewed lines only.
+void BM_TrialBalance(benchmark::State& state) {
+    const CKqDataArray chart = Chart();
+    const CLedgerRow query(QStringLiteral("P0"));
+    auto run = [&] {
+        CKqDataArray accounts = chart;
+        CLedgerAmounts amounts;
+        int kinds = 0;
+        return query.QueryBalances(0, 0, false, false, QString(), "20070101", "20071231", "P0",
+                                   &Book(), kinds, accounts, amounts);
+    };
+    PrintPlans("trial balance", run);
+    for (auto _ : state) benchmark::DoNotOptimize(run());
+    state.counters["accounts"] = double(chart.size());
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same sums per lowest-level account in one aggregate query on SQLite.
+void BM_TrialBalancePlain(benchmark::State& state) {
+    const char* sql =
+        "SELECT KNO,SUM(CASE WHEN F>0 AND T>=?1 AND trim(CER)<>'' THEN MY ELSE 0 END),"
+        "SUM(CASE WHEN F>0 AND T>=?1 AND trim(CER)<>'' THEN NU ELSE 0 END),"
+        "SUM(CASE WHEN F<0 AND T>=?1 AND trim(CER)<>'' THEN MY ELSE 0 END),"
+        "SUM(CASE WHEN F<0 AND T>=?1 AND trim(CER)<>'' THEN NU ELSE 0 END),"
+        "SUM(F*MY),SUM(F*NU) FROM P0 WHERE T<=?2 AND MK='4' GROUP BY KNO";
+    for (auto _ : state) {
+        double sum = 0;
+        benchmark::DoNotOptimize(PlainQuery(sql, {"20070101", "20071231"}, &sum));
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TrialBalancePlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // One lowest-level account's detail book for one month: its opening row
 // from every earlier line, then its lines of June.

@@ -30,6 +30,15 @@ public:
 
 using CColumnLedgerRowArray = CKqArray<CColumnLedgerRow>;
 
+// The columns of an account's multi-column book: one per direct sub-account
+// of the code (the first-level accounts for an empty code) of the main book
+// (mainBook) or the second one, first those with a multi-column direction of
+// 0 or more, then those with a negative one. Appends their codes, names and
+// widths (twice the stored width of a sub-account with a direction, else
+// 10). Returns the number of debit columns, those of the first pass.
+int ReadColumnAccounts(bool mainBook, const QString& code, QStringList& codes, QStringList& names,
+                       QVector<int>& widths, fw::Database* db);
+
 // The multi-column book of an account over the months firstMonth..lastMonth:
 // an opening row, then one row per voucher (or per month with byMonth) with
 // month and year-to-date totals, appended to rows. Columns before

@@ -8,6 +8,7 @@
 #include "books/bookrowtexts.h"
 #include "platform/db/database.h"
 
+class CKqDataArray;
 class CLedgerRow;
 
 // The rows of an account book, copied by value.
@@ -22,6 +23,15 @@ struct CLedgerCondition {
     // Joins another condition with " And " (either side may be empty).
     CLedgerCondition& And(const CLedgerCondition& other);
     CLedgerCondition& And(const QString& literalText);
+};
+
+// The six sums per account that the balance table lists, each array holding
+// one value per account of the list: 0 debit amount of the period, 1 debit
+// quantity, 2 credit amount, 3 credit quantity, 4 closing balance amount,
+// 5 closing balance quantity (quantities are foreign amounts for a
+// foreign-currency account).
+struct CLedgerAmounts {
+    std::array<QVector<double>, 6> values;
 };
 
 // One row of an account book, and the owner of the ledger queries. The row
@@ -66,6 +76,14 @@ public:
     // The same book with one total row per month.
     int QueryMonthly(int includeFlag, int ownFlag, const QString& codes, const QString& firstMonth,
                      const QString& lastMonth, CLedgerRowArray& rows, fw::Database* db) const;
+    // The six sums of every account of the list (chart records, CZwSubt) between fromDate and
+    // toDate (YYYYMMDD), each account summing its descendants; accounts left out by the drop flags
+    // are removed from the list and the arrays. kindsOut: 1 quantity accounts remain, 2
+    // foreign-currency accounts, 3 both, else 0. Returns the number of accounts left.
+    int QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance, bool dropNoMovement,
+                      const QString& rootCode, const QString& fromDate, const QString& toDate,
+                      const QString& table, fw::Database* db, int& kindsOut, CKqDataArray& accounts,
+                      CLedgerAmounts& amounts) const;
 
     QString m_strTable;
     QString m_strOperator;

@@ -1,0 +1,131 @@
+#include <QHash>
+#include <QStringList>
+
+#include "base/kqdata.h"
+#include "base/kqdbset.h"
+#include "base/kqpathutil.h"
+#include "base/kqutil.h"
+#include "books/ledgerlines.h"
+#include "books/ledgerrow.h"
+#include "ledger/zwsubt.h"
+
+namespace {
+
+// More separate sub-trees than this and the quantity sums read every line.
+constexpr int kMostQuantityTrees = 64;
+
+// The codes of the accounts that take quantities, without those below
+// another one of them.
+QStringList QuantityTrees(const CKqDataArray& accounts) {
+    QStringList codes;
+    for (const CKqData& account : accounts)
+        if (StrToInt(account.m_strValues.value(CZwSubt::FZ)) != 0)
+            codes << account.m_strValues.value(CZwSubt::KNO).toLower();
+    codes.sort();
+    QStringList trees;
+    for (const QString& code : codes)
+        if (trees.isEmpty() || (code != trees.last() && !code.startsWith(trees.last() + '-')))
+            trees << code;
+    return trees;
+}
+
+}  // namespace
+
+int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance,
+                              bool dropNoMovement, const QString& rootCode, const QString& fromDate,
+                              const QString& toDate, const QString& table, fw::Database* db,
+                              int& kindsOut, CKqDataArray& accounts,
+                              CLedgerAmounts& amounts) const {
+    kindsOut = 0;
+    const int count = int(accounts.size());
+    for (QVector<double>& values : amounts.values) values.fill(0.0, count);
+
+    // Every account of the list under its code, to find the ancestors of a
+    // lowest-level code by its "-"-separated prefixes.
+    QHash<QString, QVector<int>> byCode;
+    QVector<bool> quantities(count);
+    for (int k = 0; k < count; ++k) {
+        const CKqStringArray& texts = accounts.at(k).m_strValues;
+        byCode[texts.value(CZwSubt::KNO).toLower()].append(k);
+        quantities[k] = StrToInt(texts.value(CZwSubt::FZ)) != 0;
+    }
+
+    CLedgerCondition lines{QStringLiteral("T<=?"), {toDate}};
+    if (!rootCode.isEmpty()) lines.And(AccountTree(rootCode));
+    lines.And(LedgerStateFilter(table, includeFlag, ownFlag));
+
+    // The period's debit and credit and the closing balance of one value (MY
+    // amounts, NU quantities) per lowest-level code, added into the code's
+    // account and its ancestors in the list: amounts into 0, 2 and 4,
+    // quantities into 1, 3 and 5 of the accounts that take quantities.
+    auto addSums = [&](const QString& value, const CLedgerCondition& where, int first) {
+        const QString period = QStringLiteral(" And T>=? And ") + MovementLineText();
+        const QString sql = QStringLiteral("Select Sum(iif(F>0") + period + ',' + value +
+                            QStringLiteral(",0)),Sum(iif(F<0") + period + ',' + value +
+                            QStringLiteral(",0)),Sum(F*") + value + QStringLiteral("),KNO From ") +
+                            table + QStringLiteral(" Where ") + where.text +
+                            QStringLiteral(" Group By KNO");
+        fw::SqlParams params{fromDate, fromDate};
+        params += where.params;
+        const bool quantity = first == 1;
+        KQ_Dbset set(0, 3, 1, db);
+        set.m_strDoubleNames = {"Expr1000", "Expr1001", "Expr1002"};
+        set.m_strTextNames = {"KNO"};
+        set.Open(sql, params);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const QString code = set.m_strValues.at(0).toLower();
+            for (qsizetype end = 1; end <= code.size(); ++end) {
+                if (end < code.size() && code.at(end) != QLatin1Char('-')) continue;
+                const auto it = byCode.constFind(code.left(end));
+                if (it == byCode.constEnd()) continue;
+                for (int k : it.value()) {
+                    if (quantity && !quantities[k]) continue;
+                    for (int i = 0; i < 3; ++i) {
+                        double& v = amounts.values[first + 2 * i][k];
+                        v = RoundTo(v, quantity ? 4 : 2) + set.m_dValues.at(i);
+                    }
+                }
+            }
+        }
+    };
+    addSums(QStringLiteral("MY"), lines, 0);
+    // Quantities only where an account takes them: most charts have few.
+    const QStringList trees = QuantityTrees(accounts);
+    if (!trees.isEmpty()) {
+        CLedgerCondition where = lines;
+        if (trees.size() <= kMostQuantityTrees) {
+            CLedgerCondition any;
+            for (const QString& code : trees) {
+                const CLedgerCondition tree = AccountTree(code);
+                any.text += (any.text.isEmpty() ? QString() : QStringLiteral(" Or ")) + tree.text;
+                any.params += tree.params;
+            }
+            any.text = QLatin1Char('(') + any.text + QLatin1Char(')');
+            where.And(any);
+        }
+        addSums(QStringLiteral("NU"), where, 1);
+    }
+
+    auto drop = [&](auto test) {
+        for (int k = int(accounts.size()) - 1; k >= 0; --k) {
+            if (!test(k)) continue;
+            accounts.removeAt(k);
+            for (QVector<double>& values : amounts.values) values.removeAt(k);
+        }
+    };
+    const auto& v = amounts.values;
+    if (dropZeroBalance) drop([&](int k) { return qAbs(v[4][k]) + qAbs(v[5][k]) <= 0.00001; });
+    if (dropNoMovement)
+        drop([&](int k) {
+            return qAbs(v[0][k]) + qAbs(v[1][k]) + qAbs(v[2][k]) + qAbs(v[3][k]) <= 0.00001;
+        });
+
+    bool quantityKind = false, currencyKind = false;
+    for (const CKqData& account : accounts) {
+        const int kind = StrToInt(account.m_strValues.value(CZwSubt::FZ));
+        quantityKind = quantityKind || kind == 1;
+        currencyKind = currencyKind || kind == 2;
+    }
+    kindsOut = (quantityKind ? 1 : 0) + (currencyKind ? 2 : 0);
+    return int(accounts.size());
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "bookfixture.h"
+#include "books/columnledger.h"
+#include "books/ledgerrow.h"
+#include "ledger/zwsubt.h"
+
+namespace {
+
+class ChartQueryTest : public kqtest::BookFixture {
+protected:
+    // The chart of the main book in code order, read as the balance table
+    // reads it.
+    CKqDataArray Chart() {
+        CZwSubt all(1);
+        CKqDataArray list;
+        all.ReadList(&db, list, 1);
+        return list;
+    }
+};
+
+QString Code(const CKqData& account) {
+    return account.m_strValues.at(CZwSubt::KNO);
+}
+
+// Sub-accounts with the directions -1, 1 and 0 in code order give the
+// columns second, third, first; the undirected one is 10 wide.
+TEST_F(ChartQueryTest, ColumnsOfAnAccount) {
+    QStringList codes, names;
+    QVector<int> widths;
+    EXPECT_EQ(ReadColumnAccounts(true, "1002", codes, names, widths, &db), 2);
+    EXPECT_EQ(codes, QStringList({"1002-02", "1002-03", "1002-01"}));
+    EXPECT_EQ(names, QStringList({"建行", "农行", "工行"}));
+    EXPECT_EQ(widths, QVector<int>({12, 10, 14}));
+}
+
+// The balance table's six sums, per account of the chart, each parent
+// summing its descendants; quantities only for quantity and currency
+// accounts.
+TEST_F(ChartQueryTest, BalancesOfTheWholeChart) {
+    CKqDataArray accounts = Chart();
+    CLedgerAmounts amounts;
+    int kinds = -1;
+    ASSERT_EQ(CLedgerRow("P0").QueryBalances(0, 0, false, false, "", "20070101", "20071231", "P0",
+                                             &db, kinds, accounts, amounts),
+              13);
+    EXPECT_EQ(kinds, 3);
+    struct Case {
+        const char* code;
+        double v[6];
+    } cases[] = {
+        {"1001", {400, 0, 243, 0, 1157, 0}},   {"1002", {160, 0, 400, 0, 560, 0}},
+        {"1002-01", {110, 0, 0, 0, 610, 0}},   {"1002-02", {50, 0, 400, 0, -50, 0}},
+        {"1002-02-01", {50, 0, 0, 0, 350, 0}}, {"1002-02-02", {0, 0, 400, 0, -400, 0}},
+        {"1002-03", {0, 0, 0, 0, 0, 0}},       {"1003", {83, 10, 0, 0, 913, 110}},
+        {"1101", {0, 0, 0, 0, 120, 0}},        {"1201", {400, 2, 200, 1, 2200, 11}},
+        {"2001", {70, 0, 70, 0, 0, 0}},        {"4001", {70, 0, 270, 0, -4950, 0}},
+        {"5001", {0, 0, 0, 0, 0, 0}},
+    };
+    ASSERT_EQ(accounts.size(), qsizetype(std::size(cases)));
+    for (int k = 0; k < accounts.size(); ++k) {
+        EXPECT_EQ(Code(accounts.at(k)), cases[k].code);
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(amounts.values[j].at(k), cases[k].v[j], 1e-9) << cases[k].code << " " << j;
+    }
+}
+
+TEST_F(ChartQueryTest, BalancesOfAPeriodAndTheDropFlags) {
+    const CLedgerRow query("P0");
+    CLedgerAmounts amounts;
+    int kinds = 0;
+    // March alone: the period sums are March's, the balance the one at its end.
+    CKqDataArray accounts = Chart();
+    query.QueryBalances(0, 0, false, false, "1001", "20070301", "20070331", "P0", &db, kinds,
+                        accounts, amounts);
+    EXPECT_DOUBLE_EQ(amounts.values[0].at(0), 0);
+    EXPECT_DOUBLE_EQ(amounts.values[2].at(0), 143);
+    EXPECT_DOUBLE_EQ(amounts.values[4].at(0), 957);
+    EXPECT_DOUBLE_EQ(amounts.values[4].at(1), 0);  // 1002 is outside the root code
+
+    auto codes = [](const CKqDataArray& list) {
+        QStringList out;
+        for (const CKqData& a : list) out << Code(a);
+        return out.join(' ');
+    };
+    accounts = Chart();
+    EXPECT_EQ(query.QueryBalances(0, 0, true, false, "", "20070101", "20071231", "P0", &db, kinds,
+                                  accounts, amounts),
+              10);
+    EXPECT_EQ(codes(accounts),
+              "1001 1002 1002-01 1002-02 1002-02-01 1002-02-02 1003 1101 1201 4001");
+    EXPECT_EQ(amounts.values[4].size(), 10);
+    EXPECT_DOUBLE_EQ(amounts.values[4].at(9), -4950);
+
+    accounts = Chart();
+    query.QueryBalances(0, 0, false, true, "", "20070101", "20071231", "P0", &db, kinds, accounts,
+                        amounts);
+    EXPECT_EQ(codes(accounts),
+              "1001 1002 1002-01 1002-02 1002-02-01 1002-02-02 1003 1201 2001 4001");
+
+    // Kinds count what remains: only the foreign-currency account.
+    accounts = Chart();
+    accounts.remove(9);  // 1201
+    query.QueryBalances(0, 0, false, false, "", "20070101", "20071231", "P0", &db, kinds, accounts,
+                        amounts);
+    EXPECT_EQ(kinds, 2);
+}
+
+// The balance table and the books read the same lines: for every account
+// the period sums and the closing balance of QueryBalances are those of its
+// detail and monthly books, with and without the include flag.
+TEST_F(ChartQueryTest, BalancesAgreeWithTheBooks) {
+    const CLedgerRow query("P0");
+    for (int include : {0, 1}) {
+        CKqDataArray accounts = Chart();
+        CLedgerAmounts amounts;
+        int kinds = 0;
+        query.QueryBalances(include, 0, false, false, "", "20070101", "20071231", "P0", &db, kinds,
+                            accounts, amounts);
+        for (int k = 0; k < accounts.size(); ++k) {
+            const QString code = Code(accounts.at(k));
+            CLedgerRowArray detail, monthly;
+            query.QueryDetail(include, 0, code, "01", "12", detail, &db);
+            query.QueryMonthly(include, 0, code, "01", "12", monthly, &db);
+            double debit = 0, credit = 0;
+            for (const CLedgerRow& r : detail)
+                if (!r.m_strVoucher.isEmpty()) {
+                    debit += r.m_dDebit;
+                    credit += r.m_dCredit;
+                }
+            const double balance = detail.isEmpty() ? 0 : detail.last().m_dBalance;
+            SCOPED_TRACE(code.toStdString() + " include " + std::to_string(include));
+            EXPECT_NEAR(amounts.values[0].at(k), debit, 1e-9);
+            EXPECT_NEAR(amounts.values[2].at(k), credit, 1e-9);
+            EXPECT_NEAR(amounts.values[4].at(k), balance, 1e-9);
+            EXPECT_NEAR(monthly.isEmpty() ? 0 : monthly.last().m_dBalance, balance, 1e-9);
+        }
+    }
+}
+
+}  // namespace
