@@ -6,6 +6,7 @@
 #include "base/kqdbset.h"
 #include "base/smallutil.h"
 #include "ledger/entrytype.h"
+#include "ledger/ledgerbalancecache.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
@@ -16,6 +17,46 @@ namespace {
 const QString kSelectionChars = QStringLiteral("0123456789-\\;*?");
 const char* const kPartColumns[] = {"KNO", "KNO0", "KNO1", "DW", "JC"};
 constexpr int kMaxParts = 5;
+
+bool g_fastPath = true;
+
+// A month as the month conditions write it: two digits, or more.
+QString monthText(int month) {
+    return QString::number(month).rightJustified(2, QLatin1Char('0'));
+}
+
+int compareText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+// Whether a group of lines meets the month condition the evaluator builds
+// for the mode: the months themselves (voucher lines only), before the month
+// (with the month's opening rows), or up to the month.
+bool inMonths(const CLedgerBalanceCache::Group& group, int mode,
+              const CCaculateChild::MonthList& months) {
+    if (mode == CCaculateChild::MonthsThemselves) {
+        if (group.kind != CLedgerBalanceCache::VoucherLine) return false;
+        for (const auto& [first, last] : months) {
+            if (first == last ? compareText(group.month, monthText(first)) == 0
+                              : compareText(group.month, monthText(first)) >= 0 &&
+                                    compareText(group.month, monthText(last)) <= 0)
+                return true;
+        }
+        return false;
+    }
+    const int order = compareText(group.month, monthText(months.front().first));
+    if (mode == CCaculateChild::BeforeMonth)
+        return order < 0 || (order == 0 && group.kind == CLedgerBalanceCache::OpeningRow);
+    return order <= 0;
+}
+
+bool inCategories(const CLedgerBalanceCache::Group& group, const QString& suffix) {
+    if (suffix.isEmpty()) return true;
+    if (group.categoryNull) return false;
+    for (const QChar digit : suffix)
+        if (compareText(group.category, QString(digit)) == 0) return true;
+    return false;
+}
 
 QString argumentAt(const QString& arguments, int index) {
     int start = 0, end = 0;
@@ -42,6 +83,7 @@ private:
     struct Selection {
         QString table;  // P0, or PM when it names project or unit parts
         QString condition;
+        QString code;  // the one account code, when the selection is no more
     };
 
     int Fail(int code) {
@@ -104,15 +146,18 @@ bool LedgerCall::BuildSelection(const QString& account, Selection& selection) {
     if (parts.size() > kMaxParts) return Fail(CCaculate::ErrSymbol) > 0;
     QStringList conditions;
     bool beyondAccount = false;
+    selection.code.clear();
     for (int i = 0; i < parts.size(); ++i) {
         QString part = parts.at(i);
         if (part.isEmpty()) continue;
+        if (i == 0 && AreAllCharsIn(part, QStringLiteral("0123456789-"))) selection.code = part;
         if (!m_eval.BuildCodeCondition(part, QLatin1String(kPartColumns[i]),
                                        i == 0 ? QStringLiteral("-") : QString()))
             return false;
         conditions << part;
         beyondAccount = beyondAccount || i > 0;
     }
+    if (beyondAccount) selection.code.clear();
     selection.table = beyondAccount ? QStringLiteral("PM") : QStringLiteral("P0");
     selection.condition =
         conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" And "));
@@ -187,11 +232,36 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
     const int mode = period                           ? CCaculateChild::MonthsThemselves
                      : kind.at(2) == QLatin1Char('c') ? CCaculateChild::BeforeMonth
                                                       : CCaculateChild::UpToMonth;
-    QString months;
-    if (!BuildMonths(argumentAt(arguments, 1), mode, months)) return -1;
+    QString monthArgument = argumentAt(arguments, 1);
+    if (monthArgument.isEmpty()) monthArgument = QStringLiteral("#y");
+    CCaculateChild::MonthList monthList;
+    if (!m_eval.ParseMonthList(monthArgument, mode, monthList)) return -1;
+    const bool credit = kind.at(1) == QLatin1Char('d');
+
+    if (g_fastPath && letter != QLatin1Char('t') && !selection.code.isEmpty() &&
+        !monthList.isEmpty()) {
+        // The account's groups answer every month, category and side.
+        double sum = 0;
+        try {
+            for (const auto& group :
+                 CLedgerBalanceCache::Groups(*m_eval.GetCurDataFile(), selection.code)) {
+                if (!inMonths(group, mode, monthList) || !inCategories(group, suffix)) continue;
+                const double number = quantities ? group.quantity : group.amount;
+                if (letter != QLatin1Char('f'))
+                    sum += group.direction * number;
+                else if (group.direction == (credit ? -1 : 1))
+                    sum += number;
+            }
+        } catch (const fw::DbError&) {
+            return Fail(CCaculateChild::ErrOpenDatabase);
+        }
+        return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
+    }
+
+    const QString months = CCaculateChild::MonthCondition(monthList, mode, QStringLiteral("TT"),
+                                                          QStringLiteral("CER"));
     const QString column = quantities ? QStringLiteral("NU") : QStringLiteral("MY");
     const QString categories = Categories(suffix);
-    const bool credit = kind.at(1) == QLatin1Char('d');
 
     if (letter != QLatin1Char('t')) {
         QString sql;
@@ -375,6 +445,10 @@ int LedgerCall::Composite(bool credit, const QString& suffix, const QString& arg
 }
 
 }  // namespace
+
+void CLedgerFunctions::SetFastPath(bool on) {
+    g_fastPath = on;
+}
 
 int CLedgerFunctions::Call(CCaculate* caller, const QString& name, const QString& arguments,
                            QString& value, int& type) {

@@ -16,6 +16,10 @@ class CCaculate;
 // evaluator's error code then stands. Nothing throws: an engine error fails
 // the call with CCaculateChild::ErrOpenDatabase.
 //
+// The plain and one-by-one sums, "tl" and the composites query the data file
+// as they are asked; the sums over one account are answered from the
+// account's grouped lines, read once per data state (SetFastPath).
+//
 // Account selections are code lists (digits, "-", ";", "*", "?", and "\"
 // between the account, project, project, unit and mark parts). A selection
 // written as an expression is evaluated first, and its value must be such a
@@ -26,4 +30,10 @@ class CLedgerFunctions {
 public:
     static int Call(CCaculate* caller, const QString& name, const QString& arguments,
                     QString& value, int& type);
+
+    // The sums over one account (with its sub-accounts) are answered from
+    // the account's grouped lines (CLedgerBalanceCache) unless this is off;
+    // the answers are the same, the queries many fewer. Off serves as the
+    // reference of tests and benchmarks.
+    static void SetFastPath(bool on);
 };

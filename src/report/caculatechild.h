@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPair>
 #include <QPoint>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 #include "base/caculate.h"
@@ -110,6 +112,12 @@ public:
     // takes one month only.
     bool BuildMonthCondition(QString& argument, int mode, const QString& column,
                              const QString& secondColumn);
+    // The months of such an argument, each a first and a last month (equal for
+    // one month), with the same refusals; and the condition of a parsed list.
+    using MonthList = QVector<QPair<int, int>>;
+    bool ParseMonthList(const QString& argument, int mode, MonthList& months);
+    static QString MonthCondition(const MonthList& months, int mode, const QString& column,
+                                  const QString& secondColumn);
     // Replaces a code argument (codes or patterns with * and ?, joined by ";")
     // by the condition that selects the codes and their sub-codes.
     bool BuildCodeCondition(QString& argument, const QString& column, const QString& separator);

@@ -45,19 +45,26 @@ bool CCaculateChild::ParseMonthRange(const QString& text, int& first, int& last)
     return true;
 }
 
-bool CCaculateChild::BuildMonthCondition(QString& argument, int mode, const QString& column,
-                                         const QString& secondColumn) {
+bool CCaculateChild::ParseMonthList(const QString& argument, int mode, MonthList& months) {
     const QStringList parts = splitParts(argument);
     if (mode != MonthsThemselves && parts.size() > 1) return Fail(ErrParallel);
-
-    QStringList conditions;
-    QString single;  // the month of modes 1 and 2
+    months.clear();
     for (const QString& part : parts) {
         QString value;
         if (!EvaluateChild(part, value)) return false;
         int first = 0, last = 0;
         if (!ParseMonthRange(value, first, last)) return false;
         if (mode != MonthsThemselves && first != last) return Fail(ErrBlock);
+        months.append({first, last});
+    }
+    return true;
+}
+
+QString CCaculateChild::MonthCondition(const MonthList& months, int mode, const QString& column,
+                                       const QString& secondColumn) {
+    QStringList conditions;
+    QString single;  // the month of modes 1 and 2
+    for (const auto& [first, last] : months) {
         const QString from = monthText(first);
         if (first != last) {
             conditions
@@ -79,7 +86,14 @@ bool CCaculateChild::BuildMonthCondition(QString& argument, int mode, const QStr
             condition +=
                 QStringLiteral(" OR (%1='%2' AND %3='')").arg(column, single, secondColumn);
     }
-    argument = QLatin1Char('(') + condition + QLatin1Char(')');
+    return QLatin1Char('(') + condition + QLatin1Char(')');
+}
+
+bool CCaculateChild::BuildMonthCondition(QString& argument, int mode, const QString& column,
+                                         const QString& secondColumn) {
+    MonthList months;
+    if (!ParseMonthList(argument, mode, months)) return false;
+    argument = MonthCondition(months, mode, column, secondColumn);
     return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-// A small set of books for the ledger's formula functions: an application
-// with the ledger module listed and a year data file 2007 open, holding
-// opening rows, reviewed vouchers of months 1 to 3 in several categories, a
-// compound voucher, a voucher not reviewed and one entry type.
+// Books for the ledger's formula functions: an application with the ledger
+// module listed and a year data file 2007 open. The small book holds opening
+// rows, reviewed vouchers of months 1 to 3 in several categories, a compound
+// voucher, a voucher not reviewed and one entry type; a generated book holds
+// what GenerateLedgerLines writes.
 
 #include <QString>
 #include <stdexcept>
 
+#include "generatedbook.h"
 #include "ledger/ledgertables.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/database.h"
@@ -20,6 +22,23 @@ namespace kqtest {
 
 class LedgerBook {
 public:
+    // A book of generated lines (generatedbook.h).
+    struct Generated {
+        int accounts = 0;
+        int lines = 0;
+    };
+    explicit LedgerBook(Generated generated) {
+        ledger = app.ListModule<CZwDataType>();
+        path = dir.file(QStringLiteral("2007.zwd"));
+        {
+            fw::Database db;
+            db.create(path);
+            CreateTables(db);
+            GenerateLedgerLines(db, generated.accounts, generated.lines);
+        }
+        Open();
+    }
+
     LedgerBook() {
         ledger = app.ListModule<CZwDataType>();
         path = dir.file(QStringLiteral("2007.zwd"));
@@ -27,9 +46,7 @@ public:
             fw::Database db;
             db.create(path);
             fw::Transaction transaction(db);
-            CreateShellTables(&db);
-            InsertShellDefaults(&db, 2007, {QStringLiteral("0001")});
-            CreateLedgerTables(&db);
+            CreateTables(db);
             // month, number, line, account, direction, amount, quantity, mark, category
             struct Line {
                 const char* tt;
@@ -75,6 +92,16 @@ public:
                                "VALUES('0001','提现','1002','1001','1','1')"));
             transaction.commit();
         }
+        Open();
+    }
+
+    static void CreateTables(fw::Database& db) {
+        CreateShellTables(&db);
+        InsertShellDefaults(&db, 2007, {QStringLiteral("0001")});
+        CreateLedgerTables(&db);
+    }
+
+    void Open() {
         if (!app.GetEnvironment().Open(path, QString(), false, QStringLiteral("zwd")))
             throw std::runtime_error("the year data file does not open");
     }
