@@ -33,7 +33,7 @@ int PlainRows(sqlite3* h, const char* sql) {
     return rows;
 }
 
-void BM_TrialBalance(benchmark::State& state) {
+void BM_AccountSumsToMonth(benchmark::State& state) {
     fw::Database db;
     db.open(Book());
     for (auto _ : state) {
@@ -46,9 +46,9 @@ void BM_TrialBalance(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AccountSumsToMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TrialBalancePlainScan(benchmark::State& state) {
+void BM_AccountSumsToMonthPlainScan(benchmark::State& state) {
     fw::Database db;
     db.open(Book());
     for (auto _ : state)
@@ -56,7 +56,7 @@ void BM_TrialBalancePlainScan(benchmark::State& state) {
             db.handle(),
             "SELECT KNO,SUM(F*MY) FROM P0 NOT INDEXED WHERE MK='4' AND TT<='06' GROUP BY KNO"));
 }
-BENCHMARK(BM_TrialBalancePlainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AccountSumsToMonthPlainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AccountSums(benchmark::State& state) {
     fw::Database db;
