@@ -85,6 +85,8 @@ enum CommandIds : unsigned {
     ID_EDIT_REPEAT = 57640,  // find next
     ID_EDIT_REPLACE = 57641,
     ID_EDIT_SELECT_ALL = 57642,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
     ID_APP_ABOUT = 57664,
@@ -100,6 +102,7 @@ enum MenuIds : unsigned {
     IDR_LIST_POPUP = 300,    // 列表框右键菜单
     IDR_DIALOG_POPUP = 301,  // 对话框右键菜单
     IDR_TREE_POPUP = 302,    // 树视右键菜单
+    IDR_GRID_POPUP = 306,    // the grid views' context menu
     IDR_FORM_MENU = 307,     // the shared menus of form documents: 文件, 编辑, 窗口
     IDR_LOG_MENU = 308,      // the operation log's template menu ("空菜单")
     IDR_LEDGER_MENU = 309,   // the ledger's 设置 menu

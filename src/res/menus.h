@@ -77,6 +77,18 @@ inline fw::MenuDef treePopupMenu() {
                                 })}};
 }
 
+// The context menu of the grid views; the layers above add their entries.
+inline fw::MenuDef gridPopupMenu() {
+    return {
+        QString(),
+        0,
+        {fw::MenuDef::popup(QString(), {
+                                           {QStringLiteral("剪切(&T)\tCtrl+X"), ID_EDIT_CUT, {}},
+                                           {QStringLiteral("复制(&C)\tCtrl+C"), ID_EDIT_COPY, {}},
+                                           {QStringLiteral("粘贴(&P)\tCtrl+V"), ID_EDIT_PASTE, {}},
+                                       })}};
+}
+
 namespace detail {
 inline fw::MenuDef item(const char* text, fw::CommandId id) {
     return {QString::fromUtf8(text), id, {}};
@@ -224,6 +236,8 @@ inline fw::MenuDef menu(unsigned id) {
             return dialogPopupMenu();
         case IDR_TREE_POPUP:
             return treePopupMenu();
+        case IDR_GRID_POPUP:
+            return gridPopupMenu();
         case IDR_MAINFRAME:
             return mainMenu();
         case IDR_FORM_MENU:

@@ -80,6 +80,71 @@ QString leftBytes(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
+namespace {
+
+// Bytes and QString length of the character at index i.
+void charAt(const QString& text, qsizetype i, int& bytes, qsizetype& units) {
+    const QChar c = text.at(i);
+    bytes = c.unicode() < 0x80 ? 1 : 2;
+    units = (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+}
+
+// Walks to the first boundary at or after the byte position; gives the byte
+// position and the QString index of that boundary, and the bytes of the
+// character before it (0 at the start).
+void walkTo(const QString& text, int bytePos, int& boundary, qsizetype& index,
+            int* last = nullptr) {
+    boundary = 0;
+    index = 0;
+    if (last) *last = 0;
+    while (index < text.size() && boundary < bytePos) {
+        int bytes;
+        qsizetype units;
+        charAt(text, index, bytes, units);
+        boundary += bytes;
+        index += units;
+        if (last) *last = bytes;
+    }
+}
+
+}  // namespace
+
+int ceilToCharBoundary(const QString& text, int bytePos) {
+    int boundary;
+    qsizetype index;
+    walkTo(text, bytePos, boundary, index);
+    return boundary;
+}
+
+qsizetype charIndexAtByte(const QString& text, int bytePos) {
+    int boundary;
+    qsizetype index;
+    walkTo(text, bytePos, boundary, index);
+    return index;
+}
+
+int charBytesAfter(const QString& text, int bytePos) {
+    const qsizetype index = charIndexAtByte(text, bytePos);
+    if (index >= text.size()) return 0;
+    int bytes;
+    qsizetype units;
+    charAt(text, index, bytes, units);
+    return bytes;
+}
+
+int charBytesBefore(const QString& text, int bytePos) {
+    int boundary, last;
+    qsizetype index;
+    walkTo(text, bytePos, boundary, index, &last);
+    return last;
+}
+
+QString midBytes(const QString& text, int fromByte, int toByte) {
+    const qsizetype from = charIndexAtByte(text, fromByte);
+    const qsizetype to = charIndexAtByte(text, toByte);
+    return to > from ? text.mid(from, to - from) : QString();
+}
+
 QByteArray encode(const QString& text) {
     QByteArray utf8 = text.toUtf8();
     return convert("GBK", "UTF-8", utf8, nullptr);

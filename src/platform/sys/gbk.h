@@ -15,6 +15,21 @@ int byteLength(const QString& text);
 // splitting a double-byte character.
 QString leftBytes(const QString& text, int maxBytes);
 
+// Byte positions inside a text, as the system's carets count them: a
+// character takes its GBK bytes (one for ASCII, two for any other, as
+// byteLength counts). A position that falls inside a double-byte character
+// moves forward to that character's end; positions are clamped to the text.
+int ceilToCharBoundary(const QString& text, int bytePos);
+// The index into the QString of the character at a byte position (moved to
+// a boundary as above).
+qsizetype charIndexAtByte(const QString& text, int bytePos);
+// The bytes of the character that starts at, or ends at, a byte position; 0
+// at the end, or at the start, of the text.
+int charBytesAfter(const QString& text, int bytePos);
+int charBytesBefore(const QString& text, int bytePos);
+// The part of the text between two byte positions (each moved to a boundary).
+QString midBytes(const QString& text, int fromByte, int toByte);
+
 // GBK bytes of a text; characters GBK cannot hold become "?".
 QByteArray encode(const QString& text);
 
