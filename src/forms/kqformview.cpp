@@ -33,6 +33,10 @@ CKqFormView::CKqFormView(QWidget* parent) : fw::View(parent) {
 }
 
 CKqFormView::~CKqFormView() {
+    // The scrolling widget goes first: losing the focus as the view is torn
+    // down must not call back into a view that is half gone.
+    delete m_area;
+    m_area = nullptr;
     OnViewDestroy();
 }
 
