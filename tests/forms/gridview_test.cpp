@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "base/printersettings.h"
@@ -461,6 +462,63 @@ TEST(GridKeys, EditableViewsMoveTheCaretFirstAndAppendFilledRows) {
     grid.Key(Qt::Key_Return);
     EXPECT_EQ(grid.TextRows(), 11);
     EXPECT_EQ(grid.CurrentCell(), (CKqCellRef{10, 0, kText}));
+}
+
+// --- the mouse
+
+TEST(GridMouse, DragsBoundariesAndSelectsWholeRows) {
+    Grid grid;
+    grid.show();
+    grid.resize(600, 530);
+    QCoreApplication::processEvents();
+    QWidget* viewport = grid.area()->viewport();
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const CKqGridDC dc = grid.ScreenDC();
+    const int rowMiddle = grid.GetRowY(2, dc, kText) + 5;
+
+    // The line between columns 0 and 1 dragged three characters right.
+    const QPoint boundary(grid.GetColumnLineX(1, false, kText, 0), rowMiddle);
+    EXPECT_EQ(grid.HitTest(boundary.x(), boundary.y()).zone, QStringLiteral("TEXTH"));
+    mouse(QEvent::MouseButtonPress, boundary);
+    mouse(QEvent::MouseMove, boundary + QPoint(3 * kByteWidth, 0));
+    mouse(QEvent::MouseButtonRelease, boundary + QPoint(3 * kByteWidth, 0));
+    EXPECT_EQ(grid.ColumnWidths().at(0), 23);
+    // Far left gives width 0.
+    const QPoint moved(grid.GetColumnLineX(1, false, kText, 0), rowMiddle);
+    mouse(QEvent::MouseButtonPress, moved);
+    mouse(QEvent::MouseButtonRelease, QPoint(0, rowMiddle));
+    EXPECT_EQ(grid.ColumnWidths().at(0), 0);
+
+    // A row line dragged far up leaves the spacing at 3 pixels.
+    const QPoint rowLine(grid.GetColumnX(2, false, kText, 0, true) + 2,
+                         grid.GetRowTop(3, dc, kText));
+    EXPECT_EQ(grid.HitTest(rowLine.x(), rowLine.y()).zone, QStringLiteral("TEXTV"));
+    mouse(QEvent::MouseButtonPress, rowLine);
+    mouse(QEvent::MouseButtonRelease, rowLine - QPoint(0, 40));
+    EXPECT_EQ(grid.GetScaledHeight(false), 3);
+
+    // A click left of a body row selects the row; Shift and a click on a
+    // column header extend the selection from the old anchor.
+    const CKqGridDC now = grid.ScreenDC();
+    const QPoint rowHeader(grid.GetColumnLineX(0, false, kText, 0) - 2,
+                           grid.GetRowY(4, now, kText) + 5);
+    EXPECT_EQ(grid.HitTest(rowHeader.x(), rowHeader.y()).zone, QStringLiteral("TEXTL"));
+    mouse(QEvent::MouseButtonPress, rowHeader);
+    mouse(QEvent::MouseButtonRelease, rowHeader);
+    EXPECT_EQ(grid.AnchorCell(), (CKqCellRef{4, 4, kText}));
+    EXPECT_EQ(grid.CurrentCell(), (CKqCellRef{4, 0, kText}));
+    const QPoint columnHeader(grid.GetColumnX(2, false, kText, 0, true) + 2,
+                              grid.GetRowY(0, now, kFormHead) + 5);
+    EXPECT_EQ(grid.HitTest(columnHeader.x(), columnHeader.y()).zone, kFormHead);
+    mouse(QEvent::MouseButtonPress, columnHeader, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, columnHeader, Qt::ShiftModifier);
+    EXPECT_EQ(grid.AnchorCell(), (CKqCellRef{4, 4, kText}));
+    EXPECT_EQ(grid.CurrentCell(), (CKqCellRef{0, 2, kText}));
 }
 
 // --- clipboard
