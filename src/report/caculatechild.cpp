@@ -303,9 +303,11 @@ bool CCaculateChild::SqlFunction(const QString& arguments, QString& value, int& 
         return false;
 
     // The query is the formula's own SQL and comes with the report from
-    // anywhere: it runs only when it is one statement that reads.
+    // anywhere: it runs only when it is one statement that reads, it stops
+    // after a bounded amount of work, and the operators' password digests
+    // read as Null.
     try {
-        fw::ReadOnlyScope readOnly(*m_pCurDataFile);
+        fw::ReadOnlyScope readOnly(*m_pCurDataFile, {QStringLiteral("OPR.PSD")});
         if (kind == QLatin1String("0")) {
             value = FormatInt(QueryScalarLong(m_pCurDataFile, query), 0, 0, 0);
             value.remove(QLatin1Char(','));

@@ -14,7 +14,8 @@ namespace fw {
 
 namespace {
 
-constexpr int kStatementCacheLimit = 256;
+// Steps of the virtual machine between two calls of the progress handler.
+constexpr int kProgressStep = 1000;
 
 bool isSchemaChange(jet::StatementKind kind) {
     switch (kind) {
@@ -46,18 +47,16 @@ jet::ValueKind kindOf(FieldType type) {
     }
 }
 
-// The authorizer of a ReadOnlyScope: reading only.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-        case SQLITE_SELECT:
-        case SQLITE_READ:
-        case SQLITE_FUNCTION:
-        case SQLITE_RECURSIVE:
-            return SQLITE_OK;
-        default:
-            return SQLITE_DENY;
-    }
-}
+// Our own reads of the schema, allowed inside a ReadOnlyScope.
+class Trusted {
+public:
+    explicit Trusted(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Trusted() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
 
 }  // namespace
 
@@ -113,6 +112,7 @@ void Database::attach(sqlite3* db, const QString& path) {
     sqlite3_busy_timeout(m_db, 3000);
     jet::registerFunctions(m_db);
     m_lengths = std::make_unique<jet::LengthGuard>(m_db);
+    if (m_guard.depth > 0) installGuard();
 }
 
 void Database::open(const QString& path, bool readOnly) {
@@ -164,6 +164,7 @@ void Database::close() {
     if (!m_db) return;
     for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
     m_cache.clear();
+    m_ages.clear();
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -195,6 +196,7 @@ void Database::clearCaches() {
     ++m_generation;
     for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
     m_cache.clear();
+    m_ages.clear();
     if (m_schema) m_schema->clear();
     if (m_lengths) m_lengths->reset();
 }
@@ -202,12 +204,17 @@ void Database::clearCaches() {
 std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRefusedRows,
                                              jet::StatementKind* kindOut) {
     requireOpen();
-    const QString key = (skipRefusedRows ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
-    const bool readOnly = m_readOnlyDepth > 0;
-    auto cached = readOnly ? m_cache.end() : m_cache.find(key);
+    const bool readOnly = m_guard.depth > 0;
+    // Statements compiled under a scope's rules are kept apart from the others.
+    const QString key = (readOnly          ? m_guard.key
+                         : skipRefusedRows ? QStringLiteral("1\n")
+                                           : QStringLiteral("0\n")) +
+                        jetSql;
+    auto cached = m_cache.find(key);
     if (cached != m_cache.end()) {
         sqlite3_stmt* stmt = cached.value().stmt;
         jet::StatementKind kind = cached.value().kind;
+        m_ages.erase(cached.value().age);
         m_cache.erase(cached);
         if (kindOut) *kindOut = kind;
         return std::make_unique<Statement>(*this, key, stmt, kind, m_generation);
@@ -219,12 +226,8 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    // The translation above may read table definitions; the authorizer
-    // watches only the compilation of the statement itself.
-    if (readOnly) sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
     int rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (readOnly) sqlite3_set_authorizer(m_db, nullptr, nullptr);
     if (rc != SQLITE_OK) raise(rc);
     if (!stmt) throw DbError(QStringLiteral("SQL 语句是空的。"));
     if (readOnly && !sqlite3_stmt_readonly(stmt)) {
@@ -250,11 +253,46 @@ void Database::release(const QString& key, sqlite3_stmt* stmt, jet::StatementKin
         sqlite3_finalize(stmt);
         return;
     }
-    if (m_cache.size() >= kStatementCacheLimit) {
-        for (auto& c : m_cache) sqlite3_finalize(c.stmt);
-        m_cache.clear();
+    m_ages.push_front(key);
+    m_cache.insert(key, Cached{stmt, kind, m_ages.begin()});
+    while (m_cache.size() > kStatementCacheLimit) {
+        auto oldest = m_cache.find(m_ages.back());
+        sqlite3_finalize(oldest.value().stmt);
+        m_cache.erase(oldest);
+        m_ages.pop_back();
     }
-    m_cache.insert(key, Cached{stmt, kind});
+}
+
+void Database::installGuard() {
+    sqlite3_set_authorizer(m_db, &Database::authorize, this);
+    sqlite3_progress_handler(m_db, kProgressStep, &Database::progress, this);
+}
+
+// Inside a ReadOnlyScope: reading only, hidden columns read as Null.
+int Database::authorize(void* self, int action, const char* a, const char* b, const char*,
+                        const char*) {
+    const Guard& guard = static_cast<const Database*>(self)->m_guard;
+    if (guard.trusted) return SQLITE_OK;
+    switch (action) {
+        case SQLITE_READ:
+            if (a && b && !guard.hidden.isEmpty() &&
+                guard.hidden.contains(
+                    (QString::fromUtf8(a) + QLatin1Char('.') + QString::fromUtf8(b)).toUpper()))
+                return SQLITE_IGNORE;
+            return SQLITE_OK;
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+int Database::progress(void* self) {
+    Guard& guard = static_cast<Database*>(self)->m_guard;
+    guard.work += kProgressStep;
+    return guard.work > guard.workLimit ? 1 : 0;
 }
 
 int Database::execute(const QString& jetSql, const SqlParams& params, int options) {
@@ -269,11 +307,7 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
         while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
         }
     }
-    if (rc != SQLITE_DONE) {
-        int code = sqlite3_reset(stmt->get());
-        QString text = utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db)));
-        throw DbError(text, code ? code : rc);
-    }
+    if (rc != SQLITE_DONE) stmt->fail(rc);
     int changed = sqlite3_changes(m_db);
     if (isSchemaChange(kind)) {
         stmt.reset();
@@ -316,6 +350,7 @@ void Database::rollback() {
 
 QVector<TableDef> Database::tableDefs() {
     requireOpen();
+    Trusted trusted(m_guard.trusted);
     QVector<TableDef> tables;
     sqlite3_stmt* stmt = nullptr;
     int rc =
@@ -338,6 +373,7 @@ QVector<TableDef> Database::tableDefs() {
 
 QVector<FieldDef> Database::readFields(const QString& table) {
     requireOpen();
+    Trusted trusted(m_guard.trusted);
     QVector<FieldDef> fields;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &stmt,
@@ -392,6 +428,27 @@ QVector<FieldDef> Database::fields(const QString& table) {
     return f;
 }
 
+ReadOnlyScope::ReadOnlyScope(Database& db, const QStringList& hiddenColumns, qint64 workLimit)
+    : m_db(db) {
+    Database::Guard& guard = m_db.m_guard;
+    if (guard.depth++ > 0) return;  // an inner scope keeps the outer one's rules
+    guard.work = 0;
+    guard.workLimit = workLimit;
+    guard.hidden.clear();
+    for (const QString& column : hiddenColumns) guard.hidden << column.toUpper();
+    guard.key = QStringLiteral("R") + guard.hidden.join(QLatin1Char(',')) + QLatin1Char('\n');
+    if (m_db.m_db) m_db.installGuard();
+}
+
+ReadOnlyScope::~ReadOnlyScope() {
+    Database::Guard& guard = m_db.m_guard;
+    if (--guard.depth > 0) return;
+    if (m_db.m_db) {
+        sqlite3_set_authorizer(m_db.m_db, nullptr, nullptr);
+        sqlite3_progress_handler(m_db.m_db, 0, nullptr, nullptr);
+    }
+}
+
 Statement::Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
                      int generation)
     : m_db(db), m_key(std::move(key)), m_stmt(stmt), m_kind(kind), m_generation(generation) {}
@@ -401,7 +458,7 @@ void Statement::bind(const SqlParams& params) {
     if (params.size() != expected)
         throw DbError(
             QStringLiteral("SQL 语句需要 %1 个参数值，给出了 %2 个：%3")
-                .arg(QString::number(expected), QString::number(params.size()), m_key.mid(1)));
+                .arg(QString::number(expected), QString::number(params.size()), jetSql()));
     sqlite3_clear_bindings(m_stmt);
     for (int i = 0; i < expected; ++i) {
         const QVariant& v = params.at(i);
@@ -464,6 +521,18 @@ void Statement::bind(const SqlParams& params) {
         }
         if (rc != SQLITE_OK) m_db.raise(rc);
     }
+}
+
+QString Statement::jetSql() const {
+    return m_key.mid(m_key.indexOf(QLatin1Char('\n')) + 1);
+}
+
+void Statement::fail(int rc) {
+    const int code = sqlite3_reset(m_stmt);
+    if (code == SQLITE_INTERRUPT && m_db.m_guard.depth > 0)
+        throw DbError(QStringLiteral("查询的计算量超出了限度，已经停止：%1").arg(jetSql()), code);
+    throw DbError(utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))),
+                  code ? code : rc);
 }
 
 Statement::~Statement() {

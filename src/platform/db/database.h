@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <list>
 #include <memory>
 #include <type_traits>
 
@@ -13,18 +14,19 @@
 #include "platform/db/jet/jetlengthguard.h"
 #include "platform/db/jet/jettranslator.h"
 #include "platform/db/jet/jettypes.h"
+#include "platform/db/sqltext.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fw {
 
-// Values bound in order to the ? placeholders of a statement. A QString binds
-// as text, int, qint64, long and the other integers as integer, double as
-// real, bool as 0 or 1, a QByteArray as a blob, a QDate or QDateTime as the
-// ISO text the Jet translator writes for date literals, and a null QVariant
-// as NULL. Any other type is refused with DbError.
-using SqlParams = QVariantList;
+// SqlParams (platform/db/sqltext.h) are bound in order to the ? placeholders
+// of a statement. A QString binds as text, int, qint64, long and the other
+// integers as integer, double as real, bool as 0 or 1, a QByteArray as a
+// blob, a QDate or QDateTime as the ISO text the Jet translator writes for
+// date literals, and a null QVariant as NULL. Any other type is refused with
+// DbError.
 
 // Execute options of the system's writes.
 enum ExecuteOption {
@@ -112,6 +114,10 @@ public:
     std::unique_ptr<Statement> prepare(const QString& jetSql, bool skipRefusedRows = false,
                                        jet::StatementKind* kind = nullptr);
 
+    // Free compiled statements kept for reuse; beyond this many the least
+    // recently used one is finalized.
+    static constexpr int kStatementCacheLimit = 1024;
+
 private:
     friend class Statement;
     friend class ReadOnlyScope;
@@ -119,6 +125,16 @@ private:
     struct Cached {
         sqlite3_stmt* stmt;
         jet::StatementKind kind;
+        std::list<QString>::iterator age;
+    };
+    // What a ReadOnlyScope has installed on the connection.
+    struct Guard {
+        int depth = 0;
+        qint64 work = 0;  // virtual machine steps so far
+        qint64 workLimit = 0;
+        QStringList hidden;    // "TABLE.COLUMN", upper case
+        QString key;           // cache key prefix of the statements compiled under it
+        bool trusted = false;  // our own reads of the schema
     };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
@@ -126,16 +142,21 @@ private:
     void clearCaches();
     QVector<FieldDef> readFields(const QString& table);
     void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
+    void installGuard();
     [[noreturn]] void raise(int rc) const;
+    static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
+                         const char* trigger);
+    static int progress(void* self);
 
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
-    int m_generation = 0;     // advances when the schema changes
-    int m_readOnlyDepth = 0;  // open ReadOnlyScopes
+    int m_generation = 0;  // advances when the schema changes
+    Guard m_guard;
     std::unique_ptr<SchemaCache> m_schema;
     std::unique_ptr<jet::LengthGuard> m_lengths;  // the CHAR(n) length rule of this connection
-    QHash<QString, Cached> m_cache;               // free compiled statements by Jet text
+    QHash<QString, Cached> m_cache;               // free compiled statements by key
+    std::list<QString> m_ages;                    // keys of m_cache, most recently released first
 };
 
 // A compiled statement; returned to its database's cache when destroyed.
@@ -151,7 +172,11 @@ public:
     // Binds params to the placeholders in order; throws DbError when their
     // number differs or a value has a type that cannot be bound.
     void bind(const SqlParams& params);
+    // After a step that returned rc, neither a row nor done: resets the
+    // statement and throws DbError with the engine's text.
+    [[noreturn]] void fail(int rc);
     Database& database() const { return m_db; }
+    QString jetSql() const;
     jet::StatementKind kind() const { return m_kind; }
 
 private:
@@ -163,14 +188,24 @@ private:
 };
 
 // Guards queries whose text comes from outside (a formula's own SQL). While
-// a scope lives, its database compiles every statement afresh under an
-// authorizer that allows only reading (no writes, schema changes,
-// transactions, ATTACH, DETACH or pragmas) and refuses any statement that
-// SQLite does not report as read-only; prepare() then throws DbError.
+// a scope lives, its database compiles every statement under an authorizer
+// that allows only reading (no writes, schema changes, transactions, ATTACH,
+// DETACH or pragmas) and refuses any statement that SQLite does not report
+// as read-only; prepare() then throws DbError. The hidden columns
+// ("TABLE.COLUMN") read as Null. A statement stops with DbError once the
+// statements of the scope together have done workLimit steps of SQLite's
+// virtual machine, so that no text can keep the program busy for long.
+// Statements compiled under a scope are cached apart from all others.
 class ReadOnlyScope {
 public:
-    explicit ReadOnlyScope(Database& db) : m_db(db) { ++m_db.m_readOnlyDepth; }
-    ~ReadOnlyScope() { --m_db.m_readOnlyDepth; }
+    // About 50 times the steps of the heaviest report query measured on a
+    // year of 1,000,000 voucher lines (a full scan with a grouped sum), and a
+    // few seconds of work on a desktop machine.
+    static constexpr qint64 kWorkLimit = 2'000'000'000;
+
+    explicit ReadOnlyScope(Database& db, const QStringList& hiddenColumns = {},
+                           qint64 workLimit = kWorkLimit);
+    ~ReadOnlyScope();
     ReadOnlyScope(const ReadOnlyScope&) = delete;
     ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
 

@@ -8,16 +8,6 @@
 
 namespace fw {
 
-namespace {
-
-[[noreturn]] void raiseStep(sqlite3_stmt* stmt) {
-    sqlite3* db = sqlite3_db_handle(stmt);
-    int code = sqlite3_reset(stmt);
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), code);
-}
-
-}  // namespace
-
 void Recordset::open(const QString& jetSql, const SqlParams& params) {
     close();
     auto stmt = m_db.prepare(jetSql);
@@ -44,7 +34,7 @@ bool Recordset::step() {
     int rc = sqlite3_step(m_stmt->get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    raiseStep(m_stmt->get());
+    m_stmt->fail(rc);
 }
 
 void Recordset::moveNext() {

@@ -1,5 +1,6 @@
 #include "platform/db/sqltext.h"
 
+#include <QVariant>
 #include <charconv>
 
 #include <cmath>
@@ -7,6 +8,15 @@
 #include "platform/db/jet/jetvba.h"
 
 namespace fw {
+
+BoundSql joinBound(const QList<BoundSql>& pieces, const QString& separator) {
+    BoundSql out;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0) out.sql += separator;
+        out += pieces.at(i);
+    }
+    return out;
+}
 
 QString sqlQuote(const QString& value) {
     QString out;
@@ -24,6 +34,22 @@ QString sqlName(const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('[')))
         throw DbError(QStringLiteral("名称“%1”不能用在 SQL 语句中。").arg(name));
     return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString sqlLiteral(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QStringLiteral("Null");
+    switch (value.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QChar:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return sqlQuote(value.toString());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlNumber(value.toDouble());
+        default:
+            return value.toString();
+    }
 }
 
 QString sqlNumber(double value) {

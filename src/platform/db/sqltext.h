@@ -1,9 +1,40 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 // The only ways values enter an SQL text.
 namespace fw {
+
+// Values bound in order to the ? placeholders of a statement (see Database).
+using SqlParams = QVariantList;
+
+// An SQL text, or a piece of one, with the values of its ? placeholders in
+// order: what a statement is built from when values come from outside.
+struct BoundSql {
+    BoundSql() = default;
+    // A text without placeholders converts implicitly.
+    BoundSql(QString text, SqlParams values = {})
+        : sql(std::move(text)), params(std::move(values)) {}
+
+    QString sql;
+    SqlParams params;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+    // Appends another piece, its values after ours.
+    BoundSql& operator+=(const BoundSql& other) {
+        sql += other.sql;
+        params += other.params;
+        return *this;
+    }
+    BoundSql& operator+=(const QString& text) {
+        sql += text;
+        return *this;
+    }
+};
+
+// The pieces joined by the separator, their values in the same order.
+BoundSql joinBound(const QList<BoundSql>& pieces, const QString& separator);
 
 // A text as an SQL literal: in single quotes, every single quote doubled.
 QString sqlQuote(const QString& value);
@@ -11,6 +42,11 @@ QString sqlQuote(const QString& value);
 // A table or column name as a bracketed SQL name. Names come from data files
 // too, so a name that could end the brackets is refused with DbError.
 QString sqlName(const QString& name);
+
+// A bound value written as a literal (texts quoted, doubles with every
+// digit, Null as Null), for showing a statement to a person. Such a text is
+// shown, never run.
+QString sqlLiteral(const QVariant& value);
 
 // A double in the C locale with enough digits to read back the same value.
 QString sqlNumber(double value);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 
@@ -212,6 +213,84 @@ TEST_F(DatabaseTest, AWrongNumberOfValuesOrAValueOfNoSqlTypeIsRefused) {
     EXPECT_EQ(count(), 0);
     // The statement refused above is whole again for the right values.
     EXPECT_EQ(db.execute(insert, {QString("1"), 2}), 1);
+}
+
+TEST_F(DatabaseTest, TheLeastRecentlyUsedStatementLeavesTheCacheFirst) {
+    // Whether prepare() gave a statement that ran before, i.e. one from the cache.
+    auto reused = [this](const QString& sql) {
+        auto st = db.prepare(sql);
+        const bool ran = sqlite3_stmt_status(st->get(), SQLITE_STMTSTATUS_RUN, 0) > 0;
+        while (sqlite3_step(st->get()) == SQLITE_ROW) {
+        }
+        return ran;
+    };
+    auto query = [](int i) { return QString("Select Count(*) From SUBT Where F=%1").arg(i); };
+    // A report of 300 distinct queries: the second pass compiles none.
+    for (int pass = 0; pass < 2; ++pass) {
+        int hits = 0;
+        for (int i = 0; i < 300; ++i) hits += reused(query(i));
+        EXPECT_EQ(hits, pass == 0 ? 0 : 300);
+    }
+    // Full: the next new statement pushes out the oldest, not all of them.
+    const int limit = Database::kStatementCacheLimit;
+    for (int i = 300; i < limit; ++i) reused(query(i));
+    EXPECT_TRUE(reused(query(0)));  // used again: now the newest
+    EXPECT_FALSE(reused(query(limit)));
+    EXPECT_FALSE(reused(query(1)));  // the oldest went
+    EXPECT_TRUE(reused(query(0)));
+    EXPECT_TRUE(reused(query(limit - 1)));
+}
+
+class ReadOnlyScopeTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db.execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+        db.execute("Insert Into OPR(OPNO,NA,PSD) Values('101','主管','$argon2id$v=19$digest')");
+        for (int i = 0; i < 13; ++i) db.execute("Insert Into SUBT(KNO,F) Values(?,?)", {"k", i});
+    }
+    QString text(const QString& sql) {
+        fw::Recordset rs(db);
+        rs.open(sql);
+        return rs.isEOF() ? "none" : rs.isNull(0) ? "Null" : rs.getText(0);
+    }
+};
+
+TEST_F(ReadOnlyScopeTest, HiddenColumnsReadAsNullEveryOtherColumnStaysReadable) {
+    const char* psd = "Select PSD From OPR";
+    {
+        fw::ReadOnlyScope scope(db, {"opr.psd"});
+        for (const char* sql : {"Select PSD From OPR", "Select RTrim(o.PSD) & '' From OPR As o",
+                                "Select p From (Select PSD As p From OPR) As x",
+                                "Select Count(*) From OPR Where PSD Like '$*' Or Len(PSD)>0",
+                                "Select Max(PSD) From OPR"})
+            EXPECT_TRUE(text(sql) == "Null" || text(sql) == "" || text(sql) == "0") << sql;
+        EXPECT_EQ(text("Select NA From OPR Where OPNO='101'"), "主管");
+    }
+    // Outside the scope the same text is compiled apart and reads the digest.
+    EXPECT_EQ(text(psd), "$argon2id$v=19$digest");
+    {
+        fw::ReadOnlyScope scope(db, {"OPR.PSD"});
+        EXPECT_EQ(text(psd), "Null");
+    }
+    EXPECT_EQ(text(psd), "$argon2id$v=19$digest");
+}
+
+TEST_F(ReadOnlyScopeTest, AQueryStopsAfterItsBoundedWork) {
+    QString join = "Select Count(*) From SUBT As t0";
+    for (int i = 1; i < 9; ++i) join += QString(", SUBT As t%1").arg(i);
+    {
+        fw::ReadOnlyScope scope(db, {}, 10'000'000);
+        EXPECT_EQ(text("Select Count(*) From SUBT As a, SUBT As b"), "169");
+        try {
+            text(join);
+            FAIL() << "a cross join of 13^9 rows ran to its end";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("计算量")) << e.text().toStdString();
+        }
+    }
+    // The program's own queries have no such bound.
+    EXPECT_EQ(text("Select Count(*) From SUBT As a, SUBT As b, SUBT As c, SUBT As d"), "28561");
 }
 
 }  // namespace
