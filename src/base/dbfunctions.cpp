@@ -73,35 +73,37 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
         rs.m_strTextNames = texts;
         rs.Open(QStringLiteral("Select %1 From %2").arg(names.join(QLatin1Char(',')), tableName));
 
-        const QString insertHead = QStringLiteral("Insert Into %1(%2) Values(")
-                                       .arg(tableName, names.join(QLatin1Char(',')));
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        const QString insert =
+            QStringLiteral("Insert Into %1(%2) Values(%3)")
+                .arg(tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        QStringList keyConditions;
+        for (int i = 0; i < columns.size(); ++i)
+            if (isKey(columns[i])) keyConditions << names[i] + QStringLiteral("=?");
+        const QString count = QStringLiteral("Select Count(*) From %1 Where %2")
+                                  .arg(tableName, keyConditions.join(QStringLiteral(" And ")));
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            QStringList values;
+            fw::SqlParams values;
             values.reserve(columns.size());
-            for (qint32 v : std::as_const(rs.m_lValues)) values << QString::number(v);
+            for (qint32 v : std::as_const(rs.m_lValues)) values << v;
             // Doubles keep every digit: a copy must not round amounts.
-            for (double v : std::as_const(rs.m_dValues)) values << fw::sqlNumber(v);
-            for (const QString& v : std::as_const(rs.m_strValues))
-                values << fw::sqlQuote(trimmedText(v));
+            for (double v : std::as_const(rs.m_dValues)) values << v;
+            for (const QString& v : std::as_const(rs.m_strValues)) values << trimmedText(v);
 
-            if (!keyColumns.isEmpty() || progress) {
+            if (!keyConditions.isEmpty() || progress) {
                 QString keyText;
-                QStringList conditions;
+                fw::SqlParams keyValues;
                 for (int i = 0; i < columns.size(); ++i) {
                     if (!isKey(columns[i])) continue;
-                    keyText += values[i] + QStringLiteral("  ");
-                    conditions << names[i] + QLatin1Char('=') + values[i];
+                    keyText += fw::sqlLiteral(values.at(i)) + QStringLiteral("  ");
+                    keyValues << values.at(i);
                 }
                 if (progress) progress(keyText);
-                if (!conditions.isEmpty()) {
-                    const QString count =
-                        QStringLiteral("Select Count(*) From %1 Where %2")
-                            .arg(tableName, conditions.join(QStringLiteral(" And ")));
-                    if (QueryScalarLong(target, count) >= 1) continue;
-                }
+                if (!keyValues.isEmpty() && QueryScalarLong(target, count, keyValues) >= 1)
+                    continue;
             }
-            target->execute(insertHead + values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                            fw::dbFailOnError);
+            target->execute(insert, values, fw::dbFailOnError);
         }
         return 1;
     } catch (const fw::DbError&) {

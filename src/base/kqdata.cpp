@@ -27,6 +27,22 @@ QString LikeText(const QString& text) {
     return out;
 }
 
+// The values of a text column that begin with the prefix, as a range that
+// the column's index answers: from the prefix up to the prefix whose last
+// character is the next one. Text columns compare without regard to ASCII
+// case, so the bounds are taken in lower case.
+fw::BoundSql CodesBelow(const QString& column, const QString& prefix) {
+    QString lower;
+    for (QChar c : prefix) lower += c.unicode() < 0x80 ? c.toLower() : c;
+    const QChar last = lower.isEmpty() ? QChar() : lower.back();
+    if (last.isNull() || last.isSurrogate() || last.unicode() >= 0xD7FF)
+        return fw::BoundSql(column + QStringLiteral(" Like ?"), {LikeText(prefix) + u'*'});
+    QString upper = lower;
+    upper.back() = QChar(last.unicode() + 1);
+    return fw::BoundSql(column + QStringLiteral(">=? And ") + column + QStringLiteral("<?"),
+                        {lower, upper});
+}
+
 QString RightTrimmed(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1).isSpace()) --n;
@@ -143,39 +159,45 @@ QString CKqData::JoinNames() const {
     return m_strNames.join(u',');
 }
 
-QString CKqData::BuildValueList() const {
-    QStringList values;
-    for (qint32 v : m_lValues) values << QString::number(v);
-    for (double v : m_dValues) values << fw::sqlNumber(v);
-    for (const QString& v : m_strValues) values << fw::sqlQuote(v);
-    return values.join(u',');
+fw::BoundSql CKqData::BuildValueList() const {
+    fw::BoundSql out;
+    for (qint32 v : m_lValues) out.params << v;
+    for (double v : m_dValues) out.params << v;
+    for (const QString& v : m_strValues) out.params << v;
+    QStringList marks;
+    for (qsizetype i = 0; i < out.params.size(); ++i) marks << QStringLiteral("?");
+    out.sql = marks.join(u',');
+    return out;
 }
 
-QString CKqData::BuildUpdateSet(const CKqData& old) const {
-    QStringList pieces;
+fw::BoundSql CKqData::BuildUpdateSet(const CKqData& old) const {
+    QList<fw::BoundSql> pieces;
     const int nl = m_layout.longCount, nd = m_layout.doubleCount;
     for (int i = 0; i < m_layout.total(); ++i) {
         const QString& name = m_strNames.at(i);
         if (i == m_layout.levelIndex && m_layout.codeIndex >= 0) {
             const int delta = CodeLevel(Code()) - CodeLevel(old.Code());
-            pieces << QStringLiteral("%1=%1+(%2)").arg(name).arg(delta);
+            pieces << fw::BoundSql(name + u'=' + name + QStringLiteral("+(?)"), {delta});
             continue;
         }
         if (m_nKeyFlags.at(i) != 1) continue;
         if (i < nl) {
-            pieces << QStringLiteral("%1=%2").arg(name).arg(m_lValues.at(i));
+            pieces << fw::BoundSql(name + QStringLiteral("=?"), {m_lValues.at(i)});
         } else if (i < nl + nd) {
-            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlNumber(m_dValues.at(i - nl)));
+            pieces << fw::BoundSql(name + QStringLiteral("=?"), {m_dValues.at(i - nl)});
         } else if (i - nl - nd == m_layout.codeIndex) {
             if (Code().isEmpty()) continue;
-            pieces << QStringLiteral("%1=%2+Mid(%1,%3)")
-                          .arg(name, fw::sqlQuote(Code()))
-                          .arg(old.Code().size() + 1);
+            // The new code followed by what follows the old code.
+            pieces << fw::BoundSql(name + QStringLiteral("=?+Mid(") + name + QStringLiteral(",?)"),
+                                   {Code(), int(old.Code().size()) + 1});
         } else {
-            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlQuote(m_strValues.at(i - nl - nd)));
+            pieces << fw::BoundSql(name + QStringLiteral("=?"), {m_strValues.at(i - nl - nd)});
         }
     }
-    return pieces.isEmpty() ? QString() : QStringLiteral("Set ") + pieces.join(u',');
+    if (pieces.isEmpty()) return {};
+    fw::BoundSql out(QStringLiteral("Set "));
+    out += fw::joinBound(pieces, QStringLiteral(","));
+    return out;
 }
 
 void CKqData::BindNames(KQ_Dbset& set) const {
@@ -185,45 +207,58 @@ void CKqData::BindNames(KQ_Dbset& set) const {
     set.m_strTextNames = m_strNames.mid(nl + nd);
 }
 
-QString CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
-                                    const QStringList& names, const QVector<int>& keyFlags,
-                                    int mode) {
-    QStringList pieces;
+fw::BoundSql CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
+                                         const QStringList& names, const QVector<int>& keyFlags,
+                                         int mode) {
+    QList<fw::BoundSql> pieces;
     const int nl = layout.longCount, nd = layout.doubleCount;
     const QString levelName = layout.levelIndex >= 0 ? names.at(layout.levelIndex) : QString();
     for (int i = 0; i < layout.total(); ++i) {
         if (keyFlags.at(i) != 1) continue;
         const QString& name = names.at(i);
+        const QString equals = name + QStringLiteral("=?");
         if (i < nl) {
-            pieces << QStringLiteral("%1=%2").arg(name).arg(m_lValues.at(i));
+            pieces << fw::BoundSql(equals, {m_lValues.at(i)});
             continue;
         }
         if (i < nl + nd) {
-            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlNumber(m_dValues.at(i - nl)));
+            pieces << fw::BoundSql(equals, {m_dValues.at(i - nl)});
             continue;
         }
         const int t = i - nl - nd;
         const QString& value = m_strValues.at(t);
         if (t != layout.codeIndex || mode == 0) {
-            pieces << QStringLiteral("%1=%2").arg(name, fw::sqlQuote(value));
+            pieces << fw::BoundSql(equals, {value});
             continue;
         }
-        const QString below = fw::sqlQuote(LikeText(value + separator) + u'*');
         if (value.isEmpty()) {
-            if (mode == 2) pieces << QStringLiteral("%1=1").arg(levelName);
-        } else if (mode == 1) {
-            pieces << QStringLiteral("(%1=%2 Or %1 Like %3)").arg(name, fw::sqlQuote(value), below);
+            if (mode == 2) pieces << fw::BoundSql(levelName + QStringLiteral("=?"), {1});
+            continue;
+        }
+        // The sub-codes: the codes that begin with the code and the separator.
+        const fw::BoundSql below = CodesBelow(name, value + separator);
+        if (mode == 1) {
+            fw::BoundSql piece(QStringLiteral("(") + equals + QStringLiteral(" Or "), {value});
+            piece += below;
+            piece += QStringLiteral(")");
+            pieces << piece;
         } else if (layout.levelIndex < 0) {
-            const QString deeper =
-                fw::sqlQuote(LikeText(value + separator) + u'*' + LikeText(separator) + u'*');
-            pieces << QStringLiteral("%1 Like %2 And %1 Not Like %3").arg(name, below, deeper);
+            fw::BoundSql piece = below;
+            piece +=
+                fw::BoundSql(QStringLiteral(" And ") + name + QStringLiteral(" Not Like ?"),
+                             {LikeText(value + separator) + u'*' + LikeText(separator) + u'*'});
+            pieces << piece;
         } else {
-            pieces << QStringLiteral("%1 Like %2 And %3=%4")
-                          .arg(name, below, levelName)
-                          .arg(CodeLevel(value) + 1);
+            fw::BoundSql piece = below;
+            piece += fw::BoundSql(QStringLiteral(" And ") + levelName + QStringLiteral("=?"),
+                                  {CodeLevel(value) + 1});
+            pieces << piece;
         }
     }
-    return pieces.isEmpty() ? QString() : QStringLiteral("Where ") + pieces.join(" And ");
+    if (pieces.isEmpty()) return {};
+    fw::BoundSql out(QStringLiteral("Where "));
+    out += fw::joinBound(pieces, QStringLiteral(" And "));
+    return out;
 }
 
 QString CKqData::BuildOrderBy(int codeIndex, const QString& separator, const QStringList& names,
@@ -233,13 +268,13 @@ QString CKqData::BuildOrderBy(int codeIndex, const QString& separator, const QSt
     if (mode == 1 || separator.isEmpty()) return QStringLiteral("Order By ") + column;
     const QString parent = m_strValues.at(codeIndex);
     const int start = parent.isEmpty() ? 1 : int(parent.size() + separator.size()) + 1;
-    const QString tail = QStringLiteral("Mid(%1,%2)").arg(column).arg(start);
+    const QString tail = QStringLiteral("Mid(%1,%2)").arg(column, QString::number(start));
     const QString sepPos = QStringLiteral("Instr(1,%1,%2,0)").arg(tail, fw::sqlQuote(separator));
     const QString end = QStringLiteral("iif(%1>0,%1,1000)").arg(sepPos);
     return QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))").arg(tail, end);
 }
 
-QString CKqData::KeyCondition(int mode) {
+fw::BoundSql CKqData::KeyCondition(int mode) {
     return BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, m_nKeyFlags, mode);
 }
 
@@ -249,8 +284,10 @@ QString CKqData::OrderBy(int mode) {
 
 // --- reads
 
-QString CKqData::SelectText(const QString& condition, const QString& order) const {
-    return QStringLiteral("Select %1 From %2 %3 %4").arg(JoinNames(), m_strTable, condition, order);
+fw::BoundSql CKqData::SelectText(const fw::BoundSql& condition, const QString& order) const {
+    return fw::BoundSql(QStringLiteral("Select %1 From %2 %3 %4")
+                            .arg(JoinNames(), m_strTable, condition.sql, order),
+                        condition.params);
 }
 
 void CKqData::ReadRow(const KQ_Dbset& set) {
@@ -262,19 +299,20 @@ void CKqData::ReadRow(const KQ_Dbset& set) {
 
 int CKqData::CountRows(fw::Database* db, int mode) {
     ParseFields();
+    const fw::BoundSql where = KeyCondition(mode);
     return QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, KeyCondition(mode)));
+        db, QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, where.sql), where.params);
 }
 
 int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     ParseFields();
     KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
     BindNames(set);
-    const QString sql = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
+    const fw::BoundSql select = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
     try {
-        set.Open(sql);
+        set.Open(select.sql, select.params);
     } catch (const fw::DbError&) {
-        fw::messageBox(QStringLiteral("错误1：\n") + sql, QString(), fw::MsgIcon::Error);
+        fw::messageBox(QStringLiteral("错误1：\n") + select.sql, QString(), fw::MsgIcon::Error);
         return 0;
     }
     if (set.IsEOF()) return 0;
@@ -283,17 +321,17 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     return set.GetRecordCount();
 }
 
-int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const QString& condition,
+int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
                       const QString& order) {
     ParseFields();
     KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
     BindNames(set);
-    const QString sql = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
-                                   order.isEmpty() ? OrderBy(mode) : order);
+    const fw::BoundSql select = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
+                                           order.isEmpty() ? OrderBy(mode) : order);
     try {
-        set.Open(sql);
+        set.Open(select.sql, select.params);
     } catch (const fw::DbError&) {
-        fw::messageBox(QStringLiteral("错误2：\n") + sql, QString(), fw::MsgIcon::Error);
+        fw::messageBox(QStringLiteral("错误2：\n") + select.sql, QString(), fw::MsgIcon::Error);
         return 0;
     }
     int count = 0;
@@ -313,10 +351,12 @@ int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const QStr
 
 bool CKqData::IsReferenced(fw::Database* db) {
     ParseFields();
-    CKqStringArray references;
+    QList<fw::BoundSql> references;
     CheckDelete(references);
-    for (const QString& entry : references)
-        if (QueryScalarLong(db, QStringLiteral("Select Count(*) From ") + entry) > 0) return true;
+    for (const fw::BoundSql& entry : references)
+        if (QueryScalarLong(db, QStringLiteral("Select Count(*) From ") + entry.sql, entry.params) >
+            0)
+            return true;
     return false;
 }
 
@@ -358,8 +398,11 @@ int CKqData::GetMaxCodeLength(fw::Database* db) {
     if (m_layout.codeIndex < 0) return 0;
     const QString column =
         m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
-    return QueryScalarLong(db, QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3")
-                                   .arg(column, m_strTable, KeyCondition(1)));
+    const fw::BoundSql where = KeyCondition(1);
+    return QueryScalarLong(
+        db,
+        QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3").arg(column, m_strTable, where.sql),
+        where.params);
 }
 
 void CKqData::ReadSubtree(fw::Database* db, CKqDataArray& list) {
@@ -386,6 +429,12 @@ int CKqData::GetPathNames(fw::Database* db, QString& fullName, QStringList& code
     ParseFields();
     fullName.clear();
     if (m_layout.codeIndex < 0 || m_layout.nameIndex < 0) return 0;
+    // An empty code names no record and has no path.
+    if (Code().isEmpty()) {
+        codes.clear();
+        names.clear();
+        return 0;
+    }
     SplitCodePrefixes(codes, Code(), u'-');
     const int count = ReadByQuery(db, 1);
     if (count == 0) return 0;
@@ -398,23 +447,27 @@ int CKqData::GetPathNames(fw::Database* db, QString& fullName, QStringList& code
     }
     // The other key columns as they are, the code as one of the prefixes.
     const QString code = Code();
-    QStringList others;
+    fw::BoundSql where(QStringLiteral("Where "));
     const int codeColumn = m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex;
     {
         QVector<int> flags = m_nKeyFlags;
         flags[codeColumn] = 0;
-        const QString where = BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, flags, 0);
-        if (!where.isEmpty()) others << where.mid(6);
+        const fw::BoundSql others =
+            BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, flags, 0);
+        if (!others.isEmpty())
+            where += fw::BoundSql(others.sql.mid(6) + QStringLiteral(" And "), others.params);
     }
-    QStringList alternatives;
+    QList<fw::BoundSql> alternatives;
     for (int i = 0; i + 1 < codes.size(); ++i)
-        alternatives << QStringLiteral("%1=%2").arg(m_strNames.at(codeColumn),
-                                                    fw::sqlQuote(codes.at(i)));
-    others << QStringLiteral("(") + alternatives.join(" Or ") + u')';
+        alternatives << fw::BoundSql(m_strNames.at(codeColumn) + QStringLiteral("=?"),
+                                     {codes.at(i)});
+    where += QStringLiteral("(");
+    where += fw::joinBound(alternatives, QStringLiteral(" Or "));
+    where += QStringLiteral(")");
     CKqDataArray parents;
     std::unique_ptr<CKqData> reader = CreateRecord();
     reader->Assign(*this);
-    reader->ReadList(db, parents, 1, QStringLiteral("Where ") + others.join(" And "),
+    reader->ReadList(db, parents, 1, where,
                      QStringLiteral("Order By ") + m_strNames.at(codeColumn));
     for (const CKqData& p : parents) {
         const qsizetype at = codes.indexOf(p.m_strValues.at(m_layout.codeIndex));
@@ -438,7 +491,8 @@ void CKqData::CopyFieldsByFlag(const CKqData& other, const QVector<int>& flags, 
     }
 }
 
-bool CKqData::Compare(const CKqData& other) const {
+bool CKqData::Compare(const CKqData& other) {
+    ParseFields();
     const int nl = m_layout.longCount, nd = m_layout.doubleCount;
     for (int i = 0; i < m_nKeyFlags.size(); ++i) {
         if (m_nKeyFlags.at(i) != 1) continue;
@@ -459,13 +513,15 @@ bool CKqData::Compare(const CKqData& other) const {
 int CKqData::InsertAndCount(int option, fw::Database* db) {
     ParseFields();
     if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
-    const QString insert = QStringLiteral("Insert Into %1(%2) Values (%3)")
-                               .arg(m_strTable, JoinNames(), BuildValueList());
-    const QString count =
-        QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, KeyCondition(0));
-    if (option == fw::dbDenyWrite) return GuardedWrite(db, insert, count);
-    db->execute(insert, option);
-    return QueryScalarLong(db, count);
+    const fw::BoundSql values = BuildValueList();
+    const QString insert =
+        QStringLiteral("Insert Into %1(%2) Values (%3)").arg(m_strTable, JoinNames(), values.sql);
+    const fw::BoundSql key = KeyCondition(0);
+    const QString count = QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql);
+    if (option == fw::dbDenyWrite)
+        return GuardedWrite(db, insert, values.params, count, key.params);
+    db->execute(insert, values.params, option);
+    return QueryScalarLong(db, count, key.params);
 }
 
 int CKqData::Insert(fw::Database* db, bool messages) {
@@ -495,7 +551,9 @@ int CKqData::Insert(fw::Database* db, bool messages) {
 
 void CKqData::DeleteRows(int option, int mode, fw::Database* db) {
     ParseFields();
-    db->execute(QStringLiteral("Delete From %1 %2").arg(m_strTable, KeyCondition(mode)), option);
+    const fw::BoundSql where = KeyCondition(mode);
+    db->execute(QStringLiteral("Delete From %1 %2").arg(m_strTable, where.sql), where.params,
+                option);
 }
 
 void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
@@ -504,18 +562,20 @@ void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
     std::unique_ptr<CKqData> oldRecord = CreateRecord();
     oldRecord->Assign(old);
     oldRecord->ParseFields();
-    QString condition = oldRecord->KeyCondition(mode);
+    fw::BoundSql condition = oldRecord->KeyCondition(mode);
     // A code moved below its old self is itself among the old sub-codes.
     const QString code = Code();
     if (!condition.isEmpty() && !oldRecord->Code().isEmpty() &&
         code.startsWith(oldRecord->Code() + m_strSeparator)) {
         const QString column =
             m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
-        condition += QStringLiteral(" And %1<>%2").arg(column, fw::sqlQuote(code));
+        condition += fw::BoundSql(QStringLiteral(" And ") + column + QStringLiteral("<>?"), {code});
     }
-    db->execute(
-        QStringLiteral("Update %1 %2 %3").arg(m_strTable, BuildUpdateSet(*oldRecord), condition),
-        fw::dbFailOnError);
+    fw::BoundSql update(QStringLiteral("Update ") + m_strTable + u' ');
+    update += BuildUpdateSet(*oldRecord);
+    update += QStringLiteral(" ");
+    update += condition;
+    db->execute(update.sql, update.params, fw::dbFailOnError);
 }
 
 int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
@@ -623,13 +683,13 @@ QString CKqData::GetNextCode(fw::Database* db) {
     const int start = code.isEmpty() ? 1 : int(code.size() + m_strSeparator.size()) + 1;
     const QString column =
         m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+    const fw::BoundSql where = KeyCondition(2);
     const int n =
-        QueryScalarLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
-                                           "From %3 ")
-                                    .arg(column)
-                                    .arg(start)
-                                    .arg(m_strTable) +
-                                KeyCondition(2)) +
+        QueryScalarLong(db,
+                        QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
+                                       "From %3 %4")
+                            .arg(column, QString::number(start), m_strTable, where.sql),
+                        where.params) +
         1;
     return code.isEmpty() ? QString::number(n) : code + m_strSeparator + QString::number(n);
 }

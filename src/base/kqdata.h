@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/kqstringarray.h"
+#include "platform/db/sqltext.h"
 
 namespace fw {
 class Database;
@@ -89,36 +90,40 @@ public:
     virtual void Clear();
     virtual void GetTableSpec(QString& table, QStringList& definitions) {}
     virtual void DefineFields() {}
-    // References of the code and its sub-codes: "TABLE Where condition".
-    virtual void CheckDelete(CKqStringArray& references) {}
+    // References of the code and its sub-codes: "TABLE Where condition",
+    // the code and other values bound to the condition's ? placeholders.
+    virtual void CheckDelete(QList<fw::BoundSql>& references) {}
     // Moves every reference to other's code (and its sub-codes) to this code.
     virtual void RenameCode(fw::Database* db, const CKqData& other) {}
     virtual void DescribeFields(CKqFieldDescArray& descriptions) {}
     virtual void AdjustCommonMask(fw::Database* db, CKqData& mask, const CKqData& templ) {}
     // 0 refused, 1 delete with sub-records, 2 delete and hand over to the parent.
     virtual int CanDelete(fw::Database* db, QString& message);
-    virtual bool Compare(const CKqData& other) const;
+    // Whether the key columns are equal; parses the definitions first.
+    virtual bool Compare(const CKqData& other);
     virtual bool CheckFieldValue(const CKqFieldDesc& description) { return true; }
-    virtual QString BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
-                                       const QStringList& names, const QVector<int>& keyFlags,
-                                       int mode);
+    virtual fw::BoundSql BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
+                                            const QStringList& names, const QVector<int>& keyFlags,
+                                            int mode);
     virtual QString BuildOrderBy(int codeIndex, const QString& separator, const QStringList& names,
                                  int mode);
 
     // --- definitions and statement pieces
     void ParseFields();
     QString JoinNames() const;
-    QString BuildValueList() const;
-    QString BuildUpdateSet(const CKqData& old) const;
+    // Statement pieces whose values are bound: "?,?,..." and "Set A=?,...".
+    fw::BoundSql BuildValueList() const;
+    fw::BoundSql BuildUpdateSet(const CKqData& old) const;
     void BindNames(class KQ_Dbset& set) const;
     // Key condition and order of a mode: 0 this record, 1 with its
     // sub-records, 2 the direct children of its code.
-    QString KeyCondition(int mode);
+    fw::BoundSql KeyCondition(int mode);
     QString OrderBy(int mode);
 
     // --- reads
     int ReadByQuery(fw::Database* db, int mode, bool ordered = true);
-    int ReadList(fw::Database* db, CKqDataArray& list, int mode, const QString& condition = {},
+    // A condition given must begin with "Where"; it replaces the mode's.
+    int ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition = {},
                  const QString& order = {});
     bool IsReferenced(fw::Database* db);
     bool CheckFields(bool messages);
@@ -166,6 +171,6 @@ public:
 
 private:
     void ReadRow(const class KQ_Dbset& set);
-    QString SelectText(const QString& condition, const QString& order) const;
+    fw::BoundSql SelectText(const fw::BoundSql& condition, const QString& order) const;
     void RefreshList(fw::Database* db, CKqDataArray& list);
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cmath>
 #include <filesystem>
 
 #include "base/dbfunctions.h"
@@ -307,25 +308,36 @@ bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
     ar.checkCount(rows, qint64(longs) * 4 + qint64(doubles) * 8 + texts);
 
     QString prefix;
+    QString insert;
     try {
-        QStringList quoted;
-        for (const QString& column : columns) quoted << fw::sqlName(column);
+        QStringList quoted, marks;
+        for (const QString& column : columns) {
+            quoted << fw::sqlName(column);
+            marks << QStringLiteral("?");
+        }
         prefix = QStringLiteral("Insert Into ") + fw::sqlName(table) + QLatin1Char('(') +
                  quoted.join(QLatin1Char(',')) + QStringLiteral(") Values(");
+        insert = prefix + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     } catch (const fw::DbError&) {
         damaged();
     }
-    QStringList values;
+    fw::SqlParams values;
     values.reserve(columns.size());
     for (qint32 row = 0; row < rows; ++row) {
         values.clear();
-        for (qint32 i = 0; i < longs; ++i) values << QString::number(ar.readInt32());
-        for (qint32 i = 0; i < doubles; ++i) values << fw::sqlNumber(ar.readDouble());
-        for (qint32 i = 0; i < texts; ++i) values << fw::sqlQuote(ar.readString());
-        const QString sql = prefix + values.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (qint32 i = 0; i < longs; ++i) values << ar.readInt32();
+        for (qint32 i = 0; i < doubles; ++i) {
+            const double v = ar.readDouble();
+            values << (std::isfinite(v) ? v : 0.0);
+        }
+        for (qint32 i = 0; i < texts; ++i) values << ar.readString();
         try {
-            target.execute(sql, fw::dbFailOnError);
+            target.execute(insert, values, fw::dbFailOnError);
         } catch (const fw::DbError&) {
+            // The statement as it would read with its values written in.
+            QStringList shown;
+            for (const QVariant& v : std::as_const(values)) shown << fw::sqlLiteral(v);
+            const QString sql = prefix + shown.join(QLatin1Char(',')) + QLatin1Char(')');
             if (!fw::askYesNo(
                     QStringLiteral("执行下列语句出错：\n") + sql + QStringLiteral("\n\t继续吗？"),
                     QString(), fw::MsgAnswer::Yes))

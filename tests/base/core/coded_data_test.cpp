@@ -36,17 +36,17 @@ public:
         d[2].Set("账户代码", "CLASSNOSTRING", 13, 25, 0);
         d[3].Set("账户名称", "MDBSTRING", 30, 0, 0);
     }
-    QString Where() const {
+    fw::BoundSql Where() const {
         const QString c = m_strValues.at(0);
-        return QStringLiteral("KNO=%1 Or KNO Like %2").arg(fw::sqlQuote(c), fw::sqlQuote(c + "-*"));
+        return {"KNO=? Or KNO Like ?", {c, c + "-*"}};
     }
-    void CheckDelete(CKqStringArray& refs) override { refs << "P0 Where " + Where(); }
+    void CheckDelete(QList<fw::BoundSql>& refs) override {
+        refs << fw::BoundSql("P0 Where " + Where().sql, Where().params);
+    }
     void RenameCode(fw::Database* db, const CKqData& other) override {
         const TestAccount& o = static_cast<const TestAccount&>(other);
-        db->execute(QStringLiteral("Update P0 Set KNO=%1+Mid(KNO,%2) Where %3")
-                        .arg(fw::sqlQuote(Code()))
-                        .arg(o.m_strValues.at(0).size() + 1)
-                        .arg(o.Where()));
+        db->execute("Update P0 Set KNO=?+Mid(KNO,?) Where " + o.Where().sql,
+                    fw::SqlParams{Code(), int(o.m_strValues.at(0).size()) + 1} + o.Where().params);
     }
 };
 
@@ -62,6 +62,12 @@ public:
         defs = QStringList{"#YW", "#-#KNO", "?NA", "?NB"};
     }
 };
+
+void expectCondition(const fw::BoundSql& condition, const QString& sql,
+                     const fw::SqlParams& params) {
+    EXPECT_EQ(condition.sql.toStdString(), sql.toStdString());
+    EXPECT_EQ(condition.params, params);
+}
 
 class CodedDataTest : public ::testing::Test {
 protected:
@@ -101,17 +107,20 @@ TEST_F(CodedDataTest, DefinitionsGiveLayoutAndStatements) {
     EXPECT_EQ(a.m_layout.nameIndex, 1);
     EXPECT_EQ(a.m_layout.levelIndex, 0);
     EXPECT_EQ(a.m_strSeparator, "-");
-    EXPECT_EQ(a.KeyCondition(0), "Where KNO='1001-1'");
-    EXPECT_EQ(a.KeyCondition(1), "Where (KNO='1001-1' Or KNO Like '1001-1-*')");
-    EXPECT_EQ(a.KeyCondition(2), "Where KNO Like '1001-1-*' And CLAS=3");
+    // Values are bound; the sub-codes are a range that the code's index answers.
+    expectCondition(a.KeyCondition(0), "Where KNO=?", {"1001-1"});
+    expectCondition(a.KeyCondition(1), "Where (KNO=? Or KNO>=? And KNO<?)",
+                    {"1001-1", "1001-1-", "1001-1."});
+    expectCondition(a.KeyCondition(2), "Where KNO>=? And KNO<? And CLAS=?",
+                    {"1001-1-", "1001-1.", 3});
     EXPECT_EQ(a.OrderBy(0), "");
     EXPECT_EQ(a.OrderBy(1), "Order By KNO");
     EXPECT_EQ(a.OrderBy(2),
               "Order By Val(Rtrim(Mid(Mid(KNO,8),1,"
               "iif(Instr(1,Mid(KNO,8),'-',0)>0,Instr(1,Mid(KNO,8),'-',0),1000)-1)))");
     a.SetCode("");
-    EXPECT_EQ(a.KeyCondition(1), "");
-    EXPECT_EQ(a.KeyCondition(2), "Where CLAS=1");
+    expectCondition(a.KeyCondition(1), "", {});
+    expectCondition(a.KeyCondition(2), "Where CLAS=?", {1});
 
     TestCustomer c;
     c.DefineFields();
@@ -120,9 +129,9 @@ TEST_F(CodedDataTest, DefinitionsGiveLayoutAndStatements) {
     EXPECT_EQ(c.m_strNames, (QStringList{"YW", "KNO", "NA", "?NB"}));
     EXPECT_EQ(c.m_layout.codeIndex, 1);
     EXPECT_EQ(c.m_layout.levelIndex, -1);
-    // Quotes are doubled; wildcards of a code stand for themselves.
-    EXPECT_EQ(c.KeyCondition(2),
-              "Where YW='A''1' And KNO Like '1[*]2-*' And KNO Not Like '1[*]2-*-*'");
+    // Wildcards of a code stand for themselves in a pattern.
+    expectCondition(c.KeyCondition(2), "Where YW=? And KNO>=? And KNO<? And KNO Not Like ?",
+                    {"A'1", "1*2-", "1*2.", "1[*]2-*-*"});
 }
 
 TEST_F(CodedDataTest, ReadsChildrenInNumericOrderAndSubtrees) {
@@ -146,7 +155,7 @@ TEST_F(CodedDataTest, ReadsChildrenInNumericOrderAndSubtrees) {
     EXPECT_EQ(TestAccount("", "").ReadList(&db, list, 1), 6);
     // A condition text replaces the key condition, the mode's order stays.
     list.clear();
-    EXPECT_EQ(TestAccount("1001", "").ReadList(&db, list, 2, "Where CLAS=2"), 2);
+    EXPECT_EQ(TestAccount("1001", "").ReadList(&db, list, 2, {"Where CLAS=?", {2}}), 2);
     EXPECT_EQ(list[0].m_strValues.at(0), "1001-2");
 
     TestAccount q("10'3", "");
@@ -176,6 +185,48 @@ TEST_F(CodedDataTest, ReadsChildrenInNumericOrderAndSubtrees) {
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
+TEST_F(CodedDataTest, AnEmptyCodeHasNoPathNames) {
+    add("1001", "现金");
+    QString full = "stale";
+    QStringList chain{"x"}, nameChain{"y"};
+    EXPECT_EQ(TestAccount("", "").GetPathNames(&db, full, chain, nameChain), 0);
+    EXPECT_TRUE(full.isEmpty());
+    EXPECT_TRUE(chain.isEmpty());
+    EXPECT_TRUE(nameChain.isEmpty());
+}
+
+// A code as a person types it reaches the table exactly: an arg marker, a
+// quote and Jet's wildcards in a code do not change what the statements do.
+TEST_F(CodedDataTest, CodesReachSqlExactlyAsTyped) {
+    class FreeCode : public TestAccount {
+    public:
+        using TestAccount::TestAccount;
+        std::unique_ptr<CKqData> CreateRecord() const override {
+            return std::make_unique<FreeCode>();
+        }
+        void DescribeFields(CKqFieldDescArray& d) override {
+            TestAccount::DescribeFields(d);
+            d[2].Set("账户代码", "", 13, 25, 0);  // any characters
+        }
+    };
+    for (const char* code : {"1001", "1001-01", "1001-01-1", "1002", "1002-1"})
+        ASSERT_EQ(FreeCode(code, "n").Insert(&db, true), 1) << code;
+    db.execute("Insert Into P0 (KNO,MY) Values ('1001-01-1',1)");
+
+    ASSERT_EQ(FreeCode("2%3", "n").Modify(&db, FreeCode("1001", "n"), true), 1);
+    ASSERT_EQ(FreeCode("%1'[*]", "n").Modify(&db, FreeCode("1002", "n"), true), 1);
+    EXPECT_EQ(codes(), (QStringList{"%1'[*]", "%1'[*]-1", "2%3", "2%3-01", "2%3-01-1"}));
+    EXPECT_EQ(codes("P0"), QStringList{"2%3-01-1"});
+    EXPECT_EQ(level("2%3-01-1"), 3);
+
+    CKqDataArray children;
+    EXPECT_EQ(FreeCode("2%3", "").ReadList(&db, children, 2), 1);
+    EXPECT_EQ(FreeCode("%1'[*]", "").ReadList(&db, children, 2), 1);
+    EXPECT_EQ(FreeCode("%1'[*]", "").GetNextCode(&db), "%1'[*]-2");
+    EXPECT_EQ(FreeCode("2%3-01", "").CountRows(&db, 1), 2);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
 TEST_F(CodedDataTest, NextCodeWithoutLeadingZeros) {
     for (const char* code : {"1", "2", "10"}) add(code);
     // Children written with leading zeros by earlier data.
@@ -194,6 +245,11 @@ TEST_F(CodedDataTest, FieldChecksAndCompare) {
     EXPECT_TRUE(TestAccount("1001-1", "n").CheckFields(true));
     EXPECT_EQ(ui.messageTexts(),
               (QStringList{"“账户名称”不能为空！", "账户代码 ：“1001--x”不合适！"}));
+
+    // Fresh records: Compare reads the definitions itself.
+    TestAccount fresh1("1001", "a"), fresh2("1002", "a"), fresh3("1001", "b");
+    EXPECT_FALSE(fresh1.Compare(fresh2));
+    EXPECT_TRUE(TestAccount("1001", "a").Compare(fresh3));
 
     TestCustomer a, b;
     a.DefineFields();
