@@ -14,19 +14,6 @@ namespace {
 
 const QString kCopyPrefix = QStringLiteral("复件：");
 
-// A text for a Like pattern: the wildcards of the engine stand for
-// themselves.
-QString LikeText(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
-            out += u'[' + QString(c) + u']';
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The values of a text column that begin with the prefix, as a range that
 // the column's index answers: from the prefix up to the prefix whose last
 // character is the next one. Text columns compare without regard to ASCII
@@ -36,7 +23,7 @@ fw::BoundSql CodesBelow(const QString& column, const QString& prefix) {
     for (QChar c : prefix) lower += c.unicode() < 0x80 ? c.toLower() : c;
     const QChar last = lower.isEmpty() ? QChar() : lower.back();
     if (last.isNull() || last.isSurrogate() || last.unicode() >= 0xD7FF)
-        return fw::BoundSql(column + QStringLiteral(" Like ?"), {LikeText(prefix) + u'*'});
+        return fw::BoundSql(column + QStringLiteral(" Like ?"), {fw::likeLiteral(prefix) + u'*'});
     QString upper = lower;
     upper.back() = QChar(last.unicode() + 1);
     return fw::BoundSql(column + QStringLiteral(">=? And ") + column + QStringLiteral("<?"),
@@ -244,9 +231,9 @@ fw::BoundSql CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QSt
             pieces << piece;
         } else if (layout.levelIndex < 0) {
             fw::BoundSql piece = below;
-            piece +=
-                fw::BoundSql(QStringLiteral(" And ") + name + QStringLiteral(" Not Like ?"),
-                             {LikeText(value + separator) + u'*' + LikeText(separator) + u'*'});
+            piece += fw::BoundSql(
+                QStringLiteral(" And ") + name + QStringLiteral(" Not Like ?"),
+                {fw::likeLiteral(value + separator) + u'*' + fw::likeLiteral(separator) + u'*'});
             pieces << piece;
         } else {
             fw::BoundSql piece = below;
