@@ -218,6 +218,29 @@ BENCHMARK(BM_HonestFormulaQueryWork)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// How long a runaway formula query runs before the bound stops it: a
+// nine-way cross join of a 13-row table (13^9 rows) under the default bound.
+void BM_RunawayFormulaQueryStops(benchmark::State& state) {
+    QTemporaryDir dir;
+    fw::Database db;
+    createCodeTable(db, dir, "KNO CHAR(25),NA CHAR(40)");
+    for (int i = 0; i < 13; ++i)
+        db.execute("Insert Into SUBT(KNO,NA) Values(?,'科目')", {QString::number(1001 + i)});
+    QString join = QStringLiteral("Select Count(*) From SUBT As t0");
+    for (int i = 1; i < 9; ++i) join += QStringLiteral(", SUBT As t%1").arg(i);
+    bool stopped = false;
+    for (auto _ : state) {
+        fw::ReadOnlyScope scope(db);
+        try {
+            QueryScalarLong(&db, join);
+        } catch (const fw::DbError&) {
+            stopped = true;
+        }
+    }
+    state.counters["stopped"] = stopped ? 1 : 0;
+}
+BENCHMARK(BM_RunawayFormulaQueryStops)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // --- the guarded insert of a code
 
 // Argument 0: rollback journal; 1: WAL. Both with synchronous FULL, so that
@@ -254,7 +277,7 @@ void BM_RawGuardedInsert(benchmark::State& state) {
     sqlite3* h = nullptr;
     sqlite3_open(QDir(dir.path()).filePath("codes.db").toUtf8().constData(), &h);
     execRaw(h, "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(40))");
-    execRaw(h, "CREATE INDEX SUBT ON SUBT(KNO)");
+    execRaw(h, "CREATE INDEX SUBTKNO ON SUBT(KNO)");
     setJournal(h, int(state.range(0)));
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* count = nullptr;

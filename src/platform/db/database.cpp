@@ -131,6 +131,7 @@ void Database::open(const QString& path, bool readOnly) {
     // Reading the schema tells a database from any other file.
     try {
         exec("SELECT count(*) FROM sqlite_master");
+        if (!readOnly) makeDurable();
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("打开“%1”失败：%2").arg(path, e.text()), e.code());
@@ -154,10 +155,22 @@ void Database::create(const QString& path, const QString& /*locale*/) {
     try {
         // Writes the file header now, so that the file exists from here on.
         exec("PRAGMA user_version = 1");
+        makeDurable();
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("创建“%1”失败：%2").arg(path, e.text()), e.code());
     }
+}
+
+// Commits keep the rollback journal beside the file only while they run, so
+// that the file is whole on its own once closed (copies of it, the sqlite3
+// tool and shared folders see every committed row), and sync it in full, so
+// that a committed row survives a power loss. A file left in another journal
+// mode by some other program returns to this one when no other connection
+// holds it; otherwise it stays as it is, which loses nothing.
+void Database::makeDurable() {
+    sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    exec("PRAGMA synchronous = FULL");
 }
 
 void Database::close() {

@@ -138,6 +138,7 @@ private:
     };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
+    void makeDurable();
     void requireOpen() const;
     void clearCaches();
     QVector<FieldDef> readFields(const QString& table);

@@ -34,6 +34,37 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndOpenNeverCreates) {
     EXPECT_FALSE(QFile::exists(dir.file("missing.mdb")));
 }
 
+// Commits sync in full and leave no side file: the closed file alone holds
+// every committed row, also when another program left it in WAL mode.
+TEST_F(DatabaseTest, CommittedRowsLiveInTheFileAlone) {
+    auto pragma = [](Database& d, const char* name) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(d.handle(), name, -1, &st, nullptr);
+        sqlite3_step(st);
+        const QString value =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return value;
+    };
+    EXPECT_EQ(pragma(db, "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(pragma(db, "PRAGMA synchronous"), "2");
+    db.close();
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("t.mdb").toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    db.open(dir.file("t.mdb"));
+    EXPECT_EQ(pragma(db, "PRAGMA journal_mode"), "delete");
+    db.execute("Insert Into SUBT(KNO,F) Values(?,?)", {QString("1001"), 1});
+    db.close();
+    EXPECT_FALSE(QFile::exists(dir.file("t.mdb-wal")));
+    EXPECT_FALSE(QFile::exists(dir.file("t.mdb-journal")));
+    QFile::copy(dir.file("t.mdb"), dir.file("copy.mdb"));
+    db.open(dir.file("copy.mdb"), true);
+    EXPECT_EQ(count("KNO='1001'"), 1);
+}
+
 TEST_F(DatabaseTest, OpeningAFileThatIsNoDatabaseFailsClearly) {
     QFile f(dir.file("text.mdb"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -132,6 +132,15 @@ TEST_F(EvalTest, FormulaSqlOnlyReads) {
     EXPECT_EQ(run("sql(\"select trim(KJ) from SYSTAB\", 2)"), "新主管");
 }
 
+TEST_F(EvalTest, FormulaSqlReadsNoPasswordDigest) {
+    fw::Database& db = *books.app.GetEnvironment().GetDatabase();
+    db.execute("UPDATE OPR SET PSD='$argon2id$v=19$digest'");
+    EXPECT_EQ(run("sql(\"select max(PSD) from OPR\", 2)"), "");
+    EXPECT_EQ(run("sql(\"select count(*) from OPR where PSD Is Null\")"), "2");
+    EXPECT_EQ(run("sql(\"select count(*) from OPR where OPNO Is Not Null\")"), "2");
+    EXPECT_EQ(QueryScalarString(&db, "SELECT max(PSD) FROM OPR"), "$argon2id$v=19$digest");
+}
+
 // The guard under the formula's SQL, at the level of the database.
 TEST_F(EvalTest, ReadOnlyScopeRefusesEveryWrite) {
     fw::Database& db = *books.app.GetEnvironment().GetDatabase();
