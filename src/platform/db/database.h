@@ -199,10 +199,11 @@ private:
 // Statements compiled under a scope are cached apart from all others.
 class ReadOnlyScope {
 public:
-    // About 50 times the steps of the heaviest report query measured on a
-    // year of 1,000,000 voucher lines (a full scan with a grouped sum), and a
-    // few seconds of work on a desktop machine.
-    static constexpr qint64 kWorkLimit = 2'000'000'000;
+    // About 20 times the steps of the heaviest report query measured on a
+    // year of 1,000,000 voucher lines (a full scan with a pattern on the
+    // summary, 46 million steps), and some seconds of work on a desktop
+    // machine (bench/dbset_bench.cpp measures both).
+    static constexpr qint64 kWorkLimit = 1'000'000'000;
 
     explicit ReadOnlyScope(Database& db, const QStringList& hiddenColumns = {},
                            qint64 workLimit = kWorkLimit);
