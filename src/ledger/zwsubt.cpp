@@ -67,27 +67,29 @@ void CZwSubt::DefineFields() {
     if (m_strValues.size() != 9) m_strValues.SetSize(9);
 }
 
-void CZwSubt::CheckDelete(CKqStringArray& references) {
+void CZwSubt::CheckDelete(QList<fw::BoundSql>& references) {
     const QString code = m_strValues.at(KNO);
+    auto tree = [&code](const QString& table, const QString& column, const QString& more = {}) {
+        return fw::BoundSql(table + QStringLiteral(" Where ") + more + AccountTreeCondition(column),
+                            AccountTreeParams(code));
+    };
     // The account or a sub-account with lines or a currency tied to it.
-    references << LineTable() + QStringLiteral(" Where ") +
-                      AccountTreeText(QStringLiteral("KNO"), code);
-    references << QStringLiteral("Wbt Where ") + AccountTreeText(QStringLiteral("HO"), code);
+    references << tree(LineTable(), QStringLiteral("KNO"));
+    references << tree(QStringLiteral("Wbt"), QStringLiteral("HO"));
     // The account or a sub-account linked by the voucher generator.
-    references << ChartTable() + QStringLiteral(" Where OP<>'0' And ") +
-                      AccountTreeText(QStringLiteral("KNO"), code);
-    const QString exact = fw::sqlQuote(code);
+    references << tree(ChartTable(), QStringLiteral("KNO"), QStringLiteral("OP<>'0' And "));
     if (IsMainBook()) {
-        references << QStringLiteral("PM Where KNO=") + exact;
+        references << fw::BoundSql(QStringLiteral("PM Where KNO=?"), {code});
         for (const char* column : {"KNO", "MO", "ZO"})
-            references << QStringLiteral("AST Where %1=").arg(QLatin1String(column)) + exact;
+            references << fw::BoundSql(
+                QStringLiteral("AST Where ") + QLatin1String(column) + QStringLiteral("=?"),
+                {code});
     }
     const QVector<CodeColumn> all = ReferencingColumns(*this, false);
     // The modules' columns come after the book's own ones.
     const qsizetype own = IsMainBook() ? 5 : 2;
     for (qsizetype i = own; i < all.size(); ++i)
-        references << all.at(i).table + QStringLiteral(" Where ") +
-                          AccountTreeText(all.at(i).column, code);
+        references << tree(all.at(i).table, all.at(i).column);
 }
 
 void CZwSubt::RenameCode(fw::Database* db, const CKqData& other) {

@@ -29,7 +29,7 @@ public:
     std::unique_ptr<CKqData> CreateRecord() const override;
     void GetTableSpec(QString& table, QStringList& definitions) override;
     void DefineFields() override;
-    void CheckDelete(CKqStringArray& references) override;
+    void CheckDelete(QList<fw::BoundSql>& references) override;
     void RenameCode(fw::Database* db, const CKqData& other) override;
     void DescribeFields(CKqFieldDescArray& descriptions) override;
 
