@@ -28,7 +28,3 @@ fw::SqlParams AccountTreeParams(const QString& code) {
     return {code, Lower(code), Upper(code)};
 }
 
-QString AccountTreeText(const QString& column, const QString& code) {
-    return QStringLiteral("(%1=%2 Or (%1>=%3 And %1<%4))")
-        .arg(column, fw::sqlQuote(code), fw::sqlQuote(Lower(code)), fw::sqlQuote(Upper(code)));
-}

@@ -17,8 +17,6 @@ QString OpeningLineCondition();
 // code that begins with it followed by "-". The condition is a range of the
 // column, so that an index on it answers it, and a code's wildcards or
 // quotes mean nothing in it. Bound form: "(KNO=? Or (KNO>=? And KNO<?))"
-// with AccountTreeParams; text form with the code as quoted literals, for
-// the conditions the coded-record base counts itself.
+// with AccountTreeParams.
 QString AccountTreeCondition(const QString& column);
 fw::SqlParams AccountTreeParams(const QString& code);
-QString AccountTreeText(const QString& column, const QString& code);
