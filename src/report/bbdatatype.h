@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "base/kqdatatype.h"
+#include "res/commandids.h"
 
 class CKqbbDoc;
 class CKqbbDocTemplate;
@@ -20,7 +21,7 @@ class CKqbbTree;
 class CBbDataType : public CKqDataType {
 public:
     static constexpr int kModuleNo = 3;
-    static constexpr unsigned kResourceId = 304;
+    static constexpr unsigned kResourceId = res::IDR_REPORT;
 
     void Initialize() override;
     // The report tree is the module's page; it refills from the year database.

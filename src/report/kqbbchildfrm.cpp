@@ -4,7 +4,7 @@
 #include <QStatusBar>
 
 #include "report/kqbbview.h"
-#include "res/commandids.h"
+#include "res/menus.h"
 
 bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemplate* docTemplate) {
     if (!CKqChildFrm::OnCreate(document, view, docTemplate)) return false;
@@ -14,6 +14,8 @@ bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemp
                 {CKqbbView::kEditSubTable, QStringLiteral("子表正文编辑状态"), QString()},
                 {CKqbbView::kEditFetch, QStringLiteral("取数公式编辑状态"), QString()},
                 {CKqbbView::kEditAudit, QStringLiteral("审核公式编辑状态"), QString()}});
+    setMenu(res::menu(res::IDR_REPORT));
+    setAccelerators(res::accelerators(res::IDR_REPORT));
     m_firstPane = new QLabel(this);
     statusBar()->addWidget(m_firstPane, 1);
     return true;

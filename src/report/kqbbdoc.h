@@ -7,6 +7,7 @@
 
 #include "platform/ui/document.h"
 #include "report/kqbbdata.h"
+#include "res/commandids.h"
 
 namespace fw {
 class ArchiveStream;
@@ -67,9 +68,9 @@ public:
     enum Part { MotherText = 0, FetchFormula = 1, AuditFormula = 2, SubTableValue = 3 };
     static constexpr int kChangeKinds = 10;
     // Commands of the document.
-    static constexpr fw::CommandId kSaveAsText = 33358;
-    static constexpr fw::CommandId kStoreInFile = 43349;
-    static constexpr fw::CommandId kStoreInDatabase = 32850;
+    static constexpr fw::CommandId kSaveAsText = res::ID_BB_SAVE_AS_TEXT;
+    static constexpr fw::CommandId kStoreInFile = res::ID_BB_STORE_IN_FILE;
+    static constexpr fw::CommandId kStoreInDatabase = res::ID_BB_STORE_IN_DATABASE;
 
     CKqbbDoc();
     ~CKqbbDoc() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/view.h"
+#include "res/commandids.h"
 
 class QTableWidget;
 class CKqbbDoc;
@@ -13,10 +14,10 @@ class CKqbbView : public fw::View {
     Q_OBJECT
 
 public:
-    static constexpr fw::CommandId kEditMother = 43313;
-    static constexpr fw::CommandId kEditSubTable = 43314;
-    static constexpr fw::CommandId kEditAudit = 43315;
-    static constexpr fw::CommandId kEditFetch = 43316;
+    static constexpr fw::CommandId kEditMother = res::ID_BB_EDIT_MOTHER;
+    static constexpr fw::CommandId kEditSubTable = res::ID_BB_EDIT_SUBTABLE;
+    static constexpr fw::CommandId kEditAudit = res::ID_BB_EDIT_AUDIT;
+    static constexpr fw::CommandId kEditFetch = res::ID_BB_EDIT_FETCH;
 
     CKqbbView();
 

@@ -67,6 +67,15 @@ enum CommandIds : unsigned {
     ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性
     ID_KQ_SAVE_AS_TEXT = 43409,    // 保存为文本文档
 
+    // Commands of report windows.
+    ID_BB_SAVE_AS_TEXT = 33358,       // 保存成文本文档
+    ID_BB_STORE_IN_DATABASE = 32850,  // 表保存格式：数据库
+    ID_BB_EDIT_MOTHER = 43313,        // 母表正文编辑状态
+    ID_BB_EDIT_SUBTABLE = 43314,      // 子表正文编辑状态
+    ID_BB_EDIT_AUDIT = 43315,         // 审核公式编辑状态
+    ID_BB_EDIT_FETCH = 43316,         // 取数公式编辑状态
+    ID_BB_STORE_IN_FILE = 43349,      // 表保存格式：文件
+
     // Standard commands.
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -102,6 +111,7 @@ enum MenuIds : unsigned {
     IDR_LIST_POPUP = 300,    // 列表框右键菜单
     IDR_DIALOG_POPUP = 301,  // 对话框右键菜单
     IDR_TREE_POPUP = 302,    // 树视右键菜单
+    IDR_REPORT = 304,        // report windows
     IDR_GRID_POPUP = 306,    // the grid views' context menu
     IDR_FORM_MENU = 307,     // the shared menus of form documents: 文件, 编辑, 窗口
     IDR_LOG_MENU = 308,      // the operation log's template menu ("空菜单")

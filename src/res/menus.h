@@ -222,6 +222,40 @@ inline fw::MenuDef ledgerMenu() {
                             })}};
 }
 
+// The menu of report windows: the report's own 文件 and 编辑, then the
+// main menu's 查看 and 帮助.
+inline fw::MenuDef reportMenu() {
+    using detail::item;
+    using fw::MenuDef;
+    MenuDef bar{QString(),
+                0,
+                {MenuDef::popup(QStringLiteral("文件(&F)"),
+                                {
+                                    item("新建(&N)\tCtrl+N", ID_FILE_NEW),
+                                    item("打开(&O)...\tCtrl+O", ID_FILE_OPEN),
+                                    MenuDef::separator(),
+                                    item("保存(&S)\tCtrl+S", ID_FILE_SAVE),
+                                    item("另存为(&A)...", ID_FILE_SAVE_AS),
+                                    item("保存成文本文档 ...", ID_BB_SAVE_AS_TEXT),
+                                    MenuDef::separator(),
+                                    item("退出(&X)", ID_APP_EXIT),
+                                }),
+                 MenuDef::popup(QStringLiteral("编辑(&E)"),
+                                {
+                                    item("母表正文编辑状态\tF2", ID_BB_EDIT_MOTHER),
+                                    item("子表正文编辑状态\tF3", ID_BB_EDIT_SUBTABLE),
+                                    item("取数公式编辑状态\tF4", ID_BB_EDIT_FETCH),
+                                    item("审核公式编辑状态", ID_BB_EDIT_AUDIT),
+                                    MenuDef::separator(),
+                                    item("表保存格式：文件", ID_BB_STORE_IN_FILE),
+                                    item("表保存格式：数据库", ID_BB_STORE_IN_DATABASE),
+                                })}};
+    const MenuDef main = mainMenu();
+    bar.items.append(main.items.at(2));
+    bar.items.append(main.items.at(3));
+    return bar;
+}
+
 // The operation log's template menu: a placeholder item only.
 inline fw::MenuDef logMenu() {
     return {QString(), 0, {detail::item("空菜单", 0)}};
@@ -246,6 +280,8 @@ inline fw::MenuDef menu(unsigned id) {
             return logMenu();
         case IDR_LEDGER_MENU:
             return ledgerMenu();
+        case IDR_REPORT:
+            return reportMenu();
         default:
             return {};
     }
@@ -267,6 +303,13 @@ inline QList<fw::AccelDef> accelerators(unsigned id) {
                 {QStringLiteral("Alt+3"), ID_KQ_OUT_BOX},
                 {QStringLiteral("F1"), ID_HELP_FINDER},
                 {QStringLiteral("F12"), ID_KQ_CALCULATOR},
+            };
+        case IDR_REPORT:
+            return {
+                {QStringLiteral("Ctrl+S"), ID_FILE_SAVE},
+                {QStringLiteral("F2"), ID_BB_EDIT_MOTHER},
+                {QStringLiteral("F3"), ID_BB_EDIT_SUBTABLE},
+                {QStringLiteral("F4"), ID_BB_EDIT_FETCH},
             };
         default:
             return {};
