@@ -27,4 +27,3 @@ QString AccountTreeCondition(const QString& column) {
 fw::SqlParams AccountTreeParams(const QString& code) {
     return {code, Lower(code), Upper(code)};
 }
-
