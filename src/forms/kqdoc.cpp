@@ -206,25 +206,25 @@ QString CKqDoc::BuildColumns() {
             fault = QStringLiteral("文档“%1”第%2栏“%3”：%4")
                         .arg(m_entry.Name)
                         .arg(formula + 1)
-                        .arg(m_columns.at(formula).spec.caption, problem);
+                        .arg(m_columns.at(formula).colFormat.caption, problem);
     };
     QStringList texts;
     for (int i = 0; i < formulas.size(); ++i) {
         const CKqFormFormula& f = formulas.at(i);
         Column column;
         QString problem;
-        const bool sound = ParseColumnSpec(f.sFormula, column.spec, &problem);
+        const bool sound = ParseColumnFormat(f.sFormula, column.colFormat, &problem);
         column.editWidth = f.EditWidth();
         column.moreDecimals = f.nMore;
         column.lessDecimals = f.nLess;
         m_columns.append(column);
-        texts.append(column.spec.formula);
+        texts.append(column.colFormat.formula);
         if (!sound) noteFault(i, problem);
     }
     int tooLong = -1;
     if (!ResolveFormulaReferences(texts, tooLong))
         noteFault(tooLong, QStringLiteral("栏公式引用其它栏公式过多！"));
-    for (int i = 0; i < m_columns.size(); ++i) m_columns[i].spec.formula = texts.at(i);
+    for (int i = 0; i < m_columns.size(); ++i) m_columns[i].colFormat.formula = texts.at(i);
     for (int c = 0; c < m_nColumns && fault.isEmpty(); ++c) {
         const QString problem = CheckColumn(m_colFormula.at(c));
         if (!problem.isEmpty()) noteFault(m_colFormula.at(c), problem);
@@ -233,15 +233,15 @@ QString CKqDoc::BuildColumns() {
 }
 
 QString CKqDoc::CheckColumn(int formula) {
-    const CKqColumnSpec& spec = m_columns.at(formula).spec;
-    if (spec.kind != CKqColumnSpec::Computed) return QString();
-    QString text = spec.formula;
+    const CKqColumnFormat& colFormat = m_columns.at(formula).colFormat;
+    if (colFormat.kind != CKqColumnFormat::Computed) return QString();
+    QString text = colFormat.formula;
     int label = 0;
-    if (!PrepareFormulaText(*this, text, label)) return FormulaFault(spec.formula);
+    if (!PrepareFormulaText(*this, text, label)) return FormulaFault(colFormat.formula);
     // A trial on an empty row: what no row can make readable is refused now.
     CKqFormCaculate eval;
     QVector<bool> numeric;
-    for (int c = 0; c < m_nColumns; ++c) numeric.append(ColumnOf(c).spec.IsNumber());
+    for (int c = 0; c < m_nColumns; ++c) numeric.append(ColumnOf(c).colFormat.IsNumber());
     eval.DefineColumns(numeric);
     QString result;
     int type = CCaculate::TypeNumber;
@@ -249,7 +249,7 @@ QString CKqDoc::CheckColumn(int formula) {
         int code = 0, position = 0;
         QString message;
         eval.GetError(code, message, position);
-        return FormulaFault(spec.formula) + message;
+        return FormulaFault(colFormat.formula) + message;
     }
     return QString();
 }
@@ -356,9 +356,9 @@ bool CKqDoc::PrepareColumnFormulas(CKqFormCaculate& eval, QVector<int>& position
     positions.clear();
     formulas.clear();
     for (int c = 0; c < m_nColumns; ++c) {
-        if (ColumnOf(c).spec.kind != CKqColumnSpec::Computed) continue;
+        if (ColumnOf(c).colFormat.kind != CKqColumnFormat::Computed) continue;
         positions.append(c);
-        formulas.append(ColumnOf(c).spec.formula);
+        formulas.append(ColumnOf(c).colFormat.formula);
     }
     if (positions.isEmpty() || m_rows.GetSize() == 0) {
         positions.clear();
@@ -385,7 +385,7 @@ bool CKqDoc::PrepareColumnFormulas(CKqFormCaculate& eval, QVector<int>& position
                 formulas.swapItemsAt(j, k);
             }
     QVector<bool> numeric;
-    for (int c = 0; c < m_nColumns; ++c) numeric.append(ColumnOf(c).spec.IsNumber());
+    for (int c = 0; c < m_nColumns; ++c) numeric.append(ColumnOf(c).colFormat.IsNumber());
     eval.DefineColumns(numeric);
     if (m_pDB && m_pDB->isOpen()) eval.SelectDataFile(m_pDB->path());
     eval.Prepare();
@@ -434,9 +434,10 @@ QString CKqDoc::GetShownText(int row, int column) const {
     // and keeps what was typed.
     if (!m_bScaled || !m_bReadOnly || column >= m_nColumns) return text;
     const Column& info = ColumnOf(column);
-    if (!info.spec.IsNumber()) return text;
+    if (!info.colFormat.IsNumber()) return text;
     const double value = StrToDouble(WithoutCommas(text).trimmed());
-    const double shown = info.spec.scale ? value * std::pow(10.0, info.spec.scale) : value;
+    const double shown =
+        info.colFormat.scale ? value * std::pow(10.0, info.colFormat.scale) : value;
     return WithoutCommas(FormatNumber(shown, 0, 0, info.moreDecimals));
 }
 
@@ -518,7 +519,7 @@ bool CKqDoc::GetCellValue(int row, int column, const QString& region, QString& t
         text = GetShownText(row, column);
         if (column < m_nColumns) {
             const Column& info = ColumnOf(column);
-            type = info.spec.type;
+            type = info.colFormat.type;
             width = info.editWidth;
             decimals = info.moreDecimals;
         }

@@ -34,7 +34,7 @@ class CKqFormCaculate;
 // were read or typed, and those are what the document saves.
 //
 // Errors: the definition's load and store throw fw::DbError (the template
-// reports it). A definition that is malformed (a column spec, a formula that
+// reports it). A definition that is malformed (a column colFormat, a formula that
 // does not parse, a column range beyond the columns) is shown in a message
 // naming the template and the column; the document then lays itself out
 // with its default definition, leaving the stored one as it is. A formula
@@ -43,7 +43,7 @@ class CKqDoc : public fw::Document {
 public:
     // What the layout keeps of one formula (one column of the definition).
     struct Column {
-        CKqColumnSpec spec;  // the formula text after "@" references are resolved
+        CKqColumnFormat colFormat;  // the formula text after "@" references are resolved
         int editWidth = 0;
         int moreDecimals = 0;
         int lessDecimals = 0;

@@ -54,10 +54,10 @@ QString TooLong(const QString& what, const QString& text, int width) {
 
 }  // namespace
 
-// --- column specs ------------------------------------------------------------
+// --- column formats ------------------------------------------------------------
 
-bool ParseColumnSpec(const QString& text, CKqColumnSpec& spec, QString* problem) {
-    spec = CKqColumnSpec();
+bool ParseColumnFormat(const QString& text, CKqColumnFormat& colFormat, QString* problem) {
+    colFormat = CKqColumnFormat();
     QString fault;
     QString rest = text;
     for (int part = 0; part < 6 && !rest.isEmpty(); ++part) {
@@ -73,54 +73,56 @@ bool ParseColumnSpec(const QString& text, CKqColumnSpec& spec, QString* problem)
         if (piece.isEmpty()) continue;
         switch (part) {
             case 0:
-                spec.caption = piece;
+                colFormat.caption = piece;
                 break;
             case 1:
-                spec.type = piece;
+                colFormat.type = piece;
                 if (!IsKnownValueType(piece) && fault.isEmpty())
                     fault = QStringLiteral("未知的数据类型“%1”").arg(piece);
                 break;
             case 2:
-                spec.align = piece;
+                colFormat.align = piece;
                 if (piece != QLatin1String("LEFT") && piece != QLatin1String("MID") &&
                     piece != QLatin1String("RIGHT") && fault.isEmpty())
                     fault = QStringLiteral("未知的对齐方式“%1”").arg(piece);
                 break;
             case 3: {
-                if (piece.size() == 2) spec.totalKind = ScanDecimalInt(piece.left(1));
-                spec.kind = ScanDecimalInt(piece.right(1));
+                if (piece.size() == 2) colFormat.totalKind = ScanDecimalInt(piece.left(1));
+                colFormat.kind = ScanDecimalInt(piece.right(1));
                 const bool digits = std::all_of(piece.begin(), piece.end(), IsDigit);
-                if ((!digits || spec.kind > 2 || (piece.size() == 2 && spec.totalKind > 2)) &&
+                if ((!digits || colFormat.kind > 2 ||
+                     (piece.size() == 2 && colFormat.totalKind > 2)) &&
                     fault.isEmpty())
                     fault = QStringLiteral("栏目类型“%1”出错").arg(piece);
                 break;
             }
             case 4:
-                spec.scale = ScanDecimalInt(piece);
-                if ((!IsWholeNumber(piece) || spec.scale < -6 || spec.scale > 6) && fault.isEmpty())
+                colFormat.scale = ScanDecimalInt(piece);
+                if ((!IsWholeNumber(piece) || colFormat.scale < -6 || colFormat.scale > 6) &&
+                    fault.isEmpty())
                     fault = QStringLiteral("放大倍数“%1”出错").arg(piece);
                 break;
             default:
-                spec.formula = piece;
+                colFormat.formula = piece;
                 break;
         }
     }
-    if (!spec.IsNumber()) spec.totalKind = CKqColumnSpec::NoTotal;
+    if (!colFormat.IsNumber()) colFormat.totalKind = CKqColumnFormat::NoTotal;
     if (problem) *problem = fault;
     return fault.isEmpty();
 }
 
-QString BuildColumnSpec(const CKqColumnSpec& spec) {
-    const QString type = spec.type.isEmpty() ? QStringLiteral("STRING") : spec.type;
-    const QString align = spec.align.isEmpty() ? QStringLiteral("LEFT") : spec.align;
-    const int kind = spec.kind < 0 || spec.kind > 2 ? 0 : spec.kind;
-    const int total = type.startsWith(QLatin1String("NUMBER")) ? spec.totalKind : 0;
+QString BuildColumnFormat(const CKqColumnFormat& colFormat) {
+    const QString type = colFormat.type.isEmpty() ? QStringLiteral("STRING") : colFormat.type;
+    const QString align = colFormat.align.isEmpty() ? QStringLiteral("LEFT") : colFormat.align;
+    const int kind = colFormat.kind < 0 || colFormat.kind > 2 ? 0 : colFormat.kind;
+    const int total = type.startsWith(QLatin1String("NUMBER")) ? colFormat.totalKind : 0;
     return QStringLiteral("%1/%2/%3/%4%5/%6/%7")
-        .arg(spec.caption, type, align)
+        .arg(colFormat.caption, type, align)
         .arg(total)
         .arg(kind)
-        .arg(spec.scale)
-        .arg(spec.formula);
+        .arg(colFormat.scale)
+        .arg(colFormat.formula);
 }
 
 // --- records -------------------------------------------------------------------
@@ -133,9 +135,9 @@ void CKqFormFormula::Set(int type, int fact, int less, int more, const QString& 
     sFormula = formula;
 }
 
-void CKqFormFormula::SetColumnSpec(const CKqColumnSpec& spec) {
-    sFormula = BuildColumnSpec(spec);
-    if (spec.kind != CKqColumnSpec::Fixed) nType = nType / 100 * 100;
+void CKqFormFormula::SetColumnFormat(const CKqColumnFormat& colFormat) {
+    sFormula = BuildColumnFormat(colFormat);
+    if (colFormat.kind != CKqColumnFormat::Fixed) nType = nType / 100 * 100;
 }
 
 bool CKqFormFormula::operator==(const CKqFormFormula& o) const {

@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 
 // The stored form definition of a document kind and template (form number):
-// the column formulas with their column specs, the column-header blocks and
+// the column formulas with their column formats, the column-header blocks and
 // the head and tail note fields. A definition lives in four tables of the
 // year data file, KqFormList (one row), KqFormFormula, KqFormTopWord and
 // KqFormHeadNote (rows of (nFlag, nForm)).
@@ -18,9 +18,9 @@
 // the text before anything is deleted; a whole definition is rewritten in
 // one transaction, so a failure leaves the stored definition as it was.
 
-// The parts of a column spec text: caption / value type / alignment /
+// The parts of a column colFormat text: caption / value type / alignment /
 // total kind and column kind / scale exponent / formula.
-struct CKqColumnSpec {
+struct CKqColumnFormat {
     // Column kinds.
     enum Kind { Fixed = 0, Formula = 1, Computed = 2 };
     // Total kinds: none, summed down, computed across by the formula.
@@ -35,24 +35,24 @@ struct CKqColumnSpec {
     QString formula;
 
     bool IsNumber() const { return type.startsWith(QLatin1String("NUMBER")); }
-    bool operator==(const CKqColumnSpec& other) const = default;
+    bool operator==(const CKqColumnFormat& other) const = default;
 };
 
-// Reads a column spec text. Defaults first; the text is cut at each "/"
+// Reads a column colFormat text. Defaults first; the text is cut at each "/"
 // into at most six parts (the sixth is the whole remainder, "/" included);
 // an empty part keeps its default. The fourth part gives total kind and kind
 // when it has two characters, only the kind (its last character) otherwise.
 // Non-numbers read as 0; the total kind is 0 unless the type is numeric.
-// The spec is filled whatever the text holds; the answer is false, with the
+// The colFormat is filled whatever the text holds; the answer is false, with the
 // reason in *problem, when the text is malformed: an unknown value type or
 // alignment, kind digits that are not digits or outside 0..2, or a scale
 // exponent that is not a whole number from -6 to 6.
-bool ParseColumnSpec(const QString& text, CKqColumnSpec& spec, QString* problem = nullptr);
+bool ParseColumnFormat(const QString& text, CKqColumnFormat& colFormat, QString* problem = nullptr);
 
-// The spec text of the column editor: an empty type becomes "STRING", an
+// The colFormat text of the column editor: an empty type becomes "STRING", an
 // empty alignment "LEFT", a kind outside 0..2 becomes 0, the total kind is
 // written as 0 unless the type is numeric.
-QString BuildColumnSpec(const CKqColumnSpec& spec);
+QString BuildColumnFormat(const CKqColumnFormat& colFormat);
 
 // One column formula (a KqFormFormula row).
 class CKqFormFormula {
@@ -65,9 +65,9 @@ public:
     CKqFormFormula& operator=(const CKqFormFormula&) = default;
 
     void Set(int type, int fact, int less, int more, const QString& formula);
-    // Writes the spec text; a column of another kind than fixed carries no
+    // Writes the colFormat text; a column of another kind than fixed carries no
     // field, so its field number is dropped.
-    void SetColumnSpec(const CKqColumnSpec& spec);
+    void SetColumnFormat(const CKqColumnFormat& colFormat);
     bool operator==(const CKqFormFormula& other) const;
 
     // The field number (0 for none) and whether the column is shown.

@@ -20,7 +20,7 @@ namespace {
 // One document template of the ledger with its single form entry. The
 // documents, frames and views of the kinds come with their own classes; until
 // then the kinds open as plain form documents.
-struct TemplateSpec {
+struct TemplateEntry {
     int kind;
     bool allowsCopies;
     const char* rightCode;
@@ -30,7 +30,7 @@ struct TemplateSpec {
     int icon;
 };
 
-constexpr TemplateSpec kTemplates[] = {
+constexpr TemplateEntry kTemplates[] = {
     {100, false, "0114", "记账凭证", "记账凭证", 0, 636},
     {101, true, "0115", "记账凭证汇总表", "记账凭证汇总表", 1, 637},
     {102, false, "0101", "会计账簿", "", 1, 633},
@@ -136,12 +136,12 @@ void CZwDataType::Initialize() {
     // The application keeps the templates; without one there is nothing to register.
     if (CKqModuleHost* host = KqModuleHost()) {
         bool first = true;
-        for (const TemplateSpec& spec : kTemplates) {
+        for (const TemplateEntry& colFormat : kTemplates) {
             auto* t = CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
-                kResourceId, spec.kind, spec.allowsCopies);
+                kResourceId, colFormat.kind, colFormat.allowsCopies);
             t->ModuleNo = kModuleNo;
-            t->AddFormEntry(0, Text(spec.name), Text(spec.title), spec.openOnly,
-                            QString::fromLatin1(spec.rightCode), spec.icon, 0);
+            t->AddFormEntry(0, Text(colFormat.name), Text(colFormat.title), colFormat.openOnly,
+                            QString::fromLatin1(colFormat.rightCode), colFormat.icon, 0);
             if (first)
                 AddDocTemplate(t);  // enters the module into the module list
             else

@@ -1,4 +1,4 @@
-// Form definitions: column specs, the four tables, the open template.
+// Form definitions: column formats, the four tables, the open template.
 #include <gtest/gtest.h>
 
 #include "base/kqdbset.h"
@@ -9,9 +9,9 @@
 
 namespace {
 
-// --- column specs ----------------------------------------------------------------
+// --- column formats ----------------------------------------------------------------
 
-struct SpecCase {
+struct FormatCase {
     const char* text;
     const char* caption;
     const char* type;
@@ -23,7 +23,7 @@ struct SpecCase {
     bool sound;
 };
 
-const SpecCase kSpecCases[] = {
+const FormatCase kFormatCases[] = {
     // Six parts; the formula keeps its own "/".
     {"金额/NUMBER/RIGHT/12/-2/#c1/2", "金额", "NUMBER", "RIGHT", 1, 2, -2, "#c1/2", true},
     // A caption alone: the defaults, no total for a text column.
@@ -46,31 +46,31 @@ const SpecCase kSpecCases[] = {
     {"a/NUMBER/LEFT/12/9/x", "a", "NUMBER", "LEFT", 1, 2, 9, "x", false},
 };
 
-TEST(FormDefSpec, ParseReadsEveryPartAndTellsMalformedSpecs) {
-    for (const SpecCase& c : kSpecCases) {
+TEST(FormDefColumnFormat, ParseReadsEveryPartAndTellsMalformedFormats) {
+    for (const FormatCase& c : kFormatCases) {
         SCOPED_TRACE(c.text);
-        CKqColumnSpec spec;
+        CKqColumnFormat colFormat;
         QString problem;
-        EXPECT_EQ(ParseColumnSpec(QString::fromUtf8(c.text), spec, &problem), c.sound);
+        EXPECT_EQ(ParseColumnFormat(QString::fromUtf8(c.text), colFormat, &problem), c.sound);
         EXPECT_EQ(problem.isEmpty(), c.sound) << qPrintable(problem);
-        EXPECT_EQ(spec.caption, QString::fromUtf8(c.caption));
-        EXPECT_EQ(spec.type, QString::fromUtf8(c.type));
-        EXPECT_EQ(spec.align, QString::fromUtf8(c.align));
-        EXPECT_EQ(spec.totalKind, c.totalKind);
-        EXPECT_EQ(spec.kind, c.kind);
-        EXPECT_EQ(spec.scale, c.scale);
-        EXPECT_EQ(spec.formula, QString::fromUtf8(c.formula));
+        EXPECT_EQ(colFormat.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(colFormat.type, QString::fromUtf8(c.type));
+        EXPECT_EQ(colFormat.align, QString::fromUtf8(c.align));
+        EXPECT_EQ(colFormat.totalKind, c.totalKind);
+        EXPECT_EQ(colFormat.kind, c.kind);
+        EXPECT_EQ(colFormat.scale, c.scale);
+        EXPECT_EQ(colFormat.formula, QString::fromUtf8(c.formula));
     }
 }
 
-TEST(FormDefSpec, BuildWritesWhatParseReadsBack) {
+TEST(FormDefColumnFormat, BuildWritesWhatParseReadsBack) {
     struct Case {
-        CKqColumnSpec spec;
+        CKqColumnFormat colFormat;
         const char* text;
     };
-    const auto spec = [](const char* caption, const char* type, const char* align, int total,
-                         int kind, int scale, const char* formula) {
-        CKqColumnSpec s;
+    const auto colFormat = [](const char* caption, const char* type, const char* align, int total,
+                              int kind, int scale, const char* formula) {
+        CKqColumnFormat s;
         s.caption = QString::fromUtf8(caption);
         s.type = QString::fromUtf8(type);
         s.align = QString::fromUtf8(align);
@@ -81,25 +81,25 @@ TEST(FormDefSpec, BuildWritesWhatParseReadsBack) {
         return s;
     };
     const Case cases[] = {
-        {spec("金额", "NUMBER", "RIGHT", 1, 2, -2, "#c1/2"), "金额/NUMBER/RIGHT/12/-2/#c1/2"},
-        {spec("摘要", "", "", 1, 0, 0, ""), "摘要/STRING/LEFT/00/0/"},
-        {spec("a", "MDBSTRING", "MID", 2, 5, 3, "x"), "a/MDBSTRING/MID/00/3/x"},
-        {spec("b", "NUMBER", "LEFT", 2, 1, 0, ""), "b/NUMBER/LEFT/21/0/"},
+        {colFormat("金额", "NUMBER", "RIGHT", 1, 2, -2, "#c1/2"), "金额/NUMBER/RIGHT/12/-2/#c1/2"},
+        {colFormat("摘要", "", "", 1, 0, 0, ""), "摘要/STRING/LEFT/00/0/"},
+        {colFormat("a", "MDBSTRING", "MID", 2, 5, 3, "x"), "a/MDBSTRING/MID/00/3/x"},
+        {colFormat("b", "NUMBER", "LEFT", 2, 1, 0, ""), "b/NUMBER/LEFT/21/0/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString text = BuildColumnSpec(c.spec);
+        const QString text = BuildColumnFormat(c.colFormat);
         EXPECT_EQ(text, QString::fromUtf8(c.text));
-        CKqColumnSpec back;
-        EXPECT_TRUE(ParseColumnSpec(text, back));
-        EXPECT_EQ(BuildColumnSpec(back), text);
+        CKqColumnFormat back;
+        EXPECT_TRUE(ParseColumnFormat(text, back));
+        EXPECT_EQ(BuildColumnFormat(back), text);
     }
     // A formula or computed column carries no field.
     CKqFormFormula f(112, 1010, 0, 2, QString());
-    f.SetColumnSpec(spec("c", "NUMBER", "RIGHT", 1, 2, 0, "#c1"));
+    f.SetColumnFormat(colFormat("c", "NUMBER", "RIGHT", 1, 2, 0, "#c1"));
     EXPECT_EQ(f.nType, 100);
     f.nType = 7;
-    f.SetColumnSpec(spec("c", "STRING", "LEFT", 0, 0, 0, ""));
+    f.SetColumnFormat(colFormat("c", "STRING", "LEFT", 0, 0, 0, ""));
     EXPECT_EQ(f.nType, 7);
 }
 

@@ -89,12 +89,12 @@ protected:
     qint32 Count(const QString& sql) { return QueryScalarLong(&db, sql); }
 
     // Stores the formulas of the test kind under form 0 with other texts.
-    void StoreFormulas(const QStringList& specs) {
+    void StoreFormulas(const QStringList& formats) {
         TestDoc doc(&db);
         ASSERT_TRUE(doc.RebuildLayout());
         CKqFormDef def = doc.m_formDef;
-        for (int i = 0; i < specs.size() && i < def.m_formulas.size(); ++i)
-            if (!specs[i].isNull()) def.m_formulas[i].sFormula = specs[i];
+        for (int i = 0; i < formats.size() && i < def.m_formulas.size(); ++i)
+            if (!formats[i].isNull()) def.m_formulas[i].sFormula = formats[i];
         def.StoreDefinition();
     }
 
@@ -121,7 +121,7 @@ TEST_F(KqDocTest, ATemplateWithoutDefinitionStoresItsDefaultAndLaysItOut) {
     EXPECT_EQ(doc.GetColumnCount(), 4);
     EXPECT_EQ(doc.m_colFormula, QVector<int>({0, 1, 2, 3}));
     EXPECT_EQ(doc.m_colWidths, QVector<int>({10, 10, 10, 12}));
-    EXPECT_EQ(doc.ColumnOf(3).spec.kind, CKqColumnSpec::Computed);
+    EXPECT_EQ(doc.ColumnOf(3).colFormat.kind, CKqColumnFormat::Computed);
     EXPECT_EQ(doc.ColumnOf(3).editWidth, 12);
     // System fields get a cell on their line; the user's field is printed only.
     ASSERT_EQ(doc.m_headLines.size(), 1);
@@ -344,7 +344,7 @@ TEST_F(KqDocTest, FormulaColumnsComputeInLabelOrderWithReferencesAndRanges) {
                    QStringLiteral("备注/NUMBER/LEFT/02/0/1:@04+#c2")});
     TestDoc ordered(&db);
     ASSERT_TRUE(ordered.RebuildLayout());
-    EXPECT_EQ(ordered.ColumnOf(4).spec.formula, "1:2:#c5*2+#c2") << "@04 is formula 4's text";
+    EXPECT_EQ(ordered.ColumnOf(4).colFormat.formula, "1:2:#c5*2+#c2") << "@04 is formula 4's text";
     ordered.SetRows({{"", "3", ""}});
     StoreFormulas({QString(), QString(), QString(),
                    QStringLiteral("金额/NUMBER/RIGHT/12/0/2:#c5*2"),
@@ -386,11 +386,11 @@ TEST_F(KqDocTest, AMalformedDefinitionIsToldAndTheDefaultOneOpens) {
     const QString moreRefs = QStringLiteral("@04").repeated(55);
     const struct {
         const char* what;
-        QList<QPair<int, QString>> specs;
+        QList<QPair<int, QString>> formats;
         const char* told;
     } cases[] = {
         {"unknown type", {{1, "数量/DATE/RIGHT/10/0/"}}, "第2栏“数量”：未知的数据类型“DATE”"},
-        {"malformed spec", {{2, "单价/NUMBER/RIGHT/1x"}}, "第3栏“单价”：栏目类型“1x”出错"},
+        {"malformed colFormat", {{2, "单价/NUMBER/RIGHT/1x"}}, "第3栏“单价”：栏目类型“1x”出错"},
         {"formula",
          {{3, "金额/NUMBER/RIGHT/12/0/#c2*(#c3"}},
          "第4栏“金额”：栏公式：“#c2*(#c3”出错！"},
@@ -406,14 +406,14 @@ TEST_F(KqDocTest, AMalformedDefinitionIsToldAndTheDefaultOneOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList specs(5);
-        for (const auto& [index, spec] : c.specs) specs[index] = spec;
+        QStringList formats(5);
+        for (const auto& [index, colFormat] : c.formats) formats[index] = colFormat;
         db.execute("DELETE FROM KqFormList");
         db.execute("DELETE FROM KqFormFormula");
-        StoreFormulas(specs);
+        StoreFormulas(formats);
         const QString stored =
             QueryScalarString(&db, "SELECT RTrim(sFormula) FROM KqFormFormula WHERE nCol=" +
-                                       QString::number(c.specs.first().first));
+                                       QString::number(c.formats.first().first));
 
         const qsizetype told = ui.messages().size();
         TestDoc doc(&db);
@@ -423,11 +423,11 @@ TEST_F(KqDocTest, AMalformedDefinitionIsToldAndTheDefaultOneOpens) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << qPrintable(text);
         EXPECT_TRUE(text.startsWith("文档“测试文档”"));
         EXPECT_TRUE(text.endsWith("文档按默认格式打开。"));
-        EXPECT_EQ(doc.ColumnOf(1).spec.type, "NUMBER") << "the default definition";
-        EXPECT_EQ(doc.ColumnOf(3).spec.formula, "#c2*#c3");
+        EXPECT_EQ(doc.ColumnOf(1).colFormat.type, "NUMBER") << "the default definition";
+        EXPECT_EQ(doc.ColumnOf(3).colFormat.formula, "#c2*#c3");
         EXPECT_EQ(doc.GetColumnCount(), 4);
         EXPECT_EQ(QueryScalarString(&db, "SELECT RTrim(sFormula) FROM KqFormFormula WHERE nCol=" +
-                                             QString::number(c.specs.first().first)),
+                                             QString::number(c.formats.first().first)),
                   stored)
             << "the stored definition stays for mending";
     }
