@@ -644,15 +644,7 @@ bool CKqDoc::SaveModified() {
     QString question;
     if (!GetSavePrompt(question)) return true;
     if (question.isEmpty()) question = QStringLiteral("当前文档已发生了变化，存盘吗？");
-    switch (fw::interaction().message(question, QString(), fw::MsgIcon::Question,
-                                      fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Yes)) {
-        case fw::MsgAnswer::Yes:
-            return DoFileSave();
-        case fw::MsgAnswer::No:
-            return true;
-        default:
-            return false;
-    }
+    return AskToSave(question);
 }
 
 bool CKqDoc::DoFileSave() {

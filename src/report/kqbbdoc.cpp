@@ -174,15 +174,7 @@ bool CKqbbDoc::SaveModified() {
         question =
             QStringLiteral("当前报表：\n\n  %1\n\n    已被改变，存盘吗？").arg(m_strMotherPath);
     }
-    switch (fw::interaction().message(question, QString(), fw::MsgIcon::Question,
-                                      fw::MsgButtons::YesNoCancel, fw::MsgAnswer::Yes)) {
-        case fw::MsgAnswer::Yes:
-            return DoFileSave();
-        case fw::MsgAnswer::No:
-            return true;
-        default:
-            return false;
-    }
+    return AskToSave(question);
 }
 
 bool CKqbbDoc::DoFileSave() {

@@ -81,8 +81,12 @@ void Document::OnCloseDocument() {
 bool Document::SaveModified() {
     if (!m_modified) return true;
     const QString name = m_title.isEmpty() ? m_pathName : m_title;
-    switch (interaction().message(QStringLiteral("是否保存对“%1”的修改？").arg(name), QString(),
-                                  MsgIcon::Question, MsgButtons::YesNoCancel, MsgAnswer::Yes)) {
+    return AskToSave(QStringLiteral("是否保存对“%1”的修改？").arg(name));
+}
+
+bool Document::AskToSave(const QString& question) {
+    switch (interaction().message(question, QString(), MsgIcon::Question, MsgButtons::YesNoCancel,
+                                  MsgAnswer::Yes)) {
         case MsgAnswer::Yes:
             return DoFileSave();
         case MsgAnswer::No:

@@ -57,6 +57,11 @@ public:
     // Saves under the path name; false when saving failed.
     virtual bool DoFileSave();
 
+protected:
+    // Puts the save question (Yes saves, No discards, Cancel keeps the
+    // document open); true when the document may close.
+    bool AskToSave(const QString& question);
+
 private:
     friend class DocTemplate;
     QString m_title;
