@@ -156,3 +156,11 @@ int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams&
 int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql) {
     return GuardedWrite(db, writeSql, {}, countSql, {});
 }
+
+QString BlankTextCondition(const QString& column) {
+    return QStringLiteral("(%1 Is Null Or Trim(%1)='')").arg(column);
+}
+
+QString NotBlankTextCondition(const QString& column) {
+    return QStringLiteral("Trim(%1)<>''").arg(column);
+}

@@ -21,6 +21,11 @@ bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups);
 // TRUE when the database has a table of that name (case does not matter).
 bool TableExists(fw::Database* db, const QString& table);
 
+// A text column that holds nothing: NULL, empty or only blanks. Its negation,
+// NotBlankTextCondition, is true only for a text with a non-blank character.
+QString BlankTextCondition(const QString& column);
+QString NotBlankTextCondition(const QString& column);
+
 // TRUE when the table has a column of that name (case does not matter).
 // Throws fw::DbError when the table does not exist.
 bool FieldExists(fw::Database* db, const QString& table, const QString& column);

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <unordered_map>
 
+#include "base/dbfunctions.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
@@ -84,10 +85,9 @@ QMap<QString, GroupList> readLines(fw::Database& db) {
     QMap<QString, GroupList> lines;
     fw::Recordset rs(db);
     rs.open(
-        QStringLiteral("Select KNO+'',TT,iif(CER='',0,iif(CER<>'',1,2)),bz,F,Sum(MY),"
-                       "Sum(NU) "
-                       "From P0 Where MK='4' "
-                       "Group By KNO+'',TT,iif(CER='',0,iif(CER<>'',1,2)),bz,F"));
+        QStringLiteral("Select KNO+'',TT,%1,bz,F,Sum(MY),Sum(NU) From P0 Where MK='4' "
+                       "Group By KNO+'',TT,%1,bz,F")
+            .arg(QStringLiteral("iif(%1,1,0)").arg(NotBlankTextCondition(QStringLiteral("CER")))));
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
         CLedgerBalanceCache::Group group;

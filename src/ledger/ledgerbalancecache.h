@@ -19,9 +19,9 @@ class Database;
 class CLedgerBalanceCache {
 public:
     // Kind of line, as the month conditions of the amount functions see its
-    // voucher number: an opening row (empty number), a voucher line, or a
-    // line without a number, which only the closing balance counts.
-    enum LineKind { OpeningRow = 0, VoucherLine = 1, NoNumber = 2 };
+    // voucher number: an opening row (an empty, blank or NULL number) or a
+    // voucher line.
+    enum LineKind { OpeningRow = 0, VoucherLine = 1 };
 
     struct Group {
         QString month;     // TT

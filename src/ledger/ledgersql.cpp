@@ -1,5 +1,6 @@
 #include "ledger/ledgersql.h"
 
+#include "base/dbfunctions.h"
 #include "platform/db/sqltext.h"
 
 namespace {
@@ -17,7 +18,7 @@ QString Upper(const QString& code) {
 }  // namespace
 
 QString OpeningLineCondition() {
-    return QStringLiteral("(CER Is Null Or Trim(CER)='')");
+    return BlankTextCondition(QStringLiteral("CER"));
 }
 
 QString AccountTreeCondition(const QString& column) {

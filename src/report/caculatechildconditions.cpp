@@ -1,6 +1,7 @@
 // The conditions of ledger queries: month and code arguments of the ledger's
 // data-fetch functions turned into WHERE conditions, and the amount kinds.
 
+#include "base/dbfunctions.h"
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
 #include "platform/db/sqltext.h"
@@ -81,10 +82,11 @@ QString CCaculateChild::MonthCondition(const MonthList& months, int mode, const 
     QString condition = conditions.join(QStringLiteral(" OR "));
     if (!secondColumn.isEmpty()) {
         if (mode == MonthsThemselves)
-            condition = QStringLiteral("(%1) AND %2<>''").arg(condition, secondColumn);
+            condition =
+                QStringLiteral("(%1) AND %2").arg(condition, NotBlankTextCondition(secondColumn));
         else if (mode == BeforeMonth)
-            condition +=
-                QStringLiteral(" OR (%1='%2' AND %3='')").arg(column, single, secondColumn);
+            condition += QStringLiteral(" OR (%1='%2' AND %3)")
+                             .arg(column, single, BlankTextCondition(secondColumn));
     }
     return QLatin1Char('(') + condition + QLatin1Char(')');
 }

@@ -166,4 +166,40 @@ TEST_F(LedgerFunctionsTest, ReadsAnotherYearFileNamedInTheFormula) {
     EXPECT_EQ(kqtest::FileStamp(other), stamp);
 }
 
+// A file the ledger never wrote may keep its opening rows under a blank or a
+// NULL voucher number: they are opening rows to every function, on the fast
+// path and on the plain query alike.
+TEST_F(LedgerFunctionsTest, BlankAndNullNumbersAreOpeningRows) {
+    const QString other = book.dir.file(QStringLiteral("2005.zwd"));
+    {
+        fw::Database db;
+        db.create(other);
+        CreateShellTables(&db);
+        InsertShellDefaults(&db, 2005, {QStringLiteral("0001")});
+        CreateLedgerTables(&db);
+        for (const char* row : {"'20050101','',0,'1001',1,100", "'20050101','    ',0,'1001',1,200",
+                                "'20050101',NULL,0,'1001',1,400", "'20050110','0001',1,'1001',1,8"})
+            db.execute(QStringLiteral("INSERT INTO P0(T,CER,RN,KNO,F,MY,NU,MK,TT,bz) "
+                                      "VALUES(%1,0,'4','01','0')")
+                           .arg(QLatin1String(row)));
+    }
+    const struct {
+        const char* formula;
+        const char* expected;
+    } cases[] = {{"yjc(1001, 1, \"%1\")", "700"},
+                 {"fj(1001, 1, \"%1\")", "8"},
+                 {"yjm(1001, 1, \"%1\")", "708"}};
+    for (const bool fast : {true, false}) {
+        CLedgerFunctions::SetFastPath(fast);
+        for (const auto& c : cases) {
+            QString value;
+            int type = 0;
+            const QString formula = QString::fromUtf8(c.formula).arg(other);
+            EXPECT_TRUE(eval.Evaluate(formula, value, type)) << eval.GetErrorCode();
+            EXPECT_EQ(value, QString::fromUtf8(c.expected)) << formula.toStdString() << " fast " << fast;
+        }
+    }
+    CLedgerFunctions::SetFastPath(true);
+}
+
 }  // namespace

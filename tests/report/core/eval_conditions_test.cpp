@@ -29,12 +29,12 @@ TEST_F(ConditionTest, MonthConditions) {
         const char* expected;  // the condition, or empty when it fails
         int error;
     } cases[] = {
-        {"3", 0, "CER", "((TT='03') AND CER<>'')", 0},
-        {"1:3;5", 0, "CER", "(((TT>='01' AND TT<='03') OR TT='05') AND CER<>'')", 0},
-        {"3:1", 0, "CER", "(((TT>='01' AND TT<='03')) AND CER<>'')", 0},
-        {"#y1", 0, "CER", "(((TT>='01' AND TT<='03')) AND CER<>'')", 0},
+        {"3", 0, "CER", "((TT='03') AND Trim(CER)<>'')", 0},
+        {"1:3;5", 0, "CER", "(((TT>='01' AND TT<='03') OR TT='05') AND Trim(CER)<>'')", 0},
+        {"3:1", 0, "CER", "(((TT>='01' AND TT<='03')) AND Trim(CER)<>'')", 0},
+        {"#y1", 0, "CER", "(((TT>='01' AND TT<='03')) AND Trim(CER)<>'')", 0},
         {" 12 ", 0, "", "(TT='12')", 0},
-        {"3", 1, "CER", "(TT<'03' OR (TT='03' AND CER=''))", 0},
+        {"3", 1, "CER", "(TT<'03' OR (TT='03' AND (CER Is Null Or Trim(CER)='')))", 0},
         {"3", 1, "", "(TT<'03')", 0},
         {"3", 2, "CER", "(TT<='03')", 0},
         {":3", 0, "CER", "", CCaculateChild::ErrMonth},
