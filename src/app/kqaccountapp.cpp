@@ -1,5 +1,6 @@
 #include "app/kqaccountapp.h"
 
+#include "generator/pzmaker.h"
 #include "ledger/closemonthdlg.h"
 #include "ledger/voucherclassdlg.h"
 #include "ledger/zwdatatype.h"
@@ -37,6 +38,9 @@ void CKqAccountApp::RegisterModules() {
     // list's.
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
+    // The ledger's vouchers reach the documents they were generated from
+    // through the generator's descriptor.
+    CVoucherGeneratorLink::SetFactory([] { return std::make_unique<CPzMaker>(); });
 }
 
 const QList<CKqRuledCommand<CKqAccountApp>>& CKqAccountApp::Commands() {

@@ -1,0 +1,155 @@
+#include "generator/pzmaker.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/dbfunctions.h"
+#include "base/kqdbset.h"
+#include "base/kqparam.h"
+#include "generator/filepattern.h"
+#include "platform/sys/interaction.h"
+#include "shell/kqapp.h"
+
+namespace {
+
+const QString kStockBookName = QStringLiteral("存货账套");
+const QString kStockBookPattern = QStringLiteral(".\\*.CHD");
+
+CPzSourceKind SourceKind(char kindChar, const QStringList& tables, const QStringList& dates,
+                         const QStringList& numbers) {
+    return {CPzMaker::kStockBook, kindChar, tables, dates, numbers};
+}
+
+int AccountingYear() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetYear() : 0;
+}
+
+}  // namespace
+
+void CPzMaker::Init(fw::Database& yearDb) {
+    m_pYearDb = &yearDb;
+    InitSourceKinds();
+    InitDataSources();
+    InitGenerators();
+}
+
+void CPzMaker::InitSourceKinds() {
+    m_sourceKinds.clear();
+    const QStringList stockTables{QStringLiteral("GdDir"), QStringLiteral("P3")};
+    const QStringList months{QStringLiteral("TT"), QStringLiteral("TT")};
+    const QStringList numbers{QStringLiteral("CER"), QStringLiteral("CER")};
+    for (char kind : {'1', '2', '3', '4', '5'})
+        m_sourceKinds << SourceKind(kind, stockTables, months, numbers);
+    // A sales document keeps its revenue voucher apart from its cost voucher.
+    m_sourceKinds << SourceKind('6', {QStringLiteral("GdDir")}, {QStringLiteral("STT")},
+                                {QStringLiteral("SCER")});
+    m_sourceKinds << SourceKind(
+        '7', {QStringLiteral("MoneySheetDir"), QStringLiteral("MoneySheet")}, months, numbers);
+}
+
+void CPzMaker::InitDataSources() {
+    m_dataSources.clear();
+    const auto role = [](const char* name, char mark, QStringList captions) {
+        return CPzAccountRole{QString::fromUtf8(name), mark, std::move(captions)};
+    };
+    const QString warehouse = QStringLiteral("仓    库");
+    const QString item = QStringLiteral("存    货");
+    const QString unit = QStringLiteral("单    位");
+    const QString party = QStringLiteral("客    户");
+    const QString outlet = QStringLiteral("零售点");
+    CPzDataSource stock{kStockBookName, kStockBookPattern, QStringLiteral("CH"), {}};
+    stock.roles = {
+        role("存货(资产类)", '1', {warehouse, item}),
+        role("存货销售收入(损益类)", '0', {item}),
+        role("存货销售成本(损益类)", '0', {item}),
+        role("存货领用成本(损益类或成本类)", '0', {unit}),
+        role("存货进项税(负债类)", '0', {item}),
+        role("存货销项税(负债类)", '0', {item}),
+        role("应付账款(负债类)", '0', {party}),
+        role("应收账款(资产类)", '0', {party}),
+        role("货币资金(资产类)", '0', {QStringLiteral("货币资金")}),
+        role("零售库存(资产类)", '0', {outlet}),
+        role("进销差价(资产类)", '0', {outlet}),
+    };
+    m_dataSources << stock;
+    // The set of books' own entry replaces the built-in pattern.
+    CKqParam param(m_pYearDb);
+    for (int i = 0; i < m_dataSources.size(); ++i) {
+        QString stored;
+        try {
+            stored = param.ReadValue(kDataFileParam, i);
+        } catch (const fw::DbError&) {
+            // A year file without the row's table keeps the built-in pattern.
+        }
+        if (!stored.isEmpty()) m_dataSources[i].dataFile = stored;
+    }
+}
+
+void CPzMaker::InitGenerators() {
+    m_generators.clear();
+    const struct {
+        const char* name;
+        int sourceKind;
+    } rows[] = {
+        {"存货购进", 0},     {"存货销售成本", 1}, {"内部调拨成本", 2},
+        {"存货领用", 3},     {"存货移库", 4},     {"存货损溢", 0},
+        {"存货销售收入", 5}, {"付存货货款", 6},   {"收存货货款", 6},
+    };
+    for (const auto& row : rows)
+        m_generators << CPzGeneratorDef{QString::fromUtf8(row.name), row.sourceKind, kStockBook};
+}
+
+int CPzMaker::GetGeneratorInUse() {
+    return QueryScalarLong(m_pYearDb,
+                           QStringLiteral("Select iif(Count(*)>0,val(max(CsVal)),-1) From "
+                                          "SysCsTab Where Cs=? And CsN=1"),
+                           {kGeneratorParam});
+}
+
+int CPzMaker::DataSourceOf(int generator) const {
+    if (generator < 0 || generator >= m_generators.size()) return -1;
+    return m_generators[generator].dataSource;
+}
+
+bool CPzMaker::OpenDataFile(int dataSource, fw::Database& db) {
+    if (db.isOpen()) db.close();
+    if (dataSource < 0 || dataSource >= m_dataSources.size() || !m_pYearDb) return false;
+    CPzDataSource& source = m_dataSources[dataSource];
+    const QString year = QString::number(AccountingYear());
+    // Relative patterns mean the year data file's folder, as they did for
+    // every earlier open; the current folder stays there.
+    QDir::setCurrent(QFileInfo(m_pYearDb->path()).absolutePath());
+    for (const QString& path : FindFilesByPattern(source.dataFile)) {
+        if (QFileInfo(path).completeBaseName().compare(year, Qt::CaseInsensitive) != 0) continue;
+        source.dataFile = path;
+        try {
+            db.open(path);
+            if (TableExists(&db, source.checkTable)) return true;
+        } catch (const fw::DbError&) {
+            // Not a database this program can read: the open failed.
+        }
+        break;
+    }
+    source.dataFile.clear();
+    return false;
+}
+
+bool CPzMaker::CheckReady(fw::Database& db) {
+    m_nGeneratorInUse = GetGeneratorInUse();
+    // A stored number beyond the list names no generator either.
+    if (DataSourceOf(m_nGeneratorInUse) < 0) {
+        fw::messageBox(QStringLiteral("未选择在使用凭证生成器"), QString(), fw::MsgIcon::Error);
+        return false;
+    }
+    if (!OpenDataFile(DataSourceOf(m_nGeneratorInUse), db)) {
+        fw::messageBox(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径"), QString(),
+                       fw::MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool CPzMaker::CodeFallsUnder(const QString& code, const QString& item, const QString& separator) {
+    return item.isEmpty() || code == item || code.startsWith(item + separator);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "generator/pzmakerdefs.h"
+#include "ledger/vouchergeneratorlink.h"
+#include "platform/db/database.h"
+
+// The voucher generator's descriptor: the source document kinds, the nine
+// generators, the data sources with their account roles, the generator in
+// use, the finding of the related data file and the write-back of voucher
+// references into that file. Each user builds one, calls Init with the open
+// year database, uses it and lets it go; what lasts is in SysCsTab of the
+// year database and in the related file.
+//
+// Errors. Init, OpenDataFile and CodeFallsUnder show nothing and do not
+// throw (OpenDataFile turns an engine error into false). GetGeneratorInUse
+// and CheckReady throw fw::DbError when the year database fails; CheckReady
+// shows its refusals with the error icon. The write-back calls (the
+// ledger's link) show every refusal and every engine error with the error
+// icon and answer false; they never throw. Each opens the related file in a
+// database of its own, closed when the call ends, and writes there in one
+// transaction, so an engine error leaves the related file as it was.
+class CPzMaker : public CVoucherGeneratorLink {
+public:
+    // The data source of the related inventory and receivable book.
+    static constexpr int kStockBook = 0;
+    // SysCsTab rows of the year database: the data file of each data source
+    // (CsN = data source) and the generator in use (CsN 1).
+    static constexpr int kDataFileParam = 9130;
+    static constexpr int kGeneratorParam = 9131;
+    // SysCsTab rows of the related file: Cs 6, CsN = month, the monthly
+    // cost calculation sheet with one seven-character slot per monthly
+    // generator in CsNa.
+    static constexpr int kCostSheetParam = 6;
+    static constexpr int kSlotWidth = 7;
+
+    CPzMaker() = default;
+    ~CPzMaker() override = default;
+
+    // Keeps the year database and builds the tables: source kinds, data
+    // sources (with the set of books' data file entries), generators.
+    void Init(fw::Database& yearDb) override;
+    void Init(fw::Database* yearDb) { Init(*yearDb); }
+
+    // The number stored under Cs 9131, CsN 1; -1 when none is stored.
+    int GetGeneratorInUse();
+    // Finds the related data file of data source i (the first file matching
+    // its data file text whose title is the accounting year) and opens it in
+    // db. True when it is open and holds the check table; on false the data
+    // file text is empty. Changes the process's current folder to the year
+    // data file's folder and leaves it there: relative patterns mean that
+    // folder.
+    bool OpenDataFile(int dataSource, fw::Database& db);
+    // Reads the generator in use and opens its related data file in db;
+    // refuses with a message when there is none or the file does not open.
+    bool CheckReady(fw::Database& db);
+    // True when the item is empty, equals the code or is the code's prefix
+    // followed by the separator: 01 covers 01 and 01-003, not 011.
+    static bool CodeFallsUnder(const QString& code, const QString& item, const QString& separator);
+
+    // The write-back (the ledger's link). The source text names the chosen
+    // documents (six characters each) or, for the monthly generators 1 to
+    // 4, the month of the cost sheet.
+    bool CheckNotGenerated(int generator, const QString& key, QString& source) override;
+    bool MarkGenerated(int generator, const QString& key, const QString& month,
+                       const QString& number) override;
+    bool WriteVoucherToSource(const QString& source, const QString& oldMonth,
+                              const QString& oldNumber, const QString& newMonth,
+                              const QString& newNumber) override;
+    bool ClearVoucherInSource(const QString& source, const QString& month,
+                              const QString& number) override;
+
+    // The data source of generator n; -1 for a number that names none.
+    int DataSourceOf(int generator) const;
+
+    int m_nGeneratorInUse = -1;
+    fw::Database* m_pYearDb = nullptr;
+    QVector<CPzSourceKind> m_sourceKinds;
+    QVector<CPzGeneratorDef> m_generators;
+    QVector<CPzDataSource> m_dataSources;
+
+private:
+    void InitSourceKinds();
+    void InitDataSources();
+    void InitGenerators();
+
+    // Inner steps on the open related database. They show their refusals and
+    // throw fw::DbError.
+    bool CheckKindNotGenerated(int generator, const QString& key, fw::Database& db);
+    bool MarkKindGenerated(int generator, const QString& key, const QString& month,
+                           const QString& number, fw::Database& db);
+    bool MoveCostSheetVoucher(int kindChar, const QString& oldSlot, const QString& newSlot,
+                              fw::Database& db);
+    // Points the references of the source kind named by the source character
+    // from the old month and number to the new ones (empty: cleared).
+    bool MoveReferences(const QString& source, const QString& oldMonth, const QString& oldNumber,
+                        const QString& newMonth, const QString& newNumber);
+};

@@ -1,0 +1,246 @@
+// The voucher references that the documents of the related data file keep:
+// refused twice, written when a generated voucher is stored, moved when it
+// is renumbered and cleared when it is deleted.
+#include "base/kqdbset.h"
+#include "base/kqparam.h"
+#include "generator/pzmaker.h"
+#include "platform/db/sqltext.h"
+#include "platform/sys/interaction.h"
+
+namespace {
+
+// Document numbers and settlement sheet numbers are six characters long.
+constexpr int kNumberWidth = 6;
+// The monthly generators, whose source text is the month of a cost sheet.
+constexpr int kFirstMonthly = 1;
+constexpr int kLastMonthly = 4;
+
+const QString kOpenFailed = QStringLiteral("打开关联数据文件失败！");
+
+bool IsMonthly(int generator) {
+    return generator >= kFirstMonthly && generator <= kLastMonthly;
+}
+
+void ShowError(const QString& text) {
+    fw::messageBox(text, QString(), fw::MsgIcon::Error);
+}
+
+// The whole six-character numbers of a source text; a shorter rest is no number.
+QStringList DocumentNumbers(const QString& key) {
+    QStringList numbers;
+    for (int at = 0; at + kNumberWidth <= key.size(); at += kNumberWidth)
+        numbers << key.mid(at, kNumberWidth);
+    return numbers;
+}
+
+// The cost sheet of the month the source text names; false when the
+// related file has none.
+bool ReadCostSheet(const QString& key, CKqParam& sheet, fw::Database& db) {
+    const int month = static_cast<int>(fw::leadingNumber(key));
+    return CKqParam().Read(CPzMaker::kCostSheetParam, month, sheet, &db) > 0;
+}
+
+QString Slot(const QString& month, const QString& number) {
+    return month + QLatin1Char('_') + number;
+}
+
+// The cost sheet text with slot n (1 to 4) replaced; the text has room for it.
+QString WithSlot(const QString& sheet, int n, const QString& slot) {
+    return sheet.left((n - 1) * CPzMaker::kSlotWidth) + slot + sheet.mid(n * CPzMaker::kSlotWidth);
+}
+
+// Writes a cost sheet row again with its new slots, as one step.
+void RewriteSheet(CKqParam row, const QString& sheet, fw::Database& db) {
+    fw::Transaction transaction(db);
+    row.CsNa = sheet;
+    CKqParam().Delete(row.Cs, row.CsN, &db);
+    CKqParam().Insert(row, &db, fw::dbFailOnError);
+    transaction.commit();
+}
+
+// Runs one write-back call on the related database: an engine error is
+// shown and undoes the call's writes.
+template <typename Step>
+bool Guarded(fw::Database& db, Step step) {
+    try {
+        fw::Transaction transaction(db);
+        const bool done = step();
+        transaction.commit();
+        return done;
+    } catch (const fw::DbError& e) {
+        ShowError(e.text());
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CPzMaker::CheckNotGenerated(int generator, const QString& key, QString& source) {
+    fw::Database related;
+    if (!OpenDataFile(DataSourceOf(generator), related)) {
+        ShowError(kOpenFailed);
+        return false;
+    }
+    source = QString(QChar(m_sourceKinds[m_generators[generator].sourceKind].kindChar));
+    try {
+        return CheckKindNotGenerated(generator, key, related);
+    } catch (const fw::DbError& e) {
+        ShowError(e.text());
+        return false;
+    }
+}
+
+bool CPzMaker::CheckKindNotGenerated(int generator, const QString& key, fw::Database& db) {
+    if (IsMonthly(generator)) {
+        CKqParam sheet;
+        if (!ReadCostSheet(key, sheet, db)) {
+            ShowError(QStringLiteral("在存货数据文件中找不到%1月份的成本计算表！").arg(key));
+            return false;
+        }
+        const QString slot = sheet.CsNa.mid((generator - 1) * kSlotWidth, kSlotWidth);
+        if (slot.trimmed().isEmpty()) return true;
+        ShowError(QStringLiteral("%1月份的此类凭证已生成！").arg(key));
+        return false;
+    }
+    // A document is free while its voucher columns are empty or Null.
+    QString sql;
+    QString kind;
+    switch (generator) {
+        case 0:
+        case 5:
+            sql = QStringLiteral(
+                "Select Count(*) From GdDir Where Yw=? And GNO=? And (CER='' Or CER Is Null)");
+            kind = QString::number(generator);
+            break;
+        case 6:
+            sql = QStringLiteral(
+                "Select Count(*) From GdDir Where Yw=? And GNO=? And (SCER='' Or SCER Is Null)");
+            kind = QStringLiteral("1");
+            break;
+        default:
+            sql = QStringLiteral(
+                "Select Count(*) From MoneySheetDir Where Yw=? And JNO=? And (CER='' Or CER Is "
+                "Null)");
+            kind = QString::number(generator - 7);
+            break;
+    }
+    for (const QString& number : DocumentNumbers(key)) {
+        if (QueryScalarLong(&db, sql, {kind, number}) < 1) {
+            ShowError(QStringLiteral("单据：“%1”已生成凭证！,").arg(number));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPzMaker::MarkGenerated(int generator, const QString& key, const QString& month,
+                             const QString& number) {
+    fw::Database related;
+    if (!OpenDataFile(DataSourceOf(generator), related)) {
+        ShowError(QStringLiteral("打开关联数据文件失败,请删除此凭证后重新生成！"));
+        return false;
+    }
+    return Guarded(related,
+                   [&] { return MarkKindGenerated(generator, key, month, number, related); });
+}
+
+bool CPzMaker::MarkKindGenerated(int generator, const QString& key, const QString& month,
+                                 const QString& number, fw::Database& db) {
+    const auto markBoth = [&](const QString& head, const QString& lines, const QString& where,
+                              const fw::SqlParams& params) {
+        for (const QString& table : {head, lines})
+            db.execute(QStringLiteral("Update ") + table +
+                           QStringLiteral(" Set TT=?,CER=? Where ") + where,
+                       fw::SqlParams{month, number} + params, fw::dbFailOnError);
+    };
+    if (IsMonthly(generator)) {
+        markBoth(QStringLiteral("GdDir"), QStringLiteral("P3"), QStringLiteral("Yw=? And PTT=?"),
+                 {QString::number(generator), key});
+        CKqParam sheet;
+        if (!ReadCostSheet(key, sheet, db)) {
+            ShowError(
+                QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
+                    .arg(key));
+            return false;
+        }
+        QString text = sheet.CsNa;
+        while (text.size() / kSlotWidth < generator) text += QString(kSlotWidth, QLatin1Char(' '));
+        RewriteSheet(sheet, WithSlot(text, generator, Slot(month, number)), db);
+        return true;
+    }
+    for (const QString& document : DocumentNumbers(key)) {
+        switch (generator) {
+            case 0:
+            case 5:
+                markBoth(QStringLiteral("GdDir"), QStringLiteral("P3"),
+                         QStringLiteral("Yw=? And GNO=?"), {QString::number(generator), document});
+                break;
+            case 6:
+                // The revenue voucher: the header only.
+                db.execute(QStringLiteral("Update GdDir Set STT=?,SCER=? Where Yw='1' And GNO=?"),
+                           {month, number, document}, fw::dbFailOnError);
+                break;
+            default:
+                markBoth(QStringLiteral("MoneySheetDir"), QStringLiteral("MoneySheet"),
+                         QStringLiteral("Yw=? And JNO=?"),
+                         {QString::number(generator - 7), document});
+                break;
+        }
+    }
+    return true;
+}
+
+bool CPzMaker::WriteVoucherToSource(const QString& source, const QString& oldMonth,
+                                    const QString& oldNumber, const QString& newMonth,
+                                    const QString& newNumber) {
+    return MoveReferences(source, oldMonth, oldNumber, newMonth, newNumber);
+}
+
+bool CPzMaker::ClearVoucherInSource(const QString& source, const QString& month,
+                                    const QString& number) {
+    return MoveReferences(source, month, number, QString(), QString());
+}
+
+bool CPzMaker::MoveReferences(const QString& source, const QString& oldMonth,
+                              const QString& oldNumber, const QString& newMonth,
+                              const QString& newNumber) {
+    const CPzSourceKind* kind = nullptr;
+    for (const CPzSourceKind& k : m_sourceKinds)
+        if (!source.isEmpty() && source.at(0) == QChar(k.kindChar)) kind = &k;
+    // Manual vouchers and vouchers of other origins point at nothing.
+    if (!kind) return true;
+    fw::Database related;
+    if (!OpenDataFile(kind->dataSource, related)) {
+        ShowError(kOpenFailed);
+        return false;
+    }
+    return Guarded(related, [&] {
+        for (int i = 0; i < kind->tables.size(); ++i) {
+            const QString& date = kind->dateColumns[i];
+            const QString& number = kind->numberColumns[i];
+            related.execute(QStringLiteral("Update %1 Set %2=?,%3=? Where %2=? And %3=?")
+                                .arg(kind->tables[i], date, number),
+                            {newMonth, newNumber, oldMonth, oldNumber}, fw::dbFailOnError);
+        }
+        const QString newSlot = newMonth.isEmpty() && newNumber.isEmpty()
+                                    ? QString(kSlotWidth, QLatin1Char(' '))
+                                    : Slot(newMonth, newNumber);
+        return MoveCostSheetVoucher(kind->kindChar, Slot(oldMonth, oldNumber), newSlot, related);
+    });
+}
+
+bool CPzMaker::MoveCostSheetVoucher(int kindChar, const QString& oldSlot, const QString& newSlot,
+                                    fw::Database& db) {
+    // The cost vouchers of the monthly generators 1 to 4 ('2' to '5').
+    const int generator = kindChar - '1';
+    if (!IsMonthly(generator)) return true;
+    CKqParamArray sheets;
+    CKqParam().ReadGroup(kCostSheetParam, sheets, &db);
+    for (const CKqParam& sheet : sheets) {
+        if (sheet.CsNa.mid((generator - 1) * kSlotWidth, kSlotWidth) != oldSlot) continue;
+        RewriteSheet(sheet, WithSlot(sheet.CsNa, generator, newSlot), db);
+        return true;
+    }
+    ShowError(QStringLiteral("在存货数据文件中找不到成本凭证记录！"));
+    return false;
+}

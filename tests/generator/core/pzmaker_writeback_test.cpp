@@ -1,0 +1,208 @@
+// The voucher references in the related file: documents that carry a
+// voucher are refused, the new voucher's month and number are written into
+// its documents or its month's cost sheet, moved with a renumbered voucher
+// and cleared with a deleted one.
+#include <gtest/gtest.h>
+
+#include "relatedbook.h"
+#include "support/scriptedinteraction.h"
+
+namespace {
+
+using kqtest::RelatedBook;
+
+const QString kSevenBlanks(7, ' ');
+
+TEST(PzMakerWriteBack, PurchaseDocumentsMarkedOnceAndRefusedAfterwards) {
+    RelatedBook book;
+    book.AddDocument("0", "000012", "03");
+    book.AddDocument("0", "000015", "03", QVariant(), QVariant());  // Null: no voucher either
+    book.AddDocument("0", "000020", "03");
+    book.AddDocument("5", "000012", "03");  // same number, other kind
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+
+    QString source;
+    ASSERT_TRUE(maker.CheckNotGenerated(0, "000012000015", source));
+    EXPECT_EQ(source, "1");
+    ASSERT_TRUE(maker.MarkGenerated(0, "000012000015", "03", "0005"));
+    for (const char* number : {"000012", "000015"})
+        EXPECT_EQ(book.DocumentVouchers("0", number), QStringList(3, "03_0005")) << number;
+    EXPECT_EQ(book.DocumentVouchers("0", "000020"), QStringList(3, "_"));
+    EXPECT_EQ(book.DocumentVouchers("5", "000012"), QStringList(3, "_"));
+
+    // Chosen again: the first document that carries a voucher is named.
+    source.clear();
+    EXPECT_FALSE(maker.CheckNotGenerated(0, "000020000012000015", source));
+    EXPECT_EQ(source, "1");
+    EXPECT_EQ(ui.messageTexts(), QStringList{"单据：“000012”已生成凭证！,"});
+    EXPECT_EQ(ui.messages().last().icon, fw::MsgIcon::Error);
+
+    // A thirteenth character is no document; a gain-or-loss document of the
+    // same number is still free; a text with a quote is only a number.
+    EXPECT_TRUE(maker.CheckNotGenerated(5, "0000120", source));
+    EXPECT_EQ(source, "1");
+    EXPECT_FALSE(maker.CheckNotGenerated(5, "00'012", source));
+    EXPECT_EQ(ui.messageTexts().last(), "单据：“00'012”已生成凭证！,");
+}
+
+TEST(PzMakerWriteBack, SalesRevenueKeepsTheCostVoucher) {
+    RelatedBook book;
+    book.AddDocument("1", "000031", "03", "03", "0002");
+    CPzMaker maker = book.Maker();
+    QString source;
+    ASSERT_TRUE(maker.CheckNotGenerated(6, "000031", source));
+    EXPECT_EQ(source, "6");
+    ASSERT_TRUE(maker.MarkGenerated(6, "000031", "04", "0009"));
+    EXPECT_EQ(book.Texts("Select RTrim(TT) & RTrim(Cer) & '/' & RTrim(STT) & RTrim(SCer) From "
+                         "GdDir",
+                         {}),
+              QStringList{"030002/040009"});
+    kqtest::ScriptedInteraction ui;
+    EXPECT_FALSE(maker.CheckNotGenerated(6, "000031", source));
+    EXPECT_EQ(ui.messageTexts(), QStringList{"单据：“000031”已生成凭证！,"});
+}
+
+TEST(PzMakerWriteBack, SettlementSheetsOfPaymentAndReceipt) {
+    RelatedBook book;
+    book.AddSheet("0", "000007");
+    book.AddSheet("1", "000007");
+    CPzMaker maker = book.Maker();
+    QString source;
+    ASSERT_TRUE(maker.CheckNotGenerated(8, "000007", source));
+    EXPECT_EQ(source, "7");
+    ASSERT_TRUE(maker.MarkGenerated(8, "000007", "03", "0011"));
+    EXPECT_EQ(book.SheetVouchers("1", "000007"), QStringList(3, "03_0011"));
+    EXPECT_EQ(book.SheetVouchers("0", "000007"), QStringList(3, "_"));
+    EXPECT_TRUE(maker.CheckNotGenerated(7, "000007", source));
+}
+
+TEST(PzMakerWriteBack, MonthlyCostVoucherFillsItsSlot) {
+    RelatedBook book;
+    book.AddDocument("3", "000041", "03");
+    book.AddDocument("3", "000042", "04");
+    book.AddDocument("2", "000043", "03");
+    book.SetCostSheet(3, "");
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+
+    QString source;
+    ASSERT_TRUE(maker.CheckNotGenerated(3, "03", source));
+    EXPECT_EQ(source, "4");
+    ASSERT_TRUE(maker.MarkGenerated(3, "03", "03", "0008"));
+    EXPECT_EQ(book.CostSheet(3), QString(14, ' ') + "03_0008");
+    EXPECT_EQ(book.DocumentVouchers("3", "000041"), QStringList(3, "03_0008"));
+    EXPECT_EQ(book.DocumentVouchers("3", "000042"), QStringList(3, "_"));
+    EXPECT_EQ(book.DocumentVouchers("2", "000043"), QStringList(3, "_"));
+
+    // Another generator of the month has its own slot; the taken one refuses.
+    ASSERT_TRUE(maker.CheckNotGenerated(1, "03", source));
+    ASSERT_TRUE(maker.MarkGenerated(1, "03", "03", "0009"));
+    EXPECT_EQ(book.CostSheet(3), "03_0009" + kSevenBlanks + "03_0008");
+    EXPECT_FALSE(maker.CheckNotGenerated(3, "03", source));
+    EXPECT_EQ(ui.messageTexts(), QStringList{"03月份的此类凭证已生成！"});
+}
+
+TEST(PzMakerWriteBack, MissingCostSheet) {
+    RelatedBook book;
+    book.AddDocument("2", "000051", "05");
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+    QString source;
+    EXPECT_FALSE(maker.CheckNotGenerated(2, "05", source));
+    // Marking after the voucher was stored: the documents are marked, the
+    // missing sheet is reported.
+    EXPECT_FALSE(maker.MarkGenerated(2, "05", "05", "0001"));
+    EXPECT_EQ(book.DocumentVouchers("2", "000051"), QStringList(3, "05_0001"));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({"在存货数据文件中找不到05月份的成本计算表！",
+                           "在存货数据文件中找不到05月份的成本计算表,请删除此凭证后重新生成！"}));
+}
+
+TEST(PzMakerWriteBack, RenumberedVoucherTakesItsReferencesAlong) {
+    RelatedBook book;
+    book.AddDocument("0", "000012", "03", "03", "0005");
+    book.AddDocument("5", "000013", "03", "03", "0006");
+    book.AddDocument("4", "000015", "03", "03", "0004");
+    book.SetCostSheet(3, QString(21, ' ') + "03_0005");
+    book.SetCostSheet(4, QString(21, ' ') + "03_0004");
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+
+    ASSERT_TRUE(maker.WriteVoucherToSource("1", "03", "0005", "03", "0007"));
+    EXPECT_EQ(book.DocumentVouchers("0", "000012"), QStringList(3, "03_0007"));
+    EXPECT_EQ(book.DocumentVouchers("5", "000013"), QStringList(3, "03_0006"));
+    // A monthly cost voucher moves its documents and its slot, in whichever
+    // month's sheet the slot stands.
+    ASSERT_TRUE(maker.WriteVoucherToSource("5", "03", "0004", "04", "0001"));
+    EXPECT_EQ(book.DocumentVouchers("4", "000015"), QStringList(3, "04_0001"));
+    EXPECT_EQ(book.CostSheet(4), QString(21, ' ') + "04_0001");
+    EXPECT_EQ(book.CostSheet(3), QString(21, ' ') + "03_0005");
+
+    // A manual voucher points at nothing; no file is opened.
+    ASSERT_TRUE(maker.WriteVoucherToSource("0", "03", "0006", "03", "0001"));
+    ASSERT_TRUE(maker.WriteVoucherToSource("", "03", "0006", "03", "0001"));
+    EXPECT_EQ(book.DocumentVouchers("5", "000013"), QStringList(3, "03_0006"));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST(PzMakerWriteBack, DeletedVoucherFreesItsDocuments) {
+    RelatedBook book;
+    book.AddSheet("0", "000007", "03", "0011");
+    book.AddSheet("0", "000008", "03", "0012");
+    book.AddDocument("1", "000031", "03", "03", "0020");
+    book.SetCostSheet(3, "03_0020" + kSevenBlanks + "03_0021");
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+
+    ASSERT_TRUE(maker.ClearVoucherInSource("7", "03", "0011"));
+    EXPECT_EQ(book.SheetVouchers("0", "000007"), QStringList(3, "_"));
+    EXPECT_EQ(book.SheetVouchers("0", "000008"), QStringList(3, "03_0012"));
+
+    ASSERT_TRUE(maker.ClearVoucherInSource("2", "03", "0020"));
+    EXPECT_EQ(book.DocumentVouchers("1", "000031"), QStringList(3, "_"));
+    EXPECT_EQ(book.CostSheet(3), QString(14, ' ') + "03_0021");
+    QString source;
+    EXPECT_TRUE(maker.CheckNotGenerated(1, "03", source));
+
+    // No sheet holds the slot: the documents are freed all the same.
+    book.AddDocument("3", "000041", "03", "03", "0030");
+    EXPECT_FALSE(maker.ClearVoucherInSource("4", "03", "0030"));
+    EXPECT_EQ(book.DocumentVouchers("3", "000041"), QStringList(3, "_"));
+    EXPECT_EQ(ui.messageTexts(), QStringList{"在存货数据文件中找不到成本凭证记录！"});
+}
+
+TEST(PzMakerWriteBack, RelatedFileMissing) {
+    RelatedBook book(false);
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+    QString source = "x";
+    EXPECT_FALSE(maker.CheckNotGenerated(0, "000012", source));
+    EXPECT_EQ(source, "x");
+    EXPECT_FALSE(maker.MarkGenerated(0, "000012", "03", "0001"));
+    EXPECT_FALSE(maker.WriteVoucherToSource("1", "03", "0001", "03", "0002"));
+    EXPECT_FALSE(maker.ClearVoucherInSource("7", "03", "0001"));
+    // A generator number beyond the list has no related file either.
+    EXPECT_FALSE(maker.CheckNotGenerated(9, "000012", source));
+    const QString failed = "打开关联数据文件失败！";
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({failed, "打开关联数据文件失败,请删除此凭证后重新生成！", failed, failed,
+                           failed}));
+    for (const auto& m : ui.messages()) EXPECT_EQ(m.icon, fw::MsgIcon::Error);
+}
+
+TEST(PzMakerWriteBack, EngineErrorLeavesTheFileAsItWas) {
+    RelatedBook book(false);
+    // A related file whose document lines are missing.
+    kqtest::MakeRelatedFile(book.dir.file("2007.CHD"), [](const QString& t) { return t != "P3"; });
+    book.related.open(book.dir.file("2007.CHD"));
+    book.related.execute("INSERT INTO GdDir(Yw,GNo,PTT,TT,Cer) VALUES('0','000012','03','','')");
+    kqtest::ScriptedInteraction ui;
+    CPzMaker maker = book.Maker();
+    EXPECT_FALSE(maker.MarkGenerated(0, "000012", "03", "0005"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].icon, fw::MsgIcon::Error);
+    EXPECT_EQ(book.Texts("Select RTrim(TT) & '_' & RTrim(Cer) From GdDir", {}), QStringList{"_"});
+}
+
+}  // namespace
