@@ -42,7 +42,6 @@ public:
     // Keeps the year database and builds the tables: source kinds, data
     // sources (with the set of books' data file entries), generators.
     void Init(fw::Database& yearDb) override;
-    void Init(fw::Database* yearDb) { Init(*yearDb); }
 
     // The number stored under Cs 9131, CsN 1; -1 when none is stored.
     int GetGeneratorInUse();

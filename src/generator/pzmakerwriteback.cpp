@@ -205,8 +205,12 @@ bool CPzMaker::MoveReferences(const QString& source, const QString& oldMonth,
                               const QString& oldNumber, const QString& newMonth,
                               const QString& newNumber) {
     const CPzSourceKind* kind = nullptr;
-    for (const CPzSourceKind& k : m_sourceKinds)
-        if (!source.isEmpty() && source.at(0) == QChar(k.kindChar)) kind = &k;
+    for (const CPzSourceKind& k : m_sourceKinds) {
+        if (!source.isEmpty() && source.at(0) == QChar(k.kindChar)) {
+            kind = &k;
+            break;
+        }
+    }
     // Manual vouchers and vouchers of other origins point at nothing.
     if (!kind) return true;
     fw::Database related;
