@@ -2,6 +2,7 @@
 
 #include "generator/pzmaker.h"
 #include "ledger/closemonthdlg.h"
+#include "ledger/entrytemplatedlg.h"
 #include "ledger/voucherclassdlg.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
@@ -130,7 +131,10 @@ void CKqAccountApp::OnVoucherClasses() {
 }
 
 void CKqAccountApp::OnEntryTemplates() {
-    ReportFeatureMissing(QStringLiteral("分录模板"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CEntryTemplateDlg dlg(db, false);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnCloseMonth() {

@@ -1,6 +1,7 @@
 #include "base/kqutil.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -300,6 +301,12 @@ bool PutRowsOnClipboard(bool cut, const QString& source, const QStringList& rows
     QString text = (cut ? kCutMark : kCopyMark) + source + QLatin1Char('\n');
     for (const QString& row : rows) text += row + QLatin1Char('\n');
     return PutClipboardText(text, format, window);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    const QFileInfo x(a), y(b);
+    if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
 }
 
 bool TakeRowsFromClipboard(int format, QStringList& rows, QString& source, bool& cut,

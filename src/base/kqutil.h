@@ -55,6 +55,9 @@ bool PutRowsOnClipboard(bool cut, const QString& source, const QStringList& rows
 // is dropped; reading a cut takes it off the clipboard.
 bool TakeRowsFromClipboard(int format, QStringList& rows, QString& source, bool& cut,
                            QWidget* window = nullptr);
+// Whether two paths name one file (links resolved when both exist), as a
+// paste compares the rows' source with its own data file.
+bool IsSameFile(const QString& a, const QString& b);
 
 // Pinyin initial (A-Z) of the Chinese character the text begins with, by the
 // GB2312 ordering of the first level; "0" for a text that does not begin with

@@ -1,10 +1,10 @@
 #include "ledger/voucherclass.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
+#include "base/kqutil.h"
 #include "platform/db/database.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
@@ -163,12 +163,6 @@ namespace {
 constexpr int kLedgerModule = 1;
 constexpr int kClassesOperation = 2;
 
-bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo x(a), y(b);
-    if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
-    return x.absoluteFilePath() == y.absoluteFilePath();
-}
-
 }  // namespace
 
 QStringList DeleteVoucherClasses(fw::Database* db, const QStringList& codes) {
@@ -201,7 +195,7 @@ QStringList PasteVoucherClasses(fw::Database* db, const QString& currentFile,
         fw::messageBox(QStringLiteral("类别字长度不相等，不能粘贴！"));
         return added;
     }
-    if (SameFile(sourceFile, currentFile)) {
+    if (IsSameFile(sourceFile, currentFile)) {
         fw::messageBox(QStringLiteral("不能就地粘贴！"));
         return added;
     }
