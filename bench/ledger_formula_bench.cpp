@@ -1,15 +1,20 @@
 // Recalculation of a report sheet of 4,000 ledger formulas (opening balance,
 // debit and credit of the period and closing balance of 1,000 accounts) over
 // a year data file of 1,000,000 voucher lines: answered from the accounts'
-// grouped lines, once with the groups read before and once right after a
-// change of the data; and the plain query per formula as the reference.
+// grouped lines, with the groups read before, right after a voucher save, a
+// review or a cancelled review through the voucher store, and right after a
+// change the groups were not told about; and the plain query per formula as
+// the reference.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <stdexcept>
 
 #include "ledger/core/ledgerbook.h"
+#include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
+#include "ledger/voucherhead.h"
 #include "shell/kqapp.h"
 
 namespace {
@@ -21,12 +26,61 @@ struct Sheet {
     kqtest::LedgerBook book{kqtest::LedgerBook::Generated{kAccounts, kLines}};
     QStringList formulas;
 
+    int vouchers = 0;  // saved through the store, numbered 0001, 0002, ... in month 06
+
     Sheet() {
         for (int a = 0; a < kAccounts; ++a) {
             const QString code = kqtest::GeneratedAccount(a);
             for (const char* kind : {"yjc", "fj", "fd", "yjm"})
                 formulas << QStringLiteral("%1(%2, #y)").arg(QLatin1String(kind), code);
         }
+        for (const QString& code : {Debit(), Credit()})
+            GetCurDatabase()->execute(QStringLiteral("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,?,2)"),
+                                      {code, code});
+    }
+
+    // The accounts of the stored vouchers, and the formulas of their parents.
+    static QString Debit() { return kqtest::GeneratedAccount(7) + QStringLiteral("-01"); }
+    static QString Credit() { return kqtest::GeneratedAccount(500) + QStringLiteral("-02"); }
+    QStringList TouchedFormulas() const {
+        return formulas.mid(7 * 4, 4) + formulas.mid(500 * 4, 4);
+    }
+
+    void LogIn(const char* operatorNo) {
+        book.app.GetEnvironment().SetFileAndOperator(book.path, QLatin1String(operatorNo));
+    }
+    static QString Number(int voucher) { return QString::number(voucher + 10000).right(4); }
+
+    // A new voucher of month 06 saved by operator 102, not reviewed; its number.
+    int SaveVoucher() {
+        LogIn("102");
+        CVoucherHead head;
+        head.m_strDate = QStringLiteral("20070620");
+        head.m_strMonth = QStringLiteral("06");
+        head.m_strNumber = Number(++vouchers);
+        head.m_strMaker = QStringLiteral("102");
+        CVoucherLineArray lines;
+        for (int i = 0; i < 2; ++i) {
+            CVoucherLine line;
+            line.m_strSummary = QStringLiteral("摘要");
+            line.m_strAccount = i ? Credit() : Debit();
+            line.m_nDirection = i ? -1 : 1;
+            line.m_dAmount = 100 + vouchers * 0.25;
+            lines.Add(line);
+        }
+        if (CVoucherHead::Save(head, lines, {}, {}, GetCurDatabase()) != CVoucherHead::Saved)
+            throw std::runtime_error("the voucher was not saved");
+        return vouchers;
+    }
+    // Review and its cancellation by operator 103.
+    void SetReviewed(int voucher, bool reviewed) {
+        LogIn("103");
+        QString message;
+        const QString month = QStringLiteral("06");
+        if (!(reviewed
+                  ? CVoucherHead::Review(message, month, Number(voucher), GetCurDatabase())
+                  : CVoucherHead::CancelReview(message, month, Number(voucher), GetCurDatabase())))
+            throw std::runtime_error(message.toStdString());
     }
 
     // One recalculation: a fresh evaluator over the given formulas.
@@ -66,8 +120,9 @@ void BM_LedgerSheetRecalculate(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerSheetRecalculate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A voucher line changed before every recalculation: every account's lines
-// are grouped again.
+// A voucher line changed by a statement of its own before every
+// recalculation, as maintenance or another program would: every account's
+// lines are grouped again.
 void BM_LedgerSheetAfterChange(benchmark::State& state) {
     Sheet& s = sheet();
     CLedgerFunctions::SetFastPath(true);
@@ -81,6 +136,59 @@ void BM_LedgerSheetAfterChange(benchmark::State& state) {
     Finish(state, int(s.formulas.size()), failures);
 }
 BENCHMARK(BM_LedgerSheetAfterChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first recalculation after a write of the voucher store (a save of a
+// voucher not reviewed, a review, or a cancelled review), which the groups
+// follow without reading the file again; the answers of the accounts written
+// are checked against the plain queries at the end.
+void RecalculateAfterStoreWrites(benchmark::State& state, int steps) {
+    Sheet& s = sheet();
+    CLedgerFunctions::SetFastPath(true);
+    int failures = s.Recalculate(s.formulas);
+    qint64 reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int voucher = s.SaveVoucher();
+        if (steps > 1) {
+            failures += s.Recalculate(s.formulas);
+            s.SetReviewed(voucher, true);
+        }
+        if (steps > 2) {
+            failures += s.Recalculate(s.formulas);
+            s.SetReviewed(voucher, false);
+        }
+        const qint64 before = CLedgerBalanceCache::FullReads();
+        state.ResumeTiming();
+        failures += s.Recalculate(s.formulas);
+        reads += CLedgerBalanceCache::FullReads() - before;
+    }
+    QStringList fast, plain;
+    failures += s.Recalculate(s.TouchedFormulas(), &fast);
+    CLedgerFunctions::SetFastPath(false);
+    failures += s.Recalculate(s.TouchedFormulas(), &plain);
+    CLedgerFunctions::SetFastPath(true);
+    if (fast != plain) state.SkipWithError("the fast answers differ from the plain ones");
+    state.counters["full_reads"] = double(reads);
+    Finish(state, int(s.formulas.size()), failures);
+}
+
+void BM_LedgerSheetAfterSave(benchmark::State& state) {
+    RecalculateAfterStoreWrites(state, 1);
+}
+BENCHMARK(BM_LedgerSheetAfterSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_LedgerSheetAfterReview(benchmark::State& state) {
+    RecalculateAfterStoreWrites(state, 2);
+}
+BENCHMARK(BM_LedgerSheetAfterReview)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_LedgerSheetAfterCancelledReview(benchmark::State& state) {
+    RecalculateAfterStoreWrites(state, 3);
+}
+BENCHMARK(BM_LedgerSheetAfterCancelledReview)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The reference: every formula queries the data file; a sample of the sheet
 // (two accounts, eight formulas), whose answers must equal the fast ones.

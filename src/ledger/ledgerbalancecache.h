@@ -15,7 +15,12 @@ class Database;
 // Entries belong to the connection they were read on and end with it. They
 // are read again after any change made on that connection and after any
 // change another connection committed to the file, so an answer is always the
-// one a query would give now. Groups throws fw::DbError.
+// one a query would give now. The one exception are the writes of the voucher
+// store, which tell the entry what they did (VoucherWrite): the entry then
+// follows by the sums of the vouchers written instead of reading the file
+// again. An entry that holds changes of a transaction still open is read
+// again when that transaction or a savepoint of it is rolled back.
+// Groups throws fw::DbError; VoucherWrite throws nothing.
 class CLedgerBalanceCache {
 public:
     // Kind of line, as the month conditions of the amount functions see its
@@ -29,6 +34,7 @@ public:
         QString category;  // bz; isNull marks a NULL
         bool categoryNull = false;
         int direction = 0;    // F
+        int lines = 0;        // Count(*)
         double amount = 0;    // Sum(MY)
         double quantity = 0;  // Sum(NU)
     };
@@ -36,4 +42,30 @@ public:
     // The groups of the account on that connection; lines without a month
     // are left out, since no month condition selects them.
     static const QVector<Group>& Groups(fw::Database& db, const QString& account);
+    // How many times the groups were read from all the lines of a file, on
+    // any connection: what the tests and the benchmark watch.
+    static qint64 FullReads();
+
+    // Held by a write of the voucher store over the P0 rows of one voucher
+    // (month TT and number CER; both empty for a write that touches no P0 row
+    // itself), taken before the write starts and ended after its transaction
+    // closed, committed or rolled back. Writes nest: the outermost one reads
+    // the reviewed lines of every voucher named in it before and after, and
+    // the entry, when it was current before, takes the difference and the
+    // state of the file after. A write that ends by an exception, or during
+    // which another connection committed, leaves the entry to be read again.
+    class VoucherWrite {
+    public:
+        explicit VoucherWrite(fw::Database& db, const QString& month = QString(),
+                              const QString& number = QString());
+        ~VoucherWrite();
+        VoucherWrite(const VoucherWrite&) = delete;
+        VoucherWrite& operator=(const VoucherWrite&) = delete;
+
+    private:
+        fw::Database& m_db;
+        bool m_counted = false;  // the connection had an entry
+        bool m_outermost = false;
+        int m_exceptions = 0;
+    };
 };

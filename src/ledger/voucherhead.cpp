@@ -8,6 +8,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
 #include "platform/db/sqltext.h"
@@ -137,6 +138,7 @@ void NotifyUpdate(const QString& key, const QString& value, const QString& month
 // follow, in one transaction.
 void SetReviewState(const QString& month, const QString& number, const QString& state,
                     const QString& reviewer, fw::Database* db) {
+    CLedgerBalanceCache::VoucherWrite balances(*db, month, number);
     fw::Transaction transaction(*db);
     db->execute(QStringLiteral("Update CERDIR Set MK=?,OPN=? Where TT=? And CER=?"),
                 {state, reviewer, month, number});
@@ -272,6 +274,7 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
 void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                         fw::Database* db) {
     const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
+    CLedgerBalanceCache::VoucherWrite balances(*db, head.m_strMonth, head.m_strNumber);
     fw::Transaction transaction(*db);
     int rn = 0;
     for (const CVoucherLine& line : lines) {
@@ -303,6 +306,7 @@ QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw
 
 int CVoucherHead::Insert(const CVoucherHead& head, fw::Database* db) {
     if (!HasVoucherNumberForm(head.m_strNumber, ClassCodes(db))) return 0;
+    CLedgerBalanceCache::VoucherWrite balances(*db);  // the header only
     const int count = GuardedWrite(
         db, LedgerTable(QStringLiteral("CERDIR")).InsertSql(),
         {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer, head.m_nAttachments,
@@ -320,6 +324,7 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
     CVoucherHead head;
     const bool exists = Load(month, number, head, db);
     if (exists && (head.m_strMaker != me || !head.m_strReviewer.isEmpty())) return 0;
+    CLedgerBalanceCache::VoucherWrite balances(*db, month, number);
     fw::Transaction transaction(*db);
     int removed = 0;
     if (exists)
@@ -337,6 +342,7 @@ CVoucherHead::SaveResult CVoucherHead::Save(const CVoucherHead& head,
                                             const CVoucherLineArray& lines,
                                             const QString& storedMonth, const QString& storedNumber,
                                             fw::Database* db, CEntryType* violated) {
+    CLedgerBalanceCache::VoucherWrite balances(*db);  // its parts name their vouchers
     fw::Transaction transaction(*db);
     if (!storedNumber.isEmpty() && !Delete(storedMonth, storedNumber, db, 0))
         return StoredFormRefused;

@@ -15,7 +15,9 @@ using CVoucherHeadArray = CKqArray<CVoucherHead>;
 // saving a changed voucher, review and its cancellation. A voucher is
 // identified by its month TT and number CER; its lines are the P0 rows of
 // that month and number. The store keeps no cache: every call reads the
-// year database afresh. Values reach SQL bound.
+// year database afresh; its writes name the vouchers they touch to the
+// balance cache of the amount functions (CLedgerBalanceCache::VoucherWrite).
+// Values reach SQL bound.
 //
 // The store acts for the logged-in operator of the application's
 // environment, and after a delete, review or cancellation lets every module
