@@ -45,6 +45,15 @@ Record StartRecord(const QVector<Record>& records, int selected) {
     return records.isEmpty() ? Record() : records.last();
 }
 
+// Opens the data file that clipboard rows name: read only, and only when it
+// is a year data file of this program; a refusal is shown.
+bool OpenSource(const QString& name, fw::Database& db) {
+    if (OpenYearFileForReading(name, db)) return true;
+    fw::messageBox(QStringLiteral("打开源数据库：") + name + QStringLiteral(" 失败！"), QString(),
+                   fw::MsgIcon::Error);
+    return false;
+}
+
 // The popup menus of both lists have no cut entry.
 void RemoveCut(QMenu* popup) {
     for (QAction* action : popup->actions())
@@ -210,9 +219,9 @@ void CEntryTemplateList::OnEditPaste() {
     }
     const qsizetype before = m_templates.size();
     QString last;
+    fw::Database from;
+    if (!OpenSource(source, from)) return;
     try {
-        fw::Database from;
-        from.open(source, true);
         for (const QString& row : std::as_const(rows)) {
             const QString number = WholeNumber(row);
             if (number.isEmpty()) continue;
@@ -354,7 +363,7 @@ void CEntryTemplateLineList::OnEditPaste() {
         fw::Database other;
         fw::Database* from = m_db;
         if (!IsSameFile(source, databaseName())) {
-            other.open(source, true);
+            if (!OpenSource(source, other)) return;
             from = &other;
         }
         for (qsizetype i = 1; i < rows.size(); ++i) {

@@ -3,8 +3,10 @@
 // choosing mode and the edit dialogs' refusals.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -281,18 +283,29 @@ TEST_F(EntryTemplateDlgTest, ChoosingReturnsTheTemplateAndOpensLinesWhenTheLineL
 
     LogOut();
     LogIn("102");
-    Run(true, [&](CEntryTemplateDlg& d) {
-        d.SetActiveList(false);
-        Select(d.lineList(), {1});
-        EXPECT_EQ(d.pressOk(), 0);
-    });
+    EXPECT_EQ(Run(true,
+                  [&](CEntryTemplateDlg& d) {
+                      QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+                      QApplication::sendEvent(d.lineList(), &focus);
+                      EXPECT_FALSE(d.templateListActive()) << "the focus makes a list active";
+                      Select(d.lineList(), {1});
+                      EXPECT_TRUE(d.modifyButton()->isEnabled());
+                      EXPECT_EQ(d.pressOk(), 0);
+                      // Enter in the template list chooses its selected template.
+                      Select(d.templateList(), {2});
+                      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                      QApplication::sendEvent(d.templateList(), &enter);
+                  }),
+              fw::IDOK);
     EXPECT_EQ(lineDialogs, 1) << "with the right the line opens for modification";
-    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(chosen, "5");
 }
 
 TEST_F(EntryTemplateDlgTest, TemplatesAndLinesArePastedBetweenYearFiles) {
     const QString otherPath = dir.file("2007.zwd");
     MakeYearFile(otherPath);
+    const QString notes = dir.file("notes.txt");
+    MakeYearFile(notes);
     {
         fw::Database other;
         other.open(otherPath);
@@ -307,6 +320,10 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesArePastedBetweenYearFiles) {
         ASSERT_TRUE(templates->SendCommand(res::ID_EDIT_COPY));
         EXPECT_TRUE(templates->SendCommand(res::ID_EDIT_PASTE));
         EXPECT_EQ(ui.messageTexts(), QStringList{"不能就地粘贴！"});
+        // A file that is no year data file is not opened.
+        PutRowsOnClipboard(false, notes, {"9"}, int(CEntryTemplateList::kClipboardFormat));
+        EXPECT_TRUE(templates->SendCommand(res::ID_EDIT_PASTE));
+        EXPECT_EQ(ui.messageTexts().value(1), "打开源数据库：" + notes + " 失败！");
         // Rows of another file: a used number and a row that is no number
         // are skipped.
         PutRowsOnClipboard(false, otherPath, {"1", "9 Or 1=1", "9"},
