@@ -11,6 +11,7 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
+#include "ledger/voucherclass.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -38,19 +39,11 @@ bool MonthClosed(const QString& month, fw::Database* db) {
 }
 
 QStringList ClassCodes(fw::Database* db) {
+    CCodeNameArray classes;
+    LoadVoucherClasses(db, classes);
     QStringList codes;
-    KQ_Dbset rows(0, 0, 1, db);
-    rows.m_strTextNames = QStringList{QStringLiteral("CNO")};
-    for (rows.Open(QStringLiteral("Select CNO From CERCLS Order By CNO")); !rows.IsEOF();
-         rows.MoveNext())
-        codes.append(rows.m_strValues.at(0).trimmed());
+    for (const CCodeName& c : std::as_const(classes)) codes.append(c.code.trimmed());
     return codes;
-}
-
-QString ResolveClass(const QString& code, fw::Database* db) {
-    const QStringList codes = ClassCodes(db);
-    if (!code.isEmpty() && codes.contains(code)) return code;
-    return codes.isEmpty() ? QString() : codes.first();
 }
 
 // The sequence values of a class's numbers in a month, in number order.
@@ -288,14 +281,14 @@ void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines
 }
 
 QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
-    const QString code = ResolveClass(classCode, db);
+    const QString code = ResolveVoucherClass(db, classCode);
     int largest = 0;
     for (int value : SequenceValues(code, month, db)) largest = qMax(largest, value);
     return NumberAfter(code, month, largest);
 }
 
 QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
-    const QString code = ResolveClass(classCode, db);
+    const QString code = ResolveVoucherClass(db, classCode);
     int taken = 0;
     for (int value : SequenceValues(code, month, db)) {
         if (value != taken + 1) break;
