@@ -3,6 +3,8 @@
 #include "app/kqaccountapp.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
+#include "ledger/entrytemplatedlg.h"
+#include "ledger/ledgertables.h"
 #include "platform/ui/commands.h"
 #include "report/kqvartabledlg.h"
 #include "res/commandids.h"
@@ -17,8 +19,8 @@ namespace {
 const QString kNoRight = QStringLiteral("当前操作员没有此项操作的权限！");
 
 // The accounting application on a year file with variables, logged in as
-// the given operator; operator 102 also holds the ledger's variable and
-// depreciation rights.
+// the given operator; operator 102 also holds the ledger's template,
+// variable and depreciation rights.
 class CommandRunTest : public ::testing::Test {
 protected:
     void LogIn(const QString& operatorNo) {
@@ -28,7 +30,7 @@ protected:
             fw::Database db;
             db.open(path, false);
             CreateTable(&db, CKqVarList::Table());
-            for (const char* code : {"0123", "0131"})
+            for (const char* code : {"0121", "0123", "0131"})
                 db.execute("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)", {QString(code)});
             CKqVarList stored(1, 0);
             stored.Add(CKqVar("#A", "1+1", CKqVar::TypeNumber, "两"));
@@ -132,6 +134,17 @@ TEST_F(CommandRunTest, CataloguePastesFromYearFilesOnly) {
     }
     EXPECT_EQ(ui.messageTexts(),
               QStringList({QStringLiteral("打开源数据库：") + notes + QStringLiteral(" 失败！")}));
+}
+
+// The ledger's template command opens the template dialog for upkeep.
+TEST_F(CommandRunTest, EntryTemplatesOpenTheTemplateDialog) {
+    LogIn("102");
+    CreateLedgerTables(app.GetEnvironment().GetDatabase());
+    ui.onModal<CEntryTemplateDlg>([](CEntryTemplateDlg& d) { EXPECT_FALSE(d.choosing()); });
+    ASSERT_TRUE(fw::runCommand(app, res::ID_ZW_ENTRY_TEMPLATES));
+    ASSERT_EQ(ui.modals().size(), 1);
+    EXPECT_EQ(ui.modals().first().templateId, CEntryTemplateDlg::kTemplateId);
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 }  // namespace

@@ -269,6 +269,11 @@ TEST_F(EntryTemplateDlgTest, ChoosingReturnsTheTemplateAndOpensLinesWhenTheLineL
                                        res::ID_EDIT_PASTE, res::ID_EDIT_CUT})
             EXPECT_FALSE(d.templateList()->IsCommandAllowed(id)) << id;
         EXPECT_TRUE(d.templateList()->IsCommandAllowed(res::ID_KQ_OPEN));
+        d.templateList()->ShowContextMenu(QPoint());
+        QStringList popup;
+        for (const auto& item : ui.menus().last())
+            if (item.id == res::ID_KQ_OPEN || item.id == res::ID_EDIT_CUT) popup << item.text;
+        EXPECT_EQ(popup, QStringList{"利用模板生成凭证(&O)"}) << "no cut entry";
         // The line list is active: OK asks to modify the line, which the
         // operator may not, and the dialog stays open.
         d.SetActiveList(false);
