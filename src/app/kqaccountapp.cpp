@@ -3,6 +3,7 @@
 #include "generator/pzmaker.h"
 #include "ledger/closemonthdlg.h"
 #include "ledger/entrytemplatedlg.h"
+#include "ledger/entrytypedlg.h"
 #include "ledger/voucherclassdlg.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
@@ -157,5 +158,8 @@ void CKqAccountApp::OnGeneratorSelect() {
 }
 
 void CKqAccountApp::OnEntryTypes() {
-    ReportFeatureMissing(QStringLiteral("分录类型"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CEntryTypeListDlg dlg(db);
+    dlg.DoModal();
 }

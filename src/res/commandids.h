@@ -62,6 +62,8 @@ enum CommandIds : unsigned {
     ID_ZW_GENERATOR_SELECT = 40010,
     ID_ZW_DEPRECIATION = 43714,
     ID_ZW_ENTRY_TYPES = 43715,
+    ID_ZW_CHECK_VOUCHERS = 43716,  // the entry-type list's 检测凭证
+    ID_ZW_CHECK_OVERLAP = 43717,   // the entry-type list's 唯一性检测
 
     // Commands of form documents.
     ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性

@@ -15,6 +15,7 @@
 #include "report/kqbbdata.h"
 #include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "support/openedyearfile.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 
@@ -30,38 +31,17 @@ public:
 
 class ReportBooks {
 public:
-    explicit ReportBooks(int year = 2007) : app(dir.file(QStringLiteral("korvane"))) {
-        path = dir.file(QStringLiteral("%1.zwd").arg(year));
-        {
-            fw::Database file;
-            file.create(path);
-            app.CreateDataFileSchema(&file);
-            app.InsertDefaults(&file, year);
-        }
-        if (!app.GetEnvironment().Open(path, QStringLiteral("101"), false, QStringLiteral("zwd")))
-            throw std::runtime_error("the year data file does not open");
-        app.GetEnvironment().LoadRights();
-        if (!CKqLogTask::StartWork(QString())) throw std::runtime_error("no operation log");
-    }
-    ~ReportBooks() {
-        try {
-            CKqLogTask::EndWork(QString());
-        } catch (const fw::DbError&) {
-        }
-    }
+    explicit ReportBooks(int year = 2007)
+        : app(dir.file(QStringLiteral("korvane"))),
+          path(dir.file(QStringLiteral("%1.zwd").arg(year))),
+          opened(app, path, year) {}
 
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
     qint32 count(const QString& sql) { return QueryScalarLong(db(), sql); }
     QString text(const QString& sql) { return QueryScalarString(db(), sql); }
 
     // The notes of the log entries written so far, oldest first.
-    QStringList logNotes() {
-        QStringList notes;
-        fw::Recordset rs(app.GetLogDatabase());
-        rs.open(QStringLiteral("Select sNote From KqLog"));
-        for (; !rs.isEOF(); rs.moveNext()) notes << rs.getText(0).trimmed();
-        return notes;
-    }
+    QStringList logNotes() { return opened.logNotes(); }
 
     // A report of rows x columns saved under a number: fixed texts "r,c"
     // in the first column, the name and variables given.
@@ -88,6 +68,7 @@ public:
     TempDir dir;
     ReportApp app;
     QString path;
+    OpenedYearFile opened;
 };
 
 }  // namespace kqtest
