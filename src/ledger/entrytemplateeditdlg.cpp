@@ -225,9 +225,16 @@ CTemplateLineEditDlg::CTemplateLineEditDlg(fw::Database* db, const QString& temp
     setControlId(m_used, kUsedSubAccountsId);
 }
 
-bool CTemplateLineEditDlg::IsSingleAccountCode(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || c == u'-'; });
+QStringList CTemplateLineEditDlg::NamedAccountCodes(const QString& pattern) {
+    QStringList codes;
+    if (pattern.contains(QLatin1Char('"'))) return codes;
+    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString code = part.trimmed();
+        if (std::all_of(code.begin(), code.end(),
+                        [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }))
+            codes << code;
+    }
+    return codes;
 }
 
 bool CTemplateLineEditDlg::OnInitDialog() {
@@ -281,11 +288,11 @@ bool CTemplateLineEditDlg::CheckAndSave() {
     line.rule = m_used->isChecked() ? 1 : 0;
     int stored = 0;
     try {
-        if (IsSingleAccountCode(line.account)) {
+        for (const QString& code : NamedAccountCodes(line.account)) {
             CZwSubt account(1);
-            account.m_strValues[CZwSubt::KNO] = line.account;
+            account.m_strValues[CZwSubt::KNO] = code;
             if (account.ReadByQuery(m_db, 0, false) == 0) {
-                Refuse(m_account, QStringLiteral("会计科目(%1)不存在，请重输!").arg(line.account));
+                Refuse(m_account, QStringLiteral("会计科目(%1)不存在，请重输!").arg(code));
                 return false;
             }
         }

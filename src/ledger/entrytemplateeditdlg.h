@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "ledger/entrytemplate.h"
 #include "ui/kqrecorddlg.h"
@@ -59,9 +60,9 @@ private:
 // Like dialog 874, OK checks, writes through a guarded insert or update,
 // logs, and leaves the stored line in the record.
 //
-// The account field takes a pattern typed by hand. A text that names one
-// account (digits and "-" only) must be an account of the main chart; lists,
-// ranges with wildcards and expressions are kept as typed.
+// The account field takes a pattern typed by hand. Every ";"-part of it
+// that names an account outright (digits and "-" only) must be an account of
+// the main chart; parts with wildcards and expressions are kept as typed.
 class CTemplateLineEditDlg : public CKqRecordDlg {
     Q_OBJECT
 
@@ -90,8 +91,9 @@ public:
     QPlainTextEdit* amountEdit() const { return m_amount; }
     QPlainTextEdit* quantityEdit() const { return m_quantity; }
 
-    // Whether an account text names a single account rather than a pattern.
-    static bool IsSingleAccountCode(const QString& text);
+    // The account codes a pattern names outright: its ";"-parts of digits
+    // and "-" only; none for an expression (a text with a quote).
+    static QStringList NamedAccountCodes(const QString& pattern);
 
 protected:
     bool OnInitDialog() override;

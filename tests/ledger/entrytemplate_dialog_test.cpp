@@ -392,8 +392,10 @@ TEST_F(EntryTemplateDlgTest, EditDialogsRefuseWhatTheyCannotStore) {
         {"3", "s", "1001", "", "分录金额取数分式不能为空，请重输!"},
         {"2", "s", "1001", "k(1)", "分录序号已存在，请重输!"},
         {"3", "s", "9999", "k(1)", "会计科目(9999)不存在，请重输!"},
+        {"3", "s", "1001;9999", "k(1)", "会计科目(9999)不存在，请重输!"},
         {"3", "s", "1002-1", "k(1)", ""},
-        {"4", "s", "10*;2211", "k(1)", ""},
+        {"4", "s", "10*;1002", "k(1)", ""},
+        {"5", "s", "\"9\"", "k(1)", ""},
     };
     for (const LineCase& c : lines) {
         SCOPED_TRACE(c.account);
@@ -417,7 +419,8 @@ TEST_F(EntryTemplateDlgTest, EditDialogsRefuseWhatTheyCannotStore) {
             EXPECT_TRUE(record.lineNumber.isEmpty());
         }
     }
-    EXPECT_EQ(Lines(1), (QStringList{"1 6602 1", "2 2211 -1", "3 1002-1 -2", "4 10*;2211 -2"}));
+    EXPECT_EQ(Lines(1),
+              (QStringList{"1 6602 1", "2 2211 -1", "3 1002-1 -2", "4 10*;1002 -2", "5 \"9\" -2"}));
 
     // A credit line on the sub-accounts in use reads back as it was stored,
     // and a new line proposes the next free number.
@@ -433,9 +436,8 @@ TEST_F(EntryTemplateDlgTest, EditDialogsRefuseWhatTheyCannotStore) {
     CEntryTemplateLine fresh;
     CTemplateLineEditDlg add(db(), "1", fresh, 1);
     add.beginModal();
-    EXPECT_EQ(add.lineNumberEdit()->text(), "5");
-    EXPECT_EQ(LogEntries(), (QList<LogEntry>{{kTemplateLogCode, "增加凭证分录模板记录"},
-                                             {kTemplateLogCode, "增加凭证分录模板记录"}}));
+    EXPECT_EQ(add.lineNumberEdit()->text(), "6");
+    EXPECT_EQ(LogEntries(), QList<LogEntry>(3, {kTemplateLogCode, "增加凭证分录模板记录"}));
 }
 
 }  // namespace
