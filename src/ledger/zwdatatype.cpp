@@ -4,6 +4,7 @@
 #include "forms/formchildfrm.h"
 #include "forms/kqdoc.h"
 #include "forms/kqdoctemplate.h"
+#include "ledger/dulkpzdoc.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
@@ -137,8 +138,11 @@ void CZwDataType::Initialize() {
     if (CKqModuleHost* host = KqModuleHost()) {
         bool first = true;
         for (const TemplateEntry& colFormat : kTemplates) {
-            auto* t = CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
-                kResourceId, colFormat.kind, colFormat.allowsCopies);
+            auto* t = colFormat.kind == CDulkpzDoc::kKind
+                          ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, fw::View>(
+                                kResourceId, colFormat.kind, colFormat.allowsCopies)
+                          : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
+                                kResourceId, colFormat.kind, colFormat.allowsCopies);
             t->ModuleNo = kModuleNo;
             t->AddFormEntry(0, Text(colFormat.name), Text(colFormat.title), colFormat.openOnly,
                             QString::fromLatin1(colFormat.rightCode), colFormat.icon, 0);

@@ -1,0 +1,237 @@
+// The voucher document's checks and its save.
+#include <cmath>
+
+#include "base/kqdbset.h"
+#include "base/kqutil.h"
+#include "base/smallutil.h"
+#include "ledger/dulkpzdoc.h"
+#include "ledger/entrytype.h"
+#include "ledger/ledgersql.h"
+#include "ledger/vouchergeneratorlink.h"
+#include "ledger/zwdatatype.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "shell/kqapp.h"
+#include "shell/kqlogtask.h"
+#include "shell/kqperiodlist.h"
+
+namespace {
+
+QString CurrentOperatorNo() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
+}
+
+const QString kCannotSave = QStringLiteral("\n\n不能存盘！");
+
+}  // namespace
+
+QString CDulkpzDoc::ValidateHeader() {
+    FillNoteFields(QVariant(0));
+    return CheckVoucherDate();
+}
+
+QString CDulkpzDoc::CheckVoucherDate() {
+    switch (CheckDateText(m_head.m_strDate)) {
+        case -1:
+            return QStringLiteral("时间位数不足");
+        case -2:
+            return QStringLiteral("年份太小");
+        case -3:
+            return QStringLiteral("月份超界");
+        case -4:
+            return QStringLiteral("日期超界");
+        default:
+            break;
+    }
+    const int month = CountCalendarDates(m_head.m_strDate, m_pDB);
+    if (month < 1 || month > 12) return QStringLiteral("时间不在本年度内");
+    m_head.m_strMonth = QString::number(month + 100).mid(1);
+    // The closed months are read afresh: another window may just have closed one.
+    const int closed = QueryScalarLong(m_pDB, QStringLiteral("Select Max(MM) From SYSTAB"));
+    if (closed >= month) return QStringLiteral("本月已作月结，不能再作凭证！");
+    return QString();
+}
+
+int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
+    AddInfo(QStringLiteral("文档存盘信息："));
+    const int rows = m_rows.GetSize();
+    const int summary = FindColumnByField(FieldSummary);
+    const int account = FindColumnByField(FieldAccount);
+    if (summary < 0) return rows;
+    int faulty = 0;
+    for (int i = 0; i < rows; ++i) {
+        const CKqStringArray& row = m_rows.GetAt(i);
+        const QString prefix = QStringLiteral("第%1行：").arg(i + 1);
+        CVoucherLine line;
+        line.m_strSummary = row.value(summary);
+        ReadRowAmounts(row, line, false);
+        line.m_dQuantity = RoundTo(line.m_dQuantity, 4);
+        if (line.m_nDirection == 0) continue;
+        if (account < 0) return rows;
+        const QString code = row.value(account).trimmed();
+        if (code.isEmpty()) {
+            // An amount without an account is told but does not count as a fault.
+            AddInfo(prefix + QStringLiteral("会计科目不存在"));
+            continue;
+        }
+        const int found = QueryScalarLong(
+            m_pDB, QStringLiteral("Select Count(*) From SUBT Where ") + AccountTreeCondition("KNO"),
+            AccountTreeParams(code));
+        if (found != 1) {
+            AddInfo(prefix + (found == 0 ? QStringLiteral("会计科目不存在")
+                                         : QStringLiteral("会计科目非最低级")));
+            ++faulty;
+            continue;
+        }
+        const QString kind =
+            QueryScalarString(m_pDB, QStringLiteral("Select Max(FZ) From SUBT Where KNO=?"), {code})
+                .trimmed();
+        if (line.m_dAmount * line.m_dQuantity < 0 && kind != QLatin1String("0")) {
+            AddInfo(prefix + (kind == QLatin1String("1")
+                                  ? QStringLiteral("数量、金额的符号不匹配！")
+                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            ++faulty;
+            continue;
+        }
+        line.m_strAccount = code;
+        lines.Add(line);
+    }
+    return faulty;
+}
+
+bool CDulkpzDoc::Refuse(const QString& message) {
+    AddInfo(message);
+    AddInfo(QStringLiteral("存盘失败！"));
+    fw::messageBox(message, QString(), fw::MsgIcon::Error);
+    return false;
+}
+
+bool CDulkpzDoc::SaveData(bool asNew) {
+    try {
+        return Save(asNew);
+    } catch (const fw::DbError& e) {
+        return Refuse(e.text());
+    }
+}
+
+bool CDulkpzDoc::Save(bool asNew) {
+    UpdateReadOnly();
+    if (m_bReadOnly) return Refuse(QStringLiteral("该文档是只读的，不能存盘！"));
+    const QString me = CurrentOperatorNo();
+    if (asNew) {
+        m_nOpenMode = 0;
+        m_head.m_strMaker = me;
+        m_strMakerText = OperatorText(me, m_pDB);
+        m_head.m_strReviewer.clear();
+        m_strReviewerText.clear();
+    }
+    ClearInfo();
+    const QString error = ValidateHeader();
+    if (!error.isEmpty()) return Refuse(error + kCannotSave);
+    if (m_head.m_strNumber.isEmpty())
+        return Refuse(QStringLiteral("未录入有效凭证号") + kCannotSave);
+
+    std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+    if (link) link->Init(*m_pDB);
+    const bool stored = IsStored();
+    const bool sameVoucher = stored && m_storedHead.m_strMonth == m_head.m_strMonth &&
+                             m_storedHead.m_strNumber == m_head.m_strNumber;
+    CVoucherHead existing;
+    if (CVoucherHead::Load(m_head.m_strMonth, m_head.m_strNumber, existing, m_pDB) && !sameVoucher)
+        return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
+
+    // The stored form goes and the new one comes in one transaction, so a
+    // save that fails on the way leaves the stored voucher as it was.
+    fw::Transaction transaction(*m_pDB);
+    const auto refuse = [&](const QString& message) {
+        transaction.rollback();
+        return Refuse(message);
+    };
+    const QString caption = stored ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：");
+    if (stored &&
+        !CVoucherHead::Delete(m_storedHead.m_strMonth, m_storedHead.m_strNumber, m_pDB, 0))
+        return refuse(QStringLiteral("原凭证已被复核，不能存盘！"));
+
+    CVoucherLineArray lines;
+    const int faulty = BuildLines(lines);
+    AddInfo(faulty ? QStringLiteral("一共有 %1 行记录有问题").arg(faulty)
+                   : QStringLiteral("全部记录行正确！"));
+    if (!m_strGeneratorKey.isEmpty() && link &&
+        !link->CheckNotGenerated(m_nGeneratorKind, m_strGeneratorKey, m_head.m_strSource)) {
+        m_head.m_strSource = QStringLiteral("0");
+        transaction.rollback();
+        return false;
+    }
+    Settings()[SetLastDate] = m_head.m_strDate;
+    if (lines.isEmpty()) return refuse(QStringLiteral("无有效记录！"));
+
+    m_head.m_strState = QStringLiteral("0");
+    if (!CVoucherHead::Insert(m_head, m_pDB))
+        return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
+    if (!OnVoucherHeaderInserted(m_head, lines, m_pDB)) {
+        transaction.rollback();
+        return false;
+    }
+    InsertVoucherLines(m_head, lines, m_pDB);
+    transaction.commit();
+    AddInfo(QStringLiteral("有效记录：%1行").arg(lines.GetSize()));
+
+    if (link && stored && m_storedHead.m_strSource != QLatin1String("0") && !sameVoucher)
+        link->WriteVoucherToSource(m_storedHead.m_strSource, m_storedHead.m_strMonth,
+                                   m_storedHead.m_strNumber, m_head.m_strMonth, m_head.m_strNumber);
+    if (!m_strGeneratorKey.isEmpty()) {
+        if (link)
+            link->MarkGenerated(m_nGeneratorKind, m_strGeneratorKey, m_head.m_strMonth,
+                                m_head.m_strNumber);
+        m_strGeneratorKey.clear();
+    }
+    QStringList& settings = Settings();
+    settings[SetChosen] = m_head.m_strMonth + QLatin1Char('_') + m_head.m_strNumber;
+    settings[SetMonth] = m_head.m_strMonth;
+    settings[SetCancellable] = QStringLiteral("0");
+    for (int i : {SetClass, SetMaker, SetReviewer}) settings[i].clear();
+    m_storedHead = m_head;
+    m_nOpenMode = 1;
+    AddInfo(QStringLiteral("存盘成功！"));
+
+    CEntryType violated;
+    if (!violated.FindViolatedType(lines, m_pDB))
+        fw::messageBox(QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！")
+                           .arg(violated.m_strCode, violated.m_strName),
+                       QString(), fw::MsgIcon::Error);
+    try {
+        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpVouchers,
+                   caption + m_head.m_strMonth + QLatin1Char('_') + m_head.m_strNumber);
+    } catch (const fw::DbError& e) {
+        // The voucher is saved; only its log entry is missing.
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+    }
+    return true;
+}
+
+bool CDulkpzDoc::OnVoucherHeaderInserted(const CVoucherHead&, const CVoucherLineArray&,
+                                         fw::Database*) {
+    return true;
+}
+
+bool CDulkpzDoc::GetSavePrompt(QString& question) {
+    question.clear();
+    UpdateReadOnly();
+    if (!CanSave()) return false;
+    CVoucherLineArray lines;
+    if (BuildLines(lines) > 0) return true;
+    if (!IsStored() && lines.isEmpty()) return false;
+    if (!ValidateHeader().isEmpty()) return true;
+    if (!IsStored()) return true;
+    CVoucherHead found;
+    if (CVoucherHead::Load(m_head.m_strMonth, m_head.m_strNumber, found, m_pDB) &&
+        !(m_head == m_storedHead))
+        return true;
+    CVoucherLineArray storedLines;
+    ReadVoucherLines(m_head.m_strMonth, m_head.m_strNumber, storedLines, m_pDB);
+    if (storedLines.GetSize() != lines.GetSize()) return true;
+    for (int i = 0; i < lines.GetSize(); ++i)
+        if (storedLines.GetAt(i) != lines.GetAt(i)) return true;
+    return false;
+}
