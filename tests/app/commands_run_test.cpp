@@ -4,6 +4,7 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "ledger/entrytemplatedlg.h"
+#include "ledger/entrytypedlg.h"
 #include "ledger/ledgertables.h"
 #include "platform/ui/commands.h"
 #include "report/kqvartabledlg.h"
@@ -20,7 +21,7 @@ const QString kNoRight = QStringLiteral("当前操作员没有此项操作的权
 
 // The accounting application on a year file with variables, logged in as
 // the given operator; operator 102 also holds the ledger's template,
-// variable and depreciation rights.
+// variable, depreciation and entry-type rights.
 class CommandRunTest : public ::testing::Test {
 protected:
     void LogIn(const QString& operatorNo) {
@@ -30,7 +31,7 @@ protected:
             fw::Database db;
             db.open(path, false);
             CreateTable(&db, CKqVarList::Table());
-            for (const char* code : {"0121", "0123", "0131"})
+            for (const char* code : {"0121", "0123", "0131", "0132"})
                 db.execute("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)", {QString(code)});
             CKqVarList stored(1, 0);
             stored.Add(CKqVar("#A", "1+1", CKqVar::TypeNumber, "两"));
@@ -145,6 +146,23 @@ TEST_F(CommandRunTest, EntryTemplatesOpenTheTemplateDialog) {
     ASSERT_EQ(ui.modals().size(), 1);
     EXPECT_EQ(ui.modals().first().templateId, CEntryTemplateDlg::kTemplateId);
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// The entry-type command opens the list of the year file's entry types for
+// an operator with its right only.
+TEST_F(CommandRunTest, EntryTypesOpenTheirListWithTheRight) {
+    LogIn("102");
+    CreateLedgerTables(app.GetEnvironment().GetDatabase());
+    ui.onModal<CEntryTypeListDlg>(
+        [](CEntryTypeListDlg& d) { EXPECT_EQ(d.list()->columnCount(), 5); });
+    ASSERT_TRUE(fw::runCommand(app, res::ID_ZW_ENTRY_TYPES));
+    ASSERT_EQ(ui.modals().size(), 1);
+    EXPECT_EQ(ui.modals().first().templateId, CEntryTypeListDlg::kTemplateId);
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    ASSERT_TRUE(app.GetEnvironment().Open(dir.file("2008.zwd"), "101", false, "zwd"));
+    ASSERT_TRUE(app.GetEnvironment().LoadRights());
+    EXPECT_FALSE(fw::queryCommand(app, res::ID_ZW_ENTRY_TYPES).enabled());
 }
 
 }  // namespace
