@@ -23,25 +23,23 @@ constexpr int kAccounts = 1000;
 constexpr int kLines = 1000000;
 
 struct Sheet {
-    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{kAccounts, kLines}};
+    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{kLines}};
     QStringList formulas;
 
-    int vouchers = 0;  // saved through the store, numbered 0001, 0002, ... in month 06
+    int vouchers = 0;  // saved through the store in month 06
 
     Sheet() {
         for (int a = 0; a < kAccounts; ++a) {
-            const QString code = kqtest::GeneratedAccount(a);
+            const QString code = kqtest::ChartAccount(a);
             for (const char* kind : {"yjc", "fj", "fd", "yjm"})
                 formulas << QStringLiteral("%1(%2, #y)").arg(QLatin1String(kind), code);
         }
-        for (const QString& code : {Debit(), Credit()})
-            GetCurDatabase()->execute(QStringLiteral("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,?,2)"),
-                                      {code, code});
     }
 
-    // The accounts of the stored vouchers, and the formulas of their parents.
-    static QString Debit() { return kqtest::GeneratedAccount(7) + QStringLiteral("-01"); }
-    static QString Credit() { return kqtest::GeneratedAccount(500) + QStringLiteral("-02"); }
+    // The lowest-level accounts of the stored vouchers (1001-01-06 and
+    // 1009-05-07), and their formulas.
+    static QString Debit() { return kqtest::ChartAccount(7); }
+    static QString Credit() { return kqtest::ChartAccount(500); }
     QStringList TouchedFormulas() const {
         return formulas.mid(7 * 4, 4) + formulas.mid(500 * 4, 4);
     }
@@ -49,7 +47,8 @@ struct Sheet {
     void LogIn(const char* operatorNo) {
         book.app.GetEnvironment().SetFileAndOperator(book.path, QLatin1String(operatorNo));
     }
-    static QString Number(int voucher) { return QString::number(voucher + 10000).right(4); }
+    // Numbers above those of the generated vouchers (up to about 9,300 a month).
+    static QString Number(int voucher) { return QString::number(9500 + voucher); }
 
     // A new voucher of month 06 saved by operator 102, not reviewed; its number.
     int SaveVoucher() {
@@ -127,12 +126,16 @@ void BM_LedgerSheetAfterChange(benchmark::State& state) {
     Sheet& s = sheet();
     CLedgerFunctions::SetFastPath(true);
     int failures = 0;
+    qint64 reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GetCurDatabase()->execute(QStringLiteral("UPDATE P0 SET MY=MY WHERE RN=1 AND CER='A001'"));
+        GetCurDatabase()->execute(QStringLiteral("UPDATE P0 SET MY=MY WHERE RN=1 AND CER='0001'"));
+        const qint64 before = CLedgerBalanceCache::FullReads();
         state.ResumeTiming();
         failures += s.Recalculate(s.formulas);
+        reads += CLedgerBalanceCache::FullReads() - before;
     }
+    state.counters["full_reads"] = double(reads);
     Finish(state, int(s.formulas.size()), failures);
 }
 BENCHMARK(BM_LedgerSheetAfterChange)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,26 +1,16 @@
 #pragma once
 
-// A year data file with a large ledger for the benchmarks: the chart of 40
-// top-level accounts, each with 5 sub-accounts of 10 lowest-level accounts
-// (2,000 lowest-level accounts, codes "1001-01-01" ...; the last two top-level
-// accounts with their sub-accounts keep quantities and a foreign currency,
-// their lines carry NU), an opening line for
-// every lowest-level account (voucher number empty, four blanks or NULL in
-// turn) and the given number of voucher lines spread over the twelve months
-// of 2007 (vouchers of 8 to 10 lines, voucher numbers "0001" ... per month,
-// one voucher in twenty not reviewed). The lines are written by direct
-// inserts of the rows the voucher store writes, in one transaction, into
-// the tables created by the ledger's own declaration. The file is made once
-// and kept: $KQ_BENCH_DIR (else the temporary folder)/ledger-<lines>-v2.zwd.
-#include <sqlite3.h>
-
+// A year data file with a large ledger for the benchmarks: the generated
+// ledger of the tests (tests/ledger/core/generatedbook.h) with the given
+// number of voucher lines, in a file that holds SYSTAB, the parameters and
+// the calendar of 2007 beside the ledger's tables. The file is made once and
+// kept: $KQ_BENCH_DIR (else the temporary folder)/ledger-<lines>-v3.zwd.
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <random>
-#include <string>
 
 #include "base/kqparam.h"
+#include "ledger/core/generatedbook.h"
 #include "ledger/ledgertables.h"
 #include "platform/db/database.h"
 #include "shell/kqperiodlist.h"
@@ -28,24 +18,13 @@
 
 namespace kqbench {
 
-constexpr int kTopAccounts = 40;
-constexpr int kMiddleAccounts = 5;
-constexpr int kLeafAccounts = 10;
-
-inline std::string LeafCode(int leaf) {
-    const int top = leaf / (kMiddleAccounts * kLeafAccounts);
-    const int middle = leaf / kLeafAccounts % kMiddleAccounts;
-    char code[32];
-    std::snprintf(code, sizeof code, "%d-%02d-%02d", 1001 + top, middle + 1,
-                  leaf % kLeafAccounts + 1);
-    return code;
-}
+using kqtest::LeafCode;
 
 inline QString LedgerBookPath(int lines) {
     QString folder = qEnvironmentVariable("KQ_BENCH_DIR");
     if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("korvane-bench"));
     QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("ledger-%1-v2.zwd").arg(lines));
+    return QDir(folder).filePath(QStringLiteral("ledger-%1-v3.zwd").arg(lines));
 }
 
 // The path of the year file with that many voucher lines, made when missing.
@@ -63,103 +42,7 @@ inline QString LedgerBook(int lines) {
         WriteDefaultCalendar(&db, 2007);
         CreateLedgerTables(&db);
 
-        sqlite3* h = db.handle();
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* account = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                           "VALUES(?1,?2,?3,'0',?4,?5,'0',0,0,'','','')",
-                           -1, &account, nullptr);
-        // The kind of auxiliary accounting of a top-level account: "1"
-        // quantities, "2" a foreign currency, "0" none.
-        auto kindOf = [](int top) {
-            return top == kTopAccounts - 2 ? "1" : top == kTopAccounts - 1 ? "2" : "0";
-        };
-        auto addAccount = [&](const std::string& code, int level) {
-            const std::string name = "科目" + code;
-            const char* kind = kindOf(std::stoi(code.substr(0, 4)) - 1001);
-            sqlite3_bind_text(account, 4, kind, -1, SQLITE_STATIC);
-            sqlite3_bind_text(account, 5,
-                              *kind == '1'   ? "吨"
-                              : *kind == '2' ? "0002"
-                                             : "",
-                              -1, SQLITE_STATIC);
-            sqlite3_bind_text(account, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(account, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(account, 3, level);
-            sqlite3_step(account);
-            sqlite3_reset(account);
-        };
-        for (int top = 0; top < kTopAccounts; ++top) {
-            addAccount(std::to_string(1001 + top), 1);
-            for (int middle = 0; middle < kMiddleAccounts; ++middle) {
-                char code[16];
-                std::snprintf(code, sizeof code, "%d-%02d", 1001 + top, middle + 1);
-                addAccount(code, 2);
-                for (int leaf = 0; leaf < kLeafAccounts; ++leaf)
-                    addAccount(LeafCode((top * kMiddleAccounts + middle) * kLeafAccounts + leaf),
-                               3);
-            }
-        }
-        sqlite3_finalize(account);
-
-        sqlite3_stmt* line = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                           "VALUES(?1,?2,?3,?4,?5,?6,?7,?10,?8,?9,'101','0','0')",
-                           -1, &line, nullptr);
-        auto addLine = [&](const char* t, const char* cer, int rn, const std::string& summary,
-                           const std::string& code, int f, double my, const char* mk,
-                           const char* tt) {
-            sqlite3_bind_text(line, 1, t, -1, SQLITE_TRANSIENT);
-            if (cer)
-                sqlite3_bind_text(line, 2, cer, -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_null(line, 2);
-            sqlite3_bind_int(line, 3, rn);
-            sqlite3_bind_text(line, 4, summary.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 5, code.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 6, f);
-            sqlite3_bind_double(line, 7, my);
-            sqlite3_bind_text(line, 8, mk, -1, SQLITE_STATIC);
-            sqlite3_bind_text(line, 9, tt, -1, SQLITE_TRANSIENT);
-            const int top = std::stoi(code.substr(0, 4)) - 1001;
-            sqlite3_bind_double(line, 10, *kindOf(top) == '0' ? 0.0 : my / 10);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-        };
-        const int leaves = kTopAccounts * kMiddleAccounts * kLeafAccounts;
-        const char* openingForms[] = {"", "    ", nullptr};
-        for (int leaf = 0; leaf < leaves; ++leaf)
-            addLine("20070101", openingForms[leaf % 3], 0, "上年结转", LeafCode(leaf),
-                    leaf % 2 ? -1 : 1, 1000 + leaf, "4", "01");
-
-        std::mt19937 random(20070101);
-        std::uniform_int_distribution<int> pickLeaf(0, leaves - 1);
-        std::uniform_int_distribution<int> pickCents(100, 1000000);
-        std::uniform_int_distribution<int> pickDay(1, 28);
-        int written = 0, vouchers = 0;
-        for (int month = 1; written < lines; month = month % 12 + 1) {
-            char tt[3];
-            std::snprintf(tt, sizeof tt, "%02d", month);
-            const int number = vouchers++ / 12 + 1;
-            char cer[16], t[16];
-            std::snprintf(cer, sizeof cer, "%04d", number);
-            std::snprintf(t, sizeof t, "2007%02d%02d", month, pickDay(random));
-            const int count = std::min(8 + int(random() % 3), lines - written);
-            const char* mk = number % 20 == 0 ? "0" : "4";
-            double debit = 0;
-            for (int rn = 1; rn <= count; ++rn) {
-                const bool last = rn == count;
-                const double my = last ? debit : pickCents(random) / 100.0;
-                if (!last) debit += my;
-                addLine(t, cer, rn, "摘要" + std::to_string(number), LeafCode(pickLeaf(random)),
-                        last ? -1 : 1, my, mk, tt);
-            }
-            written += count;
-        }
-        sqlite3_finalize(line);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        kqtest::GenerateLedgerBook(db, lines);
     }
     QFile::rename(building, path);
     return path;

@@ -16,12 +16,7 @@ namespace {
 
 class LedgerBalanceCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* code : {"1003-01", "1005-02", "1007-01"})
-            db().execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,'科目',2)",
-                         {QString::fromLatin1(code)});
-        LogIn("102");
-    }
+    void SetUp() override { LogIn("102"); }
     void TearDown() override { CLedgerFunctions::SetFastPath(true); }
 
     static fw::Database& db() { return *GetCurDatabase(); }
@@ -36,7 +31,7 @@ protected:
         CCaculateChild eval;
         book.Prepare(eval);
         QStringList answers;
-        for (const char* account : {"1005", "1005-02", "1007-01", "1003"})
+        for (const char* account : {"1005", "1005-02", "1005-02-03", "1007-01-01", "1003"})
             for (const char* kind : {"fj", "fd", "Fj", "fj2", "yjc", "yjm", "yDM"})
                 for (const char* months : {"", "4", "12", "\"3:5\""}) {
                     if (months[0] == '"' && kind[0] == 'y') continue;
@@ -65,7 +60,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             CVoucherLine line;
             line.m_strSummary = QStringLiteral("摘要");
-            line.m_strAccount = i ? QStringLiteral("1005-02") : QStringLiteral("1007-01");
+            line.m_strAccount = i ? QStringLiteral("1005-02-03") : QStringLiteral("1007-01-01");
             line.m_nDirection = i ? -1 : 1;
             line.m_dAmount = amount;
             line.m_dQuantity = i + 1.5;
@@ -103,7 +98,7 @@ protected:
         return SetReviewed(month, number, false);
     }
 
-    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{40, 4000}};
+    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{4000}};
 };
 
 TEST_F(LedgerBalanceCacheTest, FollowsTheStoreWithoutReadingTheFileAgain) {
@@ -115,23 +110,23 @@ TEST_F(LedgerBalanceCacheTest, FollowsTheStoreWithoutReadingTheFileAgain) {
         std::function<bool()> run;
     };
     const std::vector<Step> steps = {
-        {"save of a voucher not reviewed", [&] { return Save("04", "0001", 120.25) == 1; }},
-        {"review", [&] { return Review("04", "0001"); }},
+        {"save of a voucher not reviewed", [&] { return Save("04", "0901", 120.25) == 1; }},
+        {"review", [&] { return Review("04", "0901"); }},
         {"second voucher saved and reviewed",
-         [&] { return Save("04", "0002", 7.5) == 1 && Review("04", "0002"); }},
-        {"cancelled review", [&] { return CancelReview("04", "0001"); }},
+         [&] { return Save("04", "0902", 7.5) == 1 && Review("04", "0902"); }},
+        {"cancelled review", [&] { return CancelReview("04", "0901"); }},
         {"changed voucher saved under another month and number",
-         [&] { return Save("03", "0003", 99.99, "04", "0001") == 1; }},
-        {"save refused: the number exists", [&] { return Save("04", "0002", 5) == -1; }},
+         [&] { return Save("03", "0903", 99.99, "04", "0901") == 1; }},
+        {"save refused: the number exists", [&] { return Save("04", "0902", 5) == -1; }},
         {"save refused: the stored form is reviewed",
-         [&] { return Save("04", "0009", 5, "04", "0002") == 0; }},
-        {"review of the changed voucher", [&] { return Review("03", "0003"); }},
+         [&] { return Save("04", "0909", 5, "04", "0902") == 0; }},
+        {"review of the changed voucher", [&] { return Review("03", "0903"); }},
         {"cancelled review, then the voucher deleted",
          [&] {
-             return CancelReview("03", "0003") && CVoucherHead::Delete("03", "0003", &db(), 1);
+             return CancelReview("03", "0903") && CVoucherHead::Delete("03", "0903", &db(), 1);
          }},
         {"cancelled review of the last reviewed voucher",
-         [&] { return CancelReview("04", "0002"); }},
+         [&] { return CancelReview("04", "0902"); }},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(step.run()) << step.name;
@@ -142,7 +137,7 @@ TEST_F(LedgerBalanceCacheTest, FollowsTheStoreWithoutReadingTheFileAgain) {
 }
 
 TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
-    ASSERT_EQ(Save("04", "0001", 50), 1);
+    ASSERT_EQ(Save("04", "0901", 50), 1);
     ExpectPlainAnswers("first read", true);
 
     // Another connection reviews the voucher behind the store's back.
@@ -161,8 +156,8 @@ TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
         other.open(book.path);
         other.execute("UPDATE P0 SET MY=MY+1 WHERE TT='04' AND CER='0001'");
     }
-    ASSERT_EQ(Save("04", "0002", 8), 1);
-    ASSERT_TRUE(Review("04", "0002"));
+    ASSERT_EQ(Save("04", "0902", 8), 1);
+    ASSERT_TRUE(Review("04", "0902"));
     ExpectPlainAnswers("store write after another connection", true);
 
     // Maintenance on the same connection.
@@ -171,15 +166,15 @@ TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
 }
 
 TEST_F(LedgerBalanceCacheTest, TransactionsThatCommitOrRollBack) {
-    ASSERT_EQ(Save("04", "0001", 30), 1);
-    ASSERT_EQ(Save("04", "0002", 40), 1);
+    ASSERT_EQ(Save("04", "0901", 30), 1);
+    ASSERT_EQ(Save("04", "0902", 40), 1);
     ExpectPlainAnswers("first read", true);
     const QStringList start = Answers(true);
 
     // A review inside an enclosing transaction: seen inside, gone after the
     // rollback.
     db().beginTrans();
-    ASSERT_TRUE(Review("04", "0001"));
+    ASSERT_TRUE(Review("04", "0901"));
     ExpectPlainAnswers("review inside the transaction");
     EXPECT_NE(Answers(true), start);
     db().rollback();
@@ -188,9 +183,9 @@ TEST_F(LedgerBalanceCacheTest, TransactionsThatCommitOrRollBack) {
 
     // Rolled back to a savepoint after the review, then committed.
     db().beginTrans();
-    ASSERT_TRUE(Review("04", "0002"));
+    ASSERT_TRUE(Review("04", "0902"));
     db().beginTrans();
-    ASSERT_TRUE(Review("04", "0001"));
+    ASSERT_TRUE(Review("04", "0901"));
     ExpectPlainAnswers("two reviews inside");
     db().rollback();
     ExpectPlainAnswers("savepoint rolled back", true);
@@ -206,7 +201,7 @@ TEST_F(LedgerBalanceCacheTest, TransactionsThatCommitOrRollBack) {
 
     // A review committed inside an enclosing transaction stays followed.
     db().beginTrans();
-    ASSERT_TRUE(CancelReview("04", "0002"));
+    ASSERT_TRUE(CancelReview("04", "0902"));
     db().commitTrans();
     ExpectPlainAnswers("cancelled review committed");
     EXPECT_EQ(Answers(true), start);

@@ -4,7 +4,7 @@
 // module listed and a year data file 2007 open. The small book holds opening
 // rows, reviewed vouchers of months 1 to 3 in several categories, a compound
 // voucher, a voucher not reviewed and one entry type; a generated book holds
-// what GenerateLedgerLines writes.
+// what GenerateLedgerBook writes.
 
 #include <QString>
 #include <stdexcept>
@@ -24,7 +24,6 @@ class LedgerBook {
 public:
     // A book of generated lines (generatedbook.h).
     struct Generated {
-        int accounts = 0;
         int lines = 0;
     };
     explicit LedgerBook(Generated generated) {
@@ -34,7 +33,7 @@ public:
             fw::Database db;
             db.create(path);
             CreateTables(db);
-            GenerateLedgerLines(db, generated.accounts, generated.lines);
+            GenerateLedgerBook(db, generated.lines);
         }
         Open();
     }

@@ -14,7 +14,11 @@ protected:
 
     static QStringList Formulas() {
         QStringList formulas;
-        const QStringList accounts = {"1001", "1005", "1007-01", "1030-02", "1012", "10", "9"};
+        // Top-level, middle and lowest-level accounts; accounts with
+        // quantities (1039, 1040); a code that is no account and prefixes of
+        // codes that select nothing.
+        const QStringList accounts = {"1001",       "1005", "1007-01", "1030-02-03",
+                                      "1039-04-10", "1040", "10",      "9"};
         const QStringList periodKinds = {"fj", "fd", "nj", "nd", "Fd", "fj1", "nd02"};
         const QStringList periodMonths = {"", "3", "\"1:6\"", "2;5;11", "12"};
         const QStringList balanceKinds = {"yjc", "yjm", "ydc", "ydm", "YJM", "ydc12", "y"};
@@ -44,7 +48,7 @@ protected:
         return answers;
     }
 
-    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{40, 12000}};
+    kqtest::LedgerBook book{kqtest::LedgerBook::Generated{12000}};
 };
 
 TEST_F(LedgerFastPathTest, AnswersEqualThePlainQueries) {
