@@ -113,10 +113,14 @@ bool CVoucherClassEditDlg::CheckAndSave() {
 
 // --- dialog 875
 
+QString CVoucherClassList::GetListName() {
+    return m_db ? m_db->path() : QString();
+}
+
 CVoucherClassListDlg::CVoucherClassListDlg(fw::Database* db, QWidget* parent)
     : CKqDlg(kTemplateId, parent),
       m_db(db),
-      m_list(new CVoucherClassList(this)),
+      m_list(new CVoucherClassList(db, this)),
       m_modify(new QPushButton(QStringLiteral("&M.修改"), this)),
       m_delete(new QPushButton(QStringLiteral("&D.删除"), this)) {
     setWindowTitle(QStringLiteral("设置凭证类别..."));

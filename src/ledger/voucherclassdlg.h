@@ -19,15 +19,21 @@ class CVoucherClassList : public CKqbbItemList {
 public:
     static constexpr unsigned kClipboardFormat = 522;
 
-    explicit CVoucherClassList(QWidget* parent) : CKqbbItemList(parent, true) {}
+    CVoucherClassList(fw::Database* db, QWidget* parent) : CKqbbItemList(parent, true), m_db(db) {}
 
     unsigned GetClipboardFormat() override { return kClipboardFormat; }
+    // Copied rows carry the year file they came from, so that a paste can
+    // read the classes' names there and refuse to paste into that very file.
+    QString GetListName() override;
     bool IsCommandAllowed(fw::CommandId id) override;
     void OnEditPaste() override {
         if (onPaste) onPaste();
     }
 
     std::function<void()> onPaste;
+
+private:
+    fw::Database* m_db;
 };
 
 // Dialog 876: a voucher class added (mode 1) or changed (mode 0) through

@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/kqutil.h"
 #include "ledger/closemonthdlg.h"
+#include "ledger/ledgertables.h"
 #include "ledger/voucherclassdlg.h"
 #include "ledgerapp.h"
+#include "res/commandids.h"
+#include "shell/yeardatafile.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -121,6 +125,48 @@ TEST_F(LedgerSetupDlgTest, ClassListAddsThroughItsButtonsAndRefusesToDeleteUsedC
     EXPECT_TRUE(ran);
     EXPECT_EQ(ui.messageTexts(), QStringList{"类别字“A”已存在记账凭证，不能删除！"});
     EXPECT_EQ(books.logNotes(), QStringList{"删除凭证类别：B"});
+}
+
+TEST_F(LedgerSetupDlgTest, ClassListPastesFromAnotherYearFileOnlyAndNamesTheSource) {
+    ASSERT_EQ(InsertVoucherClass(books.db(), {"A", "甲类"}), 1);
+    // A row copied from the class list of another year file.
+    const QString otherPath = books.dir.file("2007.zwd");
+    {
+        fw::Database other;
+        other.create(otherPath);
+        CreateShellTables(&other);
+        InsertShellDefaults(&other, 2007, {"0001"});
+        CreateLedgerTables(&other);
+        ASSERT_EQ(InsertVoucherClass(&other, {"X", "外类"}), 1);
+        CVoucherClassList otherList(&other, nullptr);
+        otherList.Initialize();
+        otherList.InsertColumns({80, 120}, {"类别字", "类别名称"});
+        otherList.AddItem({"X", "外类"});
+        otherList.topLevelItem(0)->setSelected(true);
+        ASSERT_TRUE(otherList.SendCommand(res::ID_EDIT_COPY));
+    }
+    QStringList rows;
+    QString source;
+    bool cut = false;
+    ASSERT_TRUE(TakeRowsFromClipboard(int(CVoucherClassList::kClipboardFormat), rows, source, cut,
+                                      nullptr));
+    EXPECT_TRUE(IsSameFile(source, otherPath)) << "copied rows name their year file";
+    ui.onModal<CVoucherClassListDlg>([&](CVoucherClassListDlg& d) {
+        CVoucherClassList* list = d.list();
+        // The other file's row brings its class with its name.
+        EXPECT_TRUE(list->SendCommand(res::ID_EDIT_PASTE));
+        EXPECT_EQ(kqtest::ListCodes(list), (QStringList{"A", "X"}));
+        EXPECT_TRUE(ui.messageTexts().isEmpty());
+        // Rows copied here carry this file: pasting them back is refused.
+        list->clearSelection();
+        list->topLevelItem(0)->setSelected(true);
+        ASSERT_TRUE(list->SendCommand(res::ID_EDIT_COPY));
+        EXPECT_TRUE(list->SendCommand(res::ID_EDIT_PASTE));
+        EXPECT_EQ(ui.messageTexts(), QStringList{"不能就地粘贴！"});
+    });
+    CVoucherClassListDlg dlg(books.db());
+    dlg.DoModal();
+    EXPECT_EQ(books.count("Select Count(*) From CerCls Where CNO='X' And NA='外类'"), 1);
 }
 
 TEST_F(LedgerSetupDlgTest, ClassListClosesAtOnceInAYearWithVouchersAndNoClass) {
