@@ -492,6 +492,39 @@ TEST_F(VoucherDocTest, AVoucherReopenedChangedAndSavedAgainReplacesItsStoredForm
     EXPECT_EQ(LogCount("新增凭证：02_0006"), 1);
 }
 
+TEST_F(VoucherDocTest, ClosingAsksToSaveOnlyWhatWouldChangeTheStore) {
+    CDulkpzDoc* doc = NewVoucher();
+    ASSERT_NE(doc, nullptr);
+    SetHeader(doc, "20260110", "0001");
+    QString question;
+    const struct {
+        const char* what;
+        bool modified;
+        QList<Row> rows;
+        const char* date;
+        bool asks;
+    } cases[] = {
+        {"nothing edited", false, balanced, "20260110", false},
+        {"a new voucher without lines", true, {{"", "", "", ""}}, "20260110", false},
+        {"a new voucher with lines", true, balanced, "20260110", true},
+        {"a faulty row", true, {{"x", "1002", "1", ""}}, "20260110", true},
+        {"a wrong date", true, balanced, "20261310", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRows(doc, c.rows);
+        SetHeader(doc, c.date, "0001");
+        doc->SetModifiedFlag(c.modified);
+        EXPECT_EQ(doc->GetSavePrompt(question), c.asks);
+        EXPECT_EQ(question, "");
+    }
+    // Answered No: the window closes, nothing is stored.
+    ui.answerNext(fw::MsgAnswer::No);
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_EQ(ui.messageTexts().last(), "当前文档已发生了变化，存盘吗？");
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR"), 0);
+}
+
 TEST_F(VoucherDocTest, AReviewedOrForeignVoucherIsReadOnlyAndItsReplacementRefused) {
     ASSERT_TRUE(SaveNew("20260110", "0001", balanced));
     CDulkpzDoc* doc = OpenVoucher("01_0001");
