@@ -194,9 +194,12 @@ int CheckVouchersAgainstEntryTypes(const CEntryTypeArray& types, fw::Database* d
         const QString month = QString::number(m).rightJustified(2, QLatin1Char('0'));
         CVoucherHeadArray heads;
         LoadVoucherHeads(QStringLiteral("TT=?"), {month}, heads, db);
+        // The month's lines in one read: a voucher at a time would ask the
+        // file once per voucher.
+        QHash<QString, CVoucherLineArray> monthLines;
+        if (heads.GetSize() > 0) ReadMonthVoucherLines(month, monthLines, db);
         for (const CVoucherHead& head : heads) {
-            CVoucherLineArray lines;
-            ReadVoucherLines(head.m_strMonth, head.m_strNumber, lines, db);
+            const CVoucherLineArray lines = monthLines.value(VoucherNumberKey(head.m_strNumber));
             for (const CEntryType& type : types) {
                 bool broken = EntryBroken(
                     type.m_nUse,

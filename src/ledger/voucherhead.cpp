@@ -238,6 +238,25 @@ int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
     return heads.GetSize() - before;
 }
 
+namespace {
+
+// The line of a row of "Select MRY,KNO,OPNO,F,MY,NU ..." as the voucher
+// store reads it, texts right-trimmed.
+CVoucherLine LineOfRow(const KQ_Dbset& rows, int firstText) {
+    CVoucherLine line;
+    line.m_strSummary = rows.m_strValues.at(firstText);
+    line.m_strAccount = rows.m_strValues.at(firstText + 1);
+    line.m_strOperator = rows.m_strValues.at(firstText + 2);
+    for (QString* text : {&line.m_strSummary, &line.m_strAccount, &line.m_strOperator})
+        TrimByMode(*text, 2);
+    line.m_nDirection = rows.m_lValues.at(0);
+    line.m_dAmount = rows.m_dValues.at(0);
+    line.m_dQuantity = rows.m_dValues.at(1);
+    return line;
+}
+
+}  // namespace
+
 int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
                      fw::Database* db) {
     KQ_Dbset rows(1, 2, 3, db);
@@ -249,19 +268,29 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
     for (rows.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And CER=? "
                                   "Order By RN"),
                    {month, number});
-         !rows.IsEOF(); rows.MoveNext()) {
-        CVoucherLine line;
-        line.m_strSummary = rows.m_strValues.at(0);
-        line.m_strAccount = rows.m_strValues.at(1);
-        line.m_strOperator = rows.m_strValues.at(2);
-        for (QString* text : {&line.m_strSummary, &line.m_strAccount, &line.m_strOperator})
-            TrimByMode(*text, 2);
-        line.m_nDirection = rows.m_lValues.at(0);
-        line.m_dAmount = rows.m_dValues.at(0);
-        line.m_dQuantity = rows.m_dValues.at(1);
-        lines.Add(line);
-    }
+         !rows.IsEOF(); rows.MoveNext())
+        lines.Add(LineOfRow(rows, 0));
     return lines.GetSize() - before;
+}
+
+QString VoucherNumberKey(const QString& number) {
+    return number.trimmed().toUpper();
+}
+
+int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray>& lines,
+                          fw::Database* db) {
+    KQ_Dbset rows(1, 2, 4, db);
+    rows.m_strLongNames = QStringList{QStringLiteral("F")};
+    rows.m_strDoubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
+    rows.m_strTextNames = QStringList{QStringLiteral("CER"), QStringLiteral("MRY"),
+                                      QStringLiteral("KNO"), QStringLiteral("OPNO")};
+    int count = 0;
+    for (rows.Open(QStringLiteral("Select CER,MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And "
+                                  "CER<>'' Order By CER,RN"),
+                   {month});
+         !rows.IsEOF(); rows.MoveNext(), ++count)
+        lines[VoucherNumberKey(rows.m_strValues.at(0))].Add(LineOfRow(rows, 1));
+    return count;
 }
 
 void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "base/kqarray.h"
@@ -107,6 +108,15 @@ int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
 // Appends the lines of a voucher in line order. Returns the number appended.
 int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
                      fw::Database* db);
+// The lines of every voucher of the month, each voucher's in line order,
+// keyed by VoucherNumberKey of its number (an opening line read with it
+// falls under the empty key).
+// Returns the number of lines read.
+int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray>& lines,
+                          fw::Database* db);
+// A voucher number as the store compares numbers: trimmed, letters in
+// upper case.
+QString VoucherNumberKey(const QString& number);
 // Writes the lines of the header as P0 rows numbered from 1, skipping lines
 // with neither amount nor quantity; each row carries the header's maker.
 // All lines are written or none.
