@@ -47,8 +47,12 @@ struct Sheet {
     void LogIn(const char* operatorNo) {
         book.app.GetEnvironment().SetFileAndOperator(book.path, QLatin1String(operatorNo));
     }
-    // Numbers above those of the generated vouchers (up to about 9,300 a month).
-    static QString Number(int voucher) { return QString::number(9500 + voucher); }
+    // Numbers above those of the generated vouchers (up to about 9,300 a
+    // month): room for 499 vouchers in a run.
+    static QString Number(int voucher) {
+        if (voucher >= 500) throw std::runtime_error("no voucher number left");
+        return QString::number(9500 + voucher);
+    }
 
     // A new voucher of month 06 saved by operator 102, not reviewed; its number.
     int SaveVoucher() {
@@ -192,6 +196,33 @@ BENCHMARK(BM_LedgerSheetAfterCancelledReview)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// What a voucher save and its review pay for telling the groups what they
+// wrote: with the groups current (argument 1), the save and the review read
+// the voucher's reviewed lines before and after; with the groups out of date
+// (argument 0, after a change they were not told about) they do not.
+void BM_LedgerVoucherSaveAndReview(benchmark::State& state) {
+    Sheet& s = sheet();
+    CLedgerFunctions::SetFastPath(true);
+    int failures = s.Recalculate(s.formulas.mid(0, 4));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) == 0)
+            GetCurDatabase()->execute(
+                QStringLiteral("UPDATE P0 SET MY=MY WHERE RN=1 AND CER='0001'"));
+        else
+            failures += s.Recalculate(s.formulas.mid(0, 4));
+        state.ResumeTiming();
+        s.SetReviewed(s.SaveVoucher(), true);
+    }
+    if (failures) state.SkipWithError("a formula failed");
+}
+BENCHMARK(BM_LedgerVoucherSaveAndReview)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(50);
 
 // The reference: every formula queries the data file; a sample of the sheet
 // (two accounts, eight formulas), whose answers must equal the fast ones.
