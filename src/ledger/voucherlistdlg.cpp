@@ -13,11 +13,15 @@
 #include "forms/kqdoc.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/voucherclass.h"
+#include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
+#include "shell/kqlogtask.h"
 #include "shell/operatorinfo.h"
+#include "ui/kqprogressdlg.h"
+#include "ui/kqwaitcursor.h"
 
 namespace {
 
@@ -50,6 +54,15 @@ bool Flag(const QStringList& settings, int index) {
 
 QString FlagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Logs the note of a bulk command, telling an engine error.
+void LogVoucherChanges(const QString& note) {
+    try {
+        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpVouchers, note);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+    }
 }
 
 }  // namespace
@@ -133,7 +146,17 @@ void CVoucherListCtrl::PrepareContextMenu(QMenu* popup) {
                 popup->insertAction(action, refresh);
                 break;
             }
-            case res::ID_EDIT_CUT:
+            case res::ID_EDIT_CUT: {
+                auto* review = new QAction(QStringLiteral("复核登账(&V)"), popup);
+                fw::setCommandId(review, res::ID_ZW_REVIEW_VOUCHERS);
+                auto* cancel = new QAction(QStringLiteral("取消复核(&U)"), popup);
+                fw::setCommandId(cancel, res::ID_ZW_CANCEL_REVIEW);
+                popup->insertAction(action, review);
+                popup->insertAction(action, cancel);
+                popup->insertSeparator(action);
+                popup->removeAction(action);
+                break;
+            }
             case res::ID_KQ_NEW:
             case res::ID_KQ_MODIFY:
                 popup->removeAction(action);
@@ -150,8 +173,13 @@ bool CVoucherListCtrl::IsCommandAllowed(fw::CommandId id) {
             return m_nMode == 1 ? LedgerRight("15") : LedgerRight("14") || LedgerRight("16");
         case res::ID_ZW_BROWSE_VOUCHERS:
             return m_nMode == 0 && selectedItems().size() >= 2 && LedgerRight("14");
-        // Deleting and pasting vouchers in the list are not offered here.
         case res::ID_KQ_DELETE:
+            return m_nMode == 0 && LedgerRight("16");
+        case res::ID_ZW_REVIEW_VOUCHERS:
+            return LedgerRight("17");
+        case res::ID_ZW_CANCEL_REVIEW:
+            return LedgerRight("18");
+        // Pasting vouchers from another year file is not offered here.
         case res::ID_EDIT_PASTE:
             return false;
         default:
@@ -161,6 +189,8 @@ bool CVoucherListCtrl::IsCommandAllowed(fw::CommandId id) {
 
 bool CVoucherListCtrl::IsCommandEnabled(fw::CommandId id) {
     if (id == res::ID_ZW_BROWSE_VOUCHERS || id == res::ID_KQ_REFRESH) return IsCommandAllowed(id);
+    if (id == res::ID_ZW_REVIEW_VOUCHERS || id == res::ID_ZW_CANCEL_REVIEW)
+        return !selectedItems().isEmpty() && IsCommandAllowed(id);
     return CKqListCtrl::IsCommandEnabled(id);
 }
 
@@ -168,8 +198,116 @@ const fw::CommandTable* CVoucherListCtrl::commandTable() const {
     using T = CVoucherListCtrl;
     static const auto table = fw::CommandTableOf<T>(CKqListCtrl::commandTable())
                                   .on(res::ID_ZW_BROWSE_VOUCHERS, &T::OnBrowse)
+                                  .on(res::ID_ZW_REVIEW_VOUCHERS, &T::OnReview)
+                                  .on(res::ID_ZW_CANCEL_REVIEW, &T::OnCancelReview)
                                   .on(res::ID_KQ_REFRESH, &T::OnRefresh);
     return &table;
+}
+
+QStringList CVoucherListCtrl::SelectedTexts() const {
+    QStringList texts;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->isSelected()) texts << topLevelItem(i)->text(0);
+    return texts;
+}
+
+void CVoucherListCtrl::OnDeleteItem() {
+    const QStringList rows = SelectedTexts();
+    if (rows.isEmpty() ||
+        !fw::askYesNo(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(rows.size()), QString(),
+                      fw::MsgAnswer::No))
+        return;
+    CKqApp* app = KqApp();
+    const QString me = CurrentOperator();
+    const QString myName = app ? app->GetEnvironment().GetOperatorName() : QString();
+    QString note = QStringLiteral("删除凭证：");
+    int deleted = 0;
+    try {
+        std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+        if (link) link->Init(*m_pDB);
+        const QString closed =
+            QString::number(QueryScalarLong(m_pDB, QStringLiteral("Select Max(MM) From SYSTAB")) +
+                            100)
+                .mid(1);
+        for (const QString& row : rows) {
+            const QString month = row.left(2);
+            const QString number = row.mid(3);
+            const QString label =
+                month + QStringLiteral("月份 ") + number + QStringLiteral("号凭证");
+            CVoucherHead head;
+            QString refusal;
+            if (!CVoucherHead::Load(month, number, head, m_pDB))
+                refusal = QStringLiteral("不存在！");
+            else if (month <= closed)
+                refusal = QStringLiteral("已被月结，不能删除！");
+            else if (!head.m_strReviewer.isEmpty())
+                refusal =
+                    QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
+            else if (head.m_strMaker != me)
+                refusal = QStringLiteral("不能被") + me + QLatin1Char('(') + myName +
+                          QStringLiteral(")操作员删除！");
+            else if (!CVoucherHead::Delete(month, number, m_pDB, 1))
+                refusal = QStringLiteral("无法被删除！");
+            if (!refusal.isEmpty()) {
+                fw::messageBox(label + refusal, QString(), fw::MsgIcon::Warning);
+                continue;
+            }
+            if (head.m_strSource != QLatin1String("0") && link)
+                link->ClearVoucherInSource(head.m_strSource, month, number);
+            note += month + QLatin1Char('_') + number + QLatin1Char(' ');
+            ++deleted;
+        }
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    if (deleted == 0) return;
+    try {
+        Query();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    LogVoucherChanges(note);
+}
+
+void CVoucherListCtrl::ReviewSelected(bool review) {
+    const QStringList rows = SelectedTexts();
+    if (rows.isEmpty()) return;
+    CKqWaitCursor wait;
+    CKqProgressDlg progress;
+    const bool showProgress = rows.size() > 3;
+    if (showProgress) {
+        progress.Create(int(rows.size()));
+        progress.Start();
+    }
+    QString note = review ? QStringLiteral("复核：") : QStringLiteral("取消复核：");
+    int changed = 0;
+    try {
+        for (const QString& row : rows) {
+            if (showProgress) progress.Step();
+            const QString month = row.left(2);
+            const QString number = row.mid(3);
+            QString refusal;
+            const int done = review ? CVoucherHead::Review(refusal, month, number, m_pDB)
+                                    : CVoucherHead::CancelReview(refusal, month, number, m_pDB);
+            if (!done) {
+                fw::messageBox(refusal, QString(), fw::MsgIcon::None);
+                continue;
+            }
+            note += month + QLatin1Char('_') + number + QLatin1Char(' ');
+            ++changed;
+        }
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    if (showProgress) progress.Hide();
+    if (changed == 0) return;
+    try {
+        Query();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    SelectItems(rows);
+    LogVoucherChanges(note);
 }
 
 // --- dialog 878 ------------------------------------------------------------------

@@ -19,7 +19,12 @@ class QComboBox;
 // check values (reviewable by the operator, review cancellable by the
 // operator, not reviewed, reviewed). Values reach SQL bound.
 //
-// Errors. Query throws fw::DbError.
+// The selected vouchers are deleted, reviewed and unreviewed in bulk: each
+// refusal is shown for its voucher and the rest go on; one log entry names
+// the vouchers changed, and the list is queried again.
+//
+// Errors. Query throws fw::DbError; the bulk commands show an engine error
+// and stop there (what was done before stays done).
 class CVoucherListCtrl : public CKqListCtrl {
     Q_OBJECT
 
@@ -46,6 +51,9 @@ public:
     void OnOpenItem() override {
         if (onOpen) onOpen();
     }
+    void OnDeleteItem() override;
+    void OnReview() { ReviewSelected(true); }
+    void OnCancelReview() { ReviewSelected(false); }
     const fw::CommandTable* commandTable() const override;
 
     std::function<void()> onOpen;
@@ -62,6 +70,10 @@ public:
     int m_nMode = 0;  // 0 for the voucher, 1 for the voucher summary
 
 private:
+    // Review (true) or its cancellation of every selected voucher.
+    void ReviewSelected(bool review);
+    // Month and number of the selected rows, in list order.
+    QStringList SelectedTexts() const;
     void OnBrowse() {
         if (onBrowse) onBrowse();
     }

@@ -58,6 +58,8 @@ enum CommandIds : unsigned {
     ID_ZW_VOUCHER_CLASSES = 43504,
     ID_ZW_ENTRY_TEMPLATES = 43505,
     ID_ZW_CLOSE_MONTH = 43506,
+    ID_ZW_REVIEW_VOUCHERS = 43701,  // the voucher list's 复核登账
+    ID_ZW_CANCEL_REVIEW = 43702,    // the voucher list's 取消复核
     ID_ZW_BROWSE_VOUCHERS = 43707,  // the voucher list's 逐张浏览
     ID_ZW_GENERATOR_SOURCES = 43708,
     ID_ZW_GENERATOR_LINKS = 43709,

@@ -60,7 +60,9 @@ public:
                                  .arg(source, oldMonth, oldNumber, newMonth, newNumber);
         return true;
     }
-    bool ClearVoucherInSource(const QString&, const QString&, const QString&) override {
+    bool ClearVoucherInSource(const QString& source, const QString& month,
+                              const QString& number) override {
+        g_generator.calls << QStringLiteral("clear %1 %2_%3").arg(source, month, number);
         return true;
     }
 };
@@ -802,6 +804,66 @@ TEST_F(VoucherListTest, SeveralChosenVouchersOpenInWindowsOrAreBrowsedInOne) {
     EXPECT_EQ(frame->childFrames().size(), CDulkpzDoc::kMaxWindows);
     ASSERT_EQ(ui.messages().size(), shown + 1);
     EXPECT_TRUE(ui.messages().last().text.startsWith("一共选择了12张凭证"));
+}
+
+TEST_F(VoucherListTest, SelectedVouchersAreDeletedReviewedAndUnreviewedInBulk) {
+    CVoucherListCtrl list(db);
+    list.Initialize();
+    const auto select = [&list](const QStringList& rows) {
+        list.Query();
+        list.clearSelection();
+        list.SelectItems(rows);
+    };
+    // Lines for the review's balance check.
+    for (const char* number : {"A002", "B001"})
+        for (int f : {1, -1})
+            db->execute(
+                "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "VALUES('20260310',?,?,'摘要','1001',?,10,0,'0','03','103','0','0')",
+                {QString(number), f > 0 ? 1 : 2, f});
+    db->execute(
+        "INSERT INTO CERDIR(T,TT,CER,OPP,PN,LY,MK,bz) "
+        "VALUES('20260310','03','A002','103',0,'0','0','0')");
+    db->execute(
+        "INSERT INTO CERDIR(T,TT,CER,OPP,PN,LY,MK,bz) "
+        "VALUES('20260311','03','A003','102',0,'G','0','0')");
+    db->execute(
+        "INSERT INTO CERDIR(T,TT,CER,OPP,PN,LY,MK,bz) "
+        "VALUES('20260312','03','A004','102',0,'0','0','0')");
+
+    // Delete: a closed month, a reviewed voucher and another maker's are told
+    // and skipped; the rest go, the generator's source reference with them.
+    select({"01_A001", "03_A001", "03_B001", "03_A003", "03_A004"});
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_TRUE(list.SendCommand(res::ID_KQ_DELETE));
+    const QStringList told = ui.messageTexts().mid(ui.messageTexts().size() - 4);
+    EXPECT_EQ(told,
+              QStringList({"真的要删除这 5 张凭证吗？", "01月份 A001号凭证已被月结，不能删除！",
+                           "03月份 A001号凭证已被复核登账，不能删除！\n\t若真的要删除，"
+                           "请先取消复核。",
+                           "03月份 B001号凭证不能被102(×××)操作员删除！"}));
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='03' AND CER IN ('A003','A004')"), 0);
+    EXPECT_EQ(g_generator.calls, QStringList({"clear G 03_A003"}));
+    EXPECT_EQ(LogCount("删除凭证：03_A003 03_A004 "), 1);
+    EXPECT_EQ(list.topLevelItemCount(), 7);
+
+    // Review by 102: its own voucher is refused, 103's are reviewed.
+    select({"01_A002", "03_A002", "03_B001"});
+    ASSERT_TRUE(list.SendCommand(res::ID_ZW_REVIEW_VOUCHERS));
+    EXPECT_TRUE(ui.messageTexts().last().startsWith("凭证：01_A002"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='03' AND OPN='102' AND MK='4'"), 3);
+    EXPECT_EQ(LogCount("复核：03_A002 03_B001 "), 1);
+    EXPECT_EQ(list.SelectedEntries(), "03_B00103_A00201_A002") << "the rows selected again";
+
+    // Cancelled by the reviewer while the month is open.
+    ASSERT_TRUE(list.SendCommand(res::ID_ZW_CANCEL_REVIEW));
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='03' AND MK='4'"), 0);
+    EXPECT_EQ(LogCount("取消复核：03_A002 03_B001 "), 1);
+
+    // Without the right to review, nothing is offered.
+    db->execute("DELETE FROM PWR WHERE OPNO='102' AND PWR='0117'");
+    app.GetEnvironment().LoadRights();
+    EXPECT_FALSE(list.IsCommandEnabled(res::ID_ZW_REVIEW_VOUCHERS));
 }
 
 TEST_F(VoucherDocTest, WithoutTheRightNoVoucherIsMade) {
