@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "base/kqdbset.h"
+#include "base/kqutil.h"
+#include "base/smallutil.h"
 #include "forms/kqdoc.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/voucherclass.h"
@@ -19,6 +21,7 @@
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "shell/kqperiodlist.h"
 #include "shell/operatorinfo.h"
 #include "ui/kqprogressdlg.h"
 #include "ui/kqwaitcursor.h"
@@ -31,6 +34,13 @@ constexpr int kFilterSettings = 11;
 QString CurrentOperator() {
     CKqApp* app = KqApp();
     return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
+}
+
+// The last closed month as two digits, read afresh: a month closed by
+// another window meanwhile counts.
+QString ClosedMonthText(fw::Database* db) {
+    return QString::number(QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB")) + 100)
+        .mid(1);
 }
 
 bool LedgerRight(const char* code) {
@@ -91,12 +101,8 @@ fw::BoundSql CVoucherListCtrl::Condition() const {
         parts << fw::BoundSql(QStringLiteral("OPN=?"), {m_filter.m_strReviewer});
     const QString me = CurrentOperator();
     if (m_bReviewable) parts << fw::BoundSql(QStringLiteral("OPP<>? And ") + kNoReviewer, {me});
-    if (m_bCancellable) {
-        // The closed months are read afresh: a month closed meanwhile counts.
-        const int closed = QueryScalarLong(m_pDB, QStringLiteral("Select Max(MM) From SYSTAB"));
-        parts << fw::BoundSql(QStringLiteral("OPN=? And TT>?"),
-                              {me, QString::number(closed + 100).mid(1)});
-    }
+    if (m_bCancellable)
+        parts << fw::BoundSql(QStringLiteral("OPN=? And TT>?"), {me, ClosedMonthText(m_pDB)});
     if (m_bUnreviewed) parts << fw::BoundSql(kNoReviewer);
     if (m_bReviewed) parts << fw::BoundSql(kHasReviewer);
     return fw::joinBound(parts, QStringLiteral(" And "));
@@ -179,9 +185,8 @@ bool CVoucherListCtrl::IsCommandAllowed(fw::CommandId id) {
             return LedgerRight("17");
         case res::ID_ZW_CANCEL_REVIEW:
             return LedgerRight("18");
-        // Pasting vouchers from another year file is not offered here.
         case res::ID_EDIT_PASTE:
-            return false;
+            return LedgerRight("16");
         default:
             return true;
     }
@@ -225,10 +230,7 @@ void CVoucherListCtrl::OnDeleteItem() {
     try {
         std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
         if (link) link->Init(*m_pDB);
-        const QString closed =
-            QString::number(QueryScalarLong(m_pDB, QStringLiteral("Select Max(MM) From SYSTAB")) +
-                            100)
-                .mid(1);
+        const QString closed = ClosedMonthText(m_pDB);
         for (const QString& row : rows) {
             const QString month = row.left(2);
             const QString number = row.mid(3);
@@ -267,6 +269,63 @@ void CVoucherListCtrl::OnDeleteItem() {
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
     }
     LogVoucherChanges(note);
+}
+
+void CVoucherListCtrl::OnEditPaste() {
+    QStringList rows;
+    if (ReadClipboard(rows, nullptr) == 0) return;
+    const QString source = sourceDatabaseName();
+    if (IsSameFile(source, m_pDB->path())) {
+        fw::messageBox(QStringLiteral("不能在本账中粘贴凭证！"), QString(), fw::MsgIcon::Warning);
+        return;
+    }
+    // The name came with the clipboard: only a year data file is read.
+    fw::Database from;
+    if (!OpenYearFileForReading(source, from)) {
+        fw::messageBox(QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"),
+                       QString(), fw::MsgIcon::Warning);
+        return;
+    }
+    QStringList pasted;
+    try {
+        const QString closed = ClosedMonthText(m_pDB);
+        CKqProgressDlg progress;
+        progress.Create(int(rows.size()));
+        progress.Start();
+        for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+            progress.Step();
+            const QString text = PasteVoucher(from, rows.at(i), closed);
+            if (!text.isEmpty()) pasted << text;
+        }
+        progress.Hide();
+        Query();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    clearSelection();
+    SelectItems(pasted);
+}
+
+QString CVoucherListCtrl::PasteVoucher(fw::Database& source, const QString& row,
+                                       const QString& closedMonth) {
+    CVoucherHead head;
+    if (!CVoucherHead::Load(row.left(2), row.mid(3), head, &source)) return QString();
+    CVoucherLineArray lines;
+    ReadVoucherLines(head.m_strMonth, head.m_strNumber, lines, &source);
+    if (CheckDateText(head.m_strDate) != 0) return QString();
+    const int month = CountCalendarDates(head.m_strDate, m_pDB);
+    const QString monthText = QString::number(month + 100).mid(1);
+    if (month < 1 || month > 12 || monthText <= closedMonth) return QString();
+    head.m_strMonth = monthText;
+    head.m_strMaker = CurrentOperator();
+    head.m_strReviewer.clear();
+    head.m_strState = QStringLiteral("0");
+    // Header and lines together, or neither.
+    fw::Transaction transaction(*m_pDB);
+    if (!CVoucherHead::Insert(head, m_pDB)) return QString();
+    InsertVoucherLines(head, lines, m_pDB);
+    transaction.commit();
+    return head.m_strMonth + QLatin1Char('_') + head.m_strNumber;
 }
 
 void CVoucherListCtrl::ReviewSelected(bool review) {

@@ -21,7 +21,9 @@ class QComboBox;
 //
 // The selected vouchers are deleted, reviewed and unreviewed in bulk: each
 // refusal is shown for its voucher and the rest go on; one log entry names
-// the vouchers changed, and the list is queried again.
+// the vouchers changed, and the list is queried again. Vouchers copied from
+// the list of another year file are pasted as new vouchers of this one,
+// made by the operator and not reviewed; one that does not fit is dropped.
 //
 // Errors. Query throws fw::DbError; the bulk commands show an engine error
 // and stop there (what was done before stays done).
@@ -52,6 +54,7 @@ public:
         if (onOpen) onOpen();
     }
     void OnDeleteItem() override;
+    void OnEditPaste() override;
     void OnReview() { ReviewSelected(true); }
     void OnCancelReview() { ReviewSelected(false); }
     const fw::CommandTable* commandTable() const override;
@@ -72,6 +75,9 @@ public:
 private:
     // Review (true) or its cancellation of every selected voucher.
     void ReviewSelected(bool review);
+    // One copied voucher of the source file stored here; its row text here,
+    // empty when it was dropped.
+    QString PasteVoucher(fw::Database& source, const QString& row, const QString& closedMonth);
     // Month and number of the selected rows, in list order.
     QStringList SelectedTexts() const;
     void OnBrowse() {

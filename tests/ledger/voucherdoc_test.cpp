@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QListWidget>
 
 #include "base/kqdbset.h"
+#include "base/kqutil.h"
 #include "forms/kqdoctemplate.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/entrytype.h"
@@ -864,6 +866,53 @@ TEST_F(VoucherListTest, SelectedVouchersAreDeletedReviewedAndUnreviewedInBulk) {
     db->execute("DELETE FROM PWR WHERE OPNO='102' AND PWR='0117'");
     app.GetEnvironment().LoadRights();
     EXPECT_FALSE(list.IsCommandEnabled(res::ID_ZW_REVIEW_VOUCHERS));
+}
+
+TEST_F(VoucherListTest, VouchersCopiedFromAnotherSetOfBooksArriveNewAndUnreviewed) {
+    // Another set of books of the same year in a folder of its own.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("other"));
+    const QString other = dir.file("other/2026.zwd");
+    {
+        fw::Database file;
+        file.create(other);
+        app.CreateDataFileSchema(&file);
+        app.InsertDefaults(&file, 2026);
+        // number, date; A001 is taken here, month 01 is closed here.
+        const char* heads[][2] = {{"A005", "20260312"}, {"A001", "20260312"}, {"A009", "20260105"}};
+        for (const auto& h : heads) {
+            const QString date = QString::fromUtf8(h[1]);
+            file.execute(
+                "INSERT INTO CERDIR(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+                "VALUES(?,?,?,'103','101',2,'0','4','1')",
+                {date, date.mid(4, 2), QString::fromUtf8(h[0])});
+            file.execute(
+                "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "VALUES(?,?,1,'摘要','1001',1,10,0,'4',?,'103','0','1')",
+                {date, QString::fromUtf8(h[0]), date.mid(4, 2)});
+        }
+    }
+    CVoucherListCtrl list(db);
+    list.Initialize();
+    const auto paste = [&](const QString& source) {
+        ASSERT_TRUE(PutRowsOnClipboard(false, source, {"03_A005", "03_A001", "01_A009"},
+                                       CVoucherListCtrl::kClipboardFormat));
+        list.Query();
+        EXPECT_TRUE(list.SendCommand(res::ID_EDIT_PASTE));
+    };
+    paste(db->path());
+    EXPECT_EQ(ui.messageTexts().last(), "不能在本账中粘贴凭证！");
+    paste(dir.file("other/none.zwd"));
+    EXPECT_EQ(ui.messageTexts().last(), "打开源数据库：" + dir.file("other/none.zwd") + " 失败！");
+
+    paste(other);
+    EXPECT_EQ(list.SelectedEntries(), "03_A005") << "only the voucher that fits";
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='03' AND CER='A005' AND OPP='102' AND "
+                    "(OPN Is Null Or OPN='') AND MK='0' AND PN=2 AND bz='1'"),
+              1);
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='03' AND CER='A005' AND OPNO='102' AND "
+                    "MK='0' AND MY=10"),
+              1);
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE CER='A009'"), 0);
 }
 
 TEST_F(VoucherDocTest, WithoutTheRightNoVoucherIsMade) {
