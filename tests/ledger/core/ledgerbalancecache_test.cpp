@@ -51,7 +51,9 @@ protected:
     void ExpectPlainAnswers(const char* step, bool reread = false) {
         const qint64 reads = CLedgerBalanceCache::FullReads();
         const QStringList fast = Answers(true);
-        if (!reread) EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads) << step;
+        if (!reread) {
+            EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads) << step;
+        }
         EXPECT_EQ(fast, Answers(false)) << step;
     }
 

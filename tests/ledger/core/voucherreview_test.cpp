@@ -63,8 +63,9 @@ TEST(VoucherReview, RefusalsInTheirOrder) {
         const int reviewed = CVoucherHead::Review(message, "03", "0001", &book.db);
         EXPECT_EQ(reviewed, c.expected.isEmpty() ? 1 : 0) << c.name;
         EXPECT_EQ(message, c.expected.isEmpty() ? QString() : kPrefix + c.expected) << c.name;
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE MK='4'"), 0) << c.name;
+        }
     }
 }
 
