@@ -75,18 +75,23 @@ int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
             AddInfo(prefix + QStringLiteral("会计科目不存在"));
             continue;
         }
-        const int found = QueryScalarLong(
-            m_pDB, QStringLiteral("Select Count(*) From SUBT Where ") + AccountTreeCondition("KNO"),
-            AccountTreeParams(code));
-        if (found != 1) {
-            AddInfo(prefix + (found == 0 ? QStringLiteral("会计科目不存在")
-                                         : QStringLiteral("会计科目非最低级")));
+        // The account itself must exist (a code whose only rows are
+        // sub-accounts names no account) and have no sub-accounts.
+        KQ_Dbset account(0, 0, 1, m_pDB);
+        account.m_strTextNames = QStringList{QStringLiteral("FZ")};
+        account.Open(QStringLiteral("Select FZ From SUBT Where KNO=?"), {code});
+        const bool exists = !account.IsEOF();
+        const QString kind = exists ? account.m_strValues.at(0).trimmed() : QString();
+        account.Close();
+        if (!exists || QueryScalarLong(m_pDB,
+                                       QStringLiteral("Select Count(*) From SUBT Where ") +
+                                           AccountTreeCondition("KNO"),
+                                       AccountTreeParams(code)) > 1) {
+            AddInfo(prefix + (exists ? QStringLiteral("会计科目非最低级")
+                                     : QStringLiteral("会计科目不存在")));
             ++faulty;
             continue;
         }
-        const QString kind =
-            QueryScalarString(m_pDB, QStringLiteral("Select Max(FZ) From SUBT Where KNO=?"), {code})
-                .trimmed();
         if (line.m_dAmount * line.m_dQuantity < 0 && kind != QLatin1String("0")) {
             AddInfo(prefix + (kind == QLatin1String("1")
                                   ? QStringLiteral("数量、金额的符号不匹配！")

@@ -96,7 +96,7 @@ protected:
             const char* accounts[][3] = {{"1001", "现金", "0"},    {"1002", "银行存款", "0"},
                                          {"1002-01", "工行", "0"}, {"1002-02", "建行", "0"},
                                          {"1403", "原材料", "1"},  {"1122", "应收外币", "2"},
-                                         {"6001", "收入", "0"}};
+                                         {"6001", "收入", "0"},    {"1221-01", "备用金", "0"}};
             for (const auto& a : accounts)
                 file.execute(
                     "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,?,?,'0',?)",
@@ -298,6 +298,13 @@ TEST_F(VoucherDocTest, RowsBecomeLinesAndFaultyRowsAreReported) {
         {"empty account", {"a", "", "10", ""}, 0, 0, 0, "第1行：会计科目不存在", 0},
         {"missing account", {"a", "9999", "10", ""}, 0, 0, 0, "第1行：会计科目不存在", 1},
         {"not lowest", {"a", "1002", "10", ""}, 0, 0, 0, "第1行：会计科目非最低级", 1},
+        {"missing account with one sub-account",
+         {"a", "1221", "10", ""},
+         0,
+         0,
+         0,
+         "第1行：会计科目不存在",
+         1},
         {"signs without quantities", {"a", "1001", "-10", "", "2"}, 1, -10, 2, "", 0},
         {"signs of a quantity account",
          {"a", "1403", "-10", "", "2"},
