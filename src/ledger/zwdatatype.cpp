@@ -5,6 +5,7 @@
 #include "forms/kqdoc.h"
 #include "forms/kqdoctemplate.h"
 #include "ledger/dulkpzdoc.h"
+#include "ledger/dulkpzview.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
@@ -19,8 +20,8 @@
 namespace {
 
 // One document template of the ledger with its single form entry. The
-// documents, frames and views of the kinds come with their own classes; until
-// then the kinds open as plain form documents.
+// voucher opens as its own document in the voucher view; the other kinds
+// open as plain form documents until their own classes come.
 struct TemplateEntry {
     int kind;
     bool allowsCopies;
@@ -139,7 +140,7 @@ void CZwDataType::Initialize() {
         bool first = true;
         for (const TemplateEntry& colFormat : kTemplates) {
             auto* t = colFormat.kind == CDulkpzDoc::kKind
-                          ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, fw::View>(
+                          ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies)
                           : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies);

@@ -1,0 +1,205 @@
+// The grid bound to its form document: layout, cell exchange, cell drawing
+// and the total row.
+#include "forms/forthview.h"
+
+#include <QListWidget>
+#include <QPainter>
+
+#include "base/kqutil.h"
+#include "forms/kqdoc.h"
+#include "forms/kqgridarea.h"
+#include "platform/print/printdc.h"
+#include "platform/ui/fonts.h"
+#include "shell/kqapp.h"
+#include "shell/kqmainfrm.h"
+#include "shell/outbox.h"
+
+using namespace kqgrid;
+
+CForthView::CForthView(QWidget* parent) : CKqFormView(parent) {}
+
+CKqDoc* CForthView::GetKqDoc() const {
+    return dynamic_cast<CKqDoc*>(document());
+}
+
+QListWidget* CForthView::GetOutputListBox() {
+    CKqApp* app = KqApp();
+    CKqMainFrm* frame = app ? app->GetMainFrm() : nullptr;
+    return frame && frame->outBox() ? frame->outBox()->listBox() : nullptr;
+}
+
+bool CForthView::IsOutputBoxVisible() {
+    CKqApp* app = KqApp();
+    CKqMainFrm* frame = app ? app->GetMainFrm() : nullptr;
+    return frame && frame->outBox() && frame->outBox()->isVisible();
+}
+
+void CForthView::InitLayout() {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc) {
+        CKqFormView::InitLayout();
+        return;
+    }
+    doc->UpdateReadOnly();
+    m_nLeftMargin = m_nTopMargin = m_nRightMargin = m_nBottomMargin = 10;
+    m_bEditable = !doc->m_bReadOnly;
+    m_bVerticalLines = true;
+    SetRegionCounts(std::max(1, doc->GetRowCount()), doc->m_formDef.nTopNum, m_nTotalRows,
+                    int(doc->m_headLines.size()), int(doc->m_tailLines.size()));
+    SetColumnWidths(doc->m_colWidths);
+    auto place = [&](const QString& region, const QVector<CKqDoc::NoteLine>& lines) {
+        for (int line = 0; line < lines.size(); ++line) {
+            CKqPairArray pairs;
+            for (int field : lines.at(line).fields) {
+                const CKqFormNote& note = doc->m_formDef.m_notes.at(field);
+                pairs.Add(note.Position() * 10, std::max(1, note.EditLength()));
+            }
+            SetNoteFields(region, line, pairs);
+        }
+    };
+    place(kHead, doc->m_headLines);
+    place(kFoot, doc->m_tailLines);
+    if (QListWidget* list = GetOutputListBox()) list->clear();
+}
+
+bool CForthView::GetCellValue(int row, int column, const QString& region, QString& text,
+                              QString& type, int& width, int& decimals) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc) return CKqFormView::GetCellValue(row, column, region, text, type, width, decimals);
+    return doc->GetCellValue(row, column, region == kTail ? kFoot : region, text, type, width,
+                             decimals);
+}
+
+void CForthView::SetCellValue(int row, int column, const QString& region, const QString& text) {
+    if (CKqDoc* doc = GetKqDoc()) doc->SetCellValue(row, column, region, text);
+}
+
+void CForthView::AppendRows(int n) {
+    if (CKqDoc* doc = GetKqDoc()) doc->AppendRows(n);
+}
+
+void CForthView::InsertRows(int row, int lastOldRow, int count) {
+    if (CKqDoc* doc = GetKqDoc()) doc->InsertRows(row, lastOldRow, count);
+}
+
+int CForthView::GetCellTextColor(int, int, const QString& region) {
+    return GetRegionTextColor(region);
+}
+
+void CForthView::DrawFieldText(CKqGridDC& dc, int row, int column, const QString& region,
+                               const QString& text, const QString& align) {
+    if (!dc.painter || text.isEmpty()) return;
+    const QRect rect = GetCellRect(row, column, region, dc);
+    if (rect.isEmpty()) return;
+    QPainter& painter = *dc.painter;
+    painter.save();
+    painter.setFont(fw::toQFont(GetRegionFont(region == kFormFoot ? kText : region, dc.printing)));
+    painter.setPen(fw::colorFromRef(GetCellTextColor(column, row, region)));
+    const Qt::Alignment h = align == QStringLiteral("RIGHT") ? Qt::AlignRight
+                            : align == QStringLiteral("MID") ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft;
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter | Qt::TextSingleLine),
+                     text);
+    painter.restore();
+}
+
+void CForthView::DrawCell(CKqGridDC& dc, int row, int column, const QString& region) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc || DrawSpecialCell(dc, row, column, region)) return;
+    QString text, type;
+    int width = 0, decimals = 0;
+    if (region != kText) {
+        if (!doc->GetCellValue(row, column, region, text, type, width, decimals)) return;
+        const QVector<CKqDoc::NoteLine>& lines =
+            region == kHead ? doc->m_headLines : doc->m_tailLines;
+        FillNoteFieldValues(doc->m_formDef.m_notes.at(lines.at(row).fields.at(column)).sNote, text);
+        DrawFieldText(dc, row, column, region, text, QStringLiteral("LEFT"));
+        return;
+    }
+    if (column >= doc->GetColumnCount()) return;
+    text = doc->GetShownText(row, column);
+    const CKqDoc::Column& info = doc->ColumnOf(column);
+    if (info.colFormat.IsNumber())
+        text = FormatNumber(StrToDouble(text), 0, info.lessDecimals, info.moreDecimals);
+    DrawFieldText(dc, row, column, kText, text, info.colFormat.align);
+}
+
+void CForthView::DrawExtras(CKqGridDC& dc) {
+    if (m_nFormFootRows < 1) return;
+    DrawTotalRowFrame(dc);
+    PrintTotals(dc);
+}
+
+void CForthView::TotalRowRange(const CKqGridDC& dc, int& first, int& last) const {
+    const CKqDoc* doc = GetKqDoc();
+    const int rows = doc ? doc->GetRowCount() : 0;
+    first = 0;
+    last = rows;
+    if (!dc.printing) return;
+    const int rpp = GetRowsPerPage(true);
+    last = std::min(rows, dc.first + std::max(rpp, 0));
+    if (doc && doc->m_entry.PageTotals) first = dc.first;
+}
+
+void CForthView::DrawTotalRowFrame(CKqGridDC& dc) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc || !dc.painter) return;
+    // The caption goes into the widest text column before the first numeric
+    // column that follows one.
+    int caption = -1;
+    for (int c = 0; c < doc->GetColumnCount(); ++c) {
+        const CKqColumnFormat& f = doc->ColumnOf(c).colFormat;
+        if (f.IsNumber() || f.kind != CKqColumnFormat::Fixed) {
+            if (caption >= 0) break;
+            continue;
+        }
+        if (caption < 0 || doc->m_colWidths.value(c) > doc->m_colWidths.value(caption)) caption = c;
+    }
+    if (caption >= 0) {
+        const bool running = dc.printing && !doc->m_entry.PageTotals;
+        QString text = running ? QStringLiteral("累计") : QStringLiteral("合计");
+        const int width = doc->m_colWidths.value(caption);
+        if (width >= 7) text = text.left(1) + QString((width - 4) / 3, u' ') + QStringLiteral("计");
+        DrawFieldText(dc, 0, caption, kFormFoot, text, QStringLiteral("MID"));
+    }
+    for (int c = 0; c < doc->GetColumnCount(); ++c) {
+        const CKqColumnFormat& f = doc->ColumnOf(c).colFormat;
+        if (f.IsNumber() || f.kind != CKqColumnFormat::Fixed) DrawTotalColumnBorders(c, dc);
+    }
+}
+
+void CForthView::DrawTotalColumnBorders(int column, CKqGridDC& dc) {
+    if (!dc.painter || column < 0 || column >= m_nColumns) return;
+    const int top = GetRowTop(0, dc, kFormFoot);
+    const int bottom = GetRowTop(1, dc, kFormFoot);
+    for (int x : {GetColumnLineX(column, dc.printing, kText, 0),
+                  GetColumnLineX(column + 1, dc.printing, kText, 0)})
+        dc.painter->drawLine(x, top, x, bottom);
+}
+
+void CForthView::PrintTotals(CKqGridDC& dc) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc) return;
+    int first = 0, last = 0;
+    TotalRowRange(dc, first, last);
+    for (int c = 0; c < doc->GetColumnCount(); ++c) {
+        const CKqDoc::Column& info = doc->ColumnOf(c);
+        if (!info.colFormat.IsNumber() || info.colFormat.totalKind != CKqColumnFormat::SumDown)
+            continue;
+        double sum = 0;
+        for (int r = first; r < last; ++r) sum += StrToDouble(doc->m_rows.GetAt(r).value(c));
+        DrawFieldText(dc, 0, c, kFormFoot,
+                      FormatNumber(sum, 0, info.lessDecimals, info.moreDecimals),
+                      QStringLiteral("RIGHT"));
+    }
+}
+
+void CForthView::RedrawTotals() {
+    if (m_nFormFootRows < 1 || !area()) return;
+    area()->viewport()->update();
+}
+
+void CForthView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnEnterKey()) return;
+    CKqFormView::OnKeyDown(key, modifiers);
+}

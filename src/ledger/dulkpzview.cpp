@@ -1,0 +1,352 @@
+// The voucher view: editability, the consequences of a committed cell, the
+// account information, the form switch and the numbering.
+#include "ledger/dulkpzview.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <cmath>
+
+#include "base/kqutil.h"
+#include "ledger/dulkpzdoc.h"
+#include "ledger/voucherclass.h"
+#include "ledger/zwsubt.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/commands.h"
+#include "res/commandids.h"
+
+using namespace kqgrid;
+
+namespace {
+
+const QString kNumberNote = QStringLiteral("凭证号");
+constexpr int kBlue = 0x00FF0000;  // RGB(0, 0, 255)
+
+// A number for a cell: at most `decimals` decimals, no grouping.
+QString PlainNumber(double value, int decimals) {
+    return ReplaceAll(FormatNumber(value, 0, 0, decimals), QStringLiteral(","), QString());
+}
+
+}  // namespace
+
+CDulkpzView::CDulkpzView(QWidget* parent) : CForthView(parent) {}
+
+CDulkpzDoc* CDulkpzView::GetDoc() const {
+    return dynamic_cast<CDulkpzDoc*>(document());
+}
+
+int CDulkpzView::Column(int field) const {
+    const CDulkpzDoc* doc = GetDoc();
+    return doc ? doc->FindColumnByField(field) : -1;
+}
+
+int CDulkpzView::FieldOf(int column) const {
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc || column < 0 || column >= doc->GetColumnCount()) return 0;
+    return doc->m_formDef.m_formulas.at(doc->m_colFormula.at(column)).FieldNo();
+}
+
+QString CDulkpzView::NoteName(int line, int position, const QString& region) const {
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc) return QString();
+    const QVector<CKqDoc::NoteLine>& lines = region == kHead ? doc->m_headLines : doc->m_tailLines;
+    if (line < 0 || line >= lines.size() || position < 0 ||
+        position >= lines.at(line).fields.size())
+        return QString();
+    return doc->m_formDef.m_notes.at(lines.at(line).fields.at(position)).sNote;
+}
+
+QString CDulkpzView::AccountCode(int row) const {
+    const CDulkpzDoc* doc = GetDoc();
+    const int column = Column(CDulkpzDoc::FieldAccount);
+    if (!doc || column < 0 || row < 0 || row >= doc->GetRowCount()) return QString();
+    return doc->m_rows.GetAt(row).value(column).trimmed();
+}
+
+void CDulkpzView::SetCellText(int row, int column, const QString& text, bool redraw) {
+    SetCellValue(row, column, kText, text);
+    if (redraw) UpdateCell(CKqCellRef{row, column, kText});
+}
+
+void CDulkpzView::AddInfo(const QString& line) {
+    if (QListWidget* list = GetOutputListBox()) list->addItem(line);
+}
+
+void CDulkpzView::ClearInfo() {
+    if (QListWidget* list = GetOutputListBox()) list->clear();
+}
+
+CDulkpzView::AccountInfo CDulkpzView::LookUpAccount(const QString& code) const {
+    AccountInfo info;
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc || code.isEmpty()) return info;
+    CZwSubt account(1);
+    account.m_strValues[CZwSubt::KNO] = code;
+    QStringList codes;
+    info.count = account.GetPathNames(doc->m_pDB, info.fullName, codes, info.names);
+    if (info.count > 0) info.kind = account.m_strValues.value(CZwSubt::FZ);
+    return info;
+}
+
+// --- layout and cells ----------------------------------------------------------------
+
+void CDulkpzView::InitLayout() {
+    m_nTotalRows = 1;
+    CDulkpzDoc* doc = GetDoc();
+    if (doc && !doc->IsStored()) {
+        int line = 0, position = 0;
+        bool tail = false;
+        if (doc->FindNoteFieldByText(kNumberNote, line, position, tail))
+            m_cur = CKqCellRef{line, position, tail ? kFoot : kHead};
+    }
+    m_nFilling = 0;
+    CForthView::InitLayout();
+}
+
+bool CDulkpzView::GetCellValue(int row, int column, const QString& region, QString& text,
+                               QString& type, int& width, int& decimals) {
+    const bool found = CForthView::GetCellValue(row, column, region, text, type, width, decimals);
+    if (region == kText) return found;
+    static const QStringList digits = {QStringLiteral("制证年"), QStringLiteral("制证月"),
+                                       QStringLiteral("制证日"), QStringLiteral("附件数")};
+    type = digits.contains(NoteName(row, column, region)) ? QStringLiteral("STRING DIGIT")
+                                                          : QStringLiteral("STRING NOT |[]'\"");
+    return found;
+}
+
+bool CDulkpzView::IsCellEditable(int row, int column, const QString& region) {
+    if (m_nFilling) return true;
+    if (region != kText) return true;
+    const int field = FieldOf(column);
+    if (field >= 3 && field <= 9) return false;
+    if (field == CDulkpzDoc::FieldSummary) return true;
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || Column(CDulkpzDoc::FieldAccount) < 0) return false;
+    const QString code = AccountCode(row);
+    if (field == CDulkpzDoc::FieldAccount) {
+        bool hasAmount = false;
+        for (int f : {CDulkpzDoc::FieldQuantity, CDulkpzDoc::FieldRate, CDulkpzDoc::FieldDebit,
+                      CDulkpzDoc::FieldCredit}) {
+            const int c = Column(f);
+            if (c < 0) continue;
+            if (std::fabs(StrToDouble(doc->m_rows.GetAt(row).value(c))) > 0.00001) {
+                hasAmount = true;
+                break;
+            }
+        }
+        if (!hasAmount) return true;
+    }
+    return doc->IsAccountUnmarked(code);
+}
+
+void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, const QString& region) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    if (region != kText) {
+        if (NoteName(row, column, region) == kNumberNote)
+            OnVoucherNumberEntered(text, row, column, region);
+        return;
+    }
+    const int field = FieldOf(column);
+    if (field == CDulkpzDoc::FieldAccount) {
+        const bool wholeRow = std::abs(m_anchor.column - m_cur.column) + 1 == m_nColumns;
+        if (!m_nFilling && !wholeRow && !doc->IsAccountUnmarked(text.trimmed())) {
+            SetCellText(row, column, QString(), true);
+            return;
+        }
+        OnAccountEntered(text, row, column);
+    } else if (field >= 10 && field <= 49) {
+        RecalcAmounts(text, row, column);
+        RedrawTotals();
+    }
+}
+
+void CDulkpzView::OnAccountEntered(const QString& text, int row, int column) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || row < 0 || row >= doc->GetRowCount()) return;
+    const QString code = text.trimmed();
+    const AccountInfo info = LookUpAccount(code);
+    const int n = doc->GetColumnCount();
+    SetCellValue(row, n + 1, kText, info.kind);
+    QString& state = doc->m_rowStates[row];
+    if (state.size() <= column) state = state.leftJustified(column + 1, u'0');
+    state[column] = u'0';
+    if (info.count != 1 && !code.isEmpty()) {
+        QApplication::beep();
+        state[column] = u'1';
+    }
+    const int nameColumn = Column(CDulkpzDoc::FieldName);
+    if (nameColumn >= 0)
+        SetCellText(row, nameColumn, info.fullName, true);
+    else
+        SetCellValue(row, n, kText, info.fullName);
+    UpdateCell(CKqCellRef{row, column, kText});
+}
+
+void CDulkpzView::RecalcAmounts(const QString& text, int row, int column) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || row < 0 || row >= doc->GetRowCount()) return;
+    const int Q = Column(CDulkpzDoc::FieldQuantity), R = Column(CDulkpzDoc::FieldRate),
+              D = Column(CDulkpzDoc::FieldDebit), C = Column(CDulkpzDoc::FieldCredit);
+    auto value = [&](int c) {
+        if (c < 0) return 0.0;
+        return StrToDouble(c == column ? text : doc->m_rows.GetAt(row).value(c));
+    };
+    double q = value(Q), r = value(R), d = value(D), c = value(C);
+    if (r < 0) {
+        r = -r;
+        SetCellText(row, R, PlainNumber(r, 6), true);
+    }
+    if (column == D && C >= 0 && std::fabs(d) > 0.0000001) {
+        SetCellText(row, C, QString(), true);
+        c = 0;
+    }
+    if (column == C && D >= 0 && std::fabs(c) > 0.0000001) {
+        SetCellText(row, D, QString(), true);
+        d = 0;
+    }
+    // A new amount gives the rate; a new quantity only when there is no rate
+    // yet, otherwise the rate stays and the amount follows below.
+    const bool deriveRate =
+        column == D || column == C || (column == Q && std::fabs(r) <= 0.0000001);
+    if (deriveRate && column >= 0 && R >= 0 && std::fabs(q) > 0.0000001) {
+        r = (std::fabs(d) > 0.0000001 ? d : c) / q;
+        if (r < 0) r = 0;
+        SetCellText(row, R, PlainNumber(r, 6), true);
+    }
+    if ((column == Q || column == R) && column >= 0 && D >= 0 && C >= 0) {
+        const QString amount = PlainNumber(r * q, 2);
+        SetCellText(row, std::fabs(c) > 0.0000001 ? C : D, amount, true);
+    }
+}
+
+void CDulkpzView::OnVoucherNumberEntered(const QString& text, int line, int position,
+                                         const QString& region) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    QString number = text.trimmed();
+    CheckVoucherClassPrefix(doc->m_pDB, number);
+    SetCellValue(line, position, region, number);
+    UpdateCell(CKqCellRef{line, position, region});
+}
+
+// --- entering and leaving cells -----------------------------------------------------
+
+void CDulkpzView::OnCellEntered(int row, int column, const QString& region) {
+    if (!IsOutputBoxVisible() || region != kText) return;
+    const int field = FieldOf(column);
+    if (field == CDulkpzDoc::FieldAccount || field == CDulkpzDoc::FieldName)
+        ShowAccountInfo(row, AccountCode(row));
+}
+
+void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
+    const AccountInfo info = LookUpAccount(code);
+    if (info.count != 1 && !code.isEmpty()) QApplication::beep();
+    ClearInfo();
+    if (code.isEmpty()) return;
+    if (info.count == 0) {
+        AddInfo(QStringLiteral("科目：") + code + QStringLiteral(" 不存在！"));
+        return;
+    }
+    if (info.count > 1) AddInfo(QStringLiteral("科目：") + code + QStringLiteral(" 非最低级！"));
+    AddInfo(QStringLiteral("代码：") + code);
+    AddInfo(QStringLiteral("名称：") + info.fullName);
+    for (int i = 0; i < info.names.size(); ++i)
+        AddInfo(QString::asprintf("%-3d级：", i + 1) + info.names.at(i));
+}
+
+void CDulkpzView::OnCellLeaving(int row, int column, const QString& region) {
+    ClearInfo();
+    CDulkpzDoc* doc = GetDoc();
+    if (doc && region == kText && FieldOf(column) == CDulkpzDoc::FieldAccount && !doc->m_bReadOnly)
+        UpdateFormNumber();
+}
+
+void CDulkpzView::UpdateFormNumber() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    const int wanted = doc->HasQuantityOrForeignLines() ? 1 : 0;
+    if (wanted == doc->m_entry.nForm) return;
+    doc->FillNoteFields(0);
+    CVoucherLineArray lines;
+    QStringList names;
+    QString kinds, marks;
+    doc->GetLinesFromRows(lines, names, kinds, marks);
+    doc->m_entry.nForm = wanted;
+    doc->RebuildLayout();
+    m_printFormat.m_strFieldMode = QString::asprintf("%d", wanted);
+    doc->AppendLines(lines, names, kinds, marks);
+    doc->FillNoteFields(1);
+    const CKqCellRef keep = m_cur;
+    CForthView::InitLayout();
+    m_cur = keep;
+    if (m_cur.region == kText) m_cur.column = std::min(m_cur.column, std::max(0, m_nColumns - 1));
+    m_anchor = m_cur;
+    RefreshCurrentCell();
+    RecalcLayout(true);
+}
+
+// --- notes, colours and keys ---------------------------------------------------------
+
+void CDulkpzView::FillNoteFieldValues(const QString& name, QString& text) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    if (name == QStringLiteral("制证员"))
+        text = doc->m_strMakerText;
+    else if (name == QStringLiteral("复核员") || name == QStringLiteral("记账员"))
+        text = doc->m_strReviewerText;
+}
+
+int CDulkpzView::GetCellTextColor(int column, int row, const QString& region) {
+    CDulkpzDoc* doc = GetDoc();
+    QString state;
+    if (doc && region == kText && row >= 0 && row < doc->m_rowStates.size())
+        state = doc->m_rowStates.at(row);
+    else if (doc && (region == kHead || region == kFoot)) {
+        const QVector<CKqDoc::NoteLine>& lines =
+            region == kHead ? doc->m_headLines : doc->m_tailLines;
+        if (row >= 0 && row < lines.size()) state = lines.at(row).state;
+    }
+    if (column >= 0 && column < state.size() && state.at(column) != u'0') return kBlue;
+    return CForthView::GetCellTextColor(column, row, region);
+}
+
+bool CDulkpzView::OnEnterKey() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || m_cur.region != kText || FieldOf(m_cur.column) != CDulkpzDoc::FieldAccount)
+        return false;
+    const QString code = ReadCurrentText().trimmed();
+    if (!code.isEmpty()) {
+        CZwSubt account(1);
+        account.m_strValues[CZwSubt::KNO] = code;
+        if (account.ReadByQuery(doc->m_pDB, 0) == 1) return false;
+    }
+    fw::runCommand(*this, res::ID_ZW_ACCOUNTS);
+    return true;
+}
+
+// --- numbering -----------------------------------------------------------------------
+
+void CDulkpzView::MakeVoucherNumber(int mode) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || doc->m_bReadOnly) return;
+    doc->FillNoteFields(0);
+    QString error = CheckVoucherClassPrefix(doc->m_pDB, doc->m_head.m_strNumber);
+    if (error.isEmpty()) error = doc->CheckVoucherDate();
+    if (!error.isEmpty()) {
+        AddInfo(error);
+        AddInfo(QStringLiteral("无法产生凭证号！"));
+        fw::messageBox(error + QStringLiteral("\n无法产生凭证号！"));
+        return;
+    }
+    const QString month = doc->m_head.m_strMonth;
+    const QString cls = FindVoucherClassOfNumber(doc->m_pDB, doc->m_head.m_strNumber);
+    doc->m_head.m_strNumber = mode == 1 ? MakeNextVoucherNumber(cls, month, doc->m_pDB)
+                                        : FindFreeVoucherNumber(cls, month, doc->m_pDB);
+    doc->FillNoteFields(1);
+    const QString text = ReadCurrentText();
+    OnCellCommitted(text, m_cur.row, m_cur.column, m_cur.region);
+    OnCellEntered(m_cur.row, m_cur.column, m_cur.region);
+    RefreshCurrentCell();
+    UpdateCell(m_cur);
+    SetChanged(true);
+}

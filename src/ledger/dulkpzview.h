@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "forms/forthview.h"
+
+class CDulkpzDoc;
+
+// The window in which an operator enters, reads and prints one voucher: the
+// grid of its voucher document with the date, number and attachment cells in
+// the head, one row per line, one total row and the maker, reviewer and
+// bookkeeper in the foot.
+//
+// What it adds to the grid: which cells may be edited (the amounts and the
+// account of a line whose account is linked to the voucher generator are
+// locked once the line has an amount), what a committed cell sets off (the
+// account's name and kind, the mark of a code that is not a lowest-level
+// account, debit and credit excluding each other, rate and amount following
+// the quantity, the voucher number completed by its class), the account
+// information shown while a line's account cell is current, the switch
+// between the plain layout and the layout with quantity and rate when the
+// account cell is left, the numbering of F2 and Ctrl+F2, the total row and
+// the voucher number of multi-page printouts.
+//
+// Nothing here throws: a database error of the lookups shows its message
+// (the record reads report it) and counts as a missing account. An account
+// that is missing or not of the lowest level is kept but marked (blue text,
+// a beep); an account linked to the generator typed by hand is removed
+// without a message; numbering failures go to the information list and a
+// message box.
+class CDulkpzView : public CForthView {
+    Q_OBJECT
+
+public:
+    explicit CDulkpzView(QWidget* parent = nullptr);
+
+    CDulkpzDoc* GetDoc() const;
+
+    // --- the grid's operations
+    void InitLayout() override;
+    bool GetCellValue(int row, int column, const QString& region, QString& text, QString& type,
+                      int& width, int& decimals) override;
+    bool IsCellEditable(int row, int column, const QString& region) override;
+    void OnCellCommitted(const QString& text, int row, int column, const QString& region) override;
+    void OnCellEntered(int row, int column, const QString& region) override;
+    void OnCellLeaving(int row, int column, const QString& region) override;
+    void FillNoteFieldValues(const QString& name, QString& text) override;
+    int GetCellTextColor(int column, int row, const QString& region) override;
+    bool OnEnterKey() override;
+    bool DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) override;
+    void DrawTotalRowFrame(CKqGridDC& dc) override;
+    void PrintTotals(CKqGridDC& dc) override;
+
+    // --- its own
+    // Mode 0 the first free number of the month and class, mode 1 the
+    // largest plus one; into the number cell.
+    void MakeVoucherNumber(int mode);
+    void OnAccountEntered(const QString& text, int row, int column);
+    void RecalcAmounts(const QString& text, int row, int column);
+    void OnVoucherNumberEntered(const QString& text, int line, int position, const QString& region);
+    void ShowAccountInfo(int row, const QString& code);
+    // Switches between the plain form and the form with quantity and rate
+    // when the lines' accounts ask for the other one.
+    void UpdateFormNumber();
+    // The debit and credit sums of the rows the total row covers.
+    void SumDebitCredit(const CKqGridDC& dc, double& debit, double& credit) const;
+    // The text of the voucher number printed on a page: "第" + number, the
+    // page of the pages when there are two or more, "号".
+    static QString PrintedNumberText(const QString& number, int page, int pages);
+
+    // Set while the rows are filled by the voucher generator: every cell is
+    // editable.
+    int m_nFilling = 0;
+
+private:
+    // What the chart of the main book says about a code: the number of
+    // records with their sub-accounts (0 missing, 1 lowest level), the full
+    // name, the kind and the names of the levels.
+    struct AccountInfo {
+        int count = 0;
+        QString fullName;
+        QString kind;
+        QStringList names;
+    };
+    AccountInfo LookUpAccount(const QString& code) const;
+    int Column(int field) const;
+    int FieldOf(int column) const;
+    QString NoteName(int line, int position, const QString& region) const;
+    // The row's account code, or empty without an account column.
+    QString AccountCode(int row) const;
+    void SetCellText(int row, int column, const QString& text, bool redraw);
+    void AddInfo(const QString& line);
+    void ClearInfo();
+};

@@ -1,0 +1,86 @@
+// The voucher view's drawing: the total row, the account cell without a name
+// column and the voucher number of a multi-page printout.
+#include <QPainter>
+#include <cmath>
+
+#include "base/kqpathutil.h"
+#include "base/kqutil.h"
+#include "ledger/dulkpzdoc.h"
+#include "ledger/dulkpzview.h"
+#include "platform/print/printdc.h"
+#include "platform/ui/fonts.h"
+
+using namespace kqgrid;
+
+QString CDulkpzView::PrintedNumberText(const QString& number, int page, int pages) {
+    QString text = QStringLiteral("第") + number;
+    if (pages >= 2) text += QString::asprintf("(%d/%d)", page, pages);
+    return text + QStringLiteral("号");
+}
+
+bool CDulkpzView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return false;
+    if (region != kText) {
+        if (!dc.printing) return false;
+        const QString name = NoteName(row, column, region);
+        if (name == QStringLiteral("凭证号") || name == QStringLiteral("凭证号后缀")) return true;
+        if (name != QStringLiteral("凭证号前导")) return false;
+        QString number = QStringLiteral("凭证号");
+        doc->GetNoteFieldText(number);
+        int page = 1, pages = 1;
+        const int rpp = GetRowsPerPage(true);
+        if (rpp > 0) {
+            pages = (doc->GetRowCount() + rpp - 1) / rpp;
+            page = dc.first / rpp + 1;
+        }
+        DrawFieldText(dc, row, column, region, PrintedNumberText(number, page, pages),
+                      QStringLiteral("LEFT"));
+        return true;
+    }
+    if (Column(CDulkpzDoc::FieldName) >= 0 || FieldOf(column) != CDulkpzDoc::FieldAccount)
+        return false;
+    const QString fullName = doc->m_rows.GetAt(row).value(doc->GetColumnCount());
+    DrawFieldText(dc, row, column, kText, fullName, doc->ColumnOf(column).colFormat.align);
+    return true;
+}
+
+void CDulkpzView::DrawTotalRowFrame(CKqGridDC& dc) {
+    if (!dc.painter) return;
+    const int account = Column(CDulkpzDoc::FieldAccount);
+    DrawFieldText(dc, 0, account, kFormFoot, QStringLiteral("合      计"), QStringLiteral("MID"));
+    QPainter& painter = *dc.painter;
+    painter.save();
+    const int width = dc.printing ? std::max(1, GetPixelsPerQuarterMm(painter.device())) : 1;
+    painter.setPen(QPen(fw::colorFromRef(m_printFormat.m_nFormLine), width, Qt::SolidLine));
+    for (int field : {CDulkpzDoc::FieldAccount, CDulkpzDoc::FieldDebit, CDulkpzDoc::FieldCredit})
+        DrawTotalColumnBorders(Column(field), dc);
+    painter.restore();
+}
+
+void CDulkpzView::SumDebitCredit(const CKqGridDC& dc, double& debit, double& credit) const {
+    debit = credit = 0;
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    const int D = Column(CDulkpzDoc::FieldDebit), C = Column(CDulkpzDoc::FieldCredit);
+    int first = 0, last = 0;
+    TotalRowRange(dc, first, last);
+    for (int r = first; r < last; ++r) {
+        const CKqStringArray& cells = doc->m_rows.GetAt(r);
+        if (D >= 0) debit += StrToDouble(cells.value(D));
+        if (C >= 0) credit += StrToDouble(cells.value(C));
+    }
+}
+
+void CDulkpzView::PrintTotals(CKqGridDC& dc) {
+    double debit = 0, credit = 0;
+    SumDebitCredit(dc, debit, credit);
+    if (std::fabs(debit - credit) > 0.001)
+        DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldSummary), kFormFoot,
+                      QStringLiteral("借-贷=") + FormatNumber(debit - credit, 0, 2, 2),
+                      QStringLiteral("MID"));
+    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldDebit), kFormFoot, FormatNumber(debit, 0, 2, 2),
+                  QStringLiteral("RIGHT"));
+    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldCredit), kFormFoot, FormatNumber(credit, 0, 2, 2),
+                  QStringLiteral("RIGHT"));
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+// A year file with a small chart of accounts, opened by an application whose
+// module list holds the ledger, with the main window and the operation log:
+// the ground of the voucher document and view tests, with helpers that fill
+// and read a voucher's head and rows.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QListWidget>
+#include "base/kqdbset.h"
+#include "base/kqutil.h"
+#include "forms/kqdoctemplate.h"
+#include "ledger/dulkpzdoc.h"
+#include "ledger/entrytype.h"
+#include "ledger/vouchergeneratorlink.h"
+#include "ledger/voucherlistdlg.h"
+#include "ledger/zwdatatype.h"
+#include "platform/db/recordset.h"
+#include "shell/kqapp.h"
+#include "shell/kqlogtask.h"
+#include "shell/kqmainfrm.h"
+#include "shell/outbox.h"
+#include "support/scriptedinteraction.h"
+#include "support/tempdir.h"
+#include "support/testapp.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// What the fake generator was asked, and whether it refuses its check.
+struct GeneratorCalls {
+    QStringList calls;
+    bool refuseCheck = false;
+};
+GeneratorCalls g_generator;
+
+class FakeGeneratorLink : public CVoucherGeneratorLink {
+public:
+    void Init(fw::Database&) override {}
+    bool CheckNotGenerated(int kind, const QString& key, QString& source) override {
+        g_generator.calls << QStringLiteral("check %1 %2").arg(kind).arg(key);
+        if (g_generator.refuseCheck) return false;
+        source = QStringLiteral("G");
+        return true;
+    }
+    bool MarkGenerated(int kind, const QString& key, const QString& month,
+                       const QString& number) override {
+        g_generator.calls << QStringLiteral("mark %1 %2 %3_%4").arg(kind).arg(key, month, number);
+        return true;
+    }
+    bool WriteVoucherToSource(const QString& source, const QString& oldMonth,
+                              const QString& oldNumber, const QString& newMonth,
+                              const QString& newNumber) override {
+        g_generator.calls << QStringLiteral("move %1 %2_%3 %4_%5")
+                                 .arg(source, oldMonth, oldNumber, newMonth, newNumber);
+        return true;
+    }
+    bool ClearVoucherInSource(const QString& source, const QString& month,
+                              const QString& number) override {
+        g_generator.calls << QStringLiteral("clear %1 %2_%3").arg(source, month, number);
+        return true;
+    }
+};
+
+// One row of a voucher as typed: summary, account, debit, credit, quantity.
+struct Row {
+    const char* summary;
+    const char* account;
+    const char* debit;
+    const char* credit;
+    const char* quantity = "";
+};
+
+class VoucherDocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_generator = {};
+        CVoucherGeneratorLink::SetFactory([] { return std::make_unique<FakeGeneratorLink>(); });
+        ASSERT_TRUE(app.OpenParamDatabase());
+        module = app.CreateModule<CZwDataType>();
+        const QString path = dir.file("2026.zwd");
+        {
+            fw::Database file;
+            file.create(path);
+            app.CreateDataFileSchema(&file);
+            app.InsertDefaults(&file, 2026);
+            file.execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','复核员','')");
+            // code, name, kind (FZ)
+            const char* accounts[][3] = {{"1001", "现金", "0"},    {"1002", "银行存款", "0"},
+                                         {"1002-01", "工行", "0"}, {"1002-02", "建行", "0"},
+                                         {"1403", "原材料", "1"},  {"1122", "应收外币", "2"},
+                                         {"6001", "收入", "0"},    {"1221-01", "备用金", "0"}};
+            for (const auto& a : accounts)
+                file.execute(
+                    "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,?,?,'0',?)",
+                    {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]),
+                     int(QString::fromUtf8(a[0]).count('-') + 1), QString::fromUtf8(a[2])});
+        }
+        ASSERT_TRUE(app.GetEnvironment().Open(path, "102", false, "zwd"));
+        ASSERT_TRUE(app.GetEnvironment().LoadRights());
+        ASSERT_TRUE(CKqLogTask::StartWork(""));
+        frame = new CKqMainFrm(&app);
+        ASSERT_TRUE(frame->Create());
+        app.setMainWindow(frame);
+        frame->show();
+        db = GetCurDatabase();
+    }
+    void TearDown() override {
+        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
+        flush();
+        app.setMainWindow(nullptr);
+        delete frame;
+        CKqLogTask::EndWork("");
+        CVoucherGeneratorLink::SetFactory(nullptr);
+    }
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    CDulkpzDoc* NewVoucher() {
+        CKqFormEntry entry;
+        CKqDocTemplate* t = module->FindFormEntry(entry, CDulkpzDoc::kKind, 0);
+        return t ? dynamic_cast<CDulkpzDoc*>(t->OpenWithProperties(entry, 0, true, false))
+                 : nullptr;
+    }
+    CDulkpzDoc* OpenVoucher(const QString& entry) {
+        return dynamic_cast<CDulkpzDoc*>(module->OpenDocumentWithArg(CDulkpzDoc::kKind, 0, entry));
+    }
+    static void SetHead(CDulkpzDoc* doc, const QString& name, const QString& text) {
+        int line = 0, position = 0;
+        bool tail = false;
+        ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail)) << name.toStdString();
+        doc->SetCellValue(line, position, tail ? "FOOT" : "HEAD", text);
+    }
+    static QString Head(CDulkpzDoc* doc, const QString& name) {
+        QString text = name;
+        doc->GetNoteFieldText(text);
+        return text;
+    }
+    // The header's date (yyyymmdd) and number into the note cells.
+    static void SetHeader(CDulkpzDoc* doc, const QString& date, const QString& number) {
+        SetHead(doc, "制证年", date.left(4));
+        SetHead(doc, "制证月", date.mid(4, 2));
+        SetHead(doc, "制证日", date.mid(6));
+        SetHead(doc, "凭证号", number);
+    }
+    static void SetCell(CDulkpzDoc* doc, int row, int field, const QString& text) {
+        const int column = doc->FindColumnByField(field);
+        if (column >= 0) doc->SetCellValue(row, column, "TEXT", text);
+    }
+    static QString Cell(CDulkpzDoc* doc, int row, int field) {
+        const int column = doc->FindColumnByField(field);
+        return column >= 0 ? doc->m_rows[row].value(column) : QStringLiteral("<none>");
+    }
+    static void SetRows(CDulkpzDoc* doc, const QList<Row>& rows) {
+        doc->AppendRows(-doc->GetRowCount());
+        doc->AppendRows(int(rows.size()) - 1);
+        for (int r = 0; r < rows.size(); ++r) {
+            SetCell(doc, r, CDulkpzDoc::FieldSummary, QString::fromUtf8(rows[r].summary));
+            SetCell(doc, r, CDulkpzDoc::FieldAccount, QString::fromUtf8(rows[r].account));
+            SetCell(doc, r, CDulkpzDoc::FieldDebit, QString::fromUtf8(rows[r].debit));
+            SetCell(doc, r, CDulkpzDoc::FieldCredit, QString::fromUtf8(rows[r].credit));
+            SetCell(doc, r, CDulkpzDoc::FieldQuantity, QString::fromUtf8(rows[r].quantity));
+        }
+    }
+    // A new voucher saved through the document; true when the save succeeded.
+    bool SaveNew(const QString& date, const QString& number, const QList<Row>& rows) {
+        CDulkpzDoc* doc = NewVoucher();
+        if (!doc) return false;
+        SetHeader(doc, date, number);
+        SetRows(doc, rows);
+        const bool saved = doc->SaveData(false);
+        doc->OnCloseDocument();
+        flush();
+        return saved;
+    }
+    QStringList Store() {
+        QStringList rows;
+        for (const char* sql : {"SELECT TT,CER,T,OPP,OPN,PN,LY,MK FROM CERDIR ORDER BY TT,CER",
+                                "SELECT TT,CER,RN,MRY,KNO,F,MY,NU,OPNO FROM P0 "
+                                "WHERE Trim(CER)<>'' ORDER BY TT,CER,RN"}) {
+            fw::Recordset rs(*db);
+            for (rs.open(QString::fromUtf8(sql)); !rs.isEOF(); rs.moveNext()) {
+                QStringList values;
+                for (int i = 0; i < rs.columnCount(); ++i) values << rs.value(i).toString();
+                rows << values.join('|');
+            }
+        }
+        return rows;
+    }
+    int Count(const QString& sql, const fw::SqlParams& params = {}) {
+        return QueryScalarLong(db, sql, params);
+    }
+    int LogCount(const QString& note) {
+        return QueryScalarLong(&app.GetLogDatabase(), "SELECT Count(*) FROM KqLog WHERE sNote=?",
+                               {note});
+    }
+    QStringList InfoList() {
+        QStringList lines;
+        QListWidget* list = frame->outBox()->listBox();
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+
+    const QList<Row> balanced{{"收现", "1001", "100", ""}, {"收现", "6001", "", "100"}};
+
+    kqtest::ScriptedInteraction ui;
+    kqtest::TempDir dir;
+    kqtest::TestApp app{dir.file("korvane")};
+    CZwDataType* module = nullptr;
+    CKqMainFrm* frame = nullptr;
+    fw::Database* db = nullptr;
+};
+
+}  // namespace
