@@ -7,6 +7,7 @@
 
 #include "base/kqutil.h"
 #include "forms/kqdoc.h"
+#include "forms/kqformdef.h"
 #include "forms/kqgridarea.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
@@ -110,9 +111,6 @@ void CForthView::DrawCell(CKqGridDC& dc, int row, int column, const QString& reg
     int width = 0, decimals = 0;
     if (region != kText) {
         if (!doc->GetCellValue(row, column, region, text, type, width, decimals)) return;
-        const QVector<CKqDoc::NoteLine>& lines =
-            region == kHead ? doc->m_headLines : doc->m_tailLines;
-        FillNoteFieldValues(doc->m_formDef.m_notes.at(lines.at(row).fields.at(column)).sNote, text);
         DrawFieldText(dc, row, column, region, text, QStringLiteral("LEFT"));
         return;
     }
@@ -124,7 +122,35 @@ void CForthView::DrawCell(CKqGridDC& dc, int row, int column, const QString& reg
     DrawFieldText(dc, row, column, kText, text, info.colFormat.align);
 }
 
+bool CForthView::PrepareNoteText(const CKqGridDC&, const CKqFormNote& note, QString& text) {
+    FillNoteFieldValues(note.sNote, text);
+    return true;
+}
+
+void CForthView::DrawNoteFields(CKqGridDC& dc) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc || !dc.painter) return;
+    QPainter& painter = *dc.painter;
+    for (const CKqFormNote& note : doc->m_formDef.m_notes) {
+        if (note.bIsSystem) continue;
+        QString text = note.sWords;
+        if (!PrepareNoteText(dc, note, text) || text.isEmpty()) continue;
+        const QString region = note.bIsTail ? kFoot : kHead;
+        if (note.nRow < 0 || note.nRow >= (note.bIsTail ? m_nFootLines : m_nHeadLines)) continue;
+        const QFont font = fw::toQFont(GetRegionFont(region, dc.printing));
+        const int x = GetMargins(dc.printing).left() +
+                      GetTableWidth(dc.printing) * note.Position() * 10 / 1000;
+        const int y = GetRowY(note.nRow, dc, region);
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(fw::colorFromRef(GetRegionTextColor(region)));
+        painter.drawText(x, y + QFontMetrics(font, painter.device()).ascent(), text);
+        painter.restore();
+    }
+}
+
 void CForthView::DrawExtras(CKqGridDC& dc) {
+    DrawNoteFields(dc);
     if (m_nFormFootRows < 1) return;
     DrawTotalRowFrame(dc);
     PrintTotals(dc);

@@ -5,6 +5,7 @@
 #include "forms/kqformview.h"
 
 class CKqDoc;
+class CKqFormNote;
 class QListWidget;
 
 // The grid view bound to its form document: the layout (body rows, column
@@ -43,6 +44,12 @@ public:
     // Before a note field is drawn: its text may be replaced; `name` is the
     // field's name.
     virtual void FillNoteFieldValues(const QString& name, QString& text) {}
+    // The words of a note field that is not a cell (labels, the people of
+    // the foot), as they are drawn; false leaves the note undrawn. Here the
+    // words after FillNoteFieldValues.
+    virtual bool PrepareNoteText(const CKqGridDC& dc, const CKqFormNote& note, QString& text);
+    // Draws every note field of the definition that is not a cell.
+    void DrawNoteFields(CKqGridDC& dc);
     // True when the Enter key was handled here.
     virtual bool OnEnterKey() { return false; }
     // The caption and column borders of the total row.

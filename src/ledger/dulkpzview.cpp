@@ -8,8 +8,10 @@
 
 #include "base/kqutil.h"
 #include "ledger/dulkpzdoc.h"
+#include "ledger/exchangerate.h"
 #include "ledger/voucherclass.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
@@ -87,6 +89,15 @@ CDulkpzView::AccountInfo CDulkpzView::LookUpAccount(const QString& code) const {
     return info;
 }
 
+bool CDulkpzView::Unmarked(const QString& code) {
+    try {
+        return GetDoc()->IsAccountUnmarked(code);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return false;
+    }
+}
+
 // --- layout and cells ----------------------------------------------------------------
 
 void CDulkpzView::InitLayout() {
@@ -135,7 +146,7 @@ bool CDulkpzView::IsCellEditable(int row, int column, const QString& region) {
         }
         if (!hasAmount) return true;
     }
-    return doc->IsAccountUnmarked(code);
+    return Unmarked(code);
 }
 
 void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, const QString& region) {
@@ -149,7 +160,7 @@ void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, cons
     const int field = FieldOf(column);
     if (field == CDulkpzDoc::FieldAccount) {
         const bool wholeRow = std::abs(m_anchor.column - m_cur.column) + 1 == m_nColumns;
-        if (!m_nFilling && !wholeRow && !doc->IsAccountUnmarked(text.trimmed())) {
+        if (!m_nFilling && !wholeRow && !Unmarked(text.trimmed())) {
             SetCellText(row, column, QString(), true);
             return;
         }
@@ -234,8 +245,39 @@ void CDulkpzView::OnVoucherNumberEntered(const QString& text, int line, int posi
 void CDulkpzView::OnCellEntered(int row, int column, const QString& region) {
     if (!IsOutputBoxVisible() || region != kText) return;
     const int field = FieldOf(column);
-    if (field == CDulkpzDoc::FieldAccount || field == CDulkpzDoc::FieldName)
+    if (field == CDulkpzDoc::FieldAccount || field == CDulkpzDoc::FieldName) {
         ShowAccountInfo(row, AccountCode(row));
+        return;
+    }
+    CDulkpzDoc* doc = GetDoc();
+    if (field == CDulkpzDoc::FieldRate && doc && !doc->m_bReadOnly && row < doc->GetRowCount() &&
+        doc->m_rows.GetAt(row).value(doc->GetColumnCount() + 1) == QStringLiteral("2"))
+        ProposeExchangeRate(row, column);
+}
+
+void CDulkpzView::ProposeExchangeRate(int row, int column) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || Column(CDulkpzDoc::FieldAccount) < 0 ||
+        !doc->m_rows.GetAt(row).value(column).trimmed().isEmpty())
+        return;
+    const QString error = doc->ValidateHeader();
+    if (!error.isEmpty()) {
+        AddInfo(error);
+        return;
+    }
+    double rate = 0;
+    try {
+        rate = GetExchangeRate(doc->m_head.m_strDate, AccountCode(row), doc->m_pDB, 1);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    if (std::fabs(rate) < 0.000001) return;
+    const QString text = PlainNumber(rate, 6);
+    SetCellValue(row, column, kText, text);
+    OnCellCommitted(text, row, column, kText);
+    if (m_cur == CKqCellRef{row, column, kText}) RefreshCurrentCell();
+    UpdateCell(CKqCellRef{row, column, kText});
 }
 
 void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
@@ -327,6 +369,14 @@ bool CDulkpzView::OnEnterKey() {
 // --- numbering -----------------------------------------------------------------------
 
 void CDulkpzView::MakeVoucherNumber(int mode) {
+    try {
+        NumberVoucher(mode);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+}
+
+void CDulkpzView::NumberVoucher(int mode) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc || doc->m_bReadOnly) return;
     doc->FillNoteFields(0);

@@ -23,8 +23,9 @@ class CDulkpzDoc;
 // account cell is left, the numbering of F2 and Ctrl+F2, the total row and
 // the voucher number of multi-page printouts.
 //
-// Nothing here throws: a database error of the lookups shows its message
-// (the record reads report it) and counts as a missing account. An account
+// Nothing here throws: a database error is shown in a message box; in the
+// account lookups it counts as a missing account, in the link check as a
+// linked one, and numbering stops. An account
 // that is missing or not of the lowest level is kept but marked (blue text,
 // a beep); an account linked to the generator typed by hand is removed
 // without a message; numbering failures go to the information list and a
@@ -48,6 +49,9 @@ public:
     void FillNoteFieldValues(const QString& name, QString& text) override;
     int GetCellTextColor(int column, int row, const QString& region) override;
     bool OnEnterKey() override;
+    // While printing, the number's own note and its suffix are left out and
+    // its leading note carries the whole number with the page.
+    bool PrepareNoteText(const CKqGridDC& dc, const CKqFormNote& note, QString& text) override;
     bool DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) override;
     void DrawTotalRowFrame(CKqGridDC& dc) override;
     void PrintTotals(CKqGridDC& dc) override;
@@ -60,6 +64,9 @@ public:
     void RecalcAmounts(const QString& text, int row, int column);
     void OnVoucherNumberEntered(const QString& text, int line, int position, const QString& region);
     void ShowAccountInfo(int row, const QString& code);
+    // Fills an empty rate cell of a foreign-currency line with the rate of
+    // the voucher's date.
+    void ProposeExchangeRate(int row, int column);
     // Switches between the plain form and the form with quantity and rate
     // when the lines' accounts ask for the other one.
     void UpdateFormNumber();
@@ -84,6 +91,9 @@ private:
         QStringList names;
     };
     AccountInfo LookUpAccount(const QString& code) const;
+    // IsAccountUnmarked; a database error is shown and counts as marked.
+    bool Unmarked(const QString& code);
+    void NumberVoucher(int mode);
     int Column(int field) const;
     int FieldOf(int column) const;
     QString NoteName(int line, int position, const QString& region) const;

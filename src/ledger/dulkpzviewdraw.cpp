@@ -5,6 +5,7 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "forms/kqformdef.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/dulkpzview.h"
 #include "platform/print/printdc.h"
@@ -18,26 +19,30 @@ QString CDulkpzView::PrintedNumberText(const QString& number, int page, int page
     return text + QStringLiteral("号");
 }
 
+bool CDulkpzView::PrepareNoteText(const CKqGridDC& dc, const CKqFormNote& note, QString& text) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || !dc.printing) return CForthView::PrepareNoteText(dc, note, text);
+    if (note.sNote == QStringLiteral("凭证号") || note.sNote == QStringLiteral("凭证号后缀"))
+        return false;
+    if (note.sNote != QStringLiteral("凭证号前导"))
+        return CForthView::PrepareNoteText(dc, note, text);
+    QString number = QStringLiteral("凭证号");
+    doc->GetNoteFieldText(number);
+    int page = 1, pages = 1;
+    const int rpp = GetRowsPerPage(true);
+    if (rpp > 0) {
+        pages = (doc->GetRowCount() + rpp - 1) / rpp;
+        page = dc.first / rpp + 1;
+    }
+    text = PrintedNumberText(number, page, pages);
+    return true;
+}
+
 bool CDulkpzView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc) return false;
-    if (region != kText) {
-        if (!dc.printing) return false;
-        const QString name = NoteName(row, column, region);
-        if (name == QStringLiteral("凭证号") || name == QStringLiteral("凭证号后缀")) return true;
-        if (name != QStringLiteral("凭证号前导")) return false;
-        QString number = QStringLiteral("凭证号");
-        doc->GetNoteFieldText(number);
-        int page = 1, pages = 1;
-        const int rpp = GetRowsPerPage(true);
-        if (rpp > 0) {
-            pages = (doc->GetRowCount() + rpp - 1) / rpp;
-            page = dc.first / rpp + 1;
-        }
-        DrawFieldText(dc, row, column, region, PrintedNumberText(number, page, pages),
-                      QStringLiteral("LEFT"));
-        return true;
-    }
+    if (region != kText)
+        return dc.printing && NoteName(row, column, region) == QStringLiteral("凭证号");
     if (Column(CDulkpzDoc::FieldName) >= 0 || FieldOf(column) != CDulkpzDoc::FieldAccount)
         return false;
     const QString fullName = doc->m_rows.GetAt(row).value(doc->GetColumnCount());

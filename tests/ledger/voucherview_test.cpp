@@ -4,7 +4,11 @@
 // the account cell is left, the numbering and the printed voucher number.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "ledger/dulkpzview.h"
+#include "ledger/exchangerate.h"
 #include "voucherdocfixture.h"
 
 namespace {
@@ -275,6 +279,71 @@ TEST_F(VoucherViewTest, NumberingGivesTheFirstFreeOrTheNextNumberOrSaysWhyNot) {
     EXPECT_EQ(Head(doc, "凭证号"), "0007");
     EXPECT_EQ(InfoList().mid(InfoList().size() - 2),
               QStringList({"本月已作月结，不能再作凭证！", "无法产生凭证号！"}));
+}
+
+TEST_F(VoucherViewTest, AForeignCurrencyLineIsOfferedTheRateOfItsDate) {
+    db->execute("UPDATE SUBT SET FZN='USD' WHERE KNO='1122'");
+    db->execute("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')");
+    db->execute("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20260101',1,7)");
+    db->execute("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20260115',100,710)");
+    const struct {
+        const char* date;
+        const char* account;
+        double rate;
+    } rates[] = {{"20251231", "1122", 0},   {"20260101", "1122", 7},   {"20260114", "1122", 7},
+                 {"20260115", "1122", 7.1}, {"20261231", "1122", 7.1}, {"20260120", "1001", 0},
+                 {"20260120", "", 0},       {"20260120", "9999", 0}};
+    for (const auto& c : rates)
+        EXPECT_DOUBLE_EQ(GetExchangeRate(c.date, c.account, db, 1), c.rate)
+            << c.date << " " << c.account;
+
+    OpenNew();
+    SwitchToFormOne();
+    SetHeader(doc, "20260116", "0001");
+    Commit(0, CDulkpzDoc::FieldQuantity, "100");
+    const int rate = doc->FindColumnByField(CDulkpzDoc::FieldRate);
+    view->ProposeExchangeRate(0, rate);
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldRate), "7.1");
+    EXPECT_DOUBLE_EQ(StrToDouble(Cell(doc, 0, CDulkpzDoc::FieldDebit)), 710);
+    // A rate typed already stays.
+    SetCell(doc, 0, CDulkpzDoc::FieldRate, "7.3");
+    view->ProposeExchangeRate(0, rate);
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldRate), "7.3");
+}
+
+TEST_F(VoucherViewTest, PrintingLeavesTheNumberToItsLeadingNoteAndDrawsTheAccountsName) {
+    OpenNew();
+    SetRows(doc, {{"a", "1001", "100", ""}, {"b", "6001", "", "100"}});
+    for (int r = 0; r < 2; ++r)
+        view->OnAccountEntered(doc->m_rows[r].value(doc->FindColumnByField(2)), r,
+                               doc->FindColumnByField(2));
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CKqGridDC paper{&painter, true, 0};
+    CKqGridDC screen{&painter, false, 0};
+    // The number cell is left to its leading note on paper.
+    int line = 0, position = 0;
+    bool tail = false;
+    ASSERT_TRUE(doc->FindNoteFieldByText("凭证号", line, position, tail));
+    EXPECT_TRUE(view->DrawSpecialCell(paper, line, position, tail ? "FOOT" : "HEAD"));
+    EXPECT_FALSE(view->DrawSpecialCell(screen, line, position, tail ? "FOOT" : "HEAD"));
+    SetHead(doc, "凭证号", "0005");
+    for (const CKqFormNote& note : doc->m_formDef.m_notes) {
+        QString text = note.sWords;
+        const bool drawn = view->PrepareNoteText(paper, note, text);
+        if (note.sNote == "凭证号前导") EXPECT_EQ(text, "第0005号");
+        if (note.sNote == "凭证号后缀") EXPECT_FALSE(drawn);
+        text = note.sWords;
+        EXPECT_TRUE(view->PrepareNoteText(screen, note, text));
+        if (note.sNote == "凭证号前导") EXPECT_EQ(text, "第");
+    }
+    // Form 0 shows no name column: the account cell shows the full name.
+    EXPECT_TRUE(view->DrawSpecialCell(screen, 0, doc->FindColumnByField(2), "TEXT"));
+    EXPECT_FALSE(view->DrawSpecialCell(screen, 0, doc->FindColumnByField(1), "TEXT"));
+    // The whole page paints (total row, notes, body) on the screen and on paper.
+    view->OnDraw(screen);
+    view->OnDraw(paper);
 }
 
 }  // namespace
