@@ -4,6 +4,7 @@
 #include "forms/formchildfrm.h"
 #include "forms/kqdoc.h"
 #include "forms/kqdoctemplate.h"
+#include "ledger/dulkpzalldoc.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/dulkpzview.h"
 #include "ledger/ledgerfunctions.h"
@@ -141,6 +142,9 @@ void CZwDataType::Initialize() {
         for (const TemplateEntry& colFormat : kTemplates) {
             auto* t = colFormat.kind == CDulkpzDoc::kKind
                           ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
+                                kResourceId, colFormat.kind, colFormat.allowsCopies)
+                      : colFormat.kind == CDulkpzAllDoc::kKind
+                          ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies)
                           : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies);
