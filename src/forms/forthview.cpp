@@ -48,6 +48,9 @@ void CForthView::InitLayout() {
     SetRegionCounts(std::max(1, doc->GetRowCount()), doc->m_formDef.nTopNum, m_nTotalRows,
                     int(doc->m_headLines.size()), int(doc->m_tailLines.size()));
     SetColumnWidths(doc->m_colWidths);
+    // Each form of a kind keeps its own stored print format.
+    m_nFormNo = doc->m_formDef.nFlag;
+    m_printFormat.m_strFieldMode = QString::asprintf("%d", doc->m_formDef.nForm);
     auto place = [&](const QString& region, const QVector<CKqDoc::NoteLine>& lines) {
         for (int line = 0; line < lines.size(); ++line) {
             CKqPairArray pairs;

@@ -72,6 +72,9 @@ public:
     void UpdateFormNumber();
     // The debit and credit sums of the rows the total row covers.
     void SumDebitCredit(const CKqGridDC& dc, double& debit, double& credit) const;
+    // What the total row shows: "借-贷=" and the difference (empty when they
+    // balance), the debit sum and the credit sum, with grouping.
+    QStringList TotalRowTexts(const CKqGridDC& dc) const;
     // The text of the voucher number printed on a page: "第" + number, the
     // page of the pages when there are two or more, "号".
     static QString PrintedNumberText(const QString& number, int page, int pages);

@@ -77,15 +77,22 @@ void CDulkpzView::SumDebitCredit(const CKqGridDC& dc, double& debit, double& cre
     }
 }
 
-void CDulkpzView::PrintTotals(CKqGridDC& dc) {
+QStringList CDulkpzView::TotalRowTexts(const CKqGridDC& dc) const {
     double debit = 0, credit = 0;
     SumDebitCredit(dc, debit, credit);
-    if (std::fabs(debit - credit) > 0.001)
-        DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldSummary), kFormFoot,
-                      QStringLiteral("借-贷=") + FormatNumber(debit - credit, 0, 2, 2),
-                      QStringLiteral("MID"));
-    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldDebit), kFormFoot, FormatNumber(debit, 0, 2, 2),
+    const QString difference =
+        std::fabs(debit - credit) > 0.001
+            ? QStringLiteral("借-贷=") + FormatNumber(debit - credit, 0, 2, 2)
+            : QString();
+    return {difference, FormatNumber(debit, 0, 2, 2), FormatNumber(credit, 0, 2, 2)};
+}
+
+void CDulkpzView::PrintTotals(CKqGridDC& dc) {
+    const QStringList texts = TotalRowTexts(dc);
+    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldSummary), kFormFoot, texts.at(0),
+                  QStringLiteral("MID"));
+    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldDebit), kFormFoot, texts.at(1),
                   QStringLiteral("RIGHT"));
-    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldCredit), kFormFoot, FormatNumber(credit, 0, 2, 2),
+    DrawFieldText(dc, 0, Column(CDulkpzDoc::FieldCredit), kFormFoot, texts.at(2),
                   QStringLiteral("RIGHT"));
 }

@@ -232,10 +232,27 @@ TEST_F(VoucherViewTest, TheTotalRowSumsDebitAndCreditAndTheNotesShowTheirPeople)
     OpenNew();
     SetRows(doc, {{"a", "1001", "100.5", ""}, {"b", "6001", "", "60"}, {"c", "6001", "", "x"}});
     CKqGridDC screen;
+    EXPECT_EQ(view->TotalRowTexts(screen), QStringList({"借-贷=40.50", "100.50", "60.00"}));
+    SetRows(doc, {{"a", "1001", "1234.5", ""}, {"b", "6001", "", "1234.5"}});
+    EXPECT_EQ(view->TotalRowTexts(screen), QStringList({"", "1,234.50", "1,234.50"}));
+
+    // On paper a page sums its own rows with the page-total flag, else the
+    // running total from the first row.
+    const int rpp = view->GetRowsPerPage(true);
+    ASSERT_GT(rpp, 0);
+    QList<Row> rows;
+    for (int r = 0; r < 2 * rpp + 1; ++r) rows.append({"x", "1001", "1", ""});
+    SetRows(doc, rows);
+    CKqGridDC page2{nullptr, true, rpp};
     double debit = 0, credit = 0;
+    doc->m_entry.PageTotals = 0;
+    view->SumDebitCredit(page2, debit, credit);
+    EXPECT_DOUBLE_EQ(debit, 2 * rpp);
+    doc->m_entry.PageTotals = 1;
+    view->SumDebitCredit(page2, debit, credit);
+    EXPECT_DOUBLE_EQ(debit, rpp);
     view->SumDebitCredit(screen, debit, credit);
-    EXPECT_DOUBLE_EQ(debit, 100.5);
-    EXPECT_DOUBLE_EQ(credit, 60);
+    EXPECT_DOUBLE_EQ(debit, 2 * rpp + 1);
 
     doc->m_strMakerText = "操作员(102)";
     doc->m_strReviewerText = "复核员(103)";
@@ -344,6 +361,31 @@ TEST_F(VoucherViewTest, PrintingLeavesTheNumberToItsLeadingNoteAndDrawsTheAccoun
     // The whole page paints (total row, notes, body) on the screen and on paper.
     view->OnDraw(screen);
     view->OnDraw(paper);
+}
+
+TEST_F(VoucherViewTest, TypedAccountsAreLookedUpAsTheCellIsLeftAndEnterOpensTheDirectory) {
+    OpenNew();
+    const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+    const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
+    view->SetCurrentCell(0, account, 0, "TEXT");
+    for (const QString& c : {"1", "0", "0", "2"}) view->OnChar(c);
+    view->SetCurrentCell(0, debit, 0, "TEXT");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "1002");
+    EXPECT_EQ(AccountMark(0), u'1');
+    EXPECT_EQ(doc->m_rows[0].value(doc->GetColumnCount()), "银行存款");
+
+    // Enter on an account cell whose code is not in the chart is taken by
+    // the view (the directory is asked for); on a code of the chart and on
+    // other cells it is the grid's.
+    doc->SetCellValue(0, account, "TEXT", "9999");
+    view->SetCurrentCell(0, account, 0, "TEXT");
+    EXPECT_TRUE(view->OnEnterKey());
+    EXPECT_EQ(view->CurrentCell().column, account);
+    doc->SetCellValue(0, account, "TEXT", "1001");
+    view->RefreshCurrentCell();
+    EXPECT_FALSE(view->OnEnterKey());
+    view->SetCurrentCell(0, debit, 0, "TEXT");
+    EXPECT_FALSE(view->OnEnterKey());
 }
 
 }  // namespace
