@@ -63,6 +63,10 @@ void CForthView::InitLayout() {
     };
     place(kHead, doc->m_headLines);
     place(kFoot, doc->m_tailLines);
+    if (m_bEditable && ShowsOutputBox()) {
+        CKqMainFrm* frame = KqApp() ? KqApp()->GetMainFrm() : nullptr;
+        if (frame && frame->outBox()) frame->outBox()->show();
+    }
     if (QListWidget* list = GetOutputListBox()) list->clear();
 }
 

@@ -67,6 +67,8 @@ public:
     // cell's text colour.
     void DrawFieldText(CKqGridDC& dc, int row, int column, const QString& region,
                        const QString& text, const QString& align);
+    // Whether an editable view shows the main window's information box.
+    virtual bool ShowsOutputBox() { return true; }
     // The main window's information list (null without a main window).
     static QListWidget* GetOutputListBox();
     static bool IsOutputBoxVisible();

@@ -109,12 +109,18 @@ TEST_F(VoucherViewTest, AnEnteredAccountBringsItsNameAndKindAndMarksWhatIsNoPost
     }
     EXPECT_TRUE(ui.messages().isEmpty());
 
+    // Entering the account cell of a line shows what the chart says.
+    ASSERT_TRUE(frame->outBox()->isVisible()) << "an editable voucher shows the information box";
+    doc->SetCellValue(0, doc->FindColumnByField(CDulkpzDoc::FieldAccount), "TEXT", "1002-01");
+    view->OnCellEntered(0, doc->FindColumnByField(CDulkpzDoc::FieldAccount), "TEXT");
+    EXPECT_EQ(InfoList(), QStringList({"代码：1002-01", "名称：银行存款/工行", "1  级：银行存款",
+                                       "2  级：工行"}));
+    view->OnCellLeaving(0, doc->FindColumnByField(CDulkpzDoc::FieldAccount), "TEXT");
+    EXPECT_TRUE(InfoList().isEmpty());
+
     view->ShowAccountInfo(0, "1002");
     EXPECT_EQ(InfoList(), QStringList({"科目：1002 非最低级！", "代码：1002", "名称：银行存款",
                                        "1  级：银行存款"}));
-    view->ShowAccountInfo(0, "1002-02");
-    EXPECT_EQ(InfoList(), QStringList({"代码：1002-02", "名称：银行存款/建行", "1  级：银行存款",
-                                       "2  级：建行"}));
     view->ShowAccountInfo(0, "77");
     EXPECT_EQ(InfoList(), QStringList({"科目：77 不存在！"}));
 }
