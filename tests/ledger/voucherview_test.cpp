@@ -206,6 +206,13 @@ TEST_F(VoucherViewTest, LinkedAccountsLockTheirAmountsAndReadOnlyVouchersLockEve
     EXPECT_TRUE(view->IsCellEditable(1, summary, "TEXT"));
     EXPECT_TRUE(view->IsCellEditable(2, account, "TEXT"));
     EXPECT_TRUE(view->IsCellEditable(2, debit, "TEXT"));
+    // Pasted whole rows keep a linked account; typing it into one cell does not.
+    view->SelectWholeRowOrColumn(0, 0, "TEXTL");
+    Commit(0, CDulkpzDoc::FieldAccount, "1221-01");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "1221-01");
+    view->SetCurrentCell(0, account, 0, "TEXT");
+    Commit(0, CDulkpzDoc::FieldAccount, "1221-01");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "");
     view->m_nFilling = 1;
     EXPECT_TRUE(view->IsCellEditable(1, debit, "TEXT"));
     // The generator's fill keeps a linked account.
