@@ -174,6 +174,16 @@ void CForthView::TotalRowRange(const CKqGridDC& dc, int& first, int& last) const
     if (doc && doc->m_entry.PageTotals) first = dc.first;
 }
 
+double CForthView::SumColumn(const CKqGridDC& dc, int column) const {
+    const CKqDoc* doc = GetKqDoc();
+    if (!doc || column < 0) return 0;
+    int first = 0, last = 0;
+    TotalRowRange(dc, first, last);
+    double sum = 0;
+    for (int r = first; r < last; ++r) sum += StrToDouble(doc->m_rows.GetAt(r).value(column));
+    return sum;
+}
+
 void CForthView::DrawTotalRowFrame(CKqGridDC& dc) {
     CKqDoc* doc = GetKqDoc();
     if (!doc || !dc.painter) return;
@@ -213,16 +223,12 @@ void CForthView::DrawTotalColumnBorders(int column, CKqGridDC& dc) {
 void CForthView::PrintTotals(CKqGridDC& dc) {
     CKqDoc* doc = GetKqDoc();
     if (!doc) return;
-    int first = 0, last = 0;
-    TotalRowRange(dc, first, last);
     for (int c = 0; c < doc->GetColumnCount(); ++c) {
         const CKqDoc::Column& info = doc->ColumnOf(c);
         if (!info.colFormat.IsNumber() || info.colFormat.totalKind != CKqColumnFormat::SumDown)
             continue;
-        double sum = 0;
-        for (int r = first; r < last; ++r) sum += StrToDouble(doc->m_rows.GetAt(r).value(c));
         DrawFieldText(dc, 0, c, kFormFoot,
-                      FormatNumber(sum, 0, info.lessDecimals, info.moreDecimals),
+                      FormatNumber(SumColumn(dc, c), 0, info.lessDecimals, info.moreDecimals),
                       QStringLiteral("RIGHT"));
     }
 }

@@ -63,6 +63,9 @@ public:
     // The rows a total covers: every row on the screen; on paper the page's
     // rows, from row 0 when the page-total flag is clear.
     void TotalRowRange(const CKqGridDC& dc, int& first, int& last) const;
+    // The cells of a column read as numbers, summed over the rows a total
+    // covers; 0 for a column that is not shown.
+    double SumColumn(const CKqGridDC& dc, int column) const;
     // Draws a text into a cell, aligned "LEFT", "MID" or "RIGHT", in the
     // cell's text colour.
     void DrawFieldText(CKqGridDC& dc, int row, int column, const QString& region,

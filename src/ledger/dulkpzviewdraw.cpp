@@ -64,17 +64,8 @@ void CDulkpzView::DrawTotalRowFrame(CKqGridDC& dc) {
 }
 
 void CDulkpzView::SumDebitCredit(const CKqGridDC& dc, double& debit, double& credit) const {
-    debit = credit = 0;
-    const CDulkpzDoc* doc = GetDoc();
-    if (!doc) return;
-    const int D = Column(CDulkpzDoc::FieldDebit), C = Column(CDulkpzDoc::FieldCredit);
-    int first = 0, last = 0;
-    TotalRowRange(dc, first, last);
-    for (int r = first; r < last; ++r) {
-        const CKqStringArray& cells = doc->m_rows.GetAt(r);
-        if (D >= 0) debit += StrToDouble(cells.value(D));
-        if (C >= 0) credit += StrToDouble(cells.value(C));
-    }
+    debit = SumColumn(dc, Column(CDulkpzDoc::FieldDebit));
+    credit = SumColumn(dc, Column(CDulkpzDoc::FieldCredit));
 }
 
 QStringList CDulkpzView::TotalRowTexts(const CKqGridDC& dc) const {

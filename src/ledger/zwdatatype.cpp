@@ -5,6 +5,7 @@
 #include "forms/kqdoc.h"
 #include "forms/kqdoctemplate.h"
 #include "ledger/dulkpzalldoc.h"
+#include "ledger/dulkpzallview.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/dulkpzview.h"
 #include "ledger/ledgerfunctions.h"
@@ -144,7 +145,7 @@ void CZwDataType::Initialize() {
                           ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies)
                       : colFormat.kind == CDulkpzAllDoc::kKind
-                          ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, fw::View>(
+                          ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, CDulkpzAllView>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies)
                           : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies);

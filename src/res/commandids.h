@@ -35,7 +35,8 @@ enum CommandIds : unsigned {
     ID_KQ_YEAR_FILE_INFO = 43108,
     ID_KQ_YEAR_END = 43109,
     ID_KQ_BUSINESS_MONTH = 43110,
-    ID_KQ_REFRESH = 43112,  // a list's 刷新
+    ID_ZW_LOOK_UP_LEDGER = 43111,  // 查分类账
+    ID_KQ_REFRESH = 43112,         // a list's 刷新
     ID_KQ_COMPACT_DATA = 43113,
     ID_KQ_COMPACT_LOG = 43114,
     ID_KQ_VIEW_LOG = 43115,

@@ -1,6 +1,13 @@
 // The voucher summary: the chosen vouchers' lines summed by account at one
 // level of the chart, on the voucher tests' year file.
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include "ledger/dulkpzalldoc.h"
+#include "ledger/dulkpzallview.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/menus.h"
+#include "res/commandids.h"
 #include "voucherdocfixture.h"
 
 namespace {
@@ -55,6 +62,13 @@ protected:
             rows << cells.join('|');
         }
         return rows;
+    }
+    static CDulkpzAllView* ViewOf(CDulkpzAllDoc* doc) {
+        return doc && !doc->views().isEmpty() ? dynamic_cast<CDulkpzAllView*>(doc->views().first())
+                                              : nullptr;
+    }
+    static bool Enabled(CDulkpzAllView* view, fw::CommandId id) {
+        return fw::queryCommand(*view, id).enabled();
     }
     int TemporaryRows() { return Count("SELECT Count(*) FROM SYSCSTAB WHERE Cs=2000"); }
 };
@@ -144,6 +158,105 @@ TEST_F(VoucherSummaryTest, SettingsOfAnotherShapeAreRepaired) {
     EXPECT_EQ(doc->m_formDef.sFna, "记账凭证汇总表");
     EXPECT_EQ(doc->GetColumnCount(), 4);
     EXPECT_EQ(Rows(doc), (QStringList{"1001|现金|999|", "6001|收入||999"}));
+}
+
+TEST_F(VoucherSummaryTest, DescendingGoingBackAndRefreshingFollowTheLevel) {
+    CDulkpzAllDoc* doc = OpenSummary({"01_0001", "01_0002", "01_0003"});
+    CDulkpzAllView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    const int account = doc->FindColumnByField(CDulkpzAllDoc::FieldAccount);
+    // 1001 has no sub-accounts; 1002 has.
+    view->SetCurrentCell(0, account, 0, "TEXT");
+    EXPECT_FALSE(Enabled(view, res::ID_KQ_GO_FORWARD));
+    EXPECT_FALSE(Enabled(view, res::ID_KQ_GO_BACK));
+    EXPECT_TRUE(Enabled(view, res::ID_ZW_LOOK_UP_LEDGER));
+    view->SetCurrentCell(1, account, 0, "TEXT");
+    ASSERT_TRUE(Enabled(view, res::ID_KQ_GO_FORWARD));
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
+    EXPECT_EQ(doc->m_strLevel, "1002");
+    EXPECT_EQ(Rows(doc), (QStringList{"1002-01|工行|130|20", "1002-02|建行|50.5|"}));
+    EXPECT_EQ(view->CurrentCell().row, 0);
+    EXPECT_FALSE(Enabled(view, res::ID_KQ_GO_FORWARD));
+    EXPECT_TRUE(Enabled(view, res::ID_KQ_GO_BACK));
+    // Back up: the first level, with the account left as the current row.
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(doc->m_strLevel, "");
+    EXPECT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(view->CurrentCell().row, 1);
+    // Refresh keeps the row, limited to the rows that remain.
+    view->SetCurrentCell(2, account, 0, "TEXT");
+    db->execute("DELETE FROM P0 WHERE KNO='6001'");
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_REFRESH));
+    EXPECT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(view->CurrentCell().row, 1);
+    EXPECT_EQ(TemporaryRows(), 0);
+    // In the head nothing refers to a row.
+    view->SetCurrentCell(0, 0, 0, "HEAD");
+    EXPECT_FALSE(Enabled(view, res::ID_ZW_LOOK_UP_LEDGER));
+    EXPECT_FALSE(Enabled(view, res::ID_KQ_GO_FORWARD));
+}
+
+TEST_F(VoucherSummaryTest, NotesMenuAndAccountInformation) {
+    CDulkpzAllDoc* doc = OpenSummary({"01_0001", "01_0003"});
+    CDulkpzAllView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    const QList<std::pair<QString, QString>> notes = {{"汇总凭证数", "2"},
+                                                      {"起始凭证号", "01_0003"},
+                                                      {"终止凭证号", "01_0001"},
+                                                      {"主管前导", "x"}};
+    for (const auto& [name, expected] : notes) {
+        QString text = "x";
+        view->FillNoteFieldValues(name, text);
+        EXPECT_EQ(text, expected) << name.toStdString();
+    }
+    QList<fw::CommandId> items;  // 0 a separator
+    for (QAction* action : view->ContextMenu()->actions()) items << fw::commandIdOf(action);
+    const qsizetype at = items.indexOf(res::ID_ZW_LOOK_UP_LEDGER);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(items.mid(at, 6),
+              (QList<fw::CommandId>{res::ID_ZW_LOOK_UP_LEDGER, 0, res::ID_KQ_GO_FORWARD,
+                                    res::ID_KQ_GO_BACK, 0, res::ID_EDIT_CUT}));
+    // The grid's menu has no 全选 before which 刷新 would go: it comes last.
+    EXPECT_EQ(items.last(), res::ID_KQ_REFRESH);
+    EXPECT_EQ(view->ContextMenu()->actions().at(at)->text(), "查分类账");
+
+    frame->outBox()->show();
+    const int account = doc->FindColumnByField(CDulkpzAllDoc::FieldAccount);
+    view->SetCurrentCell(0, doc->FindColumnByField(CDulkpzAllDoc::FieldDebit), 0, "TEXT");
+    EXPECT_EQ(InfoList(), QStringList{}) << "an amount shows nothing";
+    view->SetCurrentCell(0, account, 0, "TEXT");
+    EXPECT_EQ(InfoList(), (QStringList{"科目：1002 非最低级！", "代码：1002", "名称：银行存款",
+                                       "1  级：银行存款"}));
+    view->ShowAccountInfo(0, "9999");
+    EXPECT_EQ(InfoList(), QStringList{"科目：9999 不存在！"});
+}
+
+TEST_F(VoucherSummaryTest, TheTotalRowShowsTheDifferenceOnlyWhenTheSidesDisagree) {
+    CDulkpzAllDoc* doc = OpenSummary({"01_0001", "01_0002"});
+    CDulkpzAllView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CKqGridDC screen;
+    double debit = 0, credit = 0;
+    view->SumDebitCredit(screen, debit, credit);
+    EXPECT_DOUBLE_EQ(debit, 170.5);
+    EXPECT_DOUBLE_EQ(credit, 170.5);
+    struct Case {
+        double debit, credit;
+        const char* text;
+    } cases[] = {{170.5, 170.5, ""},
+                 {100.005, 100, "借-贷=0.01"},
+                 {100.0005, 100, ""},
+                 {10, 1234.5, "借-贷=-1,224.50"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CDulkpzAllView::DifferenceText(c.debit, c.credit), QString::fromUtf8(c.text))
+            << c.debit << " " << c.credit;
+    // The whole page paints on the screen and on paper.
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CKqGridDC paper{&painter, true, 0};
+    CKqGridDC onScreen{&painter, false, 0};
+    view->OnDraw(onScreen);
+    view->OnDraw(paper);
 }
 
 }  // namespace
