@@ -229,6 +229,16 @@ TEST_F(VoucherSummaryTest, NotesMenuAndAccountInformation) {
                                        "1  级：银行存款"}));
     view->ShowAccountInfo(0, "9999");
     EXPECT_EQ(InfoList(), QStringList{"科目：9999 不存在！"});
+
+    // 查分类账 opens the account's book of the whole year.
+    const qsizetype windows = frame->childFrames().size();
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_ZW_LOOK_UP_LEDGER));
+    ASSERT_EQ(frame->childFrames().size(), windows + 1);
+    bool opened = false;
+    for (fw::DocTemplate* t : app.GetDocTemplates())
+        if (auto* k = dynamic_cast<CKqDocTemplate*>(t); k && k->DocKind == 102)
+            opened = !k->documents().isEmpty();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(VoucherSummaryTest, TheTotalRowShowsTheDifferenceOnlyWhenTheSidesDisagree) {
