@@ -269,4 +269,26 @@ TEST_F(VoucherSummaryTest, TheTotalRowShowsTheDifferenceOnlyWhenTheSidesDisagree
     view->OnDraw(paper);
 }
 
+TEST_F(VoucherSummaryTest, WithoutTheNameColumnTheAccountCellDrawsTheHiddenName) {
+    CDulkpzAllDoc* doc = OpenSummary({"01_0004"});
+    CDulkpzAllView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    for (CKqFormFormula& f : doc->m_formDef.m_formulas)
+        if (f.FieldNo() == CDulkpzAllDoc::FieldName) f.nType = CDulkpzAllDoc::FieldName;
+    doc->m_formDef.StoreFormulas();
+    ASSERT_TRUE(doc->RebuildLayout());
+    doc->Compute();
+    ASSERT_EQ(doc->FindColumnByField(CDulkpzAllDoc::FieldName), -1);
+    EXPECT_EQ(doc->GetColumnCount(), 3);
+    EXPECT_EQ(doc->m_rows[0].value(3), "现金");
+    EXPECT_EQ(Rows(doc), (QStringList{"1001||999|", "6001|||999"}));
+    view->InitLayout();
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CKqGridDC screen{&painter, false, 0};
+    const int account = doc->FindColumnByField(CDulkpzAllDoc::FieldAccount);
+    EXPECT_TRUE(view->DrawSpecialCell(screen, 0, account, "TEXT"));
+    EXPECT_FALSE(view->DrawSpecialCell(screen, 0, account + 1, "TEXT"));
+}
+
 }  // namespace
