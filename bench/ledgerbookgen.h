@@ -7,6 +7,7 @@
 // kept: $KQ_BENCH_DIR (else the temporary folder)/ledger-<lines>-v3.zwd.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include "base/kqparam.h"
@@ -30,7 +31,10 @@ inline QString LedgerBookPath(int lines) {
 // The path of the year file with that many voucher lines, made when missing.
 inline QString LedgerBook(int lines) {
     const QString path = LedgerBookPath(lines);
-    if (QFile::exists(path)) return path;
+    // An empty file (a run that opened the path before the book was made) is
+    // made again.
+    if (QFileInfo(path).size() > 0) return path;
+    QFile::remove(path);
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
     {
