@@ -38,11 +38,6 @@ QString Formatted(double value, int decimals) {
     return NoCommas(FormatNumber(value, 0, 0, decimals));
 }
 
-QString CurrentOperator() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
-}
-
 QString EntryAt(const QString& chosen, int index) {
     return chosen.mid(index * kEntryLength, kEntryLength);
 }
@@ -157,6 +152,11 @@ void CDulkpzDoc::InitDefaultNotes(CKqFormDef& def) {
 bool CDulkpzDoc::IsReadOnly() {
     return !HasModuleRight(CZwDataType::kModuleNo, QStringLiteral("16")) || m_bBrowse ||
            !m_head.m_strReviewer.isEmpty() || m_head.m_strMaker != CurrentOperator();
+}
+
+QString CurrentOperator() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
 }
 
 // --- opening ---------------------------------------------------------------------

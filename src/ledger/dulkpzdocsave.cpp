@@ -17,11 +17,6 @@
 
 namespace {
 
-QString CurrentOperatorNo() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
-}
-
 const QString kCannotSave = QStringLiteral("\n\n不能存盘！");
 
 }  // namespace
@@ -123,7 +118,7 @@ bool CDulkpzDoc::SaveData(bool asNew) {
 bool CDulkpzDoc::Save(bool asNew) {
     UpdateReadOnly();
     if (m_bReadOnly) return Refuse(QStringLiteral("该文档是只读的，不能存盘！"));
-    const QString me = CurrentOperatorNo();
+    const QString me = CurrentOperator();
     if (asNew) {
         m_nOpenMode = 0;
         m_head.m_strMaker = me;

@@ -5,6 +5,8 @@
 
 #include "forms/forthview.h"
 
+class QMenu;
+
 class CDulkpzDoc;
 
 // The window in which an operator enters, reads and prints one voucher: the
@@ -78,6 +80,26 @@ public:
     // The text of the voucher number printed on a page: "第" + number, the
     // page of the pages when there are two or more, "号".
     static QString PrintedNumberText(const QString& number, int page, int pages);
+
+    // --- commands (dulkpzviewcommands.cpp)
+    const fw::CommandTable* commandTable() const override;
+    // Nonzero when the command may run now; 1 for commands without a rule.
+    int IsCommandEnabled(unsigned id);
+    // Inserts the view's entries before the grid menu's 剪切.
+    void AddContextMenuItems(QMenu* menu);
+    // Shows the chosen voucher after (previous 0) or before (1) the shown
+    // one; nonzero when another voucher is shown.
+    int MoveToVoucher(int previous);
+    void OnKeyF2();
+    void OnMakeLargestNumber() { MakeVoucherNumber(1); }
+    void OnMakeFreeNumber();
+    void OnPreviousVoucher() { MoveToVoucher(0); }
+    void OnNextVoucher() { MoveToVoucher(1); }
+    // Reviews the shown voucher of another maker, or cancels the review of
+    // a voucher this operator reviewed; a refusal is shown.
+    void OnReviewToggle();
+    void OnUpdateCommand(fw::CommandState& state);
+    void OnInitialUpdate() override;
 
     // Set while the rows are filled by the voucher generator: every cell is
     // editable.

@@ -31,11 +31,6 @@ namespace {
 constexpr int kEntryLength = 7;
 constexpr int kFilterSettings = 11;
 
-QString CurrentOperator() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
-}
-
 // The last closed month as two digits, read afresh: a month closed by
 // another window meanwhile counts.
 QString ClosedMonthText(fw::Database* db) {

@@ -53,6 +53,16 @@ enum CommandIds : unsigned {
     ID_KQ_TAKE_DEFAULTS = 43204,  // a variable table's 取默认值
 
     // The ledger's settings commands that the application answers.
+    // The voucher view's own commands.
+    ID_ZW_OPEN_ACCOUNT_BOOK = 43111,  // 查分类账 of the current line's account
+    ID_ZW_KEY_F2 = 43201,             // numbering on the number cell, else the accounts
+    ID_ZW_LARGEST_NUMBER = 43202,
+    ID_ZW_FREE_NUMBER = 43704,
+    ID_ZW_REVIEW_TOGGLE = 43705,  // F11: review or cancel the review
+    ID_ZW_TRANSFER_EXCHANGE = 43706,
+    ID_ZW_VOUCHER_GENERATOR = 43710,
+    ID_ZW_PRINT_SEVERAL = 43711,
+    ID_ZW_FORM_PRINT_SEVERAL = 43712,
     ID_ZW_CURRENCIES = 43501,
     ID_ZW_ACCOUNTS = 43502,
     ID_ZW_OPENING_BALANCES = 43503,

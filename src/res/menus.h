@@ -219,6 +219,12 @@ inline fw::MenuDef ledgerMenu() {
                                 item("选择当前在使用凭证生成器", ID_ZW_GENERATOR_SELECT),
                                 MenuDef::separator(),
                                 item("计提固定资产折旧...", ID_ZW_DEPRECIATION),
+                                MenuDef::separator(),
+                                item("产生最大凭证号", ID_ZW_LARGEST_NUMBER),
+                                item("产生连续凭证号", ID_ZW_FREE_NUMBER),
+                                item("凭证复核登账\tF11", ID_ZW_REVIEW_VOUCHERS),
+                                item("取消凭证复核\tF11", ID_ZW_CANCEL_REVIEW),
+                                item("结转汇兑损益", ID_ZW_TRANSFER_EXCHANGE),
                             })}};
 }
 
@@ -303,6 +309,14 @@ inline QList<fw::AccelDef> accelerators(unsigned id) {
                 {QStringLiteral("Alt+3"), ID_KQ_OUT_BOX},
                 {QStringLiteral("F1"), ID_HELP_FINDER},
                 {QStringLiteral("F12"), ID_KQ_CALCULATOR},
+            };
+        case IDR_LEDGER_MENU:
+            return {
+                {QStringLiteral("F2"), ID_ZW_KEY_F2},
+                {QStringLiteral("Ctrl+F2"), ID_ZW_LARGEST_NUMBER},
+                {QStringLiteral("Ctrl+PgUp"), ID_KQ_GO_BACK},
+                {QStringLiteral("Ctrl+PgDown"), ID_KQ_GO_FORWARD},
+                {QStringLiteral("F11"), ID_ZW_REVIEW_TOGGLE},
             };
         case IDR_REPORT:
             return {
