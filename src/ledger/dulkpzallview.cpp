@@ -9,6 +9,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "forms/formdatatype.h"
+#include "ledger/accountinfo.h"
 #include "ledger/dulkpzalldoc.h"
 #include "ledger/zwsubt.h"
 #include "platform/print/printdc.h"
@@ -99,21 +100,7 @@ void CDulkpzAllView::ShowAccountInfo(int, const QString& code) {
     const CDulkpzAllDoc* doc = GetDoc();
     if (!list || !doc) return;
     list->clear();
-    if (code.isEmpty()) return;
-    CZwSubt account(1);
-    account.m_strValues[CZwSubt::KNO] = code;
-    QString fullName;
-    QStringList codes, names;
-    const int count = account.GetPathNames(doc->m_pDB, fullName, codes, names);
-    if (count == 0) {
-        list->addItem(QStringLiteral("科目：") + code + QStringLiteral(" 不存在！"));
-        return;
-    }
-    if (count > 1) list->addItem(QStringLiteral("科目：") + code + QStringLiteral(" 非最低级！"));
-    list->addItem(QStringLiteral("代码：") + code);
-    list->addItem(QStringLiteral("名称：") + fullName);
-    for (int i = 0; i < names.size(); ++i)
-        list->addItem(QString::asprintf("%-3d级：", i + 1) + names.at(i));
+    list->addItems(AccountInfoLines(doc->m_pDB, code));
 }
 
 bool CDulkpzAllView::HasSubAccounts(const QString& code) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/kqutil.h"
+#include "ledger/accountinfo.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/exchangerate.h"
 #include "ledger/voucherclass.h"
@@ -281,19 +282,13 @@ void CDulkpzView::ProposeExchangeRate(int row, int column) {
 }
 
 void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
-    const AccountInfo info = LookUpAccount(code);
-    if (info.count != 1 && !code.isEmpty()) QApplication::beep();
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    int levels = 0;
+    const QStringList lines = AccountInfoLines(doc->m_pDB, code, &levels);
+    if (levels != 1 && !code.isEmpty()) QApplication::beep();
     ClearInfo();
-    if (code.isEmpty()) return;
-    if (info.count == 0) {
-        AddInfo(QStringLiteral("科目：") + code + QStringLiteral(" 不存在！"));
-        return;
-    }
-    if (info.count > 1) AddInfo(QStringLiteral("科目：") + code + QStringLiteral(" 非最低级！"));
-    AddInfo(QStringLiteral("代码：") + code);
-    AddInfo(QStringLiteral("名称：") + info.fullName);
-    for (int i = 0; i < info.names.size(); ++i)
-        AddInfo(QString::asprintf("%-3d级：", i + 1) + info.names.at(i));
+    for (const QString& line : lines) AddInfo(line);
 }
 
 void CDulkpzView::OnCellLeaving(int row, int column, const QString& region) {
