@@ -186,4 +186,101 @@ TEST_F(VoucherCommandsTest, TheContextMenuOffersTheVoucherCommandsBeforeCut) {
     }
 }
 
+TEST_F(VoucherCommandsTest, F11ReviewsAnotherMakersVoucherAndItsReviewerCancelsIt) {
+    SaveVouchers(1, "103");
+    Open("03_0001");
+    ASSERT_TRUE(doc->IsReadOnly());
+
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_REVIEW_TOGGLE));
+    EXPECT_EQ(Reviewer("0001"), "102/4");
+    EXPECT_EQ(doc->m_head.m_strReviewer, "102");
+    EXPECT_EQ(doc->m_strReviewerText, OperatorText("102", db));
+    EXPECT_TRUE(doc->m_strReviewerText.endsWith("(102)"));
+    EXPECT_EQ(LogCount("复核：03_0001"), 1);
+    EXPECT_EQ(view->IsCommandEnabled(res::ID_ZW_CANCEL_REVIEW), 1);
+
+    // The same key cancels it while the month is open.
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_REVIEW_TOGGLE));
+    EXPECT_EQ(Reviewer("0001"), "/0");
+    EXPECT_TRUE(doc->m_head.m_strReviewer.isEmpty());
+    EXPECT_TRUE(doc->m_strReviewerText.isEmpty());
+    EXPECT_EQ(LogCount("取消复核：03_0001"), 1);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    // Closed by another window meanwhile: the store refuses and says why.
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_REVIEW_TOGGLE));
+    db->execute("UPDATE SYSTAB SET MM=3");
+    view->OnReviewToggle();
+    EXPECT_EQ(ui.messageTexts(), QStringList({CVoucherHead::MessagePrefix("03", "0001") +
+                                              "已被月结，不能取消它的复核！"}));
+    EXPECT_EQ(Reviewer("0001"), "102/4");
+    EXPECT_EQ(doc->m_head.m_strReviewer, "102");
+    EXPECT_EQ(LogCount("取消复核：03_0001"), 1);
+}
+
+TEST_F(VoucherCommandsTest, F11LeavesTheOperatorsOwnAndOthersReviewsAlone) {
+    SaveVouchers(1, "102");
+    struct Case {
+        const char* what;
+        const char* update;
+    };
+    const Case cases[] = {
+        {"own and unreviewed (editable)", "UPDATE CERDIR SET OPN=Null,MK='0'"},
+        {"reviewed by another operator", "UPDATE CERDIR SET OPP='104',OPN='103',MK='4'"},
+        {"own, browsed read-only", "UPDATE CERDIR SET OPP='102',OPN=Null,MK='0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->execute(QString::fromUtf8(c.update));
+        const QString before = Reviewer("0001");
+        Open("03_0001");
+        doc->m_bBrowse = QString::fromUtf8(c.what).contains("browsed");
+        view->OnReviewToggle();
+        EXPECT_EQ(Reviewer("0001"), before);
+        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
+        flush();
+    }
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    EXPECT_EQ(LogCount("复核：03_0001"), 0);
+}
+
+TEST_F(VoucherCommandsTest, BrowsingWalksTheChosenVouchersRoundAndRedoesTheLayout) {
+    SaveVouchers(2, "103");
+    // The second voucher has three lines.
+    ASSERT_TRUE(SaveNew(
+        "20260312", "0003",
+        {{"收现", "1001", "100", ""}, {"收现", "6001", "", "60"}, {"收现", "6001", "", "40"}}));
+    Open("03_0003");
+    doc->m_strChosen = "03_000103_000203_0003";
+    doc->m_nCurrent = 2;
+    doc->m_bBrowse = true;
+    view->SetCurrentCell(1, 1, 0, "TEXT");
+
+    struct Step {
+        unsigned command;
+        const char* shown;
+        int rows;
+    };
+    const Step steps[] = {{res::ID_KQ_GO_FORWARD, "03_0002", 2},
+                          {res::ID_KQ_GO_BACK, "03_0003", 3},
+                          {res::ID_KQ_GO_BACK, "03_0001", 2},
+                          {res::ID_KQ_GO_FORWARD, "03_0003", 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shown);
+        ASSERT_TRUE(fw::runCommand(*view, s.command));
+        EXPECT_EQ(Shown(), s.shown);
+        EXPECT_EQ(view->TextRows(), s.rows);
+        EXPECT_EQ(view->CurrentCell(), (CKqCellRef{0, 0, "TEXT"}));
+        EXPECT_FALSE(view->IsEditable());
+    }
+    // A voucher deleted meanwhile is stepped over; one left alone goes nowhere.
+    db->execute("DELETE FROM CERDIR WHERE CER='0001'");
+    EXPECT_EQ(view->MoveToVoucher(0), 1);
+    EXPECT_EQ(Shown(), "03_0002");
+    doc->m_strChosen = "03_0002";
+    doc->m_nCurrent = 0;
+    EXPECT_EQ(view->MoveToVoucher(0), 0);
+    EXPECT_EQ(Shown(), "03_0002");
+}
+
 }  // namespace
