@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "forms/forthview.h"
+#include "ledger/voucherline.h"
 
 class QMenu;
 
@@ -99,6 +100,9 @@ public:
     // a voucher this operator reviewed; a refusal is shown.
     void OnReviewToggle();
     void OnUpdateCommand(fw::CommandState& state);
+    // Inserts the lines as rows before the current row, each cell through
+    // its commit as if typed; no lines: a message and nothing changes.
+    void FillFromLines(const CVoucherLineArray& lines);
     void OnInitialUpdate() override;
 
     // Set while the rows are filled by the voucher generator: every cell is

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "base/kqutil.h"
 #include "forms/kqdoc.h"
 #include "forms/kqgridarea.h"
 #include "ledger/dulkpzdoc.h"
@@ -211,4 +212,69 @@ int CDulkpzView::MoveToVoucher(int previous) {
     RecalcLayout(true);
     if (QListWidget* list = GetOutputListBox()) list->clear();
     return 1;
+}
+
+void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
+    if (lines.GetSize() == 0) {
+        fw::messageBox(QStringLiteral("没有有效的凭证分录行！"), QString(),
+                       fw::MsgIcon::Information);
+        return;
+    }
+    const int at = m_cur.region == kText ? std::clamp(m_cur.row, 0, m_nTextRows - 1) : 0;
+    m_cur = CKqCellRef{at, 0, kText};
+    const int n = lines.GetSize();
+    const int oldRows = m_nTextRows;
+    AppendRows(n);
+    m_nTextRows += n;
+    InsertRows(at, oldRows - 1, n);
+    const auto plain = [](double value, int decimals) {
+        return ReplaceAll(FormatNumber(value, 0, 0, decimals), QStringLiteral(","), QString());
+    };
+    for (int k = 0; k < n; ++k) {
+        const CVoucherLine& line = lines.GetAt(k);
+        const int row = at + k;
+        // An account may switch the form and with it the columns: both are
+        // read afresh for every cell.
+        for (int column = 0; column < m_nColumns; ++column) {
+            if (!IsCellEditable(row, column, kText)) continue;
+            QString current, type;
+            int width = 0, decimals = 0;
+            GetCellValue(row, column, kText, current, type, width, decimals);
+            QString text;
+            switch (FieldOf(column)) {
+                case CDulkpzDoc::FieldSummary:
+                    text = line.m_strSummary;
+                    break;
+                case CDulkpzDoc::FieldAccount:
+                    text = line.m_strAccount;
+                    break;
+                case CDulkpzDoc::FieldDebit:
+                    if (line.m_nDirection > 0) text = plain(line.m_dAmount, 2);
+                    break;
+                case CDulkpzDoc::FieldCredit:
+                    if (line.m_nDirection < 0) text = plain(line.m_dAmount, 2);
+                    break;
+                case CDulkpzDoc::FieldQuantity:
+                    // A line without a quantity leaves the cell empty: a
+                    // committed 0 would zero the amount through the rate.
+                    if (line.m_dQuantity != 0) text = plain(line.m_dQuantity, 4);
+                    break;
+                default:
+                    break;
+            }
+            if (text.isEmpty() || !CheckValueType(text, QString(), 0, type, width, decimals))
+                continue;
+            const int field = FieldOf(column);
+            SetCellValue(row, column, kText, text);
+            OnCellCommitted(text, row, column, kText);
+            if (field == CDulkpzDoc::FieldAccount) UpdateFormNumber();
+        }
+    }
+    m_cur = CKqCellRef{std::clamp(at + n, 0, std::max(0, m_nTextRows - 1)), 0, kText};
+    m_anchor = m_cur;
+    m_nCaretIndex = m_nAnchorIndex = 0;
+    RefreshCurrentCell();
+    RecalcLayout(true);
+    EnsureCurrentCellVisible();
+    SetChanged(true);
 }

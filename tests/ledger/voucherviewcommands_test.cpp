@@ -283,4 +283,45 @@ TEST_F(VoucherCommandsTest, BrowsingWalksTheChosenVouchersRoundAndRedoesTheLayou
     EXPECT_EQ(Shown(), "03_0002");
 }
 
+TEST_F(VoucherCommandsTest, FilledLinesGoBeforeTheCurrentRowAsIfTyped) {
+    OpenNew();
+    SetRows(doc, {{"一", "1001", "1", ""}, {"二", "1001", "2", ""}, {"三", "6001", "", "3"}});
+    view->InitLayout();
+    view->SetCurrentCell(2, 3, 0, "TEXT");
+
+    // Nothing to fill: told, nothing changes.
+    view->FillFromLines({});
+    EXPECT_EQ(ui.messageTexts(), QStringList({"没有有效的凭证分录行！"}));
+    EXPECT_EQ(doc->GetRowCount(), 3);
+
+    CVoucherLineArray lines;
+    CVoucherLine debit;
+    debit.m_strSummary = "转出5月份汇兑收益";
+    debit.m_strAccount = "1001";
+    debit.m_nDirection = 1;
+    debit.m_dAmount = 100.5;
+    CVoucherLine credit = debit;
+    credit.m_strAccount = "6001";
+    credit.m_nDirection = -1;
+    lines.Add(debit);
+    lines.Add(credit);
+    view->FillFromLines(lines);
+
+    ASSERT_EQ(doc->GetRowCount(), 5);
+    EXPECT_EQ(view->TextRows(), 5);
+    const QStringList expected = {"一|1001|1|", "二|1001|2|", "转出5月份汇兑收益|1001|100.5|",
+                                  "转出5月份汇兑收益|6001||100.5", "三|6001||3"};
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(
+            QStringList(
+                {Cell(doc, r, CDulkpzDoc::FieldSummary), Cell(doc, r, CDulkpzDoc::FieldAccount),
+                 Cell(doc, r, CDulkpzDoc::FieldDebit), Cell(doc, r, CDulkpzDoc::FieldCredit)})
+                .join('|'),
+            expected.at(r))
+            << r;
+    // The current row is the one the lines went before.
+    EXPECT_EQ(view->CurrentCell(), (CKqCellRef{4, 0, "TEXT"}));
+    EXPECT_TRUE(view->IsChanged());
+}
+
 }  // namespace
