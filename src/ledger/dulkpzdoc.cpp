@@ -154,11 +154,6 @@ bool CDulkpzDoc::IsReadOnly() {
            !m_head.m_strReviewer.isEmpty() || m_head.m_strMaker != CurrentOperator();
 }
 
-QString CurrentOperator() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
-}
-
 // --- opening ---------------------------------------------------------------------
 
 bool CDulkpzDoc::LoadEntry(const QString& entry) {

@@ -169,7 +169,5 @@ private:
     QStringList m_ownSettings;
 };
 
-// The logged-in operator's number, trimmed.
-QString CurrentOperator();
 // "名字(编号)" of an operator of the year file; empty when there is none.
 QString OperatorText(const QString& operatorNo, fw::Database* db);

@@ -43,8 +43,7 @@ QString CDulkpzDoc::CheckVoucherDate() {
     if (month < 1 || month > 12) return QStringLiteral("时间不在本年度内");
     m_head.m_strMonth = QString::number(month + 100).mid(1);
     // The closed months are read afresh: another window may just have closed one.
-    const int closed = QueryScalarLong(m_pDB, QStringLiteral("Select Max(MM) From SYSTAB"));
-    if (closed >= month) return QStringLiteral("本月已作月结，不能再作凭证！");
+    if (ClosedMonth(m_pDB) >= month) return QStringLiteral("本月已作月结，不能再作凭证！");
     return QString();
 }
 

@@ -23,17 +23,6 @@ namespace {
 
 constexpr int kNumberBytes = 4;
 
-QString CurrentOperator() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
-}
-
-// The business month of the file, read afresh: the last closed month.
-QString ClosedMonthText(fw::Database* db) {
-    const int month = QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB"));
-    return QString::number(month + 100).mid(1);
-}
-
 bool MonthClosed(const QString& month, fw::Database* db) {
     return month <= ClosedMonthText(db);
 }
@@ -463,4 +452,17 @@ int CVoucherHead::CancelReview(QString& message, const QString& month, const QSt
     }
     SetReviewState(month, number, QStringLiteral("0"), QString(), db);
     return 1;
+}
+
+QString CurrentOperator() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
+}
+
+int ClosedMonth(fw::Database* db) {
+    return QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB"));
+}
+
+QString ClosedMonthText(fw::Database* db) {
+    return QString::number(ClosedMonth(db) + 100).mid(1);
 }

@@ -136,3 +136,10 @@ QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw
 QString FormatVoucherNumber(const QString& classCode, int value);
 int VoucherNumberWidth(const QString& classCode);
 bool HasVoucherNumberForm(const QString& number, const QStringList& classCodes);
+
+// The logged-in operator's number, trimmed; the maker of what the store writes.
+QString CurrentOperator();
+// The file's last closed month, read afresh (a month closed meanwhile by
+// another window counts), as a number and as two digits.
+int ClosedMonth(fw::Database* db);
+QString ClosedMonthText(fw::Database* db);

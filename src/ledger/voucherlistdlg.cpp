@@ -31,13 +31,6 @@ namespace {
 constexpr int kEntryLength = 7;
 constexpr int kFilterSettings = 11;
 
-// The last closed month as two digits, read afresh: a month closed by
-// another window meanwhile counts.
-QString ClosedMonthText(fw::Database* db) {
-    return QString::number(QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB")) + 100)
-        .mid(1);
-}
-
 bool LedgerRight(const char* code) {
     return HasModuleRight(CZwDataType::kModuleNo, QString::fromLatin1(code));
 }
