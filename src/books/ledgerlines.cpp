@@ -1,5 +1,6 @@
 #include "books/ledgerlines.h"
 
+#include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "ledger/ledgersql.h"
 #include "shell/kqperiodlist.h"
@@ -9,7 +10,7 @@ QString OpeningLineText() {
 }
 
 QString MovementLineText() {
-    return QStringLiteral("Trim(CER)<>''");
+    return NotBlankTextCondition(QStringLiteral("CER"));
 }
 
 CLedgerCondition OpeningCondition(const QString& firstMonth) {

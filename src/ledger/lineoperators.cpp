@@ -1,5 +1,6 @@
 #include "ledger/lineoperators.h"
 
+#include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "ledger/ledgersql.h"
 
@@ -10,7 +11,7 @@ void FillMissingLineOperators(fw::Database* db) {
     fw::Transaction transaction(*db);
     // Opening lines are written with an empty number on the way.
     db->execute(QStringLiteral("Update P0 Set OPNO=?,CER='' Where ") + OpeningLineCondition() +
-                    QStringLiteral(" And (OPNO Is Null Or Trim(OPNO)='')"),
+                    QStringLiteral(" And ") + BlankTextCondition(QStringLiteral("OPNO")),
                 {first});
     KQ_Dbset heads(0, 0, 3, db);
     heads.m_strTextNames =

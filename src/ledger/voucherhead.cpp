@@ -339,8 +339,9 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
     fw::Transaction transaction(*db);
     int removed = 0;
     if (exists)
-        removed = db->execute(QStringLiteral("Delete From CERDIR Where TT=? And CER=? And "
-                                             "(OPN Is Null Or Trim(OPN)='') And Trim(OPP)=?"),
+        removed = db->execute(QStringLiteral("Delete From CERDIR Where TT=? And CER=? And ") +
+                                  BlankTextCondition(QStringLiteral("OPN")) +
+                                  QStringLiteral(" And Trim(OPP)=?"),
                               {month, number, me});
     db->execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), {month, number});
     NotifyDelete(month, number, whole != 0, db);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
@@ -35,8 +36,8 @@ bool LedgerRight(const char* code) {
     return HasModuleRight(CZwDataType::kModuleNo, QString::fromLatin1(code));
 }
 
-const QString kNoReviewer = QStringLiteral("(OPN Is Null Or Trim(OPN)='')");
-const QString kHasReviewer = QStringLiteral("(OPN Is Not Null And Trim(OPN)<>'')");
+const QString kNoReviewer = BlankTextCondition(QStringLiteral("OPN"));
+const QString kHasReviewer = NotBlankTextCondition(QStringLiteral("OPN"));
 
 // The settings list of the document that shows the dialog.
 QStringList& SettingsOf(CKqDoc* document) {
