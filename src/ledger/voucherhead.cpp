@@ -274,8 +274,9 @@ int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray
     rows.m_strTextNames = QStringList{QStringLiteral("CER"), QStringLiteral("MRY"),
                                       QStringLiteral("KNO"), QStringLiteral("OPNO")};
     int count = 0;
-    for (rows.Open(QStringLiteral("Select CER,MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And "
-                                  "CER<>'' Order By CER,RN"),
+    for (rows.Open(QStringLiteral("Select CER,MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And ") +
+                       NotBlankTextCondition(QStringLiteral("CER")) +
+                       QStringLiteral(" Order By CER,RN"),
                    {month});
          !rows.IsEOF(); rows.MoveNext(), ++count)
         lines[VoucherNumberKey(rows.m_strValues.at(0))].Add(LineOfRow(rows, 1));
