@@ -287,6 +287,9 @@ TEST_F(EntryTypeDlgTest, CheckOfTheVouchersAsksAtEachViolation) {
     books.voucher("01", "0001", {{"1001", 1, 100}, {"1002", -1, 100}});
     books.voucher("01", "0002", {{"1002", 1, 50}, {"5101", -1, 50}});
     books.voucher("02", "0001", {{"1002-1", 1, 20}, {"5101", -1, 20}});
+    // Headers and lines are dated the first day of their month.
+    EXPECT_EQ(books.count("Select Count(*) From CerDir Where T='20080101'"), 2);
+    EXPECT_EQ(books.count("Select Count(*) From P0 Where T='20080201'"), 2);
     const QString first = "凭证01_0002不符合：\n(0002)收入\n对分录的限制！\n\t继续检测吗？";
     const QString second = "凭证02_0001不符合：\n(0002)收入\n对分录的限制！\n\t继续检测吗？";
     struct Case {

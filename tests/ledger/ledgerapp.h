@@ -48,7 +48,8 @@ public:
         app.GetEnvironment().LoadRights();
     }
 
-    // A voucher header of the year and its lines: (account, direction, amount).
+    // A voucher header of the year, dated the first of its month, and its
+    // lines: (account, direction, amount).
     struct Line {
         const char* account;
         int direction;
@@ -56,7 +57,7 @@ public:
     };
     void voucher(const QString& month, const QString& number, const QList<Line>& lines,
                  const QString& mark = QStringLiteral("4")) {
-        const QString date = QStringLiteral("2008%101").arg(month);
+        const QString date = QStringLiteral("2008") + month + QStringLiteral("01");
         db()->execute(QStringLiteral("Insert Into CerDir(T,CER,TT,MK,OPP) Values(?,?,?,?,'101')"),
                       {date, number, month, mark});
         int rn = 0;
