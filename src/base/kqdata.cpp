@@ -30,6 +30,23 @@ fw::BoundSql CodesBelow(const QString& column, const QString& prefix) {
                         {lower, upper});
 }
 
+}  // namespace
+
+fw::BoundSql CodesBelowCondition(const QString& column, const QString& code,
+                                 const QString& separator) {
+    return CodesBelow(column, code + separator);
+}
+
+fw::BoundSql CodeTreeCondition(const QString& column, const QString& code,
+                               const QString& separator) {
+    fw::BoundSql out(QStringLiteral("(") + column + QStringLiteral("=? Or "), {code});
+    out += CodesBelowCondition(column, code, separator);
+    out += QStringLiteral(")");
+    return out;
+}
+
+namespace {
+
 QString RightTrimmed(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1).isSpace()) --n;
@@ -223,12 +240,9 @@ fw::BoundSql CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QSt
             continue;
         }
         // The sub-codes: the codes that begin with the code and the separator.
-        const fw::BoundSql below = CodesBelow(name, value + separator);
+        const fw::BoundSql below = CodesBelowCondition(name, value, separator);
         if (mode == 1) {
-            fw::BoundSql piece(QStringLiteral("(") + equals + QStringLiteral(" Or "), {value});
-            piece += below;
-            piece += QStringLiteral(")");
-            pieces << piece;
+            pieces << CodeTreeCondition(name, value, separator);
         } else if (layout.levelIndex < 0) {
             fw::BoundSql piece = below;
             piece += fw::BoundSql(
@@ -513,26 +527,30 @@ int CKqData::InsertAndCount(int option, fw::Database* db) {
 
 int CKqData::Insert(fw::Database* db, bool messages) {
     if (!CheckFields(messages)) return 0;
+    // The record and the references its parent hands over commit together.
+    fw::Transaction transaction(*db);
     const int n = InsertAndCount(fw::dbDenyWrite, db);
     if (n != 1) {
+        transaction.rollback();
         if (messages)
             Warn(n >= 2 ? QStringLiteral("产生重码，不能插入！")
                         : QStringLiteral("插入失败，可能是某些字段不合要求！"));
         return 0;
     }
-    if (m_layout.codeIndex < 0) return 1;
     // The first child takes over what referred to its parent.
-    const QString parentCode = ParentCode(Code());
-    if (parentCode.isEmpty()) return 1;
-    std::unique_ptr<CKqData> parent = CreateRecord();
-    parent->Assign(*this);
-    parent->ParseFields();
-    parent->SetCode(parentCode);
-    if (parent->CountRows(db, 2) == 1) {
-        parent->ReadByQuery(db, 0);
+    const QString parentCode = m_layout.codeIndex < 0 ? QString() : ParentCode(Code());
+    if (!parentCode.isEmpty()) {
+        std::unique_ptr<CKqData> parent = CreateRecord();
+        parent->Assign(*this);
+        parent->ParseFields();
         parent->SetCode(parentCode);
-        RenameCode(db, *parent);
+        if (parent->CountRows(db, 2) == 1) {
+            parent->ReadByQuery(db, 0);
+            parent->SetCode(parentCode);
+            RenameCode(db, *parent);
+        }
     }
+    transaction.commit();
     return 1;
 }
 
@@ -608,10 +626,13 @@ int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
                         : QStringLiteral("修改失败，可能是某些字段不合要求！"));
         return 0;
     }
+    // Sub-codes and references follow in the same transaction: an error
+    // part-way leaves every table as it was.
+    if (keyChanged) {
+        RenameSubtree(db, *stored, 1);
+        RenameCode(db, *stored);
+    }
     transaction.commit();
-    if (!keyChanged) return 1;
-    RenameSubtree(db, *stored, 1);
-    RenameCode(db, *stored);
     return 1;
 }
 
@@ -652,14 +673,14 @@ int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
     copy->Assign(*this);
     copy->ParseFields();
     if (m_layout.codeIndex < 0) return 0;
-    {
-        fw::Transaction transaction(*db);
-        DeleteRows(fw::dbDenyWrite, 0, db);
-        transaction.commit();
-    }
+    // The parent takes over the sub-codes and references in the same
+    // transaction as the delete.
+    fw::Transaction transaction(*db);
+    DeleteRows(fw::dbDenyWrite, 0, db);
     SetCode(ParentCode(copy->Code()));
     RenameSubtree(db, *copy, 1);
     RenameCode(db, *copy);
+    transaction.commit();
     return 1;
 }
 

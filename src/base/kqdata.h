@@ -45,6 +45,14 @@ struct CKqFieldLayout {
 
 class CKqData;
 
+// A hierarchical code and every code below it in a text column,
+// "(KNO=? Or ...)", or only the codes below it: a range the column's index
+// answers, in which the code's wildcards and quotes mean nothing.
+fw::BoundSql CodeTreeCondition(const QString& column, const QString& code,
+                               const QString& separator = QStringLiteral("-"));
+fw::BoundSql CodesBelowCondition(const QString& column, const QString& code,
+                                 const QString& separator = QStringLiteral("-"));
+
 // Records held by value; records of a derived class are kept as base records.
 class CKqDataArray : public QVector<CKqData> {
 public:
@@ -62,9 +70,11 @@ public:
 // GetMaxCodeLength, GetNextCode, CanDelete, InsertAndCount, DeleteRows,
 // RenameSubtree, and from Insert, Modify, DeleteIfAllowed, CopyRecord and
 // ApplyCommonFields through their writes. A write inside a transaction they
-// opened is rolled back; Modify and DeleteIfAllowed move sub-codes and
-// references after their transaction has committed, so an error there leaves
-// the record itself changed. The reads catch the error instead: ReadByQuery and
+// opened is rolled back. Insert, Modify and DeleteIfAllowed write the record,
+// its sub-codes and the references RenameCode carries (a first child taking
+// over its parent's, a changed code, a parent taking over a deleted only
+// child's) in one transaction: an error part-way leaves every table as it
+// was. The reads catch the error instead: ReadByQuery and
 // ReadList show "错误1：" or "错误2：" with the SQL text, or "移动记录指针出错！", through the
 // interaction seam and return 0 or the rows read so far; GetPathNames,
 // ReadSubtree and FindCommonFields read through them. Refusals are return

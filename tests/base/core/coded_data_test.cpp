@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
 #include "platform/db/database.h"
@@ -359,6 +361,48 @@ TEST_F(CodedDataTest, DeleteRulesFollowReferences) {
     // Unreferenced: goes with its sub-records.
     EXPECT_EQ(TestAccount("1003", "").DeleteIfAllowed(&db, true), 1);
     EXPECT_EQ(codes(), (QStringList{"1001", "1001-1", "1002", "1002-1", "1002-2"}));
+}
+
+// A record whose references lie in P0 and in a second table, which is
+// missing here: carrying a code fails after P0 has been written.
+class HalfCarried : public TestAccount {
+public:
+    using TestAccount::TestAccount;
+    std::unique_ptr<CKqData> CreateRecord() const override {
+        return std::make_unique<HalfCarried>();
+    }
+    void RenameCode(fw::Database* db, const CKqData& other) override {
+        TestAccount::RenameCode(db, other);
+        db->execute("Update P9 Set KNO=? Where KNO=?", {Code(), other.Code()});
+    }
+};
+
+TEST_F(CodedDataTest, CarryingThatFailsPartWayChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(fw::Database*)> run;
+    };
+    const Case cases[] = {
+        {"a changed code",
+         [](fw::Database* db) {
+             HalfCarried("1004", "n").Modify(db, HalfCarried("1001", "n"), true);
+         }},
+        {"an only child merged into its parent",
+         [](fw::Database* db) { HalfCarried("1001-1", "n").DeleteIfAllowed(db, true); }},
+        {"a first child taking over its parent's references",
+         [](fw::Database* db) { HalfCarried("1002-1", "n").Insert(db, true); }},
+    };
+    for (const char* code : {"1001", "1001-1", "1001-1-3", "1002"}) add(code);
+    db.execute("Insert Into P0 (KNO,MY) Values ('1001-1-3',1)");
+    db.execute("Insert Into P0 (KNO,MY) Values ('1002',2)");
+    const QStringList chart = codes();
+    const QStringList lines = codes("P0");
+    for (const Case& c : cases) {
+        EXPECT_THROW(c.run(&db), fw::DbError) << c.what;
+        EXPECT_EQ(codes(), chart) << c.what;
+        EXPECT_EQ(codes("P0"), lines) << c.what;
+        EXPECT_EQ(db.transactionDepth(), 0) << c.what;
+    }
 }
 
 TEST_F(CodedDataTest, PasteCopiesSubtree) {
