@@ -10,6 +10,7 @@
 #include "platform/sys/interaction.h"
 #include "report/bbdatatype.h"
 #include "report/kqvartabledlg.h"
+#include "reportview/ui/kqbbwindows.h"
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqvar.h"
@@ -40,6 +41,7 @@ void CKqAccountApp::RegisterModules() {
     // list's.
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
+    RegisterReportWindows();
     // The ledger's vouchers reach the documents they were generated from
     // through the generator's descriptor.
     CVoucherGeneratorLink::SetFactory([] { return std::make_unique<CPzMaker>(); });

@@ -128,25 +128,36 @@ bool CKqPathUtil::FindFileInTree(QString pattern, QString& folder) const {
     return true;
 }
 
-int CKqPathUtil::GetDisplayLength(QString& text, int& count) const {
+FormatCodeScanner::FormatCodeScanner(const QString& text) : m_text(text) {}
+
+qsizetype FormatCodeScanner::CodeEnd(qsizetype index) {
+    const qsizetype len = m_text.size();
+    const QChar letter = index + 1 < len ? m_text.at(index + 1) : QChar();
+    if (letter >= QLatin1Char('A') && letter <= QLatin1Char('I')) return index + 2;
+    if (letter == QLatin1Char('O') || letter == QLatin1Char('P') || letter == QLatin1Char('Q')) {
+        // One search serves every code up to the FS found: a damaged text
+        // of many codes without FS is walked once.
+        if (m_nextFs == -2 || (m_nextFs >= 0 && m_nextFs < index + 2))
+            m_nextFs = m_text.indexOf(kFs, index + 2);
+        if (m_nextFs >= 0) return m_nextFs + 1;
+    }
+    return index + 1;  // the ESC alone
+}
+
+qsizetype FormatCodeScanner::CodeRunEnd(qsizetype index) {
+    while (index < m_text.size() && m_text.at(index) == kEsc) index = CodeEnd(index);
+    return index;
+}
+
+qsizetype WalkDisplayText(const QString& text, int& count, int* rawBytes, QString* plain) {
     const qsizetype len = text.size();
-    QString out;
+    FormatCodeScanner codes(text);
     int raw = 0;
     int taken = 0;
     qsizetype pos = 0;
-    qsizetype nextFs = -2;  // position of the next FS; -1 when there is none
     while (pos < len) {
         if (text.at(pos) == kEsc) {
-            const QChar letter = pos + 1 < len ? text.at(pos + 1) : QChar();
-            qsizetype end = pos + 1;  // the ESC alone
-            if (letter >= QLatin1Char('A') && letter <= QLatin1Char('I')) {
-                end = pos + 2;
-            } else if (letter == QLatin1Char('O') || letter == QLatin1Char('P') ||
-                       letter == QLatin1Char('Q')) {
-                if (nextFs == -2 || (nextFs >= 0 && nextFs < pos + 2))
-                    nextFs = text.indexOf(kFs, pos + 2);
-                if (nextFs >= 0) end = nextFs + 1;
-            }
+            const qsizetype end = codes.CodeEnd(pos);
             raw += bytesBetween(text, pos, end);
             pos = end;
             if (pos >= len) break;
@@ -164,7 +175,7 @@ int CKqPathUtil::GetDisplayLength(QString& text, int& count) const {
                 bytes += charBytes(text, end, step);
                 end += step;
             }
-            out += QStringView(text).mid(pos, end - pos);
+            if (plain) *plain += QStringView(text).mid(pos, end - pos);
             raw += bytes;
             taken += bytes;
             pos = end;
@@ -172,6 +183,14 @@ int CKqPathUtil::GetDisplayLength(QString& text, int& count) const {
         }
     }
     count = taken;
+    if (rawBytes) *rawBytes = raw;
+    return pos;
+}
+
+int CKqPathUtil::GetDisplayLength(QString& text, int& count) const {
+    QString out;
+    int raw = 0;
+    WalkDisplayText(text, count, &raw, &out);
     text = out;
     return raw;
 }

@@ -90,3 +90,28 @@ QByteArray TrimDbcsTail(const QByteArray& gbkBytes);
 // The text without a lone leading half of a surrogate pair at its end, the
 // only half character a QString can hold.
 QString TrimDbcsTail(const QString& text);
+
+// Ends of in-text format codes (see CKqPathUtil::GetDisplayLength for their
+// length rule) in one text, which must outlive the scanner. It remembers
+// where the next FS stands, so that walking a long damaged text of many
+// codes without FS stays linear.
+class FormatCodeScanner {
+public:
+    explicit FormatCodeScanner(const QString& text);
+    // The end of the code that starts at index (text[index] is ESC).
+    qsizetype CodeEnd(qsizetype index);
+    // The end of the run of codes that starts at index; index itself when
+    // no code starts there.
+    qsizetype CodeRunEnd(qsizetype index);
+
+private:
+    const QString& m_text;
+    qsizetype m_nextFs = -2;  // -2 not searched yet, -1 none after the last search
+};
+
+// The walk of GetDisplayLength: passes the codes and takes plain characters
+// up to count plain GBK bytes. Answers the index reached in text; count
+// receives the plain bytes taken, rawBytes the GBK bytes walked and plain
+// (appended to) the characters taken, each when given.
+qsizetype WalkDisplayText(const QString& text, int& count, int* rawBytes = nullptr,
+                          QString* plain = nullptr);

@@ -85,10 +85,7 @@ bool CKqbbDoc::IsModified() const {
     if (m_data.nRowNum <= 0 || m_data.nColNum <= 0 || m_bReadOnly) return false;
     const bool placed =
         m_nStorage == DatabaseStorage ? m_nReportNo >= 0 : !m_strMotherPath.isEmpty();
-    if (!placed || !m_structLog.isEmpty()) return true;
-    for (int mark : m_aChanged)
-        if (mark != 0) return true;
-    return false;
+    return !placed || HasUnsavedChanges();
 }
 
 void CKqbbDoc::AfterDatabaseSave() {

@@ -7,45 +7,12 @@
 
 #include "platform/ui/document.h"
 #include "report/kqbbdata.h"
+#include "report/kqbbdocstate.h"
 #include "res/commandids.h"
 
 namespace fw {
 class ArchiveStream;
 }
-
-// One insertion or deletion of rows or columns made by the view since the
-// last save: the first column and row (from 0) and the change of the column
-// and row counts (negative: deleted). Both changes of one entry have the
-// same sign.
-struct CKqbbStructChange {
-    int nCol = 0;
-    int nRow = 0;
-    int nColChange = 0;
-    int nRowChange = 0;
-    bool operator==(const CKqbbStructChange&) const = default;
-};
-
-// One step of the view's undo and redo: a kind, four integers and the text
-// of the change.
-struct CKqbbUndoRecord {
-    int nKind = 0;
-    int n1 = 0;
-    int n2 = 0;
-    int n3 = 0;
-    int n4 = 0;
-    QString sText;
-};
-
-// What the view draws of one cell: border styles and colours (left, top,
-// right, bottom), background, alignment and the spanned range.
-struct CKqbbCellFormat {
-    int style[4] = {0, 0, 0, 0};
-    int colour[4] = {0, 0, 0, 0};
-    int back = 0xFFFFFF;
-    CKqbbPair align;
-    CKqbbPair spanFrom;
-    CKqbbPair spanTo;
-};
 
 // The document of one report window: the sheet being edited, a saved copy
 // of it as last read or written, and where the report lives: a ".ZRQ"
@@ -53,20 +20,16 @@ struct CKqbbCellFormat {
 // tables of the open year database under a report number and, for a
 // sub-table, a sub-table path.
 //
-// A cell text holds four parts joined by the character 1: the mother-table
-// text (fixed text, may begin with in-text format codes), the data-fetch
-// formula, the audit formula and the sub-table value. The editing mode names
-// the part the user edits.
+// The sheet, its editing mode, the undo lists and the cell-text access are
+// the window-free CKqbbDocState.
 //
 // Errors: loading and saving show their messages through the interaction
 // seam and answer false (0 for SaveAs); database failures are caught at the
 // save and open commands, shown, and leave the document as it was (the
 // saved copy is replaced only after a save that succeeded).
-class CKqbbDoc : public fw::Document {
+class CKqbbDoc : public fw::Document, public CKqbbDocState {
 public:
     enum Storage { FileStorage = 0, DatabaseStorage = 1 };
-    enum Part { MotherText = 0, FetchFormula = 1, AuditFormula = 2, SubTableValue = 3 };
-    static constexpr int kChangeKinds = 10;
     // Commands of the document.
     static constexpr fw::CommandId kSaveAsText = res::ID_BB_SAVE_AS_TEXT;
     static constexpr fw::CommandId kStoreInFile = res::ID_BB_STORE_IN_FILE;
@@ -99,21 +62,6 @@ public:
     // Writes the sheet's texts to a text file; false when it cannot be created.
     bool WriteTextFile(const QString& path) const;
 
-    // ---- cell texts (column and row from 0) ----
-    QString GetCellText(int column, int row, int part) const;
-    QString GetCellEditText(int column, int row, bool keepCodes, bool applyNumberFormat) const;
-    static QString GetCellPartForEdit(const QString& cellText, int part, bool keepCodes);
-    void SetCellText(int column, int row, const QString& text);
-    static QString SetCellPart(const QString& cellText, const QString& newText, int part);
-    static QString StripValue(const QString& text);
-    static QString GetCellPartPlain(const QString& cellText, int part);
-    void GetAllText(QStringList& texts, int part) const;
-    void SetAllText(const QStringList& texts, int part);
-    static QString PrefixFormatCodes(const QString& withCodes, const QString& text);
-    // The leading in-text format codes of a text.
-    static QString LeadingFormatCodes(const QString& text);
-    CKqbbCellFormat GetCellFormat(int column, int row) const;
-
     // ---- opening and saving mother tables and sub-tables ----
     void ResetNewReport();
     void ClearChangeMarks();
@@ -143,29 +91,15 @@ public:
     const fw::CommandTable* commandTable() const override;
 
     // ---- members ----
-    CKqbbData m_data;   // the edited sheet
     CKqbbData m_saved;  // the sheet as last opened or saved
     // 0 right after a new report number was given, so that the next database
     // save writes every part.
     int m_nIncremental = 1;
-    // Editing state of the view: the anchor and end of a selection.
-    CKqbbPair m_ptAnchor;
-    CKqbbPair m_ptEnd;
-    bool m_bSelecting = false;
-    int m_nEditMode = MotherText;
-    int m_aChanged[kChangeKinds] = {};
     QString m_strMotherPath;  // the ".ZRQ" file
     QString m_strSubPath;     // the ".YMV" file
-    bool m_bSubTable = false;
-    bool m_bReadOnly = false;
     int m_nStorage = DatabaseStorage;
     int m_nReportNo = -1;
     QString m_strSubNo;  // sub-table path, "\" between levels
-    QList<CKqbbUndoRecord> m_undo;
-    QList<CKqbbUndoRecord> m_redo;
-    QList<CKqbbData> m_undoSheets;
-    QList<CKqbbData> m_redoSheets;
-    QVector<CKqbbStructChange> m_structLog;
 
 protected:
     void OnFileSaveAs();

@@ -16,7 +16,6 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mainframe.h"
 #include "report/kqbbcatalogentry.h"
-#include "report/kqbbchildfrm.h"
 #include "report/kqbbdoc.h"
 #include "report/kqbbpassworddlg.h"
 #include "shell/kqapp.h"
@@ -71,9 +70,6 @@ void CKqbbDoc::ResetNewReport() {
 
 void CKqbbDoc::ClearChangeMarks() {
     for (int& mark : m_aChanged) mark = 0;
-    m_ptAnchor = {};
-    m_ptEnd = {};
-    m_bSelecting = false;
 }
 
 bool CKqbbDoc::LoadReport(const QString& path) {
@@ -345,8 +341,10 @@ bool CKqbbDoc::UpdateSubTableFile(const QString& path) {
 
 bool CKqbbDoc::ApplyStructureChanges(const QString& identity, CKqbbData& sheet) {
     if (fw::MainFrame* main = fw::MainFrame::current()) {
-        if (auto* frame = qobject_cast<CKqbbChildFrm*>(main->activeChild()))
-            frame->ShowProgressText(QStringLiteral("处理:") + identity);
+        if (fw::ChildFrame* frame = main->activeChild()) {
+            frame->statusBar()->showMessage(QStringLiteral("处理:") + identity);
+            frame->statusBar()->repaint();
+        }
     }
     const int code = ApplyStructureLog(m_structLog, sheet, m_data.nColNum, m_data.nRowNum);
     if (code == 0) return true;

@@ -6,18 +6,39 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/childframe.h"
 #include "platform/ui/mainframe.h"
-#include "report/kqbbchildfrm.h"
+#include "platform/ui/view.h"
 #include "report/kqbbdoc.h"
-#include "report/kqbbview.h"
 #include "shell/kqmainfrm.h"
 #include "shell/kqtemplatebox.h"
 #include "shell/outbox.h"
+#include "ui/kqchildfrm.h"
 #include "ui/kqwaitcursor.h"
+
+namespace {
+
+fw::DocTemplate::ViewFactory& viewFactory() {
+    static fw::DocTemplate::ViewFactory factory;
+    return factory;
+}
+
+fw::DocTemplate::FrameFactory& frameFactory() {
+    static fw::DocTemplate::FrameFactory factory;
+    return factory;
+}
+
+}  // namespace
 
 CKqbbDocTemplate::CKqbbDocTemplate(unsigned resourceId)
     : fw::DocTemplate(
-          resourceId, [] { return new CKqbbDoc; }, [] { return new CKqbbView; },
-          [] { return new CKqbbChildFrm; }) {}
+          resourceId, [] { return new CKqbbDoc; },
+          [] { return viewFactory() ? viewFactory()() : new fw::View; },
+          []() -> fw::ChildFrame* { return frameFactory() ? frameFactory()() : new CKqChildFrm; }) {
+}
+
+void CKqbbDocTemplate::SetWindowFactories(ViewFactory makeView, FrameFactory makeFrame) {
+    viewFactory() = std::move(makeView);
+    frameFactory() = std::move(makeFrame);
+}
 
 void HideMainFrameBars() {
     auto* frame = qobject_cast<CKqMainFrm*>(fw::MainFrame::current());

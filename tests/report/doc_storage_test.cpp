@@ -8,19 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMdiArea>
-#include <QMenuBar>
-#include <QTableWidget>
 #include <QToolBar>
 
-#include "core/report_books.h"
 #include "platform/sys/gbk.h"
 #include "report/kqbbdoc.h"
 #include "report/kqbbdoctemplate.h"
 #include "report/kqbbpassworddlg.h"
 #include "report/kqbbsavedlg.h"
-#include "report/kqbbview.h"
+#include "report/report_windows.h"
 #include "shell/kqmainfrm.h"
 #include "shell/kqtemplatebox.h"
 #include "support/scriptedinteraction.h"
@@ -38,24 +34,8 @@ QString cell(std::initializer_list<const char*> parts) {
     return list.join(QChar(1));
 }
 
-class ReportDocTest : public ::testing::Test {
+class ReportDocTest : public kqtest::ReportWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(books.app.CreateMainFrame());
-        frame = books.app.GetMainFrm();
-    }
-    void TearDown() override {
-        for (fw::DocTemplate* t : books.app.GetDocTemplates()) t->CloseAllDocuments();
-        delete books.app.mainWindow();
-        books.app.setMainWindow(nullptr);
-    }
-
-    CKqbbDoc* openDb(int no, const QString& subNo = QString(), bool readOnly = false) {
-        return OpenReportDocument(QString(), true, no, subNo, readOnly);
-    }
-    CKqbbDoc* openFile(const QString& path, bool readOnly = false) {
-        return OpenReportDocument(path, false, -1, QString(), readOnly);
-    }
     static void fill(CKqbbDoc* doc, int rows, int columns) {
         doc->m_data.Resize(rows, columns);
         for (int r = 0; r < rows; ++r)
@@ -82,10 +62,6 @@ protected:
         doc->m_structLog.append({column, 0, 1, 0});
     }
     int count(const QString& sql) { return books.count(sql); }
-
-    kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
-    CKqMainFrm* frame = nullptr;
 };
 
 TEST_F(ReportDocTest, NewReportSavedIntoTheYearFileAndReopened) {
@@ -124,10 +100,6 @@ TEST_F(ReportDocTest, NewReportSavedIntoTheYearFileAndReopened) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(CKqbbDoc::GetCellPartPlain(again->m_data.aText[1], 0), "甲");
     EXPECT_EQ(again->title(), "(1)测试表");
-    auto* view = dynamic_cast<CKqbbView*>(again->views().first());
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->grid()->rowCount(), 3);
-    EXPECT_EQ(view->grid()->item(0, 1)->text(), "甲");
 
     // Deleted behind its back: Ctrl+S asks for a new number.
     books.db()->execute("Delete From bbInfo Where nNo=1");
@@ -402,36 +374,6 @@ TEST_F(ReportDocTest, ReportFileDialogOpensEveryChosenFileReadOnly) {
     const QList<fw::Document*> docs = books.app.module->docTemplate()->documents();
     ASSERT_EQ(docs.size(), 3);
     for (fw::Document* d : docs) EXPECT_TRUE(dynamic_cast<CKqbbDoc*>(d)->m_bReadOnly);
-}
-
-TEST_F(ReportDocTest, WindowMenuAndKeysReachTheDocumentAndTheView) {
-    CKqbbDoc* doc = openFile(QString());
-    ASSERT_NE(doc, nullptr);
-    fill(doc, 2, 2);
-    doc->m_data.aText[1] = cell({"", "", "", "100"});
-    QStringList menus;
-    for (QAction* a : frame->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, QStringList({"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
-
-    // The storage commands change where the next save goes and the title.
-    EXPECT_TRUE(frame->sendCommand(CKqbbDoc::kStoreInDatabase));
-    EXPECT_EQ(doc->m_nStorage, CKqbbDoc::DatabaseStorage);
-    EXPECT_EQ(doc->title(), "新报表");
-    EXPECT_TRUE(frame->sendCommand(CKqbbDoc::kStoreInFile));
-    EXPECT_EQ(doc->title(), "新报表文件");
-
-    // F3 shows the sub-table values in the grid.
-    auto* view = dynamic_cast<CKqbbView*>(doc->views().first());
-    ASSERT_NE(view, nullptr);
-    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-    QApplication::sendEvent(view->grid(), &f3);
-    EXPECT_EQ(doc->m_nEditMode, CKqbbDoc::SubTableValue);
-    EXPECT_EQ(view->grid()->item(0, 1)->text(), "100");
-
-    // A read-only report offers no save.
-    doc->m_bReadOnly = true;
-    EXPECT_FALSE(frame->sendCommand(res::ID_FILE_SAVE));
-    EXPECT_FALSE(frame->sendCommand(CKqbbDoc::kSaveAsText));
 }
 
 TEST(ReportDocWithoutModule, OpeningSaysTheModuleIsMissing) {

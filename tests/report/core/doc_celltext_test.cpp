@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "report/kqbbdoc.h"
+#include "report/kqbbdocstate.h"
 
 namespace {
 
@@ -36,39 +37,40 @@ TEST(DocCellText, ReplacingOnePart) {
         {cell({"x", "f", "a", "9"}), "b>0", 2, cell({"x", "f", "b>0", "9"})},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CKqbbDoc::SetCellPart(c.text, c.newText, c.part), c.expected)
+        EXPECT_EQ(CKqbbDocState::SetCellPart(c.text, c.newText, c.part), c.expected)
             << qPrintable(c.text) << " part " << c.part;
 }
 
 TEST(DocCellText, PartsForDisplayAndEditing) {
     const QString text = E + "项目" + QChar(1) + "k(1)" + QChar(1) + QChar(1) + "5";
-    EXPECT_EQ(CKqbbDoc::GetCellPartPlain(text, 0), "项目");
-    EXPECT_EQ(CKqbbDoc::GetCellPartPlain(text, 1), "k(1)");
-    EXPECT_EQ(CKqbbDoc::GetCellPartPlain("abc", 3), "") << "no such part";
-    EXPECT_EQ(CKqbbDoc::GetCellPartForEdit(text, 1, false), "k(1)");
-    EXPECT_EQ(CKqbbDoc::GetCellPartForEdit(text, 2, false), "项目") << "empty: the mother text";
-    EXPECT_EQ(CKqbbDoc::GetCellPartForEdit(text, 0, true), E + "项目");
-    EXPECT_EQ(CKqbbDoc::GetCellPartForEdit(text, 3, true), E + "5");
-    EXPECT_EQ(CKqbbDoc::StripValue(E + "\x1bOfont\x1c" + "12"), "12");
-    EXPECT_EQ(CKqbbDoc::PrefixFormatCodes(E + "x", "y"), E + "y");
+    EXPECT_EQ(CKqbbDocState::GetCellPartPlain(text, 0), "项目");
+    EXPECT_EQ(CKqbbDocState::GetCellPartPlain(text, 1), "k(1)");
+    EXPECT_EQ(CKqbbDocState::GetCellPartPlain("abc", 3), "") << "no such part";
+    EXPECT_EQ(CKqbbDocState::GetCellPartForEdit(text, 1, false), "k(1)");
+    EXPECT_EQ(CKqbbDocState::GetCellPartForEdit(text, 2, false), "项目")
+        << "empty: the mother text";
+    EXPECT_EQ(CKqbbDocState::GetCellPartForEdit(text, 0, true), E + "项目");
+    EXPECT_EQ(CKqbbDocState::GetCellPartForEdit(text, 3, true), E + "5");
+    EXPECT_EQ(CKqbbDocState::StripValue(E + "\x1bOfont\x1c" + "12"), "12");
+    EXPECT_EQ(CKqbbDocState::PrefixFormatCodes(E + "x", "y"), E + "y");
 
-    CKqbbDoc doc;
+    CKqbbDocState doc;
     doc.m_data.Resize(1, 2);
     doc.m_data.aText = {text, "1234.5"};
     doc.m_data.aNumFormat[1] = {2, 2};
     EXPECT_EQ(doc.GetCellText(0, 0, 1), E + "k(1)");
-    doc.m_nEditMode = CKqbbDoc::MotherText;
+    doc.m_nEditMode = CKqbbDocState::MotherText;
     EXPECT_EQ(doc.GetCellEditText(1, 0, false, true), "1,234.50");
     doc.m_data.aNumFormat[1] = {-1, 0};
     EXPECT_EQ(doc.GetCellEditText(1, 0, false, true), "1234.5") << "a text cell";
 
-    doc.m_nEditMode = CKqbbDoc::SubTableValue;
+    doc.m_nEditMode = CKqbbDocState::SubTableValue;
     doc.SetCellText(1, 0, "8");
     EXPECT_EQ(doc.m_data.aText[1], cell({"1234.5", "", "", ""})) << "mother text keeps no value";
 }
 
 TEST(DocCellText, AllTextsOfAPart) {
-    CKqbbDoc doc;
+    CKqbbDocState doc;
     QStringList texts{"x"};
     doc.GetAllText(texts, 3);
     EXPECT_TRUE(texts.isEmpty()) << "a sheet of 0 rows";
@@ -85,7 +87,7 @@ TEST(DocCellText, AllTextsOfAPart) {
 }
 
 TEST(DocCellText, CellFormatFromTheGridPoints) {
-    CKqbbDoc doc;
+    CKqbbDocState doc;
     doc.m_data.Resize(2, 2);
     doc.m_data.aLineStyle[doc.m_data.PointIndex(0, 1)] = {2, 3};  // own point of cell (0, 1)
     doc.m_data.aLineStyle[doc.m_data.PointIndex(0, 2)] = {0, 1};  // right of it

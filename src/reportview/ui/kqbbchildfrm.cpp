@@ -1,9 +1,8 @@
-#include "report/kqbbchildfrm.h"
+#include "reportview/ui/kqbbchildfrm.h"
 
-#include <QLabel>
 #include <QStatusBar>
 
-#include "report/kqbbview.h"
+#include "reportview/ui/kqbbview.h"
 #include "res/menus.h"
 
 bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemplate* docTemplate) {
@@ -16,17 +15,6 @@ bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemp
                 {CKqbbView::kEditAudit, QStringLiteral("审核公式编辑状态"), QString()}});
     setMenu(res::menu(res::IDR_REPORT));
     setAccelerators(res::accelerators(res::IDR_REPORT));
-    m_firstPane = new QLabel(this);
-    statusBar()->addWidget(m_firstPane, 1);
+    statusBar();
     return true;
-}
-
-void CKqbbChildFrm::ShowProgressText(const QString& text) {
-    if (!m_firstPane) return;
-    m_firstPane->setText(text);
-    m_firstPane->repaint();
-}
-
-QString CKqbbChildFrm::progressText() const {
-    return m_firstPane ? m_firstPane->text() : QString();
 }

@@ -1,4 +1,4 @@
-#include "report/kqbbview.h"
+#include "reportview/ui/kqbbview.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

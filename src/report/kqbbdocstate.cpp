@@ -6,13 +6,12 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "report/kqbbdoc.h"
+#include "report/kqbbdocstate.h"
 
 namespace {
 
 constexpr QChar kSeparator(CKqbbData::kCellSeparator);
 constexpr QChar kEsc(CKqbbData::kFormatCode);
-constexpr QChar kFs(0x1C);  // ends the codes that carry a name
 
 // The text with every in-text format code removed.
 QString plainText(const QString& text) {
@@ -34,44 +33,31 @@ bool hasPart(const QString& cellText, int part) {
 
 }  // namespace
 
-QString CKqbbDoc::LeadingFormatCodes(const QString& text) {
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos < n && text.at(pos) == kEsc) {
-        const QChar letter = pos + 1 < n ? text.at(pos + 1) : QChar();
-        qsizetype end = pos + 1;  // an ESC alone
-        if (letter >= u'A' && letter <= u'I') {
-            end = pos + 2;
-        } else if (letter == u'O' || letter == u'P' || letter == u'Q') {
-            const qsizetype fs = text.indexOf(kFs, pos + 2);
-            if (fs >= 0) end = fs + 1;
-        }
-        pos = end;
-    }
-    return text.left(pos);
+QString CKqbbDocState::LeadingFormatCodes(const QString& text) {
+    return text.left(FormatCodeScanner(text).CodeRunEnd(0));
 }
 
-QString CKqbbDoc::StripValue(const QString& text) {
+QString CKqbbDocState::StripValue(const QString& text) {
     return text.mid(LeadingFormatCodes(text).size());
 }
 
-QString CKqbbDoc::PrefixFormatCodes(const QString& withCodes, const QString& text) {
+QString CKqbbDocState::PrefixFormatCodes(const QString& withCodes, const QString& text) {
     return LeadingFormatCodes(withCodes) + text;
 }
 
-QString CKqbbDoc::GetCellPartPlain(const QString& cellText, int part) {
+QString CKqbbDocState::GetCellPartPlain(const QString& cellText, int part) {
     if (!hasPart(cellText, part)) return QString();
     return plainText(partOf(cellText, part));
 }
 
-QString CKqbbDoc::GetCellText(int column, int row, int part) const {
+QString CKqbbDocState::GetCellText(int column, int row, int part) const {
     const QString cell = m_data.aText.value(m_data.CellIndex(row, column));
     const QString mother = partOf(cell, MotherText);
     if (part == MotherText) return mother;
     return PrefixFormatCodes(mother, partOf(cell, part));
 }
 
-QString CKqbbDoc::GetCellPartForEdit(const QString& cellText, int part, bool keepCodes) {
+QString CKqbbDocState::GetCellPartForEdit(const QString& cellText, int part, bool keepCodes) {
     const QString mother = partOf(cellText, MotherText);
     const QString later = part > MotherText ? partOf(cellText, part) : QString();
     if (!keepCodes) return !later.isEmpty() ? later : plainText(mother);
@@ -79,8 +65,8 @@ QString CKqbbDoc::GetCellPartForEdit(const QString& cellText, int part, bool kee
     return PrefixFormatCodes(mother, later);
 }
 
-QString CKqbbDoc::GetCellEditText(int column, int row, bool keepCodes,
-                                  bool applyNumberFormat) const {
+QString CKqbbDocState::GetCellEditText(int column, int row, bool keepCodes,
+                                       bool applyNumberFormat) const {
     const int index = m_data.CellIndex(row, column);
     const QString text = GetCellPartForEdit(m_data.aText.value(index), m_nEditMode, keepCodes);
     if (!applyNumberFormat || index < 0 || index >= m_data.aNumFormat.size()) return text;
@@ -92,7 +78,7 @@ QString CKqbbDoc::GetCellEditText(int column, int row, bool keepCodes,
            FormatNumber(CCaculate::ReadNumber(plain), 0, format.x, format.y);
 }
 
-QString CKqbbDoc::SetCellPart(const QString& cellText, const QString& newText, int part) {
+QString CKqbbDocState::SetCellPart(const QString& cellText, const QString& newText, int part) {
     QString text = cellText;
     QString value = newText;
     if (part == MotherText || part == SubTableValue) {
@@ -115,13 +101,13 @@ QString CKqbbDoc::SetCellPart(const QString& cellText, const QString& newText, i
     return parts.join(kSeparator);
 }
 
-void CKqbbDoc::SetCellText(int column, int row, const QString& text) {
+void CKqbbDocState::SetCellText(int column, int row, const QString& text) {
     const int index = m_data.CellIndex(row, column);
     if (index < 0 || index >= m_data.aText.size()) return;
     m_data.aText[index] = SetCellPart(m_data.aText[index], text, m_nEditMode);
 }
 
-void CKqbbDoc::GetAllText(QStringList& texts, int part) const {
+void CKqbbDocState::GetAllText(QStringList& texts, int part) const {
     const qsizetype cells = qsizetype(m_data.nRowNum) * m_data.nColNum;
     if (cells < 0) return;
     texts.clear();
@@ -129,7 +115,7 @@ void CKqbbDoc::GetAllText(QStringList& texts, int part) const {
     for (qsizetype i = 0; i < cells; ++i) texts << GetCellPartPlain(m_data.aText.value(i), part);
 }
 
-void CKqbbDoc::SetAllText(const QStringList& texts, int part) {
+void CKqbbDocState::SetAllText(const QStringList& texts, int part) {
     const qsizetype cells = qsizetype(m_data.nRowNum) * m_data.nColNum;
     if (texts.size() != cells || m_data.aText.size() != cells) return;
     for (qsizetype i = 0; i < cells; ++i) {
@@ -139,7 +125,7 @@ void CKqbbDoc::SetAllText(const QStringList& texts, int part) {
     }
 }
 
-CKqbbCellFormat CKqbbDoc::GetCellFormat(int column, int row) const {
+CKqbbCellFormat CKqbbDocState::GetCellFormat(int column, int row) const {
     CKqbbCellFormat f;
     const CKqbbData& s = m_data;
     // Left and top: the cell's own grid point; right: the point to its right
@@ -160,4 +146,11 @@ CKqbbCellFormat CKqbbDoc::GetCellFormat(int column, int row) const {
     f.spanFrom = s.aSpanFrom.value(cell);
     f.spanTo = s.aSpanTo.value(cell);
     return f;
+}
+
+bool CKqbbDocState::HasUnsavedChanges() const {
+    if (!m_structLog.isEmpty()) return true;
+    for (int mark : m_aChanged)
+        if (mark != 0) return true;
+    return false;
 }
