@@ -1,5 +1,7 @@
 #include "base/kqparam.h"
 
+#include <algorithm>
+
 #include "base/kqdbset.h"
 #include "platform/db/sqltext.h"
 
@@ -79,9 +81,10 @@ double CKqParam::ReadDouble(int cs, int csn) {
     return fw::leadingNumber(value);
 }
 
-int CKqParam::ReadList(int group, QStringList& values) {
+int CKqParam::ReadList(int group, QStringList& values, int most) {
     values.clear();
-    const double count = ReadDouble(5, group);
+    double count = ReadDouble(5, group);
+    if (most >= 0) count = std::min<double>(count, most);
     const int n = count > 0 ? static_cast<int>(count) : 0;
     if (n <= 0 || !m_pDB) return 0;
     const QStringList stored = ReadTexts(

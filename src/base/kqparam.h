@@ -40,7 +40,10 @@ public:
 
     QString ReadValue(int cs, int csn);
     double ReadDouble(int cs, int csn);
-    int ReadList(int group, QStringList& values);
+    // The count is ReadDouble(5, group) cut to an integer and, when most is
+    // not negative, to at most that many: a list of another program's file
+    // reads no more entries than its reader has room for.
+    int ReadList(int group, QStringList& values, int most = -1);
     void Delete(int cs, int csn, fw::Database* db = nullptr);
     void Insert(CKqParam row, fw::Database* db = nullptr, int option = fw::dbNoOption);
     void InsertAll(const CKqParamArray& rows, fw::Database* db, int option = fw::dbNoOption);

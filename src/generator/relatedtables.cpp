@@ -1,5 +1,7 @@
 #include "generator/relatedtables.h"
 
+#include "shell/yeardatafile.h"
+
 namespace {
 
 using C = CKqColumnDef;
@@ -52,6 +54,27 @@ const QVector<CKqTableDef>& Tables() {
                                C::Char("ISGOODS", 1), C::Double("BEN"), C::Double("TAXRATE")} +
              NoteColumns("NT"),
          {{QStringLiteral("CH"), {"KNO"}}}},
+        {QStringLiteral("Frd"),
+         QVector<CKqColumnDef>{C::Char("YW", 1), C::Char("KNO", 14), C::Char("NA", 50),
+                               C::Char("FNO", 1), C::Char("ISGOODS", 1), C::Long("CLAS")} +
+             NoteColumns("NT"),
+         {{QStringLiteral("Frd"), {"YW", "KNO"}}}},
+        {QStringLiteral("MoneyDir"),
+         {C::Char("KNO", 10), C::Char("NA", 50), C::Char("MNO", 10)},
+         {{QStringLiteral("MoneyDir"), {"KNO"}}}},
+        {QStringLiteral("GdLib"),
+         QVector<CKqColumnDef>{C::Char("KNo", 10), C::Char("Na", 50)} + NoteColumns("Nt"),
+         {{QStringLiteral("GdLib"), {"KNo"}}}},
+        {QStringLiteral("GdNum"),
+         {C::Char("CNO", 10), C::Char("KNO", 14), C::Double("NU"), C::Double("MY")},
+         {{QStringLiteral("GdNum"), {"KNO"}}}},
+        {QStringLiteral("GdPrice"),
+         {C::Char("KNO", 14), C::Double("PRICE")},
+         {{QStringLiteral("GdPrice"), {"KNO"}}}},
+        {QStringLiteral("BenToZw"),
+         {C::Char("CNO", 10), C::Char("KNO", 14), C::Char("ZWNO", 25)},
+         {{QStringLiteral("BenToZw"), {"CNO"}}}},
+        OperatorTable(),
     };
     return tables;
 }

@@ -96,6 +96,44 @@ public:
                 "INSERT INTO MoneySheet(Yw,JTT,JNo,TT,Cer,F,My) VALUES(?,'03',?,?,?,1,5)",
                 {kind, number, tt, cer});
     }
+    // A parameter row of the related file, replacing the one stored.
+    void SetRelatedParam(int cs, int csn, const QString& value, const QString& name = QString()) {
+        CKqParam row;
+        row.Set(cs, csn, name, value);
+        CKqParam().Delete(cs, csn, &related);
+        CKqParam().Insert(row, &related, fw::dbFailOnError);
+    }
+    // Rows of the directories of the related file.
+    void AddParty(const QString& kind, const QString& code, const QString& name = QString()) {
+        related.execute("INSERT INTO Frd(YW,KNO,NA,FNO,CLAS) VALUES(?,?,?,'1',?)",
+                        {kind, code, name.isEmpty() ? QStringLiteral("客户") + code : name,
+                         int(code.count(QLatin1Char('-'))) + 1});
+    }
+    void AddStockItem(const QString& code, const QString& isGoods = QStringLiteral("1"),
+                      double taxRate = 17) {
+        related.execute("INSERT INTO CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) VALUES(?,?,?,?,0,?)",
+                        {code, QStringLiteral("存货") + code, int(code.count(QLatin1Char('-'))) + 1,
+                         isGoods, taxRate});
+    }
+    void AddWarehouse(const QString& code) {
+        related.execute("INSERT INTO GdLib(KNo,Na) VALUES(?,?)",
+                        {code, QStringLiteral("仓库") + code});
+    }
+    void AddCashAccount(const QString& code, const QString& extra = QString()) {
+        related.execute("INSERT INTO MoneyDir(KNO,NA,MNO) VALUES(?,?,?)",
+                        {code, QStringLiteral("账户") + code, extra});
+    }
+    // A table's rows as texts: the columns, trailing blanks cut, joined by
+    // "|"; rows in the order of the columns.
+    QStringList Rows(const QString& table, const QStringList& columns) {
+        QStringList parts;
+        for (const QString& c : columns) parts << QStringLiteral("RTrim(%1)").arg(c);
+        const QString sql = QStringLiteral("Select %1 From %2 Order By %3")
+                                .arg(parts.join(QStringLiteral(" & '|' & ")), table,
+                                     columns.join(QLatin1Char(',')));
+        return Texts(sql, {});
+    }
+
     void SetCostSheet(int month, const QString& slots) {
         CKqParam row;
         row.Set(CPzMaker::kCostSheetParam, month, slots, QStringLiteral("成本表"));
