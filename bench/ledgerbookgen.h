@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 
 namespace kqbench {
 
@@ -40,8 +41,11 @@ inline QString LedgerBook(int lines) {
     {
         fw::Database db;
         db.create(building);
-        CreateTable(&db, HeaderTable());
-        db.execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('bench',2007,0)");
+        CreateTable(&db, YearFileHeader::Table());
+        YearFileHeader header;
+        header.unitName = QStringLiteral("bench");
+        header.year = 2007;
+        YearFileHeader::Insert(&db, header);
         CreateTable(&db, CKqParam::Table());
         WriteDefaultCalendar(&db, 2007);
         CreateLedgerTables(&db);

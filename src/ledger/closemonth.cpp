@@ -8,6 +8,7 @@
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void Refuse(const QString& text) {
 }  // namespace
 
 QString CMonthClosing::NextMonth() const {
-    const int next = QueryScalarLong(m_db, QStringLiteral("Select Max(MM)+1 From SysTab"));
+    const int next = YearFileHeader::ClosedMonths(m_db) + 1;
     return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
 }
 
@@ -90,7 +91,7 @@ QString CMonthClosing::Close(const QString& month) {
             const QString refusal = Check(month);
             if (!refusal.isEmpty()) return refusal;
         }
-        m_db->execute(QStringLiteral("Update SysTab Set MM=MM+1"), fw::dbFailOnError);
+        YearFileHeader::CloseNextMonth(m_db);
         transaction.commit();
     }
     if (CKqApp* app = KqApp()) {

@@ -13,6 +13,7 @@
 #include "shell/kqapp.h"
 #include "shell/kqmainfrm.h"
 #include "shell/outbox.h"
+#include "shell/yearfileheader.h"
 #include "ui/kqwaitcursor.h"
 
 namespace {
@@ -48,9 +49,7 @@ void CDulkpzAllDoc::OnInitDocument() {
     QStringList& settings = Settings();
     if (settings.size() != SettingCount) {
         const QDate today = fw::clock::today();
-        const int year = m_pDB && m_pDB->isOpen()
-                             ? QueryScalarLong(m_pDB, QStringLiteral("Select Max(PY) From SYSTAB"))
-                             : today.year();
+        const int year = m_pDB && m_pDB->isOpen() ? YearFileHeader::Year(m_pDB) : today.year();
         settings = QStringList(SettingCount);
         settings[0] = QString::number(today.month() + 100).mid(1);
         settings[1] = QStringLiteral("0001");

@@ -18,6 +18,7 @@
 #include "shell/kqmainfrm.h"
 #include "shell/operatorinfo.h"
 #include "shell/outbox.h"
+#include "shell/yearfileheader.h"
 #include "ui/kqprogressdlg.h"
 #include "ui/kqwaitcursor.h"
 
@@ -70,9 +71,7 @@ void CDulkpzDoc::OnInitDocument() {
     QStringList& settings = Settings();
     if (settings.size() == SettingCount) return;
     const QDate today = fw::clock::today();
-    const int year = m_pDB && m_pDB->isOpen()
-                         ? QueryScalarLong(m_pDB, QStringLiteral("Select Max(PY) From SYSTAB"))
-                         : today.year();
+    const int year = m_pDB && m_pDB->isOpen() ? YearFileHeader::Year(m_pDB) : today.year();
     settings = QStringList(SettingCount);
     settings[SetMonth] = TwoDigits(today.month());
     settings[SetNumber] = QStringLiteral("0001");

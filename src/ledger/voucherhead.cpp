@@ -18,6 +18,7 @@
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
 #include "shell/kqperiodlist.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void CVoucherHead::InitNew(fw::Database* db, const QString& date) {
     m_strDate = date;
     if (m_strDate.size() != 8) {
         const QDate today = fw::clock::today();
-        const int year = QueryScalarLong(db, QStringLiteral("Select Max(PY) From SYSTAB"));
+        const int year = YearFileHeader::Year(db);
         m_strDate = QString::number(year * 10000 + today.month() * 100 + today.day());
     }
     int month = CountCalendarDates(m_strDate, db);
@@ -462,7 +463,7 @@ QString CurrentOperator() {
 }
 
 int ClosedMonth(fw::Database* db) {
-    return QueryScalarLong(db, QStringLiteral("Select Max(MM) From SYSTAB"));
+    return YearFileHeader::ClosedMonths(db);
 }
 
 QString ClosedMonthText(fw::Database* db) {

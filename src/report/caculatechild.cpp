@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -262,23 +263,20 @@ bool CCaculateChild::CompanyFunction(const QString& arguments, QString& value, i
     type = TypeText;
     value.clear();
     try {
-        KQ_Dbset rs(0, 0, 3, m_pCurDataFile);
-        rs.m_strTextNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
-                             QStringLiteral("Expr1002")};
-        rs.Open(QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB"));
-        if (rs.IsEOF()) return true;
+        YearFileHeader header;
+        if (!YearFileHeader::Read(m_pCurDataFile, header)) return true;
         switch (kind) {
             case 1:
-                value = rs.m_strValues[1];
+                value = header.supervisor;
                 break;
             case 2:
-                value = rs.m_strValues[2];
+                value = header.legalRep;
                 break;
             case 3:
                 value = loggedInOperatorName();
                 break;
             default:
-                value = rs.m_strValues[0];
+                value = header.unitName;
                 break;
         }
     } catch (const fw::DbError&) {

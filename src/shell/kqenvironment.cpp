@@ -10,6 +10,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/registry.h"
 #include "shell/operatorinfo.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -197,19 +198,16 @@ int CKqEnvironment::ReportOpenError(int code, bool window, int headerYear) {
 }
 
 bool CKqEnvironment::ReadHeader(bool window) {
-    fw::Recordset rs(*m_pDB);
-    rs.open(QStringLiteral(
-        "SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
-    if (rs.isEOF()) return ReportOpenError(errNoHeader, window);
-    const int headerYear = rs.getLong(0);
+    YearFileHeader header;
+    if (!YearFileHeader::Read(m_pDB.get(), header)) return ReportOpenError(errNoHeader, window);
     // The file keeps the year of its name; the message names the right one.
-    if (headerYear != m_nYear) return ReportOpenError(errYearMismatch, window, headerYear);
-    m_nMonth = rs.getLong(1);
-    m_strUnitName = rs.getText(2);
-    m_strSupervisor = rs.getText(3);
-    m_strIdentCode = rs.getText(4);
-    m_strLegalRep = rs.getText(5);
-    m_strT13 = rs.getText(6);
+    if (header.year != m_nYear) return ReportOpenError(errYearMismatch, window, header.year);
+    m_nMonth = header.closedMonths;
+    m_strUnitName = header.unitName;
+    m_strSupervisor = header.supervisor;
+    m_strIdentCode = header.identCode;
+    m_strLegalRep = header.legalRep;
+    m_strT13 = header.t13;
     return true;
 }
 

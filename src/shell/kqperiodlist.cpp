@@ -6,8 +6,8 @@
 #include "base/kqfilenamechecker.h"
 #include "base/kqparam.h"
 #include "base/smallutil.h"
-#include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ void SplitDate(const QString& value, int& year, int& month, int& day) {
 int FallbackYear(fw::Database* db) {
     int year = 0;
     try {
-        fw::Recordset rs(*db);
-        rs.open(QStringLiteral("Select PY From SYSTAB"));
-        if (!rs.isEOF()) year = rs.getLong(0);
+        year = YearFileHeader::Year(db);
     } catch (const fw::DbError&) {
         // A file without its header: the current year.
     }

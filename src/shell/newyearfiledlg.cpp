@@ -12,8 +12,8 @@
 #include "base/dbfunctions.h"
 #include "base/kqfilenamechecker.h"
 #include "base/kqparam.h"
+#include "base/smallutil.h"
 #include "platform/db/dberror.h"
-#include "platform/db/recordset.h"
 #include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogin.h"
@@ -21,6 +21,7 @@
 #include "shell/kqpassworddlg.h"
 #include "shell/operatorinfo.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 
@@ -114,23 +115,22 @@ QString ShiftCalendarDate(const QString& date, int years) {
 
 bool CopyFromSourceYear(CKqApp& app, fw::Database* source, fw::Database* target,
                         const QString& year) {
-    QStringList header;
-    {
-        fw::Recordset rs(*source);
-        rs.open(
-            QStringLiteral("SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),"
-                           "TRIM(PY) FROM SYSTAB"));
-        if (rs.isEOF()) return false;
-        for (int i = 0; i < 7; ++i) header << rs.getText(i);
-    }
-    const int newYear = year.toInt();
-    target->execute(HeaderTable().InsertSql(),
-                    {header[0], header[1], header[2], newYear, 0, header[3], header[4], header[5]},
-                    fw::dbFailOnError);
+    YearFileHeader header;
+    if (!YearFileHeader::Read(source, header)) return false;
+    const int sourceYear = header.year;
+    // The unit's texts go over without blanks at either end; the new year
+    // starts with no month closed.
+    for (QString* text : {&header.unitName, &header.supervisor, &header.identCode, &header.jt,
+                          &header.legalRep, &header.t13})
+        *text = TrimChars(*text, QStringLiteral(" "));
+    header.year = year.toInt();
+    header.closedMonths = 0;
+    YearFileHeader::Insert(target, header);
+    const int newYear = header.year;
     app.CopyShellTables(source, target);
 
     if (TableExists(target, CKqParam::Table().name)) {
-        const int shift = newYear - header[6].toInt();
+        const int shift = newYear - sourceYear;
         CKqParam param(target);
         CKqParamArray dates;
         param.ReadGroup(kCalendarGroup, dates);

@@ -5,6 +5,7 @@
 #include "shell/kqprintformat.h"
 #include "shell/kqvar.h"
 #include "shell/operatorinfo.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ void Run(fw::Database* db, const QString& sql) {
 using C = CKqColumnDef;
 
 }  // namespace
-
-const CKqTableDef& HeaderTable() {
-    static const CKqTableDef table{
-        QStringLiteral("SYSTAB"),
-        {C::Char("NA", 40), C::Char("KJ", 8), C::Char("AN", 10), C::Long("PY"), C::Long("MM"),
-         C::Char("JT", 3), C::Char("T1", 8), C::Char("T13", 8)},
-        {}};
-    return table;
-}
 
 const CKqTableDef& OperatorTable() {
     // PSD holds a salted digest of the password, not the password itself.
@@ -69,7 +61,7 @@ void CreateParamTable(fw::Database* db) {
 }
 
 void CreateShellTables(fw::Database* db) {
-    CreateTable(db, HeaderTable());
+    CreateTable(db, YearFileHeader::Table());
     CreateParamTable(db);
     CreateTable(db, OperatorTable());
     CreateTable(db, RightTable());
@@ -80,9 +72,14 @@ void CreateShellTables(fw::Database* db) {
 }
 
 void InsertShellDefaults(fw::Database* db, int year, const QStringList& rightCodes) {
-    db->execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) "
-                               "VALUES('××单位','×××',?,0,'031','×××','')"),
-                {year}, fw::dbFailOnError);
+    YearFileHeader header;
+    header.unitName = QStringLiteral("××单位");
+    header.supervisor = QStringLiteral("×××");
+    header.year = year;
+    header.jt = QStringLiteral("031");
+    header.legalRep = QStringLiteral("×××");
+    header.t13 = QStringLiteral("");
+    YearFileHeader::Insert(db, header);
     Run(db, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"));
     Run(db, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
     Run(db, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"));

@@ -10,12 +10,11 @@
 // The shell's part of a year data file: its tables and the rows a new file
 // starts with. The application object adds the modules' parts (CKqApp).
 
-// The shell's own tables, declared once: the unit's header SYSTAB, the
-// operators OPR (PSD wide enough for a password digest), their rights PWR,
-// and the four form-definition tables KqFormList, KqFormFormula,
-// KqFormTopWord and KqFormHeadNote in that order. SYSCSTAB is CKqParam's,
-// KQVAR CKqVarList's, the print-format tables CKqPrintFormat's.
-const CKqTableDef& HeaderTable();
+// The shell's own tables, declared once: the operators OPR (PSD wide enough
+// for a password digest), their rights PWR, and the four form-definition
+// tables KqFormList, KqFormFormula, KqFormTopWord and KqFormHeadNote in that
+// order. SYSTAB is YearFileHeader's, SYSCSTAB CKqParam's, KQVAR
+// CKqVarList's, the print-format tables CKqPrintFormat's.
 const CKqTableDef& OperatorTable();
 const CKqTableDef& RightTable();
 const QVector<CKqTableDef>& FormTables();

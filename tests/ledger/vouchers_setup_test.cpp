@@ -7,6 +7,7 @@
 #include "ledger/ledgertables.h"
 #include "ledger/voucherclass.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -16,7 +17,7 @@ class LedgerSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2008.zwd"));
-        CreateTable(&db, HeaderTable());
+        CreateTable(&db, YearFileHeader::Table());
         db.execute("Insert Into SysTab(NA,PY,MM) Values('u',2008,0)");
         CreateLedgerTables(&db);
     }

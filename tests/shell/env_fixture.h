@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 
 namespace envtest {
 
@@ -22,7 +23,7 @@ inline void MakeYearFile(const QString& path, int headerYear, const QList<Operat
                          bool headerRow = true) {
     fw::Database db;
     db.create(path);
-    CreateTable(&db, HeaderTable());
+    CreateTable(&db, YearFileHeader::Table());
     CreateTable(&db, CKqParam::Table());
     CKqTableDef older = OperatorTable();
     older.Column("PSD")->size = 10;

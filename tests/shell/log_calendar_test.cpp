@@ -4,6 +4,7 @@
 #include "base/kqparam.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -13,7 +14,7 @@ class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2007.zwd"));
-        CreateTable(&db, HeaderTable());
+        CreateTable(&db, YearFileHeader::Table());
         db.execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('u',2007,0)");
         CreateTable(&db, CKqParam::Table());
         // A row of another group that the calendar must never touch.

@@ -10,6 +10,7 @@
 #include "ledger/ledgertables.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yeardatafile.h"
+#include "shell/yearfileheader.h"
 #include "support/tempdir.h"
 
 namespace kqtest {
@@ -39,7 +40,7 @@ class BookFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2007.zwd"));
-        CreateTable(&db, HeaderTable());
+        CreateTable(&db, YearFileHeader::Table());
         db.execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('u',2007,0)");
         CreateTable(&db, CKqParam::Table());
         WriteDefaultCalendar(&db, 2007);
