@@ -157,6 +157,21 @@ int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& count
     return GuardedWrite(db, writeSql, {}, countSql, {});
 }
 
+bool GuardedWriteWith(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count,
+                      const std::function<void()>& alongside) {
+    fw::Transaction trans(*db);
+    const int changed = db->execute(write.sql, write.params, fw::dbDenyWrite);
+    const bool unique =
+        changed > 0 && (count.isEmpty() || QueryScalarLong(db, count.sql, count.params) == 1);
+    if (!unique) {
+        trans.rollback();
+        return false;
+    }
+    if (alongside) alongside();
+    trans.commit();
+    return true;
+}
+
 QString BlankTextCondition(const QString& column) {
     return QStringLiteral("(%1 Is Null Or Trim(%1)='')").arg(column);
 }

@@ -56,3 +56,13 @@ int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams&
                  const QString& countSql, const fw::SqlParams& countParams);
 // The same for statements that hold no outside value.
 int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql);
+
+// The guarded write with what goes with it, in one transaction: the write
+// (deny-write option), the count of the key, then, when the write changed a
+// row and the count is exactly 1, the alongside step (further statements
+// that carry the change, which may throw). Commits only when all of it
+// succeeded and returns whether it did. An empty count is not run: the write
+// changing a row is then enough. Nests inside a larger transaction. Throws
+// fw::DbError (the transaction is rolled back).
+bool GuardedWriteWith(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count,
+                      const std::function<void()>& alongside = {});

@@ -5,6 +5,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdata.h"
+#include "base/kqdbset.h"
 #include "base/kqparam.h"
 
 namespace {
@@ -15,12 +16,13 @@ constexpr int kMostNotes = 10;
 constexpr int kListCounts = 5;
 
 const QString kParamTable = QStringLiteral("SysCsTab");
+const QString kNamedPrefix = QStringLiteral("关联数据文件的表“");
 
 }  // namespace
 
 fw::DbError RelatedTableError(const QString& table, const fw::DbError& error) {
-    return fw::DbError(QStringLiteral("关联数据文件的表“%1”：%2").arg(table, error.text()),
-                       error.code());
+    if (error.text().startsWith(kNamedPrefix)) return error;
+    return fw::DbError(kNamedPrefix + table + QStringLiteral("”：") + error.text(), error.code());
 }
 
 int RelatedNoteCount(int list, fw::Database& db) {
@@ -56,4 +58,15 @@ void AddVoucherFilter(fw::BoundSql& where, const QString& monthColumn, const QSt
                       const QString& numberColumn, const QString& number) {
     where += fw::BoundSql(QStringLiteral(" And %1=? And %2=?").arg(monthColumn, numberColumn),
                           {month, number});
+}
+
+bool DeleteUnlessUsed(fw::Database& db, const QString& usedBy, const fw::BoundSql& useCount,
+                      const QString& table, const fw::BoundSql& deletion) {
+    fw::Transaction transaction(db);
+    const bool used = OnRelatedTable(
+        usedBy, [&] { return QueryScalarLong(&db, useCount.sql, useCount.params) > 0; });
+    if (used) return false;
+    OnRelatedTable(table, [&] { db.execute(deletion.sql, deletion.params, fw::dbFailOnError); });
+    transaction.commit();
+    return true;
 }

@@ -27,7 +27,8 @@ public:
 fw::DbError RelatedTableError(const QString& table, const fw::DbError& error);
 
 // Runs one step on a table of the related file; an fw::DbError it throws
-// comes back as RelatedTableError.
+// comes back as RelatedTableError (an error that names a table already stays
+// as it is).
 template <typename Step>
 auto OnRelatedTable(const QString& table, Step step) -> decltype(step()) {
     try {
@@ -60,3 +61,9 @@ void AddCodeTreeFilter(fw::BoundSql& where, const QString& column, const QString
 // Only the rows of one voucher: its month and number columns as given.
 void AddVoucherFilter(fw::BoundSql& where, const QString& monthColumn, const QString& month,
                       const QString& numberColumn, const QString& number);
+
+// Deletes rows of a table unless a row of another table uses them: false,
+// with nothing deleted, when the count on that table finds one. One
+// transaction; throws fw::DbError naming the table it failed on.
+bool DeleteUnlessUsed(fw::Database& db, const QString& usedBy, const fw::BoundSql& useCount,
+                      const QString& table, const fw::BoundSql& deletion);

@@ -28,50 +28,22 @@ inline void MakeRelatedFile(const QString& path,
                             const std::function<bool(const QString&)>& keep = {}) {
     fw::Database db;
     db.create(path);
+    fw::Transaction transaction(db);
     CreateTable(&db, CKqParam::Table());
     for (const CKqTableDef& table : RelatedTables())
         if (!keep || keep(table.name)) CreateTable(&db, table);
+    transaction.commit();
 }
 
-class RelatedBook {
+// The related file alone, 2007.CHD in a temporary folder, with helpers that
+// write and read its rows.
+class RelatedFile {
 public:
-    explicit RelatedBook(bool withRelatedFile = true) {
-        yearPath = dir.file(QStringLiteral("2007.zwd"));
-        {
-            fw::Database db;
-            db.create(yearPath);
-            CreateShellTables(&db);
-            InsertShellDefaults(&db, 2007, {QStringLiteral("0001")});
-            CreateLedgerTables(&db);
-        }
-        if (!app.GetEnvironment().Open(yearPath, QString(), false, QStringLiteral("zwd")))
-            throw std::runtime_error("the year data file does not open");
-        if (withRelatedFile) {
-            relatedPath = dir.file(QStringLiteral("2007.CHD"));
-            MakeRelatedFile(relatedPath);
-            related.open(relatedPath);
-        }
-    }
-
-    fw::Database& year() { return *app.GetEnvironment().GetDatabase(); }
-
-    // A descriptor on the year file.
-    CPzMaker Maker() {
-        CPzMaker maker;
-        maker.Init(year());
-        return maker;
-    }
-
-    void SetGeneratorInUse(int n) {
-        CKqParam row;
-        row.Set(CPzMaker::kGeneratorParam, 1, QStringLiteral("在使用凭证生成器索引"),
-                QString::number(n));
-        CKqParam().Insert(row, &year(), fw::dbFailOnError);
-    }
-    void SetDataFile(const QString& text) {
-        CKqParam row;
-        row.Set(CPzMaker::kDataFileParam, 0, QStringLiteral("存货账套"), text);
-        CKqParam().Insert(row, &year(), fw::dbFailOnError);
+    explicit RelatedFile(bool make = true) {
+        if (!make) return;
+        relatedPath = dir.file(QStringLiteral("2007.CHD"));
+        MakeRelatedFile(relatedPath);
+        related.open(relatedPath);
     }
 
     // A stock document with two lines; its voucher columns as given (a null
@@ -169,10 +141,48 @@ public:
     }
 
     TempDir dir;
-    TestApp app;
-    QString yearPath;
     QString relatedPath;
     fw::Database related;
+};
+
+class RelatedBook : public RelatedFile {
+public:
+    explicit RelatedBook(bool withRelatedFile = true) : RelatedFile(withRelatedFile) {
+        yearPath = dir.file(QStringLiteral("2007.zwd"));
+        {
+            fw::Database db;
+            db.create(yearPath);
+            CreateShellTables(&db);
+            InsertShellDefaults(&db, 2007, {QStringLiteral("0001")});
+            CreateLedgerTables(&db);
+        }
+        if (!app.GetEnvironment().Open(yearPath, QString(), false, QStringLiteral("zwd")))
+            throw std::runtime_error("the year data file does not open");
+    }
+
+    fw::Database& year() { return *app.GetEnvironment().GetDatabase(); }
+
+    // A descriptor on the year file.
+    CPzMaker Maker() {
+        CPzMaker maker;
+        maker.Init(year());
+        return maker;
+    }
+
+    void SetGeneratorInUse(int n) {
+        CKqParam row;
+        row.Set(CPzMaker::kGeneratorParam, 1, QStringLiteral("在使用凭证生成器索引"),
+                QString::number(n));
+        CKqParam().Insert(row, &year(), fw::dbFailOnError);
+    }
+    void SetDataFile(const QString& text) {
+        CKqParam row;
+        row.Set(CPzMaker::kDataFileParam, 0, QStringLiteral("存货账套"), text);
+        CKqParam().Insert(row, &year(), fw::dbFailOnError);
+    }
+
+    TestApp app;
+    QString yearPath;
 };
 
 }  // namespace kqtest
