@@ -1,6 +1,8 @@
 // Voucher saves and reviews through the store on a year file of 100,000
 // vouchers of 2 to 6 lines, beside the plain reference: the same header and
-// line rows written by bare prepared sqlite3 statements.
+// line rows written by bare prepared sqlite3 statements. A save runs the
+// voucher document's path: the number looked up in its month, then the
+// store's save with the entry-type check and the document's hook.
 //
 // "durable" saves commit each voucher on its own, as the voucher document
 // does; the others run inside one enclosing transaction, so that only the
@@ -109,10 +111,20 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // Saves count vouchers numbered from base + 1 in each month; the rate per second.
 double SaveVouchers(fw::Database& db, int count, int base) {
+    VoucherSaveHooks hooks;
+    hooks.headerInserted = [](const CVoucherHead&, const CVoucherLineArray&, fw::Database*) {
+        return true;
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        if (CVoucherHead::Save(HeadOf(i, base), LinesOf(i), {}, {}, &db) != CVoucherHead::Saved)
+    for (int i = 0; i < count; ++i) {
+        CVoucherHead head = HeadOf(i, base);
+        CVoucherHead existing;
+        CEntryType violated;
+        if (CVoucherHead::Load(head.m_strMonth, head.m_strNumber, existing, &db) ||
+            CVoucherHead::Save(head, LinesOf(i), {}, {}, &db, &violated, hooks) !=
+                CVoucherHead::Saved)
             qFatal("voucher %d not saved", i);
+    }
     return count / Seconds(start);
 }
 

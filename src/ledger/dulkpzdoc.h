@@ -27,9 +27,10 @@ class QListWidget;
 //
 // Saving reports its steps as lines of the main window's information list
 // (and keeps them in saveReport()); a refusal adds the reason and "存盘失败！"
-// and shows the reason in a message box. The replacement of a stored
-// voucher, the insert of the header and of its lines are one transaction: a
-// save that fails keeps the stored voucher as it was.
+// and shows the reason in a message box. The voucher store's Save writes the
+// voucher: the replacement of a stored voucher, the insert of the header and
+// of its lines are one transaction, so a save that fails keeps the stored
+// voucher as it was.
 //
 // Errors. SaveData catches fw::DbError (shown, the save fails); the opening
 // and loading steps throw it to the document template, which reports it.

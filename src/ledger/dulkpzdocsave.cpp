@@ -140,51 +140,42 @@ bool CDulkpzDoc::Save(bool asNew) {
     if (CVoucherHead::Load(m_head.m_strMonth, m_head.m_strNumber, existing, m_pDB) && !sameVoucher)
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
 
-    // The stored form goes and the new one comes in one transaction, so a
-    // save that fails on the way leaves the stored voucher as it was.
-    fw::Transaction transaction(*m_pDB);
-    const auto refuse = [&](const QString& message) {
-        transaction.rollback();
-        return Refuse(message);
-    };
     const QString caption = stored ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：");
-    if (stored &&
-        !CVoucherHead::Delete(m_storedHead.m_strMonth, m_storedHead.m_strNumber, m_pDB, 0))
-        return refuse(QStringLiteral("原凭证已被复核，不能存盘！"));
-
     CVoucherLineArray lines;
     const int faulty = BuildLines(lines);
     AddInfo(faulty ? QStringLiteral("一共有 %1 行记录有问题").arg(faulty)
                    : QStringLiteral("全部记录行正确！"));
-    if (!m_strGeneratorKey.isEmpty() && link &&
-        !link->CheckNotGenerated(m_nGeneratorKind, m_strGeneratorKey, m_head.m_strSource)) {
-        m_head.m_strSource = QStringLiteral("0");
-        transaction.rollback();
-        return false;
+    if (lines.isEmpty()) {
+        Settings()[SetLastDate] = m_head.m_strDate;
+        return Refuse(QStringLiteral("无有效记录！"));
     }
-    Settings()[SetLastDate] = m_head.m_strDate;
-    if (lines.isEmpty()) return refuse(QStringLiteral("无有效记录！"));
 
+    // The store replaces the stored form and writes the new one in one
+    // transaction, so a save that fails on the way leaves the stored
+    // voucher as it was.
     m_head.m_strState = QStringLiteral("0");
-    if (!CVoucherHead::Insert(m_head, m_pDB))
-        return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
-    if (!OnVoucherHeaderInserted(m_head, lines, m_pDB)) {
-        transaction.rollback();
-        return false;
-    }
-    InsertVoucherLines(m_head, lines, m_pDB);
-    transaction.commit();
+    VoucherSaveHooks hooks;
+    hooks.link = link.get();
+    hooks.generatorKind = m_nGeneratorKind;
+    hooks.generatorKey = m_strGeneratorKey;
+    hooks.headerInserted = [this](const CVoucherHead& head, const CVoucherLineArray& saved,
+                                  fw::Database* db) {
+        return OnVoucherHeaderInserted(head, saved, db);
+    };
+    CEntryType violated;
+    const CVoucherHead::SaveResult result =
+        CVoucherHead::Save(m_head, lines, stored ? m_storedHead.m_strMonth : QString(),
+                           stored ? m_storedHead.m_strNumber : QString(), m_pDB, &violated, hooks);
+    if (result == CVoucherHead::StoredFormRefused)
+        return Refuse(QStringLiteral("原凭证已被复核，不能存盘！"));
+    if (result == CVoucherHead::SourceRefused) return false;  // the link has said why
+    Settings()[SetLastDate] = m_head.m_strDate;
+    if (result == CVoucherHead::NumberRefused)
+        return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
+    if (result != CVoucherHead::Saved) return false;
     AddInfo(QStringLiteral("有效记录：%1行").arg(lines.GetSize()));
+    m_strGeneratorKey.clear();
 
-    if (link && stored && m_storedHead.m_strSource != QLatin1String("0") && !sameVoucher)
-        link->WriteVoucherToSource(m_storedHead.m_strSource, m_storedHead.m_strMonth,
-                                   m_storedHead.m_strNumber, m_head.m_strMonth, m_head.m_strNumber);
-    if (!m_strGeneratorKey.isEmpty()) {
-        if (link)
-            link->MarkGenerated(m_nGeneratorKind, m_strGeneratorKey, m_head.m_strMonth,
-                                m_head.m_strNumber);
-        m_strGeneratorKey.clear();
-    }
     QStringList& settings = Settings();
     settings[SetChosen] = m_head.m_strMonth + QLatin1Char('_') + m_head.m_strNumber;
     settings[SetMonth] = m_head.m_strMonth;
@@ -194,8 +185,7 @@ bool CDulkpzDoc::Save(bool asNew) {
     m_nOpenMode = 1;
     AddInfo(QStringLiteral("存盘成功！"));
 
-    CEntryType violated;
-    if (!violated.FindViolatedType(lines, m_pDB))
+    if (!violated.m_strCode.isEmpty())
         fw::messageBox(QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！")
                            .arg(violated.m_strCode, violated.m_strName),
                        QString(), fw::MsgIcon::Error);

@@ -12,6 +12,7 @@
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
 #include "ledger/voucherclass.h"
+#include "ledger/vouchergeneratorlink.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -284,8 +285,8 @@ int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray
     return count;
 }
 
-void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
-                        fw::Database* db) {
+void CVoucherHead::InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
+                                      fw::Database* db) {
     const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
     CLedgerBalanceCache::VoucherWrite balances(*db, head.m_strMonth, head.m_strNumber);
     fw::Transaction transaction(*db);
@@ -352,22 +353,43 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
     return 1;
 }
 
-CVoucherHead::SaveResult CVoucherHead::Save(const CVoucherHead& head,
-                                            const CVoucherLineArray& lines,
+CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLineArray& lines,
                                             const QString& storedMonth, const QString& storedNumber,
-                                            fw::Database* db, CEntryType* violated) {
-    CLedgerBalanceCache::VoucherWrite balances(*db);  // its parts name their vouchers
-    fw::Transaction transaction(*db);
-    if (!storedNumber.isEmpty() && !Delete(storedMonth, storedNumber, db, 0))
-        return StoredFormRefused;
-    if (!Insert(head, db)) return NumberRefused;
-    CEntryType type;
-    if (!type.FindViolatedType(lines, db)) {
-        if (violated) *violated = type;
-        return EntryTypeViolated;
+                                            fw::Database* db, CEntryType* violated,
+                                            const VoucherSaveHooks& hooks) {
+    if (violated) *violated = CEntryType();
+    const bool replacing = !storedNumber.isEmpty();
+    CVoucherHead stored;
+    {
+        CLedgerBalanceCache::VoucherWrite balances(*db);  // its parts name their vouchers
+        fw::Transaction transaction(*db);
+        if (replacing && hooks.link) Load(storedMonth, storedNumber, stored, db);
+        if (replacing && !Delete(storedMonth, storedNumber, db, 0)) return StoredFormRefused;
+        if (hooks.link && !hooks.generatorKey.isEmpty() &&
+            !hooks.link->CheckNotGenerated(hooks.generatorKind, hooks.generatorKey,
+                                           head.m_strSource)) {
+            head.m_strSource = QStringLiteral("0");
+            return SourceRefused;
+        }
+        if (!Insert(head, db)) return NumberRefused;
+        if (hooks.headerInserted && !hooks.headerInserted(head, lines, db)) return WriterRefused;
+        InsertVoucherLines(head, lines, db);
+        if (violated) {
+            CEntryType type;
+            if (!type.FindViolatedType(lines, db)) *violated = type;
+        }
+        transaction.commit();
     }
-    InsertVoucherLines(head, lines, db);
-    transaction.commit();
+    // The related data file follows once the voucher is stored.
+    if (hooks.link) {
+        if (replacing && stored.m_strSource != QLatin1String("0") &&
+            (storedMonth != head.m_strMonth || storedNumber != head.m_strNumber))
+            hooks.link->WriteVoucherToSource(stored.m_strSource, storedMonth, storedNumber,
+                                             head.m_strMonth, head.m_strNumber);
+        if (!hooks.generatorKey.isEmpty())
+            hooks.link->MarkGenerated(hooks.generatorKind, hooks.generatorKey, head.m_strMonth,
+                                      head.m_strNumber);
+    }
     return Saved;
 }
 

@@ -2,23 +2,42 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 
 #include "base/kqarray.h"
 #include "ledger/entrytype.h"
 #include "ledger/voucherline.h"
 #include "platform/db/database.h"
 
+class CVoucherGeneratorLink;
 class CVoucherHead;
 using CVoucherHeadArray = CKqArray<CVoucherHead>;
 
+// What a writer adds to the save of a voucher (CVoucherHead::Save).
+struct VoucherSaveHooks {
+    // The voucher generator's link, or null. With it the source documents of
+    // a stored generated voucher follow it to a new month or number.
+    CVoucherGeneratorLink* link = nullptr;
+    // When the generator filled the lines: the generator and the key of the
+    // source documents. The save is refused when one of them carries a
+    // voucher already (the link has said why); otherwise the header takes the
+    // generator's source mark and, once stored, the documents the voucher.
+    int generatorKind = 0;
+    QString generatorKey;
+    // Called inside the save once the header is stored; false undoes the save.
+    std::function<bool(const CVoucherHead&, const CVoucherLineArray&, fw::Database*)>
+        headerInserted;
+};
+
 // One voucher header (a CERDIR row) and the voucher store: numbering,
-// the guarded insert of a header, its lines, loading, listing, deleting,
-// saving a changed voucher, review and its cancellation. A voucher is
-// identified by its month TT and number CER; its lines are the P0 rows of
-// that month and number. The store keeps no cache: every call reads the
-// year database afresh; its writes name the vouchers they touch to the
-// balance cache of the amount functions (CLedgerBalanceCache::VoucherWrite).
-// Values reach SQL bound.
+// loading, listing, saving, deleting, review and its cancellation. A voucher
+// is identified by its month TT and number CER; its lines are the P0 rows of
+// that month and number. Save is the one way a voucher is written, whoever
+// writes it: the voucher document, the voucher list's paste, and every
+// import, template or generator after them. The store keeps no cache: every
+// call reads the year database afresh; its writes name the vouchers they
+// touch to the balance cache of the amount functions
+// (CLedgerBalanceCache::VoucherWrite). Values reach SQL bound.
 //
 // The store acts for the logged-in operator of the application's
 // environment, and after a delete, review or cancellation lets every module
@@ -26,9 +45,9 @@ using CVoucherHeadArray = CKqArray<CVoucherHead>;
 //
 // Errors. Every operation that touches the database throws fw::DbError for
 // an engine error; what it had written by then is rolled back. Refusals are
-// return codes: Insert, Delete and Save return 0 (Save its reason), Review
-// and CancelReview return 0 with the refusal text; none of them shows a
-// message. The numbering shows "凭证号已用完" through the interaction seam
+// return codes: Delete returns 0, Save its reason, Review and CancelReview
+// 0 with the refusal text; none of them shows a message (the generator's link
+// in Save's hooks shows its own). The numbering shows "凭证号已用完" through the interaction seam
 // when a class's numbers of the month are used up and returns an empty text.
 class CVoucherHead {
 public:
@@ -47,12 +66,6 @@ public:
     // 1 with the header (texts trimmed), or 0 with it cleared.
     static int Load(const QString& month, const QString& number, CVoucherHead& head,
                     fw::Database* db);
-    // Stores the header when its number does not yet exist in its month and
-    // has the form of the voucher classes: four characters, a class code as
-    // its head when classes exist, and digits in the place of the number
-    // part of the longest class code. 1 when stored, else 0 and nothing
-    // stored.
-    static int Insert(const CVoucherHead& head, fw::Database* db);
     // Deletes a voucher with its lines when its maker is the current operator
     // and it is not reviewed; its month must be open. A voucher that does
     // not exist counts as gone, its leftover lines are removed. A blank
@@ -67,15 +80,24 @@ public:
         Saved = 1,
         StoredFormRefused = 0,  // the stored form may not be replaced
         NumberRefused = -1,     // the number exists in the month or has a wrong form
-        EntryTypeViolated = -2  // the lines break an entry type (copied to violated)
+        SourceRefused = -2,     // the generator's source documents carry a voucher
+        WriterRefused = -3      // the writer's header-inserted hook said no
     };
     // Saves a voucher in one transaction: removes its stored form (storedMonth
-    // and storedNumber; both empty for a new voucher), inserts the header,
-    // checks the lines against the entry types and inserts them. On any
-    // refusal or error the store stays as it was.
-    static SaveResult Save(const CVoucherHead& head, const CVoucherLineArray& lines,
+    // and storedNumber; both empty for a new voucher), checks the generator's
+    // source documents, inserts the header as given (the number must not yet
+    // exist in its month and must have the form of the voucher classes: four
+    // characters, a class code as its head when classes exist, digits in the
+    // place of the number part of the longest class code), then the lines
+    // (amounts to 2 decimals and quantities to 4, numbered from 1, made by
+    // the header's maker, without those of neither amount nor quantity). A voucher that breaks an
+    // entry type is stored all the same: when violated is given it receives the type broken, with
+    // an empty code when none is. On any refusal or error the store stays as it was. The header may
+    // take the generator's source mark (LY; "0" after a refusal of the source documents).
+    static SaveResult Save(CVoucherHead& head, const CVoucherLineArray& lines,
                            const QString& storedMonth, const QString& storedNumber,
-                           fw::Database* db, CEntryType* violated = nullptr);
+                           fw::Database* db, CEntryType* violated = nullptr,
+                           const VoucherSaveHooks& hooks = {});
 
     // Review by the current operator, and its cancellation by the reviewer
     // while the voucher's month is open. Both write CERDIR and P0 in one
@@ -98,6 +120,13 @@ public:
     QString m_strSource = QStringLiteral("0");     // LY: "0" made in the ledger
     QString m_strState = QStringLiteral("0");      // MK: "0" not reviewed, "4" reviewed
     QString m_strFetchMark = QStringLiteral("0");  // bz
+
+private:
+    // The guarded insert of the header (1 stored, else 0 and nothing
+    // stored) and the insert of its lines: Save's steps.
+    static int Insert(const CVoucherHead& head, fw::Database* db);
+    static void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
+                                   fw::Database* db);
 };
 
 // Appends the headers that meet the condition (an SQL condition without
@@ -117,10 +146,6 @@ int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray
 // A voucher number as the store compares numbers: trimmed, letters in
 // upper case.
 QString VoucherNumberKey(const QString& number);
-// Writes the lines of the header as P0 rows numbered from 1, skipping lines
-// with neither amount nor quantity; each row carries the header's maker.
-// All lines are written or none.
-void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines, fw::Database* db);
 
 // Numbers of a voucher class in a month (a code that names no class stands
 // for the first class): the largest number plus one, and the number that

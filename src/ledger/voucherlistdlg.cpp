@@ -310,10 +310,8 @@ QString CVoucherListCtrl::PasteVoucher(fw::Database& source, const QString& row,
     head.m_strReviewer.clear();
     head.m_strState = QStringLiteral("0");
     // Header and lines together, or neither.
-    fw::Transaction transaction(*m_pDB);
-    if (!CVoucherHead::Insert(head, m_pDB)) return QString();
-    InsertVoucherLines(head, lines, m_pDB);
-    transaction.commit();
+    if (CVoucherHead::Save(head, lines, QString(), QString(), m_pDB) != CVoucherHead::Saved)
+        return QString();
     return head.m_strMonth + QLatin1Char('_') + head.m_strNumber;
 }
 

@@ -81,8 +81,8 @@ protected:
     CVoucherHead::SaveResult Save(const QString& month, const QString& number, double amount,
                                   const QString& storedMonth = {},
                                   const QString& storedNumber = {}) {
-        return CVoucherHead::Save(Head(month, number), Lines(amount), storedMonth, storedNumber,
-                                  &db());
+        CVoucherHead head = Head(month, number);
+        return CVoucherHead::Save(head, Lines(amount), storedMonth, storedNumber, &db());
     }
     // Review (reviewed true) or its cancellation by operator 103.
     bool SetReviewed(const QString& month, const QString& number, bool reviewed) {

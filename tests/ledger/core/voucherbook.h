@@ -80,10 +80,18 @@ public:
         lines.Add(Line("1002-01", -1, amount));
         return lines;
     }
+    // Saves a voucher through the store, in place of the stored form of
+    // storedMonth and storedNumber when they are given.
+    CVoucherHead::SaveResult Store(CVoucherHead head, const CVoucherLineArray& lines = {},
+                                   const QString& storedMonth = {},
+                                   const QString& storedNumber = {},
+                                   CEntryType* violated = nullptr) {
+        return CVoucherHead::Save(head, lines, storedMonth, storedNumber, &db, violated);
+    }
     // Stores a voucher through the store; true when it was saved.
     bool Make(const QString& month, const QString& number,
               const CVoucherLineArray& lines = Balanced()) {
-        return CVoucherHead::Save(Head(month, number), lines, {}, {}, &db) == CVoucherHead::Saved;
+        return Store(Head(month, number), lines) == CVoucherHead::Saved;
     }
 
     // A header through the store and its lines written as they are, amounts
@@ -91,7 +99,7 @@ public:
     bool MakeUnrounded(const QString& month, const QString& number,
                        const CVoucherLineArray& lines) {
         const CVoucherHead head = Head(month, number);
-        if (!CVoucherHead::Insert(head, &db)) return false;
+        if (Store(head) != CVoucherHead::Saved) return false;
         int rn = 0;
         for (const CVoucherLine& line : lines)
             db.execute(

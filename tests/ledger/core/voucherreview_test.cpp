@@ -71,7 +71,7 @@ TEST(VoucherReview, RefusalsInTheirOrder) {
 
 TEST(VoucherReview, EmptyVoucherAndSecondReview) {
     VoucherBook book;
-    ASSERT_EQ(CVoucherHead::Insert(book.Head("03", "0001"), &book.db), 1);
+    ASSERT_EQ(book.Store(book.Head("03", "0001")), CVoucherHead::Saved);
     book.LogIn("103");
     QString message;
     EXPECT_EQ(CVoucherHead::Review(message, "03", "0001", &book.db), 0);

@@ -2,11 +2,35 @@
 // delete, the save of a changed voucher and the modules that follow.
 #include <gtest/gtest.h>
 
+#include "ledger/vouchergeneratorlink.h"
 #include "voucherbook.h"
 
 namespace {
 
 using kqtest::VoucherBook;
+
+// A generator link whose source documents all carry a voucher already.
+class RefusingLink : public CVoucherGeneratorLink {
+public:
+    void Init(fw::Database&) override {}
+    bool CheckNotGenerated(int, const QString&, QString&) override {
+        ++checked;
+        return false;
+    }
+    bool MarkGenerated(int, const QString&, const QString&, const QString&) override {
+        ADD_FAILURE() << "a refused voucher marks nothing";
+        return false;
+    }
+    bool WriteVoucherToSource(const QString&, const QString&, const QString&, const QString&,
+                              const QString&) override {
+        ADD_FAILURE() << "a refused voucher moves nothing";
+        return false;
+    }
+    bool ClearVoucherInSource(const QString&, const QString&, const QString&) override {
+        return false;
+    }
+    int checked = 0;
+};
 
 struct NumberCase {
     const char* name;
@@ -61,16 +85,16 @@ TEST(VoucherInsert, DuplicateNumberInTheMonthIsRefused) {
     book.AddClass("1");
     CVoucherHead first = book.Head("03", "1001");
     first.m_nAttachments = 2;
-    ASSERT_EQ(CVoucherHead::Insert(first, &book.db), 1);
+    ASSERT_EQ(book.Store(first), CVoucherHead::Saved);
     CVoucherHead second = book.Head("03", "1001");
     second.m_strDate = "20260320";
-    EXPECT_EQ(CVoucherHead::Insert(second, &book.db), 0);
+    EXPECT_EQ(book.Store(second), CVoucherHead::NumberRefused);
     CVoucherHead stored;
     ASSERT_EQ(CVoucherHead::Load("03", "1001", stored, &book.db), 1);
     EXPECT_EQ(stored, first);
     EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR"), 1);
     // The number is unique within its month only.
-    EXPECT_EQ(CVoucherHead::Insert(book.Head("04", "1001"), &book.db), 1);
+    EXPECT_EQ(book.Store(book.Head("04", "1001")), CVoucherHead::Saved);
 }
 
 TEST(VoucherInsert, MalformedNumbersAreRefused) {
@@ -86,7 +110,8 @@ TEST(VoucherInsert, MalformedNumbersAreRefused) {
     for (const Case& c : cases) {
         VoucherBook book;
         for (const QString& code : c.classes) book.AddClass(code);
-        EXPECT_EQ(CVoucherHead::Insert(book.Head("03", c.number), &book.db), c.expected)
+        EXPECT_EQ(book.Store(book.Head("03", c.number)),
+                  c.expected ? CVoucherHead::Saved : CVoucherHead::NumberRefused)
             << c.number;
         EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR"), c.expected) << c.number;
     }
@@ -231,8 +256,7 @@ TEST(VoucherDelete, ModulesFollowThroughTheirReferences) {
 TEST(VoucherSave, ReplacesTheStoredFormUnderANewNumber) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
-    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0005"), VoucherBook::Balanced(7), "03", "0001",
-                                 &book.db),
+    EXPECT_EQ(book.Store(book.Head("03", "0005"), VoucherBook::Balanced(7), "03", "0001"),
               CVoucherHead::Saved);
     EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR WHERE CER='0001'"), 0);
     EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE CER='0005' AND MY=7"), 2);
@@ -245,34 +269,68 @@ TEST(VoucherSave, ARefusalOrFailureHalfWayLeavesTheStoreUnchanged) {
     const QStringList before = book.Snapshot();
 
     // The new number exists: the stored form is not lost.
-    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0002"), VoucherBook::Balanced(9), "03", "0001",
-                                 &book.db),
+    EXPECT_EQ(book.Store(book.Head("03", "0002"), VoucherBook::Balanced(9), "03", "0001"),
               CVoucherHead::NumberRefused);
     EXPECT_EQ(book.Snapshot(), before);
 
     // A line the table refuses fails the save after header and first line.
     CVoucherLineArray lines = VoucherBook::Balanced(9);
     lines.Add(VoucherBook::Line("1001", 1, 1, QString(41, 'x')));
-    EXPECT_THROW(CVoucherHead::Save(book.Head("03", "0003"), lines, "03", "0001", &book.db),
-                 fw::DbError);
+    EXPECT_THROW(book.Store(book.Head("03", "0003"), lines, "03", "0001"), fw::DbError);
     EXPECT_EQ(book.Snapshot(), before);
 
-    // The lines break an entry type.
-    CEntryType type = VoucherBook::ForbiddenCashToBank("0001", "禁止");
-    ASSERT_EQ(type.Insert(&book.db), 1);
-    CEntryType violated;
-    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001",
-                                 &book.db, &violated),
-              CVoucherHead::EntryTypeViolated);
-    EXPECT_EQ(violated.m_strName, "禁止");
+    // The writer's hook declines once the header is in.
+    CVoucherHead head = book.Head("03", "0003");
+    VoucherSaveHooks hooks;
+    int asked = 0;
+    hooks.headerInserted = [&](const CVoucherHead& h, const CVoucherLineArray& l, fw::Database*) {
+        ++asked;
+        EXPECT_EQ(h.m_strNumber, "0003");
+        EXPECT_EQ(l.GetSize(), 2);
+        return false;
+    };
+    EXPECT_EQ(
+        CVoucherHead::Save(head, VoucherBook::Balanced(9), "03", "0001", &book.db, nullptr, hooks),
+        CVoucherHead::WriterRefused);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(book.Snapshot(), before);
+
+    // The generator's source documents carry a voucher already.
+    RefusingLink link;
+    hooks = {&link, 2, "K1", nullptr};
+    head.m_strSource = "G";
+    EXPECT_EQ(
+        CVoucherHead::Save(head, VoucherBook::Balanced(9), "03", "0001", &book.db, nullptr, hooks),
+        CVoucherHead::SourceRefused);
+    EXPECT_EQ(head.m_strSource, "0");
+    EXPECT_EQ(link.checked, 1);
     EXPECT_EQ(book.Snapshot(), before);
 
     // Another operator's stored form.
     book.LogIn("103");
-    EXPECT_EQ(CVoucherHead::Save(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001",
-                                 &book.db),
+    EXPECT_EQ(book.Store(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001"),
               CVoucherHead::StoredFormRefused);
     EXPECT_EQ(book.Snapshot(), before);
+}
+
+TEST(VoucherSave, AVoucherThatBreaksAnEntryTypeIsSavedAndTheTypeNamed) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    CEntryType violated;
+    violated.m_strCode = "stale";
+    EXPECT_EQ(book.Store(book.Head("03", "0002"), VoucherBook::Balanced(5), {}, {}, &violated),
+              CVoucherHead::Saved);
+    EXPECT_EQ(violated.m_strCode, "") << "no entry type is broken";
+
+    CEntryType type = VoucherBook::ForbiddenCashToBank("0001", "禁止");
+    ASSERT_EQ(type.Insert(&book.db), 1);
+    EXPECT_EQ(
+        book.Store(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001", &violated),
+        CVoucherHead::Saved);
+    EXPECT_EQ(violated.m_strCode, "0001");
+    EXPECT_EQ(violated.m_strName, "禁止");
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM CERDIR WHERE CER='0001'"), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM P0 WHERE CER='0003' AND MY=9"), 2);
 }
 
 TEST(VoucherNew, DateMonthMakerAndFirstFreeNumber) {
