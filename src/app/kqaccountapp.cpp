@@ -1,5 +1,6 @@
 #include "app/kqaccountapp.h"
 
+#include "admin/ui/admincommands.h"
 #include "generator/pzmaker.h"
 #include "ledger/closemonthdlg.h"
 #include "ledger/entrytemplatedlg.h"
@@ -82,6 +83,10 @@ const fw::CommandTable* CKqAccountApp::commandTable() const {
 QString CKqAccountApp::DepreciationMonthText(int businessMonth) {
     const int month = qBound(1, businessMonth + 1, 12);
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+void CKqAccountApp::OnOperatorsAndRights() {
+    CKqAdminCommands::OperatorsAndRights(*this);
 }
 
 void CKqAccountApp::OnVariables() {

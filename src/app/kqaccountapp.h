@@ -18,6 +18,9 @@ public:
     static QString DepreciationMonthText(int businessMonth);
 
 protected:
+    // The system administration's commands.
+    void OnOperatorsAndRights() override;
+
     void OnCurrencies();
     void OnAccounts();
     void OnOpeningBalances();

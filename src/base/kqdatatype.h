@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -140,3 +141,14 @@ public:
     unsigned m_nResourceId = 0;
     QString m_strTabLabel;
 };
+
+// The reference questions over a module list, in list order. True when no
+// column that a module names for the key holds the value (the number when one
+// is given, else the text). Throws fw::DbError.
+bool IsUnreferencedIn(const QList<CKqDataType*>& modules, fw::Database* db, const QString& key,
+                      const QString& value, const int* number = nullptr);
+// Replaces the old value by the new one in every column a module names for
+// the key; all columns or none (a nested transaction). Throws fw::DbError.
+void UpdateReferencesIn(const QList<CKqDataType*>& modules, fw::Database* db, const QString& key,
+                        const QString& oldValue, const QString& newValue,
+                        const int* oldNumber = nullptr, const int* newNumber = nullptr);

@@ -127,14 +127,25 @@ bool CKqMDBBak::SaveArchive(const QString& path) {
         ar.writeString(m_strOperator);
         ar.writeString(m_strTime);
         ar.writeInt32(static_cast<qint32>(tables.size()));
+        // The row counts of all tables first, so that the progress knows its end.
+        QVector<qint32> rows;
+        qint64 total = 0;
         for (const QString& table : tables) {
-            if (!WriteTable(ar, table)) {
+            rows << QueryScalarLong(m_pDB,
+                                    QStringLiteral("Select COUNT(*) From ") + fw::sqlName(table));
+            total += rows.last();
+        }
+        qint64 done = 0;
+        Tell(done, total, true);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (!WriteTable(ar, tables.at(i), rows.at(i), done, total)) {
                 file.cancelWriting();
                 return false;
             }
         }
         ar.flush();
         written = file.commit();
+        if (written) Tell(total, total, true);
     } catch (const std::runtime_error&) {  // fw::ArchiveError or fw::DbError
         file.cancelWriting();
     }
@@ -142,7 +153,13 @@ bool CKqMDBBak::SaveArchive(const QString& path) {
     return written;
 }
 
-bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table) {
+void CKqMDBBak::Tell(qint64 done, qint64 total, bool edge) {
+    constexpr qint64 kRowsBetween = 4096;
+    if (m_progress && (edge || ++m_nTold % kRowsBetween == 0)) m_progress(done, total);
+}
+
+bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table, qint32 rows, qint64& done,
+                           qint64 total) {
     QVector<fw::FieldDef> fields;
     try {
         fields = m_pDB->fields(table);
@@ -170,8 +187,6 @@ bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table) {
     ar.writeInt32(static_cast<qint32>(longs.size()));
     ar.writeInt32(static_cast<qint32>(doubles.size()));
     ar.writeInt32(static_cast<qint32>(texts.size()));
-    const qint32 rows =
-        QueryScalarLong(m_pDB, QStringLiteral("Select COUNT(*) From ") + fw::sqlName(table));
     ar.writeInt32(rows);
 
     KQ_Dbset set(static_cast<int>(longs.size()), static_cast<int>(doubles.size()),
@@ -193,6 +208,7 @@ bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table) {
         for (double value : set.m_dValues) ar.writeDouble(value);
         for (const QString& value : set.m_strValues) ar.writeString(rightTrimmed(value));
         set.MoveNext();
+        Tell(++done, total);
     }
     return true;
 }
@@ -207,6 +223,7 @@ bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
         const QByteArray head = file.read(15);
         return head.size() >= markerBytes().size() && head.contains(markerBytes());
     }
+    m_nArchiveSize = file.size();
     try {
         fw::ArchiveStream ar(&file, fw::ArchiveStream::Load);
         const bool checked = mode == modeHeader || mode == modeRestore;
@@ -260,8 +277,10 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
     try {
         fw::Transaction trans(db);
         restored = true;
+        Tell(0, m_nArchiveSize, true);
         for (qint32 i = 0; i < tableCount && restored; ++i) restored = RestoreTable(ar, db);
         if (restored) trans.commit();
+        if (restored) Tell(m_nArchiveSize, m_nArchiveSize, true);
     } catch (const fw::ArchiveError&) {
         db.close();
         QFile::remove(fresh);
@@ -331,6 +350,7 @@ bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
             values << (std::isfinite(v) ? v : 0.0);
         }
         for (qint32 i = 0; i < texts; ++i) values << ar.readString();
+        Tell(m_nArchiveSize - ar.remaining(), m_nArchiveSize);
         try {
             target.execute(insert, values, fw::dbFailOnError);
         } catch (const fw::DbError&) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/database.h"
+#include "platform/sys/progress.h"
 
 namespace fw {
 class ArchiveStream;
@@ -78,12 +79,23 @@ public:
     QString m_strOperator;
     QString m_strTime;
     fw::Database* m_pDB;
+    // Told now and then how far a backup (rows written of the rows of all
+    // tables) or a rebuild (bytes of the archive read) has come.
+    fw::Progress m_progress;
 
 private:
     CKqArchiveHost* m_pHost;
 
     // Both throw fw::ArchiveError (stream) or fw::DbError; false on a refusal already shown.
-    bool WriteTable(fw::ArchiveStream& ar, const QString& table);
+    // done counts the rows written of all tables' total.
+    bool WriteTable(fw::ArchiveStream& ar, const QString& table, qint32 rows, qint64& done,
+                    qint64 total);
     bool Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString& path);
     bool RestoreTable(fw::ArchiveStream& ar, fw::Database& target);
+    // Passes the progress on: always at the start and the end (edge), else
+    // once every so many rows.
+    void Tell(qint64 done, qint64 total, bool edge = false);
+
+    qint64 m_nTold = 0;
+    qint64 m_nArchiveSize = 0;  // of the archive being read
 };

@@ -40,6 +40,7 @@ enum CommandIds : unsigned {
     ID_KQ_COMPACT_DATA = 43113,
     ID_KQ_COMPACT_LOG = 43114,
     ID_KQ_VIEW_LOG = 43115,
+    ID_KQ_TOGGLE_RIGHTS = 43116,  // the rights list's 收授操作权
     ID_KQ_BACKUP = 43117,
     ID_KQ_RESTORE = 43118,
     ID_KQ_VIEW_TOOLBAR = 43120,

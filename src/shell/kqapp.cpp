@@ -34,11 +34,6 @@ void RemoveLaterDuplicates(Keys& keys, QStringList& names) {
 // The name of the program's desktop entry, MIME package and icon.
 const QString kDesktopId = QStringLiteral("korvane");
 
-// A reference value as it is bound to a statement: the number, or the text.
-QVariant ReferenceValue(const QString& text, const int* number) {
-    return number ? QVariant(*number) : QVariant(text);
-}
-
 }  // namespace
 
 CKqApp::CKqApp() {
@@ -169,40 +164,12 @@ void CKqApp::GetRightList(QStringList& codes, QStringList& names) {
 
 bool CKqApp::IsUnreferenced(fw::Database* db, const QString& key, const QString& value,
                             const int* number) {
-    const QVariant v = ReferenceValue(value, number);
-    for (CKqDataType* module : m_modules) {
-        QStringList tables, columns;
-        module->GetReferences(key, tables, columns);
-        for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
-            const QString column = fw::sqlName(columns.at(i));
-            if (QueryScalarLong(db,
-                                QStringLiteral("SELECT COUNT(*) from %1 where %2=?")
-                                    .arg(fw::sqlName(tables.at(i)), column),
-                                {v}) > 0)
-                return false;
-        }
-    }
-    return true;
+    return IsUnreferencedIn(m_modules, db, key, value, number);
 }
 
 void CKqApp::UpdateRecord(fw::Database* db, const QString& key, const QString& oldValue,
                           const QString& newValue, const int* oldNumber, const int* newNumber) {
-    const bool numbers = oldNumber != nullptr;
-    const QVariant from = ReferenceValue(oldValue, oldNumber);
-    const QVariant to = numbers && newNumber ? QVariant(*newNumber) : QVariant(newValue);
-    // A value half carried over would leave rows pointing at nothing.
-    fw::Transaction transaction(*db);
-    for (CKqDataType* module : m_modules) {
-        QStringList tables, columns;
-        module->GetReferences(key, tables, columns);
-        for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
-            const QString column = fw::sqlName(columns.at(i));
-            db->execute(QStringLiteral("update %1 set %2=? where %2=?")
-                            .arg(fw::sqlName(tables.at(i)), column),
-                        {to, from}, fw::dbFailOnError);
-        }
-    }
-    transaction.commit();
+    UpdateReferencesIn(m_modules, db, key, oldValue, newValue, oldNumber, newNumber);
 }
 
 void CKqApp::LoadPrintFormat(int formNo, const QString& name, CKqPrintFormat& target) {

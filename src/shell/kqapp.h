@@ -160,6 +160,7 @@ public:
 
     // What the operation log needs of the application (CKqLogHost).
     bool IsLogSwitchOn() const override { return m_bLogSwitch; }
+    void SetLogSwitch(bool on) override { m_bLogSwitch = on; }
     fw::Database& GetLogDatabase() override { return m_logDB; }
     CKqLogTask& GetCurrentLogTask() override { return m_curTask; }
     CKqEnvironment& GetLogEnvironment() override { return m_env; }
@@ -192,28 +193,27 @@ public:
     fw::Database& GetParamDB() { return m_paramDB; }
     CKqParam& GetParam() { return m_param; }
     CKqWindowRects& GetWindowRects() { return m_windowRects; }
-    // The program-wide log switch as read at start-up or changed since.
-    void SetLogSwitch(bool on) { m_bLogSwitch = on; }
 
 protected:
-    // The handlers of the main menu's commands.
+    // The handlers of the main menu's commands. The system administration's
+    // dialogs live above the shell: the product overrides their handlers.
     void OnAbout();
     void OnHelp();
     void OnCalculator();
     void OnOperatingEnvironment();
     void OnFileNew();
     void OnFileOpen();
-    void OnOperatorsAndRights();
-    void OnPassword();
+    virtual void OnOperatorsAndRights();
+    virtual void OnPassword();
     void OnNewYearFile();
-    void OnYearFileInfo();
+    virtual void OnYearFileInfo();
     void OnYearEndTransfer();
     void OnBusinessMonth();
-    void OnCompactDataFile();
-    void OnCompactLogFile();
+    virtual void OnCompactDataFile();
+    virtual void OnCompactLogFile();
     void OnViewLog();
-    void OnBackup();
-    void OnRestore();
+    virtual void OnBackup();
+    virtual void OnRestore();
     void OnDataCheck();
     void OnSpecialPrint();
     void OnSqlMaintenance();

@@ -23,6 +23,9 @@ public:
     // The program-wide log switch: while it is off no log database is opened
     // and no entry is written.
     virtual bool IsLogSwitchOn() const = 0;
+    // Turns the switch for the rest of the run; the stored setting and the
+    // work period are the caller's.
+    virtual void SetLogSwitch(bool on) = 0;
     // The application's log database (open while a year file is open and the
     // switch is on) and its current work period.
     virtual fw::Database& GetLogDatabase() = 0;

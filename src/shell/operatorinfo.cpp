@@ -136,3 +136,8 @@ bool StoreOperatorPassword(const QString& operatorNo, const QString& password, f
     return db->execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE RTrim(OPNO)=?"),
                        {stored, operatorNo}) > 0;
 }
+
+bool ClearOperatorPassword(const QString& operatorNo, fw::Database* db) {
+    return db->execute(QStringLiteral("UPDATE OPR SET PSD=NULL WHERE RTrim(OPNO)=?"),
+                       {operatorNo}) > 0;
+}

@@ -56,3 +56,6 @@ bool UpgradeOperatorPasswordColumn(fw::Database* db);
 // Stores the digest of a new password for the operator (widening PSD first
 // when needed); false when OPR has no such operator.
 bool StoreOperatorPassword(const QString& operatorNo, const QString& password, fw::Database* db);
+// Removes the operator's password: PSD becomes NULL, which reads back as no
+// password. False when OPR has no such operator. Throws fw::DbError.
+bool ClearOperatorPassword(const QString& operatorNo, fw::Database* db);

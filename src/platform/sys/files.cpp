@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "platform/sys/gbk.h"
 
@@ -23,6 +24,33 @@ QString findExistingNoCase(const QString& path) {
         }
     }
     return {};
+}
+
+bool copyFileWhole(const QString& source, const QString& target, const Progress& progress) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const qint64 total = in.size();
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    if (progress) progress(0, total);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kChunk);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(buffer.constData(), n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+        done += n;
+        if (progress) progress(done, total);
+    }
+    return out.commit();
 }
 
 bool TextFile::open(const QString& path, Mode mode) {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/sys/progress.h"
+
 // File operations the system's file formats and file names need.
 namespace fw {
 
@@ -11,6 +13,12 @@ namespace fw {
 // in the folder path names; an empty text when there is none. Names the
 // system composes ("<title>.ZRQ") thus find files saved as "<title>.zrq".
 QString findExistingNoCase(const QString& path);
+
+// Copies a file so that the target is only ever replaced by a complete
+// copy: the bytes go into a new file beside the target, which is flushed to
+// the disk and then renamed over it. A failure leaves the target as it was
+// and no partial file behind. Progress counts bytes. False on any failure.
+bool copyFileWhole(const QString& source, const QString& target, const Progress& progress = {});
 
 // A text file of the system: read whole and decoded at opening (UTF-8 when
 // the bytes are valid UTF-8, else GBK), written in GBK.

@@ -101,15 +101,20 @@ QList<CmdTarget*> MainFrame::commandRoute() {
 
 void MainFrame::OnTimer(unsigned) {}
 
-void MainFrame::closeEvent(QCloseEvent* event) {
+bool MainFrame::closeChildFrames() {
     for (ChildFrame* child : childFrames()) {
         if (child->isVisible() && !child->close()) {
             // The frame may have closed through its document after all.
-            if (childFrames().contains(child) && child->isVisible()) {
-                event->ignore();
-                return;
-            }
+            if (childFrames().contains(child) && child->isVisible()) return false;
         }
+    }
+    return true;
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (!closeChildFrames()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -33,6 +33,9 @@ public:
     void addChildFrame(ChildFrame* frame);
     ChildFrame* activeChild() const;
     QList<ChildFrame*> childFrames() const;
+    // Closes every child frame, each document asking whether to save; true
+    // when none stays open.
+    bool closeChildFrames();
 
     // The main menu, shown while no child frame with its own menu is active.
     void setMainMenu(const MenuDef& menu);

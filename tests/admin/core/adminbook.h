@@ -1,0 +1,54 @@
+#pragma once
+
+// A year data file made by the shell and the ledger module, opened for the
+// administrator with the operation log running: the book the system
+// administration's tests work on.
+
+#include <QString>
+#include <QStringList>
+
+#include "base/kqdbset.h"
+#include "ledger/zwdatatype.h"
+#include "platform/db/database.h"
+#include "support/openedyearfile.h"
+#include "support/tempdir.h"
+#include "support/testapp.h"
+
+namespace kqtest {
+
+class AdminBook {
+public:
+    explicit AdminBook(int year = 2007)
+        : app(dir.file(QStringLiteral("korvane"))),
+          module(app.CreateModule<CZwDataType>()),
+          path(dir.file(QStringLiteral("%1.zwd").arg(year))),
+          opened(app, path, year) {}
+
+    fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
+    qint32 count(const QString& sql, const fw::SqlParams& params = {}) {
+        return QueryScalarLong(db(), sql, params);
+    }
+    // The notes of the log entries of one shell operation, oldest first.
+    QStringList logNotes(int operation) {
+        return opened.logNotes(QStringLiteral("nTaskID=%1").arg(operation));
+    }
+    // A voucher of operator 102 reviewed by 103 (added to OPR), with one
+    // line of 102.
+    void voucherOf102() {
+        db()->execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','复核员','')");
+        db()->execute(
+            "INSERT INTO CERDIR(T,CER,TT,MK,OPP,OPN) "
+            "VALUES('20070105','0001','01','4','102','103')");
+        db()->execute(
+            "INSERT INTO P0(T,CER,TT,RN,KNO,F,MY,MK,OPNO) "
+            "VALUES('20070105','0001','01',1,'1001',1,10,'4','102')");
+    }
+
+    TempDir dir;
+    TestApp app;
+    CZwDataType* module;  // owned by the application
+    QString path;
+    OpenedYearFile opened;
+};
+
+}  // namespace kqtest
