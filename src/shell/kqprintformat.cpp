@@ -31,7 +31,8 @@ constexpr int kFontKeyCount = 3;
 
 // The system's window-text colour as 0x00BBGGRR; black without an application.
 int WindowTextColor() {
-    if (!QGuiApplication::instance()) return 0;
+    // A core application (tests, tools) has no palette.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
     const QColor c = QGuiApplication::palette().color(QPalette::WindowText);
     return (c.blue() << 16) | (c.green() << 8) | c.red();
 }
