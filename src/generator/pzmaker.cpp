@@ -7,6 +7,7 @@
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "generator/filepattern.h"
+#include "generator/relatedread.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
 
@@ -18,11 +19,6 @@ const QString kStockBookPattern = QStringLiteral(".\\*.CHD");
 CPzSourceKind SourceKind(char kindChar, const QStringList& tables, const QStringList& dates,
                          const QStringList& numbers) {
     return {CPzMaker::kStockBook, kindChar, tables, dates, numbers};
-}
-
-int AccountingYear() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetYear() : 0;
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ bool CPzMaker::OpenDataFile(int dataSource, fw::Database& db) {
     if (db.isOpen()) db.close();
     if (dataSource < 0 || dataSource >= m_dataSources.size() || !m_pYearDb) return false;
     CPzDataSource& source = m_dataSources[dataSource];
-    const QString year = QString::number(AccountingYear());
+    const QString year = QString::number(CPzMaker::AccountingYear());
     // Relative patterns mean the year data file's folder, as they did for
     // every earlier open; the current folder stays there.
     QDir::setCurrent(QFileInfo(m_pYearDb->path()).absolutePath());
@@ -152,4 +148,52 @@ bool CPzMaker::CheckReady(fw::Database& db) {
 
 bool CPzMaker::CodeFallsUnder(const QString& code, const QString& item, const QString& separator) {
     return item.isEmpty() || code == item || code.startsWith(item + separator);
+}
+
+int CPzMaker::AccountingYear() {
+    CKqApp* app = KqApp();
+    return app ? app->GetEnvironment().GetYear() : 0;
+}
+
+QString CPzMaker::LedgerFilePattern(const QString& dataFileExt) const {
+    const QString folder = m_pYearDb ? QFileInfo(m_pYearDb->path()).absolutePath() : QString();
+    return folder + QStringLiteral("\\*.") + dataFileExt;
+}
+
+bool CPzMaker::StoreDataFile(int dataSource, const QString& text, const QString& dataFileExt) {
+    if (dataSource < 0 || dataSource >= m_dataSources.size()) return false;
+    m_dataSources[dataSource].dataFile = text;
+    fw::Database related;
+    if (!OpenDataFile(dataSource, related)) return false;
+    {
+        fw::Transaction transaction(*m_pYearDb);
+        CKqParam row;
+        row.Set(kDataFileParam, dataSource, m_dataSources[dataSource].name, text);
+        CKqParam().Delete(row.Cs, row.CsN, m_pYearDb);
+        CKqParam().Insert(row, m_pYearDb, fw::dbFailOnError);
+        transaction.commit();
+    }
+    OnRelatedTable(QStringLiteral("SysCsTab"), [&] {
+        fw::Transaction transaction(related);
+        CKqParam row;
+        row.Set(kLedgerLinkParam, 0, QStringLiteral("会计账套"), LedgerFilePattern(dataFileExt));
+        CKqParam().Delete(row.Cs, row.CsN, &related);
+        CKqParam().Insert(row, &related, fw::dbFailOnError);
+        transaction.commit();
+    });
+    return true;
+}
+
+bool CPzMaker::SetGeneratorInUse(int generator) {
+    if (generator == GetGeneratorInUse()) return false;
+    fw::Transaction transaction(*m_pYearDb);
+    CKqParam().Delete(kGeneratorParam, 1, m_pYearDb);
+    if (generator >= 0) {
+        CKqParam row;
+        row.Set(kGeneratorParam, 1, QStringLiteral("在使用凭证生成器索引"),
+                QString::number(generator));
+        CKqParam().Insert(row, m_pYearDb, fw::dbFailOnError);
+    }
+    transaction.commit();
+    return true;
 }

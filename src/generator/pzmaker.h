@@ -3,9 +3,12 @@
 #include <QString>
 #include <QVector>
 
+#include "base/stringrowarray.h"
+#include "generator/linkcoverage.h"
 #include "generator/pzmakerdefs.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "platform/db/database.h"
+#include "platform/sys/interaction.h"
 
 // The voucher generator's descriptor: the source document kinds, the nine
 // generators, the data sources with their account roles, the generator in
@@ -15,9 +18,12 @@
 // year database and in the related file.
 //
 // Errors. Init, OpenDataFile and CodeFallsUnder show nothing and do not
-// throw (OpenDataFile turns an engine error into false). GetGeneratorInUse
-// and CheckReady throw fw::DbError when the year database fails; CheckReady
-// shows its refusals with the error icon. The write-back calls (the
+// throw (OpenDataFile turns an engine error into false). GetGeneratorInUse,
+// CheckReady, the settings and the link operations throw fw::DbError when
+// the year database fails (a write is then rolled back whole; an error of
+// the related file names its table); CheckReady, InsertLink, ModifyLink and
+// CheckLinksComplete show their refusals and verdicts, with the error icon
+// for a refusal. The write-back calls (the
 // ledger's link) show every refusal and every engine error with the error
 // icon and answer false; they never throw. Each opens the related file in a
 // database of its own, closed when the call ends, and writes there in one
@@ -35,6 +41,9 @@ public:
     // generator in CsNa.
     static constexpr int kCostSheetParam = 6;
     static constexpr int kSlotWidth = 7;
+    // SysCsTab row of the related file, CsN 0: the pattern of the ledger's
+    // year files, which the related program books into.
+    static constexpr int kLedgerLinkParam = 0;
 
     CPzMaker() = default;
     ~CPzMaker() override = default;
@@ -73,6 +82,56 @@ public:
 
     // The data source of generator n; -1 for a number that names none.
     int DataSourceOf(int generator) const;
+    // The accounting year of the running application's year file; 0 without one.
+    static int AccountingYear();
+
+    // --- the settings dialogs
+    // Stores the text typed for data source i when it finds the related
+    // file of the year: the set of books' entry (Cs 9130, the text as
+    // typed) and, in the related file, the back-link to the ledger's year
+    // files (Cs 0, CsN 0, "会计账套", LedgerFilePattern). False, with nothing
+    // stored, when the text finds no such file.
+    bool StoreDataFile(int dataSource, const QString& text, const QString& dataFileExt);
+    // The year file's folder, "\*." and the data-file extension.
+    QString LedgerFilePattern(const QString& dataFileExt) const;
+    // Makes generator n the one in use (-1: none); false, writing nothing,
+    // when it already is.
+    bool SetGeneratorInUse(int generator);
+
+    // --- the account links (PzMakerKno)
+    // Appends the links of data source f and role r, ordered by account:
+    // rows of the account and five items. Answers how many.
+    int LoadLinks(int f, int r, CStringRowArray& rows);
+    // Adds a link (account, then five items); refused with
+    // "对应关联项重复！" when the role has a link of the same items.
+    bool InsertLink(int f, int r, const CKqStringArray& row);
+    // Gives the link of the old row's account and items the new row's;
+    // refused with "对应关联项重复！" when the new items are another link's
+    // or the old link is gone.
+    bool ModifyLink(int f, int r, const CKqStringArray& oldRow, const CKqStringArray& newRow);
+    // Deletes the link of the row's items.
+    void DeleteLink(int f, int r, const CKqStringArray& row);
+    // The related file's query of every source item of role r (its columns
+    // the role's items in order); empty beyond role 10.
+    static QString GetSourceItemQuery(int r);
+    // Whether the code is an item of role r at position p in the related file.
+    bool CheckSourceItem(int f, int r, int p, const QString& code, fw::Database& related);
+    // The completeness check of role r: shows its verdict and answers
+    // whether the role's links are complete.
+    bool CheckLinksComplete(int f, int r, fw::Database& related);
+    struct LinkCheck {
+        QString message;
+        fw::MsgIcon icon = fw::MsgIcon::Information;
+        bool complete = false;
+    };
+    // The check's verdict without showing it.
+    LinkCheck TestLinksComplete(int f, int r, fw::Database& related);
+    // The items of the role's links, as many as the role has, in link order.
+    CItemRows LoadLinkItems(int f, int r);
+    // Every source item row of role r in the related file.
+    static CItemRows ReadSourceItems(int r, fw::Database& related);
+    // The number of items a link of role r holds (its item captions).
+    int ItemCount(int f, int r) const;
 
     int m_nGeneratorInUse = -1;
     fw::Database* m_pYearDb = nullptr;
@@ -81,6 +140,9 @@ public:
     QVector<CPzDataSource> m_dataSources;
 
 private:
+    // SUBT.OP of the account from every link it still has: the mark of the
+    // first of its roles whose mark is not '0', else '0'.
+    void MarkLinkedAccount(const QString& account);
     void InitSourceKinds();
     void InitDataSources();
     void InitGenerators();

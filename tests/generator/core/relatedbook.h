@@ -152,9 +152,11 @@ public:
         {
             fw::Database db;
             db.create(yearPath);
+            fw::Transaction transaction(db);
             CreateShellTables(&db);
             InsertShellDefaults(&db, 2007, {QStringLiteral("0001")});
             CreateLedgerTables(&db);
+            transaction.commit();
         }
         if (!app.GetEnvironment().Open(yearPath, QString(), false, QStringLiteral("zwd")))
             throw std::runtime_error("the year data file does not open");
