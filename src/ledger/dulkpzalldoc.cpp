@@ -5,8 +5,8 @@
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "base/kqutil.h"
+#include "ledger/accountinfo.h"
 #include "ledger/voucherlistdlg.h"
-#include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -143,12 +143,8 @@ void CDulkpzAllDoc::Compute() {
         MakeEmptyRow(row, state);
         if (account >= 0) {
             row[account] = line.m_strAccount;
-            CZwSubt subt(1);
-            subt.m_strValues[CZwSubt::KNO] = line.m_strAccount;
-            QString fullName;
-            QStringList codes, names;
-            if (subt.GetPathNames(m_pDB, fullName, codes, names) > 0)
-                row[name >= 0 ? name : n] = subt.m_strValues.at(CZwSubt::NA).trimmed();
+            const AccountFacts facts = LookUpMainAccount(m_pDB, line.m_strAccount);
+            if (facts.exists) row[name >= 0 ? name : n] = facts.name;
         }
         const int side = line.m_nDirection >= 1 ? debit : credit;
         if (side >= 0) row[side] = Amount(line.m_dAmount);

@@ -11,7 +11,6 @@
 #include "forms/formdatatype.h"
 #include "ledger/accountinfo.h"
 #include "ledger/dulkpzalldoc.h"
-#include "ledger/zwsubt.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
@@ -100,17 +99,12 @@ void CDulkpzAllView::ShowAccountInfo(int, const QString& code) {
     const CDulkpzAllDoc* doc = GetDoc();
     if (!list || !doc) return;
     list->clear();
-    list->addItems(AccountInfoLines(doc->m_pDB, code));
+    list->addItems(AccountInfoLines(code, LookUpMainAccount(doc->m_pDB, code)));
 }
 
 bool CDulkpzAllView::HasSubAccounts(const QString& code) const {
     const CDulkpzAllDoc* doc = GetDoc();
-    if (!doc || code.isEmpty()) return false;
-    CZwSubt account(1);
-    account.m_strValues[CZwSubt::KNO] = code;
-    QString fullName;
-    QStringList codes, names;
-    return account.GetPathNames(doc->m_pDB, fullName, codes, names) > 1;
+    return doc && LookUpMainAccount(doc->m_pDB, code).hasSubAccounts;
 }
 
 void CDulkpzAllView::FillNoteFieldValues(const QString& name, QString& text) {

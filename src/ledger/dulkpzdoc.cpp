@@ -7,6 +7,8 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "forms/formdatatype.h"
+#include "ledger/accountinfo.h"
+#include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
 #include "ledger/voucherlistdlg.h"
 #include "ledger/zwdatatype.h"
@@ -33,10 +35,6 @@ QString TwoDigits(int n) {
 QString NoCommas(QString text) {
     text.remove(QLatin1Char(','));
     return text;
-}
-
-QString Formatted(double value, int decimals) {
-    return NoCommas(FormatNumber(value, 0, 0, decimals));
 }
 
 QString EntryAt(const QString& chosen, int index) {
@@ -300,21 +298,19 @@ void CDulkpzDoc::FillRowsFromVoucher() {
         QString fullName;
         if (account >= 0) {
             row[account] = line.m_strAccount;
-            CZwSubt subt(1);
-            subt.m_strValues[CZwSubt::KNO] = line.m_strAccount;
-            QStringList codes, names;
-            if (subt.GetPathNames(m_pDB, fullName, codes, names) > 0)
-                row[n + 1] = subt.m_strValues.at(CZwSubt::FZ).trimmed();
+            const AccountFacts facts = LookUpMainAccount(m_pDB, line.m_strAccount);
+            if (facts.exists) row[n + 1] = facts.kind;
+            fullName = facts.fullName;
         }
         row[name >= 0 ? name : n] = fullName;
         if (quantity >= 0) {
-            row[n + 2] = Formatted(line.m_dQuantity, 4);
+            row[n + 2] = PlainNumber(line.m_dQuantity, 4);
             row[quantity] = row[n + 2];
         }
         const int side = line.m_nDirection > 0 ? debit : credit;
-        if (side >= 0) row[side] = Formatted(line.m_dAmount, 2);
+        if (side >= 0) row[side] = PlainNumber(line.m_dAmount, 2);
         if (quantity >= 0 && rate >= 0 && std::fabs(line.m_dQuantity) > 0.000001)
-            row[rate] = Formatted(line.m_dAmount / line.m_dQuantity, 4);
+            row[rate] = PlainNumber(line.m_dAmount / line.m_dQuantity, 4);
         AddRow(row, state);
     }
 }
@@ -336,12 +332,12 @@ void CDulkpzDoc::AppendLines(const CVoucherLineArray& lines, const QStringList& 
             if (i < marks.size() && account < state.size()) state[account] = marks.at(i);
         }
         if (name >= 0) row[name] = names.value(i);
-        row[n + 2] = Formatted(line.m_dQuantity, 6);
+        row[n + 2] = PlainNumber(line.m_dQuantity, 6);
         if (quantity >= 0) row[quantity] = row[n + 2];
         const int side = line.m_nDirection >= 1 ? debit : credit;
-        if (side >= 0) row[side] = Formatted(line.m_dAmount, 2);
+        if (side >= 0) row[side] = PlainNumber(line.m_dAmount, 2);
         if (rate >= 0 && std::fabs(line.m_dQuantity) > 0.000001)
-            row[rate] = Formatted(line.m_dAmount / line.m_dQuantity, 1);
+            row[rate] = PlainNumber(line.m_dAmount / line.m_dQuantity, 1);
         AddRow(row, state);
     }
 }
@@ -400,10 +396,42 @@ void CDulkpzDoc::GetLinesFromRows(CVoucherLineArray& lines, QStringList& names, 
 }
 
 bool CDulkpzDoc::IsAccountUnmarked(const QString& code) {
-    if (code.isEmpty()) return true;
-    const QString mark = QueryScalarString(
-        m_pDB, QStringLiteral("Select iif(Count(*)>0,max(OP),'') From Subt Where KNO=?"), {code});
-    return mark.trimmed().compare(QLatin1String("0")) <= 0;
+    return code.isEmpty() || !CZwSubt(1).LookUp(m_pDB, code).IsLinked();
+}
+
+AccountFacts CDulkpzDoc::TakeAccount(int row, const QString& code) {
+    const AccountFacts facts = code.isEmpty() ? AccountFacts() : LookUpMainAccount(m_pDB, code);
+    if (row < 0 || row >= m_rows.GetSize()) return facts;
+    CKqStringArray& cells = m_rows.ElementAt(row);
+    const auto set = [&cells](int column, const QString& text) {
+        if (column >= 0 && column < cells.size()) cells[column] = text;
+    };
+    const int n = m_nColumns;
+    const int name = FindColumnByField(FieldName);
+    set(n + 1, facts.kind);
+    set(name >= 0 ? name : n, facts.fullName);
+    const int account = FindColumnByField(FieldAccount);
+    if (account >= 0 && row < m_rowStates.size()) {
+        QString& state = m_rowStates[row];
+        if (state.size() <= account) state = state.leftJustified(account + 1, u'0');
+        state[account] = !facts.IsLeaf() && !code.isEmpty() ? u'1' : u'0';
+    }
+    return facts;
+}
+
+bool CDulkpzDoc::SwitchFormKeepingRows() {
+    const int wanted = HasQuantityOrForeignLines() ? 1 : 0;
+    if (wanted == m_entry.nForm) return false;
+    FillNoteFields(QVariant(0));
+    CVoucherLineArray lines;
+    QStringList names;
+    QString kinds, marks;
+    GetLinesFromRows(lines, names, kinds, marks);
+    m_entry.nForm = wanted;
+    RebuildLayout();
+    AppendLines(lines, names, kinds, marks);
+    FillNoteFields(QVariant(1));
+    return true;
 }
 
 // --- the header in the note cells -----------------------------------------------

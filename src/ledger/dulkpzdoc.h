@@ -8,6 +8,7 @@
 #include "ledger/voucherline.h"
 
 class QListWidget;
+struct AccountFacts;
 
 // The voucher (记账凭证, document kind 100, template code 0114): one voucher
 // at a time, its header in the head note cells ("制证年", "制证月", "制证日",
@@ -118,8 +119,18 @@ public:
     void GetLinesFromRows(CVoucherLineArray& lines, QStringList& names, QString& kinds,
                           QString& marks);
     // True when the code is empty or the account is missing or carries no
-    // link mark above "0".
+    // link mark above "0". Throws fw::DbError.
     bool IsAccountUnmarked(const QString& code);
+    // A code committed into a row's account cell: the row takes the
+    // account's kind, its full name (in the name column, else in the hidden
+    // cell) and the mark of a code that is no lowest-level account. Returns
+    // what the chart says; a database error is shown and the code counts as
+    // no account.
+    AccountFacts TakeAccount(int row, const QString& code);
+    // Switches to the form that the rows' accounts ask for (form 1 while a
+    // row keeps quantities or a foreign currency), keeping the header and
+    // the rows; true when the form changed.
+    bool SwitchFormKeepingRows();
 
     // The remembered settings of the kind (the template's list; the
     // document's own when it has no template).

@@ -1,14 +1,13 @@
 // The voucher document's checks and its save.
 #include <cmath>
 
-#include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/entrytype.h"
-#include "ledger/ledgersql.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwdatatype.h"
+#include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqapp.h"
@@ -53,6 +52,7 @@ int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
     const int summary = FindColumnByField(FieldSummary);
     const int account = FindColumnByField(FieldAccount);
     if (summary < 0) return rows;
+    const CZwSubt chart(1);
     int faulty = 0;
     for (int i = 0; i < rows; ++i) {
         const CKqStringArray& row = m_rows.GetAt(i);
@@ -71,21 +71,14 @@ int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
         }
         // The account itself must exist (a code whose only rows are
         // sub-accounts names no account) and have no sub-accounts.
-        KQ_Dbset account(0, 0, 1, m_pDB);
-        account.m_strTextNames = QStringList{QStringLiteral("FZ")};
-        account.Open(QStringLiteral("Select FZ From SUBT Where KNO=?"), {code});
-        const bool exists = !account.IsEOF();
-        const QString kind = exists ? account.m_strValues.at(0).trimmed() : QString();
-        account.Close();
-        if (!exists || QueryScalarLong(m_pDB,
-                                       QStringLiteral("Select Count(*) From SUBT Where ") +
-                                           AccountTreeCondition("KNO"),
-                                       AccountTreeParams(code)) > 1) {
-            AddInfo(prefix + (exists ? QStringLiteral("会计科目非最低级")
-                                     : QStringLiteral("会计科目不存在")));
+        const AccountFacts facts = chart.LookUp(m_pDB, code);
+        if (!facts.IsLeaf()) {
+            AddInfo(prefix + (facts.exists ? QStringLiteral("会计科目非最低级")
+                                           : QStringLiteral("会计科目不存在")));
             ++faulty;
             continue;
         }
+        const QString& kind = facts.kind;
         if (line.m_dAmount * line.m_dQuantity < 0 && kind != QLatin1String("0")) {
             AddInfo(prefix + (kind == QLatin1String("1")
                                   ? QStringLiteral("数量、金额的符号不匹配！")

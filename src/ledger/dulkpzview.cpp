@@ -10,8 +10,8 @@
 #include "ledger/accountinfo.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/exchangerate.h"
+#include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
-#include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
@@ -23,11 +23,6 @@ namespace {
 
 const QString kNumberNote = QStringLiteral("凭证号");
 constexpr int kBlue = 0x00FF0000;  // RGB(0, 0, 255)
-
-// A number for a cell: at most `decimals` decimals, no grouping.
-QString PlainNumber(double value, int decimals) {
-    return ReplaceAll(FormatNumber(value, 0, 0, decimals), QStringLiteral(","), QString());
-}
 
 }  // namespace
 
@@ -76,18 +71,6 @@ void CDulkpzView::AddInfo(const QString& line) {
 
 void CDulkpzView::ClearInfo() {
     if (QListWidget* list = GetOutputListBox()) list->clear();
-}
-
-CDulkpzView::AccountInfo CDulkpzView::LookUpAccount(const QString& code) const {
-    AccountInfo info;
-    const CDulkpzDoc* doc = GetDoc();
-    if (!doc || code.isEmpty()) return info;
-    CZwSubt account(1);
-    account.m_strValues[CZwSubt::KNO] = code;
-    QStringList codes;
-    info.count = account.GetPathNames(doc->m_pDB, info.fullName, codes, info.names);
-    if (info.count > 0) info.kind = account.m_strValues.value(CZwSubt::FZ);
-    return info;
 }
 
 bool CDulkpzView::Unmarked(const QString& code) {
@@ -176,59 +159,27 @@ void CDulkpzView::OnAccountEntered(const QString& text, int row, int column) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc || row < 0 || row >= doc->GetRowCount()) return;
     const QString code = text.trimmed();
-    const AccountInfo info = LookUpAccount(code);
-    const int n = doc->GetColumnCount();
-    SetCellValue(row, n + 1, kText, info.kind);
-    QString& state = doc->m_rowStates[row];
-    if (state.size() <= column) state = state.leftJustified(column + 1, u'0');
-    state[column] = u'0';
-    if (info.count != 1 && !code.isEmpty()) {
-        QApplication::beep();
-        state[column] = u'1';
-    }
+    if (!doc->TakeAccount(row, code).IsLeaf() && !code.isEmpty()) QApplication::beep();
     const int nameColumn = Column(CDulkpzDoc::FieldName);
-    if (nameColumn >= 0)
-        SetCellText(row, nameColumn, info.fullName, true);
-    else
-        SetCellValue(row, n, kText, info.fullName);
+    if (nameColumn >= 0) UpdateCell(CKqCellRef{row, nameColumn, kText});
     UpdateCell(CKqCellRef{row, column, kText});
 }
 
 void CDulkpzView::RecalcAmounts(const QString& text, int row, int column) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc || row < 0 || row >= doc->GetRowCount()) return;
-    const int Q = Column(CDulkpzDoc::FieldQuantity), R = Column(CDulkpzDoc::FieldRate),
-              D = Column(CDulkpzDoc::FieldDebit), C = Column(CDulkpzDoc::FieldCredit);
-    auto value = [&](int c) {
-        if (c < 0) return 0.0;
-        return StrToDouble(c == column ? text : doc->m_rows.GetAt(row).value(c));
-    };
-    double q = value(Q), r = value(R), d = value(D), c = value(C);
-    if (r < 0) {
-        r = -r;
-        SetCellText(row, R, PlainNumber(r, 6), true);
+    const int columns[] = {Column(CDulkpzDoc::FieldQuantity), Column(CDulkpzDoc::FieldRate),
+                           Column(CDulkpzDoc::FieldDebit), Column(CDulkpzDoc::FieldCredit)};
+    LineAmountTexts cells;
+    AmountCell committed = AmountCell::Other;
+    for (int i = 0; i < 4; ++i) {
+        if (columns[i] < 0) continue;
+        cells[i] = doc->m_rows.GetAt(row).value(columns[i]);
+        if (columns[i] == column) committed = AmountCell(i);
     }
-    if (column == D && C >= 0 && std::fabs(d) > 0.0000001) {
-        SetCellText(row, C, QString(), true);
-        c = 0;
-    }
-    if (column == C && D >= 0 && std::fabs(c) > 0.0000001) {
-        SetCellText(row, D, QString(), true);
-        d = 0;
-    }
-    // A new amount gives the rate; a new quantity only when there is no rate
-    // yet, otherwise the rate stays and the amount follows below.
-    const bool deriveRate =
-        column == D || column == C || (column == Q && std::fabs(r) <= 0.0000001);
-    if (deriveRate && column >= 0 && R >= 0 && std::fabs(q) > 0.0000001) {
-        r = (std::fabs(d) > 0.0000001 ? d : c) / q;
-        if (r < 0) r = 0;
-        SetCellText(row, R, PlainNumber(r, 6), true);
-    }
-    if ((column == Q || column == R) && column >= 0 && D >= 0 && C >= 0) {
-        const QString amount = PlainNumber(r * q, 2);
-        SetCellText(row, std::fabs(c) > 0.0000001 ? C : D, amount, true);
-    }
+    const LineAmountTexts changes = FollowCommittedAmount(cells, committed, text);
+    for (int i = 0; i < 4; ++i)
+        if (changes[i]) SetCellText(row, columns[i], *changes[i], true);
 }
 
 void CDulkpzView::OnVoucherNumberEntered(const QString& text, int line, int position,
@@ -284,9 +235,9 @@ void CDulkpzView::ProposeExchangeRate(int row, int column) {
 void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
     const CDulkpzDoc* doc = GetDoc();
     if (!doc) return;
-    int levels = 0;
-    const QStringList lines = AccountInfoLines(doc->m_pDB, code, &levels);
-    if (levels != 1 && !code.isEmpty()) QApplication::beep();
+    const AccountFacts facts = LookUpMainAccount(doc->m_pDB, code);
+    if (!facts.IsLeaf() && !code.isEmpty()) QApplication::beep();
+    const QStringList lines = AccountInfoLines(code, facts);
     ClearInfo();
     for (const QString& line : lines) AddInfo(line);
 }
@@ -300,19 +251,8 @@ void CDulkpzView::OnCellLeaving(int row, int column, const QString& region) {
 
 void CDulkpzView::UpdateFormNumber() {
     CDulkpzDoc* doc = GetDoc();
-    if (!doc) return;
-    const int wanted = doc->HasQuantityOrForeignLines() ? 1 : 0;
-    if (wanted == doc->m_entry.nForm) return;
-    doc->FillNoteFields(0);
-    CVoucherLineArray lines;
-    QStringList names;
-    QString kinds, marks;
-    doc->GetLinesFromRows(lines, names, kinds, marks);
-    doc->m_entry.nForm = wanted;
-    doc->RebuildLayout();
-    m_printFormat.m_strFieldMode = QString::asprintf("%d", wanted);
-    doc->AppendLines(lines, names, kinds, marks);
-    doc->FillNoteFields(1);
+    if (!doc || !doc->SwitchFormKeepingRows()) return;
+    m_printFormat.m_strFieldMode = QString::number(doc->m_entry.nForm);
     const CKqCellRef keep = m_cur;
     CForthView::InitLayout();
     m_cur = keep;
@@ -352,11 +292,7 @@ bool CDulkpzView::OnEnterKey() {
     if (!doc || m_cur.region != kText || FieldOf(m_cur.column) != CDulkpzDoc::FieldAccount)
         return false;
     const QString code = ReadCurrentText().trimmed();
-    if (!code.isEmpty()) {
-        CZwSubt account(1);
-        account.m_strValues[CZwSubt::KNO] = code;
-        if (account.ReadByQuery(doc->m_pDB, 0) == 1) return false;
-    }
+    if (!code.isEmpty() && LookUpMainAccount(doc->m_pDB, code).exists) return false;
     fw::runCommand(*this, res::ID_ZW_ACCOUNTS);
     return true;
 }

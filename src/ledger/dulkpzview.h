@@ -110,16 +110,6 @@ public:
     int m_nFilling = 0;
 
 private:
-    // What the chart of the main book says about a code: the number of
-    // records with their sub-accounts (0 missing, 1 lowest level), the full
-    // name, the kind and the names of the levels.
-    struct AccountInfo {
-        int count = 0;
-        QString fullName;
-        QString kind;
-        QStringList names;
-    };
-    AccountInfo LookUpAccount(const QString& code) const;
     // IsAccountUnmarked; a database error is shown and counts as marked.
     bool Unmarked(const QString& code);
     void NumberVoucher(int mode);

@@ -9,6 +9,7 @@
 #include "forms/kqgridarea.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/dulkpzview.h"
+#include "ledger/voucheramounts.h"
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -227,9 +228,6 @@ void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
     AppendRows(n);
     m_nTextRows += n;
     InsertRows(at, oldRows - 1, n);
-    const auto plain = [](double value, int decimals) {
-        return ReplaceAll(FormatNumber(value, 0, 0, decimals), QStringLiteral(","), QString());
-    };
     for (int k = 0; k < n; ++k) {
         const CVoucherLine& line = lines.GetAt(k);
         const int row = at + k;
@@ -249,15 +247,15 @@ void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
                     text = line.m_strAccount;
                     break;
                 case CDulkpzDoc::FieldDebit:
-                    if (line.m_nDirection > 0) text = plain(line.m_dAmount, 2);
+                    if (line.m_nDirection > 0) text = PlainNumber(line.m_dAmount, 2);
                     break;
                 case CDulkpzDoc::FieldCredit:
-                    if (line.m_nDirection < 0) text = plain(line.m_dAmount, 2);
+                    if (line.m_nDirection < 0) text = PlainNumber(line.m_dAmount, 2);
                     break;
                 case CDulkpzDoc::FieldQuantity:
                     // A line without a quantity leaves the cell empty: a
                     // committed 0 would zero the amount through the rate.
-                    if (line.m_dQuantity != 0) text = plain(line.m_dQuantity, 4);
+                    if (line.m_dQuantity != 0) text = PlainNumber(line.m_dQuantity, 4);
                     break;
                 default:
                     break;

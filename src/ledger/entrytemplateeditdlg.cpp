@@ -288,10 +288,9 @@ bool CTemplateLineEditDlg::CheckAndSave() {
     line.rule = m_used->isChecked() ? 1 : 0;
     int stored = 0;
     try {
+        const CZwSubt chart(1);
         for (const QString& code : NamedAccountCodes(line.account)) {
-            CZwSubt account(1);
-            account.m_strValues[CZwSubt::KNO] = code;
-            if (account.ReadByQuery(m_db, 0, false) == 0) {
+            if (!chart.LookUp(m_db, code).exists) {
                 Refuse(m_account, QStringLiteral("会计科目(%1)不存在，请重输!").arg(code));
                 return false;
             }

@@ -9,10 +9,10 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "ledger/ledgerbalancecache.h"
-#include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
+#include "ledger/zwsubt.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -130,13 +130,6 @@ void SetReviewState(const QString& month, const QString& number, const QString& 
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_OPNO"), reviewer, month, number, db);
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_MK"), state, month, number, db);
     transaction.commit();
-}
-
-// Accounts of the main chart that are the code or lie below it.
-int CountAccounts(const QString& code, fw::Database* db) {
-    return QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From SUBT Where ") + AccountTreeCondition("KNO"),
-        AccountTreeParams(code));
 }
 
 }  // namespace
@@ -418,17 +411,18 @@ int CVoucherHead::Review(QString& message, const QString& month, const QString& 
     bool debit = false;
     bool credit = false;
     double balance = 0;
+    const CZwSubt chart(1);
     for (const CVoucherLine& line : lines) {
         (line.m_nDirection > 0 ? debit : credit) = true;
         if (line.m_strSummary.isEmpty()) {
             message = prefix + QStringLiteral("有空摘要的分录行，不能复核！");
             return 0;
         }
-        const int accounts = CountAccounts(line.m_strAccount, db);
-        if (accounts != 1) {
+        const AccountFacts account = chart.LookUp(db, line.m_strAccount);
+        if (!account.IsLeaf()) {
             message = prefix + QStringLiteral("科目：") + line.m_strAccount +
-                      (accounts == 0 ? QStringLiteral("不存在，不能复核！")
-                                     : QStringLiteral("非最低级，不能复核！"));
+                      (account.exists ? QStringLiteral("非最低级，不能复核！")
+                                      : QStringLiteral("不存在，不能复核！"));
             return 0;
         }
         balance += line.m_nDirection * line.m_dAmount;

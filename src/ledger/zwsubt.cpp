@@ -40,6 +40,43 @@ QVector<CodeColumn> ReferencingColumns(const CZwSubt& account, bool forRename) {
 
 }  // namespace
 
+AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
+    AccountFacts facts;
+    QStringList path;
+    if (SplitCodePrefixes(path, code, u'-') == 0) return facts;
+    // The accounts on the code's path and below it.
+    QString sql =
+        QStringLiteral("Select KNO,NA,FZ,OP From ") + ChartTable() + QStringLiteral(" Where ");
+    fw::SqlParams params;
+    for (const QString& level : std::as_const(path)) {
+        sql += QStringLiteral("KNO=? Or ");
+        params << level;
+    }
+    sql += AccountTreeCondition(QStringLiteral("KNO"));
+    params << AccountTreeParams(code);
+    facts.levelNames = QStringList(path.size());
+    KQ_Dbset rows(0, 0, 4, db);
+    rows.m_strTextNames = QStringList{QStringLiteral("KNO"), QStringLiteral("NA"),
+                                      QStringLiteral("FZ"), QStringLiteral("OP")};
+    for (rows.Open(sql, params); !rows.IsEOF(); rows.MoveNext()) {
+        const QStringList& v = rows.m_strValues;
+        const QString found = v.at(0).trimmed();
+        const qsizetype level = path.indexOf(found);
+        if (level < 0) {
+            facts.hasSubAccounts = true;
+            continue;
+        }
+        facts.levelNames[level] = v.at(1).trimmed();
+        if (found != code) continue;
+        facts.exists = true;
+        facts.name = v.at(1).trimmed();
+        facts.kind = v.at(2).trimmed();
+        facts.linkMark = v.at(3).trimmed();
+    }
+    if (facts.exists) facts.fullName = facts.levelNames.join(u'/');
+    return facts;
+}
+
 std::unique_ptr<CKqData> CZwSubt::CreateRecord() const {
     return std::make_unique<CZwSubt>(m_nBook);
 }

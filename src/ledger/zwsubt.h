@@ -6,6 +6,21 @@
 
 #include "base/kqdata.h"
 
+// What a chart of accounts says of one account code.
+struct AccountFacts {
+    bool exists = false;          // the code itself is an account
+    bool hasSubAccounts = false;  // accounts lie below the code
+    QString name;                 // NA of the account
+    QString kind;                 // FZ: "0" none, "1" quantities, "2" foreign currency
+    QString linkMark;             // OP: above "0" while the voucher generator links it
+    QString fullName;             // the names of the levels joined by "/"
+    QStringList levelNames;       // the name of each level, empty where none is found
+
+    // An account that lines are posted to: it exists and has no sub-accounts.
+    bool IsLeaf() const { return exists && !hasSubAccounts; }
+    bool IsLinked() const { return linkMark.compare(QLatin1String("0")) > 0; }
+};
+
 // One account of a chart of accounts on the coded-record base: SUBT with
 // its lines in P0 (the main book, selector 1), or XM with its lines in PX
 // (the second book, any other selector). The base reads, inserts, modifies
@@ -15,7 +30,7 @@
 //
 // Errors. RenameCode and the reference counts behind a delete throw
 // fw::DbError (the rename runs in one transaction and leaves nothing half
-// renamed); GetCurrencyName and LoadAccountCodes throw it too. The code
+// renamed); LookUp, GetCurrencyName and LoadAccountCodes throw it too. The code
 // structure helpers touch no database.
 class CZwSubt : public CKqData {
 public:
@@ -37,6 +52,13 @@ public:
     // the target's OP is "1" and the source's is not "0" and the target's
     // code has sub-accounts in the file, the target's OP becomes "0".
     void ReconcileOpMark(fw::Database* db, CZwSubt& target, const CZwSubt& source);
+
+    // What the book's chart says of a code, in one read: whether it is an
+    // account, whether it has sub-accounts, its name, kind, link mark and
+    // full name (only the levels' names for a code that is no account). An
+    // empty code is no account. The one question the voucher's windows and
+    // the voucher store ask of the chart.
+    AccountFacts LookUp(fw::Database* db, const QString& code) const;
 
     // Element i of the array becomes a copy of this record with code i.
     void FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const;

@@ -89,6 +89,7 @@ TEST_F(VoucherViewTest, AnEnteredAccountBringsItsNameAndKindAndMarksWhatIsNoPost
         {"1002-01", u'0', "银行存款/工行", "0", "1002-01"},
         {"1002", u'1', "银行存款", "0", "1002"},  // has sub-accounts
         {"9999", u'1', "", "", "9999"},           // not in the chart
+        {"1221", u'1', "", "", "1221"},           // only its sub-account is
         {"", u'0', "", "", ""},
         {"1221-01", u'0', "", "", ""},  // linked to the generator: removed
     };

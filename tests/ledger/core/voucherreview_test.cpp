@@ -37,6 +37,10 @@ TEST(VoucherReview, RefusalsInTheirOrder) {
          {L::Line("1001", 1, 5), L::Line("1002", -1, 5)},
          "103",
          "科目：1002非最低级，不能复核！"},
+        {"a code that only a sub-account carries",
+         {L::Line("1001", 1, 5), L::Line("3001", -1, 5)},
+         "103",
+         "科目：3001不存在，不能复核！"},
         {"off by 0.0011",
          {L::Line("1001", 1, 0.0021), L::Line("1002-01", -1, 0.001)},
          "103",
@@ -53,6 +57,7 @@ TEST(VoucherReview, RefusalsInTheirOrder) {
     };
     for (const ReviewCase& c : cases) {
         VoucherBook book;
+        book.AddAccount("3001-01");  // without its parent 3001
         if (!c.lines.empty()) {
             CVoucherLineArray lines;
             for (const CVoucherLine& line : c.lines) lines.Add(line);
