@@ -9,9 +9,8 @@
 #include <algorithm>
 
 #include "base/kqutil.h"
-#include "base/rootapp.h"
+#include "base/printersettings.h"
 #include "platform/db/dberror.h"
-#include "platform/sys/application.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
@@ -357,7 +356,7 @@ void CKqListCtrl::OnPageSetup() {
 }
 
 void CKqListCtrl::OnPrintSetup() {
-    if (auto* app = dynamic_cast<CRootApp*>(fw::Application::instance())) app->OnFilePrintSetup();
+    AppPrinterSettings().OnFilePrintSetup();
 }
 
 // --- commands
