@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 class QPaintDevice;
 

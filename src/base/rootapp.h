@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/printersettings.h"
+#include "platform/print/printersettings.h"
 #include "platform/sys/application.h"
 #include "platform/ui/commands.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/printersettings.h"
+#include "platform/print/printersettings.h"
 #include "platform/ui/fonts.h"
 
 using namespace kqgrid;

@@ -7,7 +7,7 @@
 #include <QVector>
 
 #include "base/kqpairarray.h"
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 #include "shell/kqprintformat.h"
 
 class QPainter;

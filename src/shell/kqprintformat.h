@@ -6,7 +6,7 @@
 
 #include "base/kqtabledef.h"
 #include "platform/db/database.h"
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 // The print format of one printable form in one of its templates: page
 // set-up, four fonts with their colours, two line colours and the widths of

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <array>
 
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 #include "ui/kqdlg.h"
 
 class QButtonGroup;

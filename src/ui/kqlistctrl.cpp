@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "base/kqutil.h"
-#include "base/printersettings.h"
 #include "platform/db/dberror.h"
+#include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/kqpathutil.h"
-#include "base/printersettings.h"
 #include "platform/print/printdc.h"
+#include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 

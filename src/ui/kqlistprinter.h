@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/db/database.h"
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 #include "ui/kqlistprintsettings.h"
 #include "ui/kqspecialprinter.h"
 

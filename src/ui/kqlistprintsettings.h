@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/db/database.h"
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 // The look of a printed list, kept per list in SysCsTab of the list's data
 // file: group 9002, CsN the print id, CsNa a code, CsVal the value. Lengths

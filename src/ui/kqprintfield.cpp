@@ -5,7 +5,7 @@
 #include "base/smallutil.h"
 #include "platform/print/printdc.h"
 #include "platform/sys/gbk.h"
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "base/kqparam.h"
-#include "base/printersettings.h"
 #include "base/smallutil.h"
 #include "platform/print/printdc.h"
 #include "platform/print/printers.h"
+#include "platform/print/printersettings.h"
 #include "platform/print/printpreview.h"
 #include "platform/sys/application.h"
 #include "platform/sys/gbk.h"

@@ -8,11 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "base/printersettings.h"
 #include "forms/kqformview.h"
 #include "forms/kqgridarea.h"
 #include "forms/kqgridcliptext.h"
 #include "platform/print/printdc.h"
+#include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/commands.h"

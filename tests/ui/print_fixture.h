@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "base/kqparam.h"
-#include "base/printersettings.h"
 #include "platform/db/database.h"
 #include "platform/print/printers.h"
+#include "platform/print/printersettings.h"
 #include "platform/print_pdf.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"

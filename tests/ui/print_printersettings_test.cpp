@@ -5,7 +5,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
-#include "base/printersettings.h"
+#include "platform/print/printersettings.h"
 #include "ui/print_fixture.h"
 
 namespace {

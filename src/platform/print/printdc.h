@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 class QPaintDevice;
 

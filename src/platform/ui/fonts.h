@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ui/logfont.h"
+#include "platform/sys/logfont.h"
 
 // Fonts by the system's names. The system names its fonts as the Chinese
 // Windows fonts (宋体, 黑体, 楷体_GB2312, 仿宋_GB2312 ...); each of them is

@@ -1,4 +1,4 @@
-#include "base/printersettings.h"
+#include "platform/print/printersettings.h"
 
 #include <QPrinter>
 #include <cstdlib>
