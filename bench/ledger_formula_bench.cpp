@@ -15,7 +15,7 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 // The accounting product: its identity, its modules and the commands of the
 // ledger's settings menu with the entry-template variables.

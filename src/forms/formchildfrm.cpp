@@ -8,7 +8,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mainframe.h"
 #include "res/menus.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
 #include "res/menus.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "forms/kqgridarea.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/outbox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/outbox.h"
 
 using namespace kqgrid;
 

@@ -15,9 +15,9 @@
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
 #include "res/strings.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "res/menus.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 using namespace kqgrid;
 

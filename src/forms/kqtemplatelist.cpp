@@ -4,7 +4,7 @@
 #include "forms/kqdoctemplate.h"
 #include "platform/db/database.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 CKqTemplateList::CKqTemplateList(QWidget* parent) : CKqListCtrl(parent) {}
 

@@ -9,7 +9,7 @@
 #include "generator/filepattern.h"
 #include "generator/relatedread.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

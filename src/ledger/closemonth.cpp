@@ -6,8 +6,8 @@
 #include "ledger/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "shell/ui/kqapp.h"
 #include "shell/yearfileheader.h"
 
 namespace {

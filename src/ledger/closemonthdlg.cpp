@@ -8,7 +8,7 @@
 
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 CCloseMonthDlg::CCloseMonthDlg(fw::Database* db, QWidget* parent)
     : CKqDlg(kTemplateId, parent), m_closing(db), m_field(new QLineEdit(this)) {

@@ -10,9 +10,9 @@
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/outbox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/outbox.h"
 #include "shell/yearfileheader.h"
 #include "ui/kqwaitcursor.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqperiodlist.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "shell/ui/kqapp.h"
 
 using namespace kqgrid;
 

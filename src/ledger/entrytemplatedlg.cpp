@@ -17,7 +17,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

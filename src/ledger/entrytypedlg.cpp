@@ -14,7 +14,7 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"

@@ -17,8 +17,8 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
 #include "shell/kqperiodlist.h"
+#include "shell/ui/kqapp.h"
 #include "shell/yearfileheader.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorinfo.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqprogressdlg.h"
 #include "ui/kqwaitcursor.h"
 

@@ -14,9 +14,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/view.h"
-#include "shell/kqapp.h"
 #include "shell/kqprintformat.h"
 #include "shell/kqvar.h"
+#include "shell/ui/kqapp.h"
 #include "shell/yeardatafile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "ledger/ledgersql.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

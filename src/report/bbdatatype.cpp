@@ -14,8 +14,8 @@
 #include "report/kqbbgroupdlgs.h"
 #include "report/kqbbtables.h"
 #include "report/kqbbtree.h"
-#include "shell/kqapp.h"
 #include "shell/kqvar.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/sys/archivestream.h"
 #include "platform/sys/interaction.h"
 #include "report/kqbbdata.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "report/kqbbdata.h"
 #include "report/kqbbdoc.h"
 #include "report/kqbbsavedlg.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "platform/db/database.h"
-#include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
+#include "shell/ui/kqapp.h"
 #include "shell/yearfileheader.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "report/bbdatatype.h"
 #include "report/kqbbsavedlg.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqwaitcursor.h"
 

@@ -18,7 +18,7 @@
 #include "report/kqbbcatalogentry.h"
 #include "report/kqbbdoc.h"
 #include "report/kqbbpassworddlg.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqbusyindicator.h"
 
 namespace {

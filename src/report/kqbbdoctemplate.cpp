@@ -8,9 +8,9 @@
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
 #include "report/kqbbdoc.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
-#include "shell/outbox.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
+#include "shell/ui/outbox.h"
 #include "ui/kqchildfrm.h"
 #include "ui/kqwaitcursor.h"
 

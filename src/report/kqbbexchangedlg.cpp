@@ -13,7 +13,7 @@
 #include "base/smallutil.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 

@@ -10,7 +10,7 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "report/caculatechild.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/kqdbset.h"
 #include "base/smallutil.h"
 #include "platform/db/sqltext.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqedit.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "report/kqbbpassworddlg.h"
 #include "report/kqbbsavedlg.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqtabledef.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

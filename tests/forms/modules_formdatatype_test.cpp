@@ -2,7 +2,7 @@
 
 #include "base/kqdbset.h"
 #include "forms/formdatatype.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"

@@ -17,8 +17,8 @@
 #include "report/kqbbpassworddlg.h"
 #include "report/kqbbsavedlg.h"
 #include "report/report_windows.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 

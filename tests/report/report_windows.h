@@ -10,7 +10,7 @@
 #include "report/bbdatatype.h"
 #include "report/core/report_books.h"
 #include "report/kqbbdoc.h"
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 
 namespace kqtest {

@@ -5,7 +5,7 @@
 #include "platform/ui/mainframe.h"
 #include "res/commandids.h"
 #include "res/menus.h"
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"

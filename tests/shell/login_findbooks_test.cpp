@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "env_fixture.h"
-#include "shell/kqapp.h"
-#include "shell/kqfindbooksdlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqfindbooksdlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"

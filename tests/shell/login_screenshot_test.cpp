@@ -9,8 +9,8 @@
 
 #include "env_fixture.h"
 #include "platform/ui/fonts.h"
-#include "shell/kqapp.h"
-#include "shell/opendatafiledlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/opendatafiledlg.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"

@@ -6,8 +6,8 @@
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "platform/db/dberror.h"
-#include "shell/kqapp.h"
 #include "shell/kqprintformat.h"
+#include "shell/ui/kqapp.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
 

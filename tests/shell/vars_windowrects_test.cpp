@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "base/kqparam.h"
-#include "shell/kqapp.h"
-#include "shell/kqwindowrects.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqwindowrects.h"
 #include "support/tempdir.h"
 
 namespace {

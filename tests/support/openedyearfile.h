@@ -10,8 +10,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
+#include "shell/ui/kqapp.h"
 
 namespace kqtest {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace kqtest {
 

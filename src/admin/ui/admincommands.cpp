@@ -1,8 +1,8 @@
 #include "admin/ui/admincommands.h"
 
 #include "admin/ui/operatorrightsdlg.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
 
 void CKqAdminCommands::OperatorsAndRights(CKqApp& app) {
     QStringList codes, names;

@@ -2,8 +2,8 @@
 
 #include "app/kqaccountapp.h"
 #include "res/commandids.h"
-#include "shell/kqapp.h"
-#include "shell/kqcommandrule.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqcommandrule.h"
 
 namespace {
 

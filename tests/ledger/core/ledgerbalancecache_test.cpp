@@ -10,7 +10,7 @@
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
 #include "ledgerbook.h"
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "base/kqdbset.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
-#include "shell/kqapp.h"
 #include "shell/kqvar.h"
+#include "shell/ui/kqapp.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 

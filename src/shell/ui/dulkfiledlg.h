@@ -5,8 +5,8 @@
 
 #include "platform/ui/dialog.h"
 #include "shell/kqenvironment.h"
-#include "shell/kqlogin.h"
 #include "shell/operatorinfo.h"
+#include "shell/ui/kqlogin.h"
 
 class QCheckBox;
 class QComboBox;

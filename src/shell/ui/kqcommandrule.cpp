@@ -1,4 +1,4 @@
-#include "shell/kqcommandrule.h"
+#include "shell/ui/kqcommandrule.h"
 
 #include "shell/kqenvironment.h"
 #include "shell/yeardatafile.h"

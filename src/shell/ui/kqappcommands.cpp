@@ -4,11 +4,11 @@
 
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
-#include "shell/kqaboutdlg.h"
-#include "shell/kqapp.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqtemplatebox.h"
-#include "shell/newyearfiledlg.h"
+#include "shell/ui/kqaboutdlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
+#include "shell/ui/newyearfiledlg.h"
 #include "ui/kqdlg.h"
 
 void ReportFeatureMissing(const QString& feature) {

@@ -1,4 +1,4 @@
-#include "shell/kqmainfrm.h"
+#include "shell/ui/kqmainfrm.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -20,9 +20,9 @@
 #include "platform/sys/programfiles.h"
 #include "platform/ui/childframe.h"
 #include "res/menus.h"
-#include "shell/kqapp.h"
-#include "shell/kqtemplatebox.h"
-#include "shell/outbox.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqtemplatebox.h"
+#include "shell/ui/outbox.h"
 #include "ui/kqdlg.h"
 
 namespace {

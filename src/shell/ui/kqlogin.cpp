@@ -1,4 +1,4 @@
-#include "shell/kqlogin.h"
+#include "shell/ui/kqlogin.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -8,14 +8,14 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
-#include "shell/dulkfiledlg.h"
-#include "shell/kqapp.h"
 #include "shell/kqlogtask.h"
-#include "shell/kqmainfrm.h"
-#include "shell/kqpassworddlg.h"
 #include "shell/kqperiodlist.h"
-#include "shell/kqtemplatebox.h"
-#include "shell/opendatafiledlg.h"
+#include "shell/ui/dulkfiledlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqpassworddlg.h"
+#include "shell/ui/kqtemplatebox.h"
+#include "shell/ui/opendatafiledlg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/outbox.h"
+#include "shell/ui/outbox.h"
 
 #include <QListWidget>
 

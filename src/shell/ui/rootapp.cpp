@@ -1,4 +1,4 @@
-#include "base/rootapp.h"
+#include "shell/ui/rootapp.h"
 
 #include "res/commandids.h"
 

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqtemplatebox.h"
 #include "ui/kqbar.h"
 
 class QListWidget;

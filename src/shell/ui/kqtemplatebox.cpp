@@ -1,4 +1,4 @@
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqtemplatebox.h"
 
 #include <QApplication>
 #include <QFontDatabase>

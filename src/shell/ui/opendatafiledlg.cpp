@@ -1,4 +1,4 @@
-#include "shell/opendatafiledlg.h"
+#include "shell/ui/opendatafiledlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,11 +16,11 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/folderwalk.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
-#include "shell/kqfindbooksdlg.h"
-#include "shell/kqlogin.h"
-#include "shell/kqpassworddlg.h"
-#include "shell/newyearfiledlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqfindbooksdlg.h"
+#include "shell/ui/kqlogin.h"
+#include "shell/ui/kqpassworddlg.h"
+#include "shell/ui/newyearfiledlg.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 #include "ui/kqfolderdlg.h"

@@ -1,4 +1,4 @@
-#include "shell/newyearfiledlg.h"
+#include "shell/ui/newyearfiledlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +14,12 @@
 #include "base/kqparam.h"
 #include "base/smallutil.h"
 #include "platform/db/dberror.h"
-#include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
-#include "shell/kqlogin.h"
 #include "shell/kqlogtask.h"
-#include "shell/kqpassworddlg.h"
 #include "shell/operatorinfo.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqlogin.h"
+#include "shell/ui/kqpassworddlg.h"
 #include "shell/yeardatafile.h"
 #include "shell/yearfileheader.h"
 #include "ui/kqbusyindicator.h"

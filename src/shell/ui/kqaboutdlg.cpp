@@ -1,4 +1,4 @@
-#include "shell/kqaboutdlg.h"
+#include "shell/ui/kqaboutdlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/kqapp.h"
+#include "shell/ui/kqapp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,10 +11,10 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
 #include "platform/ui/doctemplate.h"
-#include "shell/kqlogin.h"
-#include "shell/kqmainfrm.h"
 #include "shell/kqperiodlist.h"
-#include "shell/kqtemplatebox.h"
+#include "shell/ui/kqlogin.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqtemplatebox.h"
 #include "shell/yeardatafile.h"
 #include "ui/kqcatalogdlg.h"
 

@@ -1,4 +1,4 @@
-#include "shell/kqfindbooksdlg.h"
+#include "shell/ui/kqfindbooksdlg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,9 +9,9 @@
 #include <QPushButton>
 
 #include "platform/sys/files.h"
-#include "shell/kqapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
+#include "shell/ui/kqapp.h"
 #include "ui/kqedit.h"
 #include "ui/kqfolderdlg.h"
 

@@ -12,13 +12,13 @@
 #include "base/kqdatatype.h"
 #include "base/kqmdbbak.h"
 #include "base/kqparam.h"
-#include "base/rootapp.h"
 #include "platform/db/database.h"
 #include "platform/sys/desktopapp.h"
-#include "shell/kqcommandrule.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
-#include "shell/kqwindowrects.h"
+#include "shell/ui/kqcommandrule.h"
+#include "shell/ui/kqwindowrects.h"
+#include "shell/ui/rootapp.h"
 #include "ui/kqrecorddlg.h"
 
 class CCaculate;

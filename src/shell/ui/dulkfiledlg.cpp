@@ -1,4 +1,4 @@
-#include "shell/dulkfiledlg.h"
+#include "shell/ui/dulkfiledlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +14,9 @@
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
-#include "shell/kqapp.h"
-#include "shell/kqfindbooksdlg.h"
-#include "shell/newyearfiledlg.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqfindbooksdlg.h"
+#include "shell/ui/newyearfiledlg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/kqpassworddlg.h"
+#include "shell/ui/kqpassworddlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/kqwindowrects.h"
+#include "shell/ui/kqwindowrects.h"
 
 #include <QApplication>
 #include <QScreen>
