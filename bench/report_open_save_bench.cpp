@@ -10,7 +10,7 @@
 
 #include "platform/db/database.h"
 #include "report/core/report_books.h"
-#include "report/kqbbdoc.h"
+#include "report/ui/kqbbdoc.h"
 #include "support/scriptedinteraction.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVector>
 
 #include "ledger/entrytemplate.h"
-#include "report/kqbbgroupdlgs.h"
+#include "report/ui/kqbbgroupdlgs.h"
 #include "ui/kqdlg.h"
 
 class CEntryTemplateDlg;

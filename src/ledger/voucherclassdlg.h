@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ledger/voucherclass.h"
-#include "report/kqbbgroupdlgs.h"
+#include "report/ui/kqbbgroupdlgs.h"
 #include "ui/kqdlg.h"
 
 class CKqEdit;

@@ -7,7 +7,7 @@
 #include "ledger/entrytypedlg.h"
 #include "ledger/ledgertables.h"
 #include "platform/ui/commands.h"
-#include "report/kqvartabledlg.h"
+#include "report/ui/kqvartabledlg.h"
 #include "res/commandids.h"
 #include "shell/env_fixture.h"
 #include "shell/kqvar.h"

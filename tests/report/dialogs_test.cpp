@@ -7,9 +7,9 @@
 #include <QComboBox>
 
 #include "core/report_books.h"
-#include "report/kqbbgroupdlgs.h"
-#include "report/kqbbpassworddlg.h"
-#include "report/kqbbsavedlg.h"
+#include "report/ui/kqbbgroupdlgs.h"
+#include "report/ui/kqbbpassworddlg.h"
+#include "report/ui/kqbbsavedlg.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 

@@ -12,11 +12,11 @@
 #include <QToolBar>
 
 #include "platform/sys/gbk.h"
-#include "report/kqbbdoc.h"
-#include "report/kqbbdoctemplate.h"
-#include "report/kqbbpassworddlg.h"
-#include "report/kqbbsavedlg.h"
 #include "report/report_windows.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbdoctemplate.h"
+#include "report/ui/kqbbpassworddlg.h"
+#include "report/ui/kqbbsavedlg.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "support/scriptedinteraction.h"

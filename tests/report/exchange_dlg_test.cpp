@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "core/tree_books.h"
-#include "report/kqbbexchangedlg.h"
+#include "report/ui/kqbbexchangedlg.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"

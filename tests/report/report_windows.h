@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/doctemplate.h"
-#include "report/bbdatatype.h"
 #include "report/core/report_books.h"
-#include "report/kqbbdoc.h"
+#include "report/ui/bbdatatype.h"
+#include "report/ui/kqbbdoc.h"
 #include "shell/ui/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 

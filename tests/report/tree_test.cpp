@@ -8,9 +8,9 @@
 
 #include "core/tree_books.h"
 #include "platform/ui/clipboard.h"
-#include "report/kqbbpassworddlg.h"
-#include "report/kqbbsavedlg.h"
-#include "report/kqbbtree.h"
+#include "report/ui/kqbbpassworddlg.h"
+#include "report/ui/kqbbsavedlg.h"
+#include "report/ui/kqbbtree.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqutil.h"
-#include "report/kqvartabledlg.h"
+#include "report/ui/kqvartabledlg.h"
 #include "support/scriptedinteraction.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqutil.h"
-#include "report/kqvartabledlg.h"
+#include "report/ui/kqvartabledlg.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "base/smallutil.h"
-#include "report/kqbbdoc.h"
+#include "report/ui/kqbbdoc.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "reportview/ui/kqbbwindows.h"
 
-#include "report/kqbbdoctemplate.h"
+#include "report/ui/kqbbdoctemplate.h"
 #include "reportview/ui/kqbbchildfrm.h"
 #include "reportview/ui/kqbbview.h"
 

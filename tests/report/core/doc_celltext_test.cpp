@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/kqbbdoc.h"
 #include "report/kqbbdocstate.h"
+#include "report/ui/kqbbdoc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/dbfunctions.h"
 #include "platform/sys/clock.h"
-#include "report/kqbbdoctemplate.h"
+#include "report/ui/kqbbdoctemplate.h"
 #include "report_books.h"
 #include "shell/kqvar.h"
 #include "support/scriptedinteraction.h"

@@ -11,8 +11,8 @@
 
 #include "base/kqdbset.h"
 #include "platform/db/database.h"
-#include "report/bbdatatype.h"
 #include "report/kqbbdata.h"
+#include "report/ui/bbdatatype.h"
 #include "shell/kqlogtask.h"
 #include "shell/ui/kqapp.h"
 #include "support/openedyearfile.h"

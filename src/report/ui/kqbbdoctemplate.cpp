@@ -1,4 +1,4 @@
-#include "report/kqbbdoctemplate.h"
+#include "report/ui/kqbbdoctemplate.h"
 
 #include <QStatusBar>
 #include <QToolBar>
@@ -7,7 +7,7 @@
 #include "platform/ui/childframe.h"
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
-#include "report/kqbbdoc.h"
+#include "report/ui/kqbbdoc.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/outbox.h"

@@ -16,8 +16,8 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mainframe.h"
 #include "report/kqbbcatalogentry.h"
-#include "report/kqbbdoc.h"
-#include "report/kqbbpassworddlg.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbpassworddlg.h"
 #include "shell/ui/kqapp.h"
 #include "ui/kqbusyindicator.h"
 

@@ -1,4 +1,4 @@
-#include "report/kqvartabledlg.h"
+#include "report/ui/kqvartabledlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "report/kqbbsavedlg.h"
+#include "report/ui/kqbbsavedlg.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

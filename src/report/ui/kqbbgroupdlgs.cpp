@@ -1,4 +1,4 @@
-#include "report/kqbbgroupdlgs.h"
+#include "report/ui/kqbbgroupdlgs.h"
 
 #include <QComboBox>
 #include <QGridLayout>

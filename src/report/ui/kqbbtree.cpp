@@ -1,4 +1,4 @@
-#include "report/kqbbtree.h"
+#include "report/ui/kqbbtree.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -9,12 +9,12 @@
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
-#include "report/bbdatatype.h"
 #include "report/kqbbdata.h"
-#include "report/kqbbdoc.h"
-#include "report/kqbbexchangedlg.h"
-#include "report/kqbbpassworddlg.h"
-#include "report/kqbbsavedlg.h"
+#include "report/ui/bbdatatype.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbexchangedlg.h"
+#include "report/ui/kqbbpassworddlg.h"
+#include "report/ui/kqbbsavedlg.h"
 #include "res/commandids.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"

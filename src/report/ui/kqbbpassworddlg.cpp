@@ -1,4 +1,4 @@
-#include "report/kqbbpassworddlg.h"
+#include "report/ui/kqbbpassworddlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "report/bbdatatype.h"
+#include "report/ui/bbdatatype.h"
 
 #include <QLabel>
 
@@ -7,13 +7,13 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "report/caculatechild.h"
-#include "report/kqbbdoc.h"
-#include "report/kqbbdoctemplate.h"
-#include "report/kqbbfiledialog.h"
 #include "report/kqbbfunctions.h"
-#include "report/kqbbgroupdlgs.h"
 #include "report/kqbbtables.h"
-#include "report/kqbbtree.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbdoctemplate.h"
+#include "report/ui/kqbbfiledialog.h"
+#include "report/ui/kqbbgroupdlgs.h"
+#include "report/ui/kqbbtree.h"
 #include "shell/kqvar.h"
 #include "shell/ui/kqapp.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "report/bbexchange.h"
-#include "report/kqbbtree.h"
+#include "report/ui/kqbbtree.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqdlg.h"
 #include "ui/kqlistctrl.h"

@@ -1,4 +1,4 @@
-#include "report/kqbbfiledialog.h"
+#include "report/ui/kqbbfiledialog.h"
 
 CKqbbFileDialog::CKqbbFileDialog(const QString& filter, const QString& defaultExt,
                                  const QString& title) {

@@ -14,11 +14,11 @@
 #include "platform/db/database.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
-#include "report/bbdatatype.h"
 #include "report/kqbbcatalogentry.h"
 #include "report/kqbbdata.h"
-#include "report/kqbbdoc.h"
-#include "report/kqbbsavedlg.h"
+#include "report/ui/bbdatatype.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbsavedlg.h"
 #include "shell/ui/kqapp.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "report/kqbbexchangedlg.h"
+#include "report/ui/kqbbexchangedlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

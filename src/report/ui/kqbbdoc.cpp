@@ -1,7 +1,7 @@
 // The life of a report document: new, open, the modified test and the
 // prompt before closing, the save road between file and database, the
 // title, saving as text and closing.
-#include "report/kqbbdoc.h"
+#include "report/ui/kqbbdoc.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,8 @@
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/mainframe.h"
-#include "report/bbdatatype.h"
-#include "report/kqbbsavedlg.h"
+#include "report/ui/bbdatatype.h"
+#include "report/ui/kqbbsavedlg.h"
 #include "res/commandids.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
