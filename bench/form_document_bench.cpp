@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/kqdoc.h"
+#include "forms/ui/kqdoc.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "shell/yeardatafile.h"

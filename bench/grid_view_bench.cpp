@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "forms/kqformview.h"
+#include "forms/ui/kqformview.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "forms/kqdoc.h"
+#include "forms/ui/kqdoc.h"
 #include "ledger/voucherline.h"
 
 class QListWidget;

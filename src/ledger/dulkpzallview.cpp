@@ -8,7 +8,7 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
-#include "forms/formdatatype.h"
+#include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
 #include "ledger/dulkpzalldoc.h"
 #include "platform/print/printdc.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "forms/forthview.h"
+#include "forms/ui/forthview.h"
 
 class CDulkpzAllDoc;
 

@@ -6,7 +6,7 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "forms/formdatatype.h"
+#include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
 #include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "forms/forthview.h"
+#include "forms/ui/forthview.h"
 #include "ledger/voucherline.h"
 
 class QMenu;

@@ -5,8 +5,8 @@
 #include <QMenu>
 
 #include "base/kqutil.h"
-#include "forms/kqdoc.h"
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqdoc.h"
+#include "forms/ui/kqgridarea.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/dulkpzview.h"
 #include "ledger/voucheramounts.h"

@@ -13,7 +13,7 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "forms/kqdoc.h"
+#include "forms/ui/kqdoc.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"

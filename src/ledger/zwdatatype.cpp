@@ -1,9 +1,9 @@
 #include "ledger/zwdatatype.h"
 
 #include "base/kqdbset.h"
-#include "forms/formchildfrm.h"
-#include "forms/kqdoc.h"
-#include "forms/kqdoctemplate.h"
+#include "forms/ui/formchildfrm.h"
+#include "forms/ui/kqdoc.h"
+#include "forms/ui/kqdoctemplate.h"
 #include "ledger/dulkpzalldoc.h"
 #include "ledger/dulkpzallview.h"
 #include "ledger/dulkpzdoc.h"

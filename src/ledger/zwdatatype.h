@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/formdatatype.h"
+#include "forms/ui/formdatatype.h"
 
 // The general-ledger module (module number 1, menu resource 309, tab
 // "复式账"): it registers the ledger's document templates, creates and

@@ -12,11 +12,11 @@
 #include <QToolBar>
 
 #include "base/kqdbset.h"
-#include "forms/formchildfrm.h"
-#include "forms/formdatatype.h"
-#include "forms/kqdoc.h"
-#include "forms/kqdoctemplate.h"
-#include "forms/kqtemplatelist.h"
+#include "forms/ui/formchildfrm.h"
+#include "forms/ui/formdatatype.h"
+#include "forms/ui/kqdoc.h"
+#include "forms/ui/kqdoctemplate.h"
+#include "forms/ui/kqtemplatelist.h"
 #include "platform/ui/view.h"
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"

@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "forms/kqformview.h"
-#include "forms/kqgridarea.h"
 #include "forms/kqgridcliptext.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/print/printdc.h"
 #include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"

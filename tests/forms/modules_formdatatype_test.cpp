@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqdbset.h"
-#include "forms/formdatatype.h"
+#include "forms/ui/formdatatype.h"
 #include "shell/ui/kqapp.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"

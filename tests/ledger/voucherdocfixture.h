@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
-#include "forms/kqdoctemplate.h"
+#include "forms/ui/kqdoctemplate.h"
 #include "ledger/dulkpzdoc.h"
 #include "ledger/entrytype.h"
 #include "ledger/vouchergeneratorlink.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqdbset.h"
-#include "forms/kqdoctemplate.h"
+#include "forms/ui/kqdoctemplate.h"
 #include "ledger/ledgertables.h"
 #include "ledger/zwdatatype.h"
 #include "shell/kqprintformat.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/kqdbset.h"
-#include "forms/kqdoc.h"
 #include "forms/kqdocsettings.h"
+#include "forms/ui/kqdoc.h"
 #include "platform/db/database.h"
 #include "platform/sys/gbk.h"
 #include "shell/yeardatafile.h"

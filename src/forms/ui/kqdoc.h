@@ -7,8 +7,8 @@
 
 #include "base/kqstringarray.h"
 #include "base/stringrowarray.h"
-#include "forms/kqdoctemplate.h"
 #include "forms/kqformdef.h"
+#include "forms/ui/kqdoctemplate.h"
 #include "platform/ui/document.h"
 
 namespace fw {

@@ -4,9 +4,9 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "forms/kqformview.h"
-#include "forms/kqgridarea.h"
 #include "forms/kqgridcliptext.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"

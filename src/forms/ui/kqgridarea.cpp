@@ -1,10 +1,10 @@
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqgridarea.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-#include "forms/kqformview.h"
+#include "forms/ui/kqformview.h"
 
 CKqGridArea::CKqGridArea(CKqFormView* view) : QAbstractScrollArea(view), m_view(view) {
     setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,5 @@
 // The grid view's life cycle, layout, scrolling, focus and commands.
-#include "forms/kqformview.h"
+#include "forms/ui/kqformview.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/print/printdc.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "forms/kqformundo.h"
-#include "forms/kqgridgeometry.h"
+#include "forms/ui/kqgridgeometry.h"
 #include "platform/ui/view.h"
 
 class CKqEnvironment;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "base/kqutil.h"
-#include "forms/kqformview.h"
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/sys/gbk.h"
 
 using namespace kqgrid;

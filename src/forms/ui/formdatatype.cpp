@@ -1,13 +1,13 @@
-#include "forms/formdatatype.h"
+#include "forms/ui/formdatatype.h"
 
 #include <QMenu>
 #include <memory>
 
 #include "base/kqparam.h"
-#include "forms/formchildfrm.h"
-#include "forms/kqdoc.h"
-#include "forms/kqdoctemplate.h"
-#include "forms/kqtemplatelist.h"
+#include "forms/ui/formchildfrm.h"
+#include "forms/ui/kqdoc.h"
+#include "forms/ui/kqdoctemplate.h"
+#include "forms/ui/kqtemplatelist.h"
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
 #include "res/menus.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "forms/kqformview.h"
+#include "forms/ui/kqformview.h"
 
 class CKqDoc;
 class CKqFormNote;

@@ -1,4 +1,4 @@
-#include "forms/kqgridgeometry.h"
+#include "forms/ui/kqgridgeometry.h"
 
 #include <QFontMetrics>
 #include <algorithm>

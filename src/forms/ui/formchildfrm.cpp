@@ -1,4 +1,4 @@
-#include "forms/formchildfrm.h"
+#include "forms/ui/formchildfrm.h"
 
 #include <QLabel>
 #include <QMdiArea>

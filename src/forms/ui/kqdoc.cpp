@@ -1,4 +1,4 @@
-#include "forms/kqdoc.h"
+#include "forms/ui/kqdoc.h"
 
 #include <QStatusBar>
 #include <QToolBar>
@@ -9,7 +9,7 @@
 #include "base/smallutil.h"
 #include "forms/kqdocsettings.h"
 #include "forms/kqformcaculate.h"
-#include "forms/kqtemplatelist.h"
+#include "forms/ui/kqtemplatelist.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/gbk.h"

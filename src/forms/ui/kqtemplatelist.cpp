@@ -1,7 +1,7 @@
-#include "forms/kqtemplatelist.h"
+#include "forms/ui/kqtemplatelist.h"
 
-#include "forms/formdatatype.h"
-#include "forms/kqdoctemplate.h"
+#include "forms/ui/formdatatype.h"
+#include "forms/ui/kqdoctemplate.h"
 #include "platform/db/database.h"
 #include "res/commandids.h"
 #include "shell/ui/kqapp.h"

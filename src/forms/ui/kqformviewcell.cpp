@@ -5,8 +5,8 @@
 #include <QRegion>
 
 #include "base/kqutil.h"
-#include "forms/kqformview.h"
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/sys/gbk.h"
 #include "platform/ui/fonts.h"
 

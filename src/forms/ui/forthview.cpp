@@ -1,14 +1,14 @@
 // The grid bound to its form document: layout, cell exchange, cell drawing
 // and the total row.
-#include "forms/forthview.h"
+#include "forms/ui/forthview.h"
 
 #include <QListWidget>
 #include <QPainter>
 
 #include "base/kqutil.h"
-#include "forms/kqdoc.h"
 #include "forms/kqformdef.h"
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqdoc.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
 #include "shell/ui/kqapp.h"

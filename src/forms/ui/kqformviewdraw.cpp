@@ -2,8 +2,8 @@
 // frame, the selection, aligned note texts and the current cell's editor.
 #include <QPainter>
 
-#include "forms/kqformview.h"
-#include "forms/kqgridarea.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "platform/print/printdc.h"
 #include "platform/sys/gbk.h"
 #include "platform/ui/fonts.h"

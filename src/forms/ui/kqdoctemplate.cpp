@@ -1,11 +1,11 @@
-#include "forms/kqdoctemplate.h"
+#include "forms/ui/kqdoctemplate.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "forms/formchildfrm.h"
-#include "forms/kqdoc.h"
+#include "forms/ui/formchildfrm.h"
+#include "forms/ui/kqdoc.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/childframe.h"
