@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "ledger/ledgertables.h"
-#include "ledger/voucherlistdlg.h"
+#include "ledger/ui/voucherlistdlg.h"
 #include "platform/db/database.h"
 #include "shell/yeardatafile.h"
 

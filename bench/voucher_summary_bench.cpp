@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "base/kqdbset.h"
-#include "ledger/dulkpzalldoc.h"
+#include "ledger/ui/dulkpzalldoc.h"
 #include "ledgerbookgen.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"

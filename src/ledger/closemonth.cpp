@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/kqdbset.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"

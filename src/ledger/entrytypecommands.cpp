@@ -2,8 +2,8 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "ledger/ui/zwdatatype.h"
 #include "ledger/voucherhead.h"
-#include "ledger/zwdatatype.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
 

@@ -15,9 +15,9 @@
 
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
-#include "ledger/entrytemplatedlg.h"
-#include "ledger/entrytemplateeditdlg.h"
 #include "ledger/ledgertables.h"
+#include "ledger/ui/entrytemplatedlg.h"
+#include "ledger/ui/entrytemplateeditdlg.h"
 #include "platform/db/database.h"
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"

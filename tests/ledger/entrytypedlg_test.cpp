@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "base/kqutil.h"
-#include "ledger/entrytypedlg.h"
+#include "ledger/ui/entrytypedlg.h"
 #include "ledgerapp.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"

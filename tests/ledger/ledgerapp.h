@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 #include "base/kqdbset.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "support/openedyearfile.h"
 #include "support/tempdir.h"

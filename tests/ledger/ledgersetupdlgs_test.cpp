@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "base/kqutil.h"
-#include "ledger/closemonthdlg.h"
 #include "ledger/ledgertables.h"
-#include "ledger/voucherclassdlg.h"
+#include "ledger/ui/closemonthdlg.h"
+#include "ledger/ui/voucherclassdlg.h"
 #include "ledgerapp.h"
 #include "res/commandids.h"
 #include "shell/yeardatafile.h"

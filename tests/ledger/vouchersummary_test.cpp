@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include "ledger/dulkpzalldoc.h"
-#include "ledger/dulkpzallview.h"
+#include "ledger/ui/dulkpzalldoc.h"
+#include "ledger/ui/dulkpzallview.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ledger/dulkpzview.h"
 #include "ledger/exchangerate.h"
+#include "ledger/ui/dulkpzview.h"
 #include "voucherdocfixture.h"
 
 namespace {

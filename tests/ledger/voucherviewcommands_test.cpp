@@ -5,7 +5,7 @@
 
 #include <QMenu>
 
-#include "ledger/dulkpzview.h"
+#include "ledger/ui/dulkpzview.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "voucherdocfixture.h"

@@ -5,7 +5,7 @@
 #include "base/kqdbset.h"
 #include "forms/ui/kqdoctemplate.h"
 #include "ledger/ledgertables.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "shell/kqprintformat.h"
 #include "shell/kqvar.h"
 #include "support/scriptedinteraction.h"

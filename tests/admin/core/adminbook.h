@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "base/kqdbset.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "support/openedyearfile.h"
 #include "support/tempdir.h"

@@ -11,7 +11,7 @@
 
 #include "generatedbook.h"
 #include "ledger/ledgertables.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "report/caculatechild.h"
 #include "shell/yeardatafile.h"

@@ -1,4 +1,4 @@
-#include "ledger/closemonthdlg.h"
+#include "ledger/ui/closemonthdlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

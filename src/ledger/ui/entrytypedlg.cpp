@@ -1,4 +1,4 @@
-#include "ledger/entrytypedlg.h"
+#include "ledger/ui/entrytypedlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +10,7 @@
 
 #include "base/kqutil.h"
 #include "ledger/entrytypecommands.h"
-#include "ledger/zwdatatype.h"
+#include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"

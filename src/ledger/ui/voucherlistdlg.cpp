@@ -1,4 +1,4 @@
-#include "ledger/voucherlistdlg.h"
+#include "ledger/ui/voucherlistdlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +14,10 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "forms/ui/kqdoc.h"
-#include "ledger/dulkpzdoc.h"
+#include "ledger/ui/dulkpzdoc.h"
+#include "ledger/ui/zwdatatype.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
-#include "ledger/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"

@@ -1,4 +1,4 @@
-#include "ledger/entrytemplatedlg.h"
+#include "ledger/ui/entrytemplatedlg.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/kqutil.h"
-#include "ledger/entrytemplateeditdlg.h"
+#include "ledger/ui/entrytemplateeditdlg.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"

@@ -1,4 +1,4 @@
-#include "ledger/dulkpzallview.h"
+#include "ledger/ui/dulkpzallview.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -10,7 +10,8 @@
 #include "base/kqutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
-#include "ledger/dulkpzalldoc.h"
+#include "ledger/ui/dulkpzalldoc.h"
+#include "ledger/zwsubt.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"

@@ -1,4 +1,4 @@
-#include "ledger/entrytemplateeditdlg.h"
+#include "ledger/ui/entrytemplateeditdlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

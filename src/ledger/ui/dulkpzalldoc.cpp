@@ -1,4 +1,4 @@
-#include "ledger/dulkpzalldoc.h"
+#include "ledger/ui/dulkpzalldoc.h"
 
 #include <QListWidget>
 
@@ -6,7 +6,8 @@
 #include "base/kqparam.h"
 #include "base/kqutil.h"
 #include "ledger/accountinfo.h"
-#include "ledger/voucherlistdlg.h"
+#include "ledger/ui/voucherlistdlg.h"
+#include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"

@@ -6,8 +6,8 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "forms/kqformdef.h"
-#include "ledger/dulkpzdoc.h"
-#include "ledger/dulkpzview.h"
+#include "ledger/ui/dulkpzdoc.h"
+#include "ledger/ui/dulkpzview.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
 

@@ -1,6 +1,6 @@
 // The voucher view: editability, the consequences of a committed cell, the
 // account information, the form switch and the numbering.
-#include "ledger/dulkpzview.h"
+#include "ledger/ui/dulkpzview.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -8,8 +8,8 @@
 
 #include "base/kqutil.h"
 #include "ledger/accountinfo.h"
-#include "ledger/dulkpzdoc.h"
 #include "ledger/exchangerate.h"
+#include "ledger/ui/dulkpzdoc.h"
 #include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
 #include "platform/db/dberror.h"

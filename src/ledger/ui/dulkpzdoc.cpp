@@ -1,4 +1,4 @@
-#include "ledger/dulkpzdoc.h"
+#include "ledger/ui/dulkpzdoc.h"
 
 #include <QListWidget>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "base/smallutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
+#include "ledger/ui/voucherlistdlg.h"
+#include "ledger/ui/zwdatatype.h"
 #include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
-#include "ledger/voucherlistdlg.h"
-#include "ledger/zwdatatype.h"
 #include "ledger/zwsubt.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"

@@ -3,10 +3,11 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "ledger/dulkpzdoc.h"
 #include "ledger/entrytype.h"
+#include "ledger/ledgersql.h"
+#include "ledger/ui/dulkpzdoc.h"
+#include "ledger/ui/zwdatatype.h"
 #include "ledger/vouchergeneratorlink.h"
-#include "ledger/zwdatatype.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"

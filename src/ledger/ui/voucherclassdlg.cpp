@@ -1,4 +1,4 @@
-#include "ledger/voucherclassdlg.h"
+#include "ledger/ui/voucherclassdlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
