@@ -46,9 +46,10 @@ struct VoucherSaveHooks {
 // Errors. Every operation that touches the database throws fw::DbError for
 // an engine error; what it had written by then is rolled back. Refusals are
 // return codes: Delete returns 0, Save its reason, Review and CancelReview
-// 0 with the refusal text; none of them shows a message (the generator's link
-// in Save's hooks shows its own). The numbering shows "凭证号已用完" through the interaction seam
-// when a class's numbers of the month are used up and returns an empty text.
+// 0 with the refusal text; none of them shows a message (the generator's
+// link in Save's hooks shows its own). The numbering shows "凭证号已用完"
+// through the interaction seam when a class's numbers of the month are used
+// up and returns an empty text.
 class CVoucherHead {
 public:
     CVoucherHead() = default;
@@ -85,15 +86,16 @@ public:
     };
     // Saves a voucher in one transaction: removes its stored form (storedMonth
     // and storedNumber; both empty for a new voucher), checks the generator's
-    // source documents, inserts the header as given (the number must not yet
+    // source documents, inserts the header as given (its number must not yet
     // exist in its month and must have the form of the voucher classes: four
     // characters, a class code as its head when classes exist, digits in the
     // place of the number part of the longest class code), then the lines
-    // (amounts to 2 decimals and quantities to 4, numbered from 1, made by
-    // the header's maker, without those of neither amount nor quantity). A voucher that breaks an
-    // entry type is stored all the same: when violated is given it receives the type broken, with
-    // an empty code when none is. On any refusal or error the store stays as it was. The header may
-    // take the generator's source mark (LY; "0" after a refusal of the source documents).
+    // (amounts to 2 decimals and quantities to 4, numbered from 1, made by the
+    // header's maker, without those of neither amount nor quantity). A voucher
+    // that breaks an entry type is stored all the same: when violated is
+    // given it receives the type broken, with an empty code when none is. On
+    // any refusal or error the store stays as it was. The header takes the
+    // generator's source mark (LY), "0" after a refusal of the documents.
     static SaveResult Save(CVoucherHead& head, const CVoucherLineArray& lines,
                            const QString& storedMonth, const QString& storedNumber,
                            fw::Database* db, CEntryType* violated = nullptr,
