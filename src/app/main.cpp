@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/ui/desktopinteraction.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/translations.h"
 
 #include "app/kqaccountapp.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // The toolkit's buttons and dialogs speak Chinese like the program.
     fw::installQtTranslations();
     fw::installDesktopInteraction();
+    fw::installWindowPalette();
     CKqAccountApp app;
     return app.Run();
 }

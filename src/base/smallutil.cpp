@@ -1,12 +1,11 @@
 #include "base/smallutil.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <charconv>
 #include <cmath>
 
 #include "base/kqutil.h"
 #include "platform/sys/gbk.h"
+#include "platform/sys/windowsystem.h"
 
 namespace {
 
@@ -323,6 +322,5 @@ unsigned int MapColorCode(unsigned int colour, bool printing) {
         if (colour == pair[0]) return pair[1];
         if (colour == pair[1]) return pair[0];
     }
-    const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
-    return (unsigned(text.blue()) << 16) | (unsigned(text.green()) << 8) | unsigned(text.red());
+    return fw::windowTextColour();
 }

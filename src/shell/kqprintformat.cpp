@@ -1,11 +1,9 @@
 #include "shell/kqprintformat.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqtabledef.h"
+#include "platform/sys/windowsystem.h"
 #include "shell/ui/kqapp.h"
 
 namespace {
@@ -28,14 +26,6 @@ const char* const kFontNames[kFontNumberCount] = {
 // text, for a font also its number.
 constexpr int kPageKeyCount = 2;
 constexpr int kFontKeyCount = 3;
-
-// The system's window-text colour as 0x00BBGGRR; black without an application.
-int WindowTextColor() {
-    // A core application (tests, tools) has no palette.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
-    const QColor c = QGuiApplication::palette().color(QPalette::WindowText);
-    return (c.blue() << 16) | (c.green() << 8) | c.red();
-}
 
 // The key of the stored rows as the readers compare it: form number and
 // key text, trailing blanks aside; bound to (form, key).
@@ -112,7 +102,8 @@ void CKqPrintFormat::SetDefaults() {
     m_nPageRight = 200;
     m_nPageBottom = 200;
     m_nPageCopies = 1;
-    const int text = WindowTextColor();
+    // Black where no window application gives its own colour.
+    const int text = int(fw::windowTextColour());
     m_nTopicColor = m_nHeadColor = m_nTextColor = m_nTailColor = text;
     m_nOutBox = m_nFormLine = text;
 

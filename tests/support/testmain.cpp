@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "platform/ui/palette.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     QTemporaryDir desktop;
     qputenv("XDG_DATA_HOME", desktop.path().toUtf8());
     QApplication app(argc, argv);
+    fw::installWindowPalette();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

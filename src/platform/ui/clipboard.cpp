@@ -4,13 +4,15 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "platform/sys/windowsystem.h"
+
 namespace fw::clipboard {
 
 namespace {
 
 QClipboard* systemClipboard() {
-    // Only a GUI application has a clipboard.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    // Only a window application has a clipboard.
+    if (!hasWindowApplication()) return nullptr;
     return QGuiApplication::clipboard();
 }
 

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include "platform/sys/windowsystem.h"
+
 namespace fw {
 
 QStringList systemFontNames() {
@@ -50,7 +52,7 @@ QString installedCjkFamily() {
 
 void ensureFontSubstitutions() {
     static bool done = false;
-    if (done || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (done || !hasWindowApplication()) return;
     done = true;
     const QString cjk = installedCjkFamily();
     if (cjk.isEmpty()) return;
