@@ -8,11 +8,13 @@
 #include "base/smallutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
+#include "ledger/exchangerate.h"
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/dberror.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
@@ -417,6 +419,147 @@ AccountFacts CDulkpzDoc::TakeAccount(int row, const QString& code) {
         state[account] = !facts.IsLeaf() && !code.isEmpty() ? u'1' : u'0';
     }
     return facts;
+}
+
+bool CDulkpzDoc::IsRowCellEditable(int row, int column, bool filling) {
+    if (filling) return true;
+    const int field = column >= 0 && column < m_nColumns
+                          ? m_formDef.m_formulas.at(m_colFormula.at(column)).FieldNo()
+                          : 0;
+    if (field >= 3 && field <= 9) return false;
+    if (field == FieldSummary) return true;
+    const int account = FindColumnByField(FieldAccount);
+    if (account < 0) return false;
+    const bool inRows = row >= 0 && row < m_rows.GetSize();
+    const CKqStringArray cells = inRows ? m_rows.GetAt(row) : CKqStringArray();
+    if (field == FieldAccount) {
+        bool hasAmount = false;
+        for (int f : {FieldQuantity, FieldRate, FieldDebit, FieldCredit}) {
+            const int c = FindColumnByField(f);
+            if (c >= 0 && std::fabs(StrToDouble(cells.value(c))) > 0.00001) hasAmount = true;
+        }
+        if (!hasAmount) return true;
+    }
+    try {
+        return IsAccountUnmarked(cells.value(account).trimmed());
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return false;
+    }
+}
+
+std::optional<AccountFacts> CDulkpzDoc::TakeTypedAccount(int row, const QString& code) {
+    bool linked = true;
+    try {
+        linked = !IsAccountUnmarked(code);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+    if (!linked) return TakeAccount(row, code);
+    const int account = FindColumnByField(FieldAccount);
+    if (account >= 0 && row >= 0 && row < m_rows.GetSize()) m_rows.ElementAt(row)[account].clear();
+    return std::nullopt;
+}
+
+QList<int> CDulkpzDoc::FollowAmount(int row, int column, const QString& text) {
+    if (row < 0 || row >= m_rows.GetSize()) return {};
+    CKqStringArray& cells = m_rows.ElementAt(row);
+    const int columns[] = {FindColumnByField(FieldQuantity), FindColumnByField(FieldRate),
+                           FindColumnByField(FieldDebit), FindColumnByField(FieldCredit)};
+    LineAmountTexts amounts;
+    AmountCell entered = AmountCell::Other;
+    for (int i = 0; i < 4; ++i) {
+        if (columns[i] < 0) continue;
+        amounts[i] = cells.value(columns[i]);
+        if (columns[i] == column) entered = AmountCell(i);
+    }
+    const LineAmountTexts follow = FollowCommittedAmount(amounts, entered, text);
+    QList<int> changed;
+    for (int i = 0; i < 4; ++i) {
+        if (!follow[i] || columns[i] >= cells.size()) continue;
+        cells[columns[i]] = *follow[i];
+        changed << columns[i];
+    }
+    return changed;
+}
+
+QList<int> CDulkpzDoc::ProposeExchangeRate(int row, QString& refusal) {
+    refusal.clear();
+    const int rate = FindColumnByField(FieldRate);
+    if (m_bReadOnly || rate < 0 || FindColumnByField(FieldAccount) < 0 || row < 0 ||
+        row >= m_rows.GetSize())
+        return {};
+    const CKqStringArray& cells = m_rows.GetAt(row);
+    if (cells.value(m_nColumns + 1) != QLatin1String("2") || !cells.value(rate).trimmed().isEmpty())
+        return {};
+    refusal = ValidateHeader();
+    if (!refusal.isEmpty()) return {};
+    const QString code = cells.value(FindColumnByField(FieldAccount)).trimmed();
+    const double value = GetExchangeRate(m_head.m_strDate, code, m_pDB, 1);
+    if (std::fabs(value) < 0.000001) return {};
+    const QString text = PlainNumber(value, 6);
+    SetCellValue(row, rate, QStringLiteral("TEXT"), text);
+    QList<int> changed = FollowAmount(row, rate, text);
+    if (!changed.contains(rate)) changed.prepend(rate);
+    return changed;
+}
+
+bool CDulkpzDoc::InsertLines(int at, const CVoucherLineArray& lines, bool filling) {
+    const int n = lines.GetSize();
+    if (n <= 0) return false;
+    at = std::clamp(at, 0, m_rows.GetSize());
+    const int oldRows = m_rows.GetSize();
+    AppendRows(n);
+    InsertRows(at, oldRows - 1, n);
+    bool switched = false;
+    for (int k = 0; k < n; ++k) {
+        const CVoucherLine& line = lines.GetAt(k);
+        const int row = at + k;
+        // An account may switch the form and with it the columns: both are
+        // read afresh for every cell.
+        for (int column = 0; column < m_nColumns; ++column) {
+            if (!IsRowCellEditable(row, column, filling)) continue;
+            const int field = m_formDef.m_formulas.at(m_colFormula.at(column)).FieldNo();
+            QString text;
+            switch (field) {
+                case FieldSummary:
+                    text = line.m_strSummary;
+                    break;
+                case FieldAccount:
+                    text = line.m_strAccount;
+                    break;
+                case FieldDebit:
+                    if (line.m_nDirection > 0) text = PlainNumber(line.m_dAmount, 2);
+                    break;
+                case FieldCredit:
+                    if (line.m_nDirection < 0) text = PlainNumber(line.m_dAmount, 2);
+                    break;
+                case FieldQuantity:
+                    // A line without a quantity leaves the cell empty: an
+                    // entered 0 would zero the amount through the rate.
+                    if (line.m_dQuantity != 0) text = PlainNumber(line.m_dQuantity, 4);
+                    break;
+                default:
+                    break;
+            }
+            QString current, type;
+            int width = 0, decimals = 0;
+            GetCellValue(row, column, QStringLiteral("TEXT"), current, type, width, decimals);
+            if (text.isEmpty() || !CheckValueType(text, QString(), 0, type, width, decimals))
+                continue;
+            SetCellValue(row, column, QStringLiteral("TEXT"), text);
+            if (field == FieldAccount) {
+                if (filling)
+                    TakeAccount(row, text.trimmed());
+                else
+                    TakeTypedAccount(row, text.trimmed());
+                switched = SwitchFormKeepingRows() || switched;
+            } else if (field >= FieldQuantity && field <= 49) {
+                FollowAmount(row, column, text);
+            }
+        }
+    }
+    return switched;
 }
 
 bool CDulkpzDoc::SwitchFormKeepingRows() {

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "forms/ui/kqdoc.h"
 #include "ledger/voucherhead.h"
 #include "ledger/voucherline.h"
+#include "ledger/zwsubt.h"
 
 class QListWidget;
-struct AccountFacts;
 
 // The voucher (记账凭证, document kind 100, template code 0114): one voucher
 // at a time, its header in the head note cells ("制证年", "制证月", "制证日",
@@ -121,6 +123,37 @@ public:
     // True when the code is empty or the account is missing or carries no
     // link mark above "0". Throws fw::DbError.
     bool IsAccountUnmarked(const QString& code);
+
+    // --- the rows as the voucher view changes them
+    // Whether a row's cell takes typing: the summary always, the name
+    // columns never, the account while the line has no amount, and the
+    // amounts and a line's account with an amount only while the account
+    // is not linked to the voucher generator. While `filling` every cell
+    // does. A database error is shown and counts as a link.
+    bool IsRowCellEditable(int row, int column, bool filling = false);
+    // A code typed by hand into a row's account cell: an account linked to
+    // the voucher generator is refused (the cell is emptied, nothing else
+    // changes) and nothing is answered; any other code is taken as
+    // TakeAccount takes it. A database error is shown and counts as a link.
+    std::optional<AccountFacts> TakeTypedAccount(int row, const QString& code);
+    // The line's other amounts follow the text entered into a row's amount
+    // cell (quantity, rate, debit or credit), which holds it already
+    // (FollowCommittedAmount); the entered cell is rewritten only when its
+    // rate turns positive. Answers the columns whose text was written.
+    QList<int> FollowAmount(int row, int column, const QString& text);
+    // Fills the empty rate cell of a foreign-currency row with the rate of
+    // the voucher's date, the amount following; answers the changed
+    // columns. Nothing changes while the voucher is read-only, for another
+    // kind of row, a rate already there, a date without a rate, or a faulty
+    // header, whose refusal goes into `refusal`. Throws fw::DbError.
+    QList<int> ProposeExchangeRate(int row, QString& refusal);
+    // Inserts the lines as rows before row `at`, each cell entered as if
+    // typed into an editable cell (IsRowCellEditable, the cell's input
+    // check): the summary, the account (TakeTypedAccount, or TakeAccount
+    // while `filling`; then the form the rows ask for), the quantity when
+    // there is one and the amount on its side (FollowAmount). Answers
+    // whether the form changed.
+    bool InsertLines(int at, const CVoucherLineArray& lines, bool filling);
     // A code committed into a row's account cell: the row takes the
     // account's kind, its full name (in the name column, else in the hidden
     // cell) and the mark of a code that is no lowest-level account. Returns

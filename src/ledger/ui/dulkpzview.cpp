@@ -8,9 +8,7 @@
 
 #include "base/kqutil.h"
 #include "ledger/accountinfo.h"
-#include "ledger/exchangerate.h"
 #include "ledger/ui/dulkpzdoc.h"
-#include "ledger/voucheramounts.h"
 #include "ledger/voucherclass.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -60,26 +58,12 @@ QString CDulkpzView::AccountCode(int row) const {
     return doc->m_rows.GetAt(row).value(column).trimmed();
 }
 
-void CDulkpzView::SetCellText(int row, int column, const QString& text, bool redraw) {
-    SetCellValue(row, column, kText, text);
-    if (redraw) UpdateCell(CKqCellRef{row, column, kText});
-}
-
 void CDulkpzView::AddInfo(const QString& line) {
     if (QListWidget* list = GetOutputListBox()) list->addItem(line);
 }
 
 void CDulkpzView::ClearInfo() {
     if (QListWidget* list = GetOutputListBox()) list->clear();
-}
-
-bool CDulkpzView::Unmarked(const QString& code) {
-    try {
-        return GetDoc()->IsAccountUnmarked(code);
-    } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
-        return false;
-    }
 }
 
 // --- layout and cells ----------------------------------------------------------------
@@ -109,28 +93,9 @@ bool CDulkpzView::GetCellValue(int row, int column, const QString& region, QStri
 }
 
 bool CDulkpzView::IsCellEditable(int row, int column, const QString& region) {
-    if (m_nFilling) return true;
-    if (region != kText) return true;
-    const int field = FieldOf(column);
-    if (field >= 3 && field <= 9) return false;
-    if (field == CDulkpzDoc::FieldSummary) return true;
+    if (m_nFilling || region != kText) return true;
     CDulkpzDoc* doc = GetDoc();
-    if (!doc || Column(CDulkpzDoc::FieldAccount) < 0) return false;
-    const QString code = AccountCode(row);
-    if (field == CDulkpzDoc::FieldAccount) {
-        bool hasAmount = false;
-        for (int f : {CDulkpzDoc::FieldQuantity, CDulkpzDoc::FieldRate, CDulkpzDoc::FieldDebit,
-                      CDulkpzDoc::FieldCredit}) {
-            const int c = Column(f);
-            if (c < 0) continue;
-            if (std::fabs(StrToDouble(doc->m_rows.GetAt(row).value(c))) > 0.00001) {
-                hasAmount = true;
-                break;
-            }
-        }
-        if (!hasAmount) return true;
-    }
-    return Unmarked(code);
+    return doc && doc->IsRowCellEditable(row, column);
 }
 
 void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, const QString& region) {
@@ -144,11 +109,15 @@ void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, cons
     const int field = FieldOf(column);
     if (field == CDulkpzDoc::FieldAccount) {
         const bool wholeRow = std::abs(m_anchor.column - m_cur.column) + 1 == m_nColumns;
-        if (!m_nFilling && !wholeRow && !Unmarked(text.trimmed())) {
-            SetCellText(row, column, QString(), true);
+        if (m_nFilling || wholeRow) {
+            OnAccountEntered(text, row, column);
             return;
         }
-        OnAccountEntered(text, row, column);
+        const std::optional<AccountFacts> facts = doc->TakeTypedAccount(row, text.trimmed());
+        if (facts)
+            ShowTakenAccount(*facts, text.trimmed(), row, column);
+        else
+            UpdateCell(CKqCellRef{row, column, kText});
     } else if (field >= 10 && field <= 49) {
         RecalcAmounts(text, row, column);
         RedrawTotals();
@@ -159,7 +128,12 @@ void CDulkpzView::OnAccountEntered(const QString& text, int row, int column) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc || row < 0 || row >= doc->GetRowCount()) return;
     const QString code = text.trimmed();
-    if (!doc->TakeAccount(row, code).IsLeaf() && !code.isEmpty()) QApplication::beep();
+    ShowTakenAccount(doc->TakeAccount(row, code), code, row, column);
+}
+
+void CDulkpzView::ShowTakenAccount(const AccountFacts& facts, const QString& code, int row,
+                                   int column) {
+    if (!facts.IsLeaf() && !code.isEmpty()) QApplication::beep();
     const int nameColumn = Column(CDulkpzDoc::FieldName);
     if (nameColumn >= 0) UpdateCell(CKqCellRef{row, nameColumn, kText});
     UpdateCell(CKqCellRef{row, column, kText});
@@ -167,19 +141,9 @@ void CDulkpzView::OnAccountEntered(const QString& text, int row, int column) {
 
 void CDulkpzView::RecalcAmounts(const QString& text, int row, int column) {
     CDulkpzDoc* doc = GetDoc();
-    if (!doc || row < 0 || row >= doc->GetRowCount()) return;
-    const int columns[] = {Column(CDulkpzDoc::FieldQuantity), Column(CDulkpzDoc::FieldRate),
-                           Column(CDulkpzDoc::FieldDebit), Column(CDulkpzDoc::FieldCredit)};
-    LineAmountTexts cells;
-    AmountCell committed = AmountCell::Other;
-    for (int i = 0; i < 4; ++i) {
-        if (columns[i] < 0) continue;
-        cells[i] = doc->m_rows.GetAt(row).value(columns[i]);
-        if (columns[i] == column) committed = AmountCell(i);
-    }
-    const LineAmountTexts changes = FollowCommittedAmount(cells, committed, text);
-    for (int i = 0; i < 4; ++i)
-        if (changes[i]) SetCellText(row, columns[i], *changes[i], true);
+    if (!doc) return;
+    for (int changed : doc->FollowAmount(row, column, text))
+        UpdateCell(CKqCellRef{row, changed, kText});
 }
 
 void CDulkpzView::OnVoucherNumberEntered(const QString& text, int line, int position,
@@ -201,35 +165,25 @@ void CDulkpzView::OnCellEntered(int row, int column, const QString& region) {
         ShowAccountInfo(row, AccountCode(row));
         return;
     }
-    CDulkpzDoc* doc = GetDoc();
-    if (field == CDulkpzDoc::FieldRate && doc && !doc->m_bReadOnly && row < doc->GetRowCount() &&
-        doc->m_rows.GetAt(row).value(doc->GetColumnCount() + 1) == QStringLiteral("2"))
-        ProposeExchangeRate(row, column);
+    if (field == CDulkpzDoc::FieldRate) ProposeExchangeRate(row, column);
 }
 
 void CDulkpzView::ProposeExchangeRate(int row, int column) {
     CDulkpzDoc* doc = GetDoc();
-    if (!doc || Column(CDulkpzDoc::FieldAccount) < 0 ||
-        !doc->m_rows.GetAt(row).value(column).trimmed().isEmpty())
-        return;
-    const QString error = doc->ValidateHeader();
-    if (!error.isEmpty()) {
-        AddInfo(error);
-        return;
-    }
-    double rate = 0;
+    if (!doc) return;
+    QString refusal;
+    QList<int> changed;
     try {
-        rate = GetExchangeRate(doc->m_head.m_strDate, AccountCode(row), doc->m_pDB, 1);
+        changed = doc->ProposeExchangeRate(row, refusal);
     } catch (const fw::DbError& e) {
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
         return;
     }
-    if (std::fabs(rate) < 0.000001) return;
-    const QString text = PlainNumber(rate, 6);
-    SetCellValue(row, column, kText, text);
-    OnCellCommitted(text, row, column, kText);
+    if (!refusal.isEmpty()) AddInfo(refusal);
+    if (changed.isEmpty()) return;
+    RedrawTotals();
     if (m_cur == CKqCellRef{row, column, kText}) RefreshCurrentCell();
-    UpdateCell(CKqCellRef{row, column, kText});
+    for (int c : changed) UpdateCell(CKqCellRef{row, c, kText});
 }
 
 void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
@@ -251,7 +205,12 @@ void CDulkpzView::OnCellLeaving(int row, int column, const QString& region) {
 
 void CDulkpzView::UpdateFormNumber() {
     CDulkpzDoc* doc = GetDoc();
-    if (!doc || !doc->SwitchFormKeepingRows()) return;
+    if (doc && doc->SwitchFormKeepingRows()) ShowSwitchedForm();
+}
+
+void CDulkpzView::ShowSwitchedForm() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
     m_printFormat.m_strFieldMode = QString::number(doc->m_entry.nForm);
     const CKqCellRef keep = m_cur;
     CForthView::InitLayout();

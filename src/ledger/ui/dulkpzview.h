@@ -9,6 +9,7 @@
 class QMenu;
 
 class CDulkpzDoc;
+struct AccountFacts;
 
 // The window in which an operator enters, reads and prints one voucher: the
 // grid of its voucher document with the date, number and attachment cells in
@@ -100,8 +101,8 @@ public:
     // a voucher this operator reviewed; a refusal is shown.
     void OnReviewToggle();
     void OnUpdateCommand(fw::CommandState& state);
-    // Inserts the lines as rows before the current row, each cell through
-    // its commit as if typed; no lines: a message and nothing changes.
+    // Inserts the lines as rows before the current row, entered as if typed
+    // (the document's InsertLines); no lines: a message and nothing changes.
     void FillFromLines(const CVoucherLineArray& lines);
     void OnInitialUpdate() override;
 
@@ -110,15 +111,18 @@ public:
     int m_nFilling = 0;
 
 private:
-    // IsAccountUnmarked; a database error is shown and counts as marked.
-    bool Unmarked(const QString& code);
+    // The beep for a code that is no lowest-level account, and the redraw
+    // of the row's account and name.
+    void ShowTakenAccount(const AccountFacts& facts, const QString& code, int row, int column);
+    // The layout again after the document switched its form, the current
+    // cell kept.
+    void ShowSwitchedForm();
     void NumberVoucher(int mode);
     int Column(int field) const;
     int FieldOf(int column) const;
     QString NoteName(int line, int position, const QString& region) const;
     // The row's account code, or empty without an account column.
     QString AccountCode(int row) const;
-    void SetCellText(int row, int column, const QString& text, bool redraw);
     void AddInfo(const QString& line);
     void ClearInfo();
 };

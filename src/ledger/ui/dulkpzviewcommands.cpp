@@ -1,6 +1,7 @@
 // The voucher view's commands: numbering, review and its cancellation,
 // browsing the chosen vouchers, with one rule per command deciding when it
 // may run and the grid's context menu entries of the voucher.
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 
@@ -10,7 +11,6 @@
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
 #include "ledger/ui/zwdatatype.h"
-#include "ledger/voucheramounts.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
@@ -221,51 +221,19 @@ void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
                        fw::MsgIcon::Information);
         return;
     }
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
     const int at = m_cur.region == kText ? std::clamp(m_cur.row, 0, m_nTextRows - 1) : 0;
-    m_cur = CKqCellRef{at, 0, kText};
     const int n = lines.GetSize();
-    const int oldRows = m_nTextRows;
-    AppendRows(n);
-    m_nTextRows += n;
-    InsertRows(at, oldRows - 1, n);
-    for (int k = 0; k < n; ++k) {
-        const CVoucherLine& line = lines.GetAt(k);
-        const int row = at + k;
-        // An account may switch the form and with it the columns: both are
-        // read afresh for every cell.
-        for (int column = 0; column < m_nColumns; ++column) {
-            if (!IsCellEditable(row, column, kText)) continue;
-            QString current, type;
-            int width = 0, decimals = 0;
-            GetCellValue(row, column, kText, current, type, width, decimals);
-            QString text;
-            switch (FieldOf(column)) {
-                case CDulkpzDoc::FieldSummary:
-                    text = line.m_strSummary;
-                    break;
-                case CDulkpzDoc::FieldAccount:
-                    text = line.m_strAccount;
-                    break;
-                case CDulkpzDoc::FieldDebit:
-                    if (line.m_nDirection > 0) text = PlainNumber(line.m_dAmount, 2);
-                    break;
-                case CDulkpzDoc::FieldCredit:
-                    if (line.m_nDirection < 0) text = PlainNumber(line.m_dAmount, 2);
-                    break;
-                case CDulkpzDoc::FieldQuantity:
-                    // A line without a quantity leaves the cell empty: a
-                    // committed 0 would zero the amount through the rate.
-                    if (line.m_dQuantity != 0) text = PlainNumber(line.m_dQuantity, 4);
-                    break;
-                default:
-                    break;
-            }
-            if (text.isEmpty() || !CheckValueType(text, QString(), 0, type, width, decimals))
-                continue;
-            const int field = FieldOf(column);
-            SetCellValue(row, column, kText, text);
-            OnCellCommitted(text, row, column, kText);
-            if (field == CDulkpzDoc::FieldAccount) UpdateFormNumber();
+    if (doc->InsertLines(at, lines, m_nFilling != 0)) ShowSwitchedForm();
+    m_nTextRows = std::max(1, doc->GetRowCount());
+    const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+    // One beep for the lines whose account is no lowest-level one.
+    for (int row = at; row < at + n && account >= 0; ++row) {
+        const QString state = doc->m_rowStates.value(row);
+        if (account < state.size() && state.at(account) != u'0') {
+            QApplication::beep();
+            break;
         }
     }
     m_cur = CKqCellRef{std::clamp(at + n, 0, std::max(0, m_nTextRows - 1)), 0, kText};
