@@ -89,6 +89,30 @@ void CKqAccountApp::OnOperatorsAndRights() {
     CKqAdminCommands::OperatorsAndRights(*this);
 }
 
+void CKqAccountApp::OnPassword() {
+    CKqAdminCommands::Password(*this);
+}
+
+void CKqAccountApp::OnYearFileInfo() {
+    CKqAdminCommands::YearFileInfo(*this);
+}
+
+void CKqAccountApp::OnBackup() {
+    CKqAdminCommands::Backup(*this);
+}
+
+void CKqAccountApp::OnRestore() {
+    CKqAdminCommands::Restore(*this);
+}
+
+void CKqAccountApp::OnCompactDataFile() {
+    CKqAdminCommands::CompactDataFile(*this);
+}
+
+void CKqAccountApp::OnCompactLogFile() {
+    CKqAdminCommands::CompactLogFile(*this);
+}
+
 void CKqAccountApp::OnVariables() {
     fw::Database* db = GetCurDatabase();
     if (!db || !db->isOpen()) return;

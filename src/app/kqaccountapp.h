@@ -20,6 +20,12 @@ public:
 protected:
     // The system administration's commands.
     void OnOperatorsAndRights() override;
+    void OnPassword() override;
+    void OnYearFileInfo() override;
+    void OnBackup() override;
+    void OnRestore() override;
+    void OnCompactDataFile() override;
+    void OnCompactLogFile() override;
 
     void OnCurrencies();
     void OnAccounts();

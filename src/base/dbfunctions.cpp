@@ -111,7 +111,8 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
     }
 }
 
-QString CopyDatabase(const QString& sourcePath, const QString& targetPath) {
+QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
+                     const fw::Progress& progress) {
     fw::Database source;
     try {
         source.open(sourcePath);
@@ -131,10 +132,33 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath) {
     } catch (const fw::DbError&) {
         return QStringLiteral("打开 “%1” 失败！").arg(sourcePath);
     }
-    for (const fw::TableDef& t : tables) {
-        if (!t.updatable || (t.attributes & fw::dbSystemObject)) continue;
-        if (!CopyTable(&source, &target, t.name))
-            return QStringLiteral("拷贝表 “%1” 失败！").arg(t.name);
+    QStringList copied;
+    qint64 total = 0;
+    try {
+        for (const fw::TableDef& t : tables) {
+            if (!t.updatable || (t.attributes & fw::dbSystemObject)) continue;
+            copied << t.name;
+            total += QueryScalarLong(&source,
+                                     QStringLiteral("Select Count(*) From ") + fw::sqlName(t.name));
+        }
+    } catch (const fw::DbError&) {
+        return QStringLiteral("打开 “%1” 失败！").arg(sourcePath);
+    }
+    qint64 done = 0;
+    constexpr qint64 kRowsBetween = 4096;
+    const CopyProgress rows = [&](const QString&) {
+        if (++done % kRowsBetween == 0) progress(done, total);
+    };
+    try {
+        fw::Transaction transaction(target);
+        if (progress) progress(0, total);
+        for (const QString& table : std::as_const(copied))
+            if (!CopyTable(&source, &target, table, progress ? rows : CopyProgress()))
+                return QStringLiteral("拷贝表 “%1” 失败！").arg(table);
+        transaction.commit();
+        if (progress) progress(total, total);
+    } catch (const fw::DbError&) {
+        return QStringLiteral("“%1” 写入失败！").arg(targetPath);
     }
     return {};
 }

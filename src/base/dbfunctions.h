@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/db/database.h"
+#include "platform/sys/progress.h"
 
 // The columns of a table sorted into the three kinds that rows are copied
 // and archived by: longs (16- and 32-bit), doubles and texts, each in the
@@ -42,8 +43,11 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
               const CopyProgress& progress = {}, const QStringList& keyColumns = {});
 
 // Copies the rows of every user table of one data file into the same tables
-// of another, existing one. Returns an empty text, or the error text.
-QString CopyDatabase(const QString& sourcePath, const QString& targetPath);
+// of another, existing one, in one transaction of the target: all rows or
+// none. Progress counts the rows copied of all tables. Returns an empty
+// text, or the error text.
+QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
+                     const fw::Progress& progress = {});
 
 // The guarded write that keeps a code unique: runs the write with the
 // deny-write option inside a transaction, counts the rows that carry the code

@@ -216,7 +216,8 @@ bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table, qint32 r
 bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (mode != modeKindTest) fw::reportFileFailure(fw::FileFailure::OpenForReading, path);
+        if (mode != modeKindTest && !m_bQuiet)
+            fw::reportFileFailure(fw::FileFailure::OpenForReading, path);
         return false;
     }
     if (mode == modeKindTest) {
@@ -249,7 +250,7 @@ bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
             return false;
         return Rebuild(ar, tableCount, path);
     } catch (const fw::ArchiveError&) {
-        fw::reportFileFailure(fw::FileFailure::LoadFailed, path);
+        if (!m_bQuiet) fw::reportFileFailure(fw::FileFailure::LoadFailed, path);
         return false;
     } catch (const fw::DbError&) {
         return false;  // no database to compare with or rebuild

@@ -79,6 +79,8 @@ public:
     QString m_strOperator;
     QString m_strTime;
     fw::Database* m_pDB;
+    // Shows nothing while set: for reading the headers of many files.
+    bool m_bQuiet = false;
     // Told now and then how far a backup (rows written of the rows of all
     // tables) or a rebuild (bytes of the archive read) has come.
     fw::Progress m_progress;

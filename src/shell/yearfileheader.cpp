@@ -58,6 +58,12 @@ void YearFileHeader::Insert(fw::Database* db, const YearFileHeader& header) {
         fw::dbFailOnError);
 }
 
+void YearFileHeader::UpdateTexts(fw::Database* db, const YearFileHeader& header) {
+    db->execute(QStringLiteral("Update SYSTAB Set NA=?,KJ=?,AN=?,T1=?"),
+                {header.unitName, header.supervisor, header.identCode, header.legalRep},
+                fw::dbFailOnError);
+}
+
 void YearFileHeader::CloseNextMonth(fw::Database* db) {
     db->execute(QStringLiteral("Update SYSTAB Set MM=MM+1"), fw::dbFailOnError);
 }

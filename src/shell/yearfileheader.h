@@ -29,6 +29,9 @@ struct YearFileHeader {
     static void Insert(fw::Database* db, const YearFileHeader& header);
     // Closes one more month.
     static void CloseNextMonth(fw::Database* db);
+    // Writes the unit's texts of the header: name, supervisor,
+    // identification code and legal representative.
+    static void UpdateTexts(fw::Database* db, const YearFileHeader& header);
 
     QString unitName;      // NA
     QString supervisor;    // KJ

@@ -1,8 +1,30 @@
 #include "admin/ui/admincommands.h"
 
+#include <QCoreApplication>
+
+#include "admin/ui/backuprestoredlg.h"
 #include "admin/ui/operatorrightsdlg.h"
+#include "admin/ui/passworddlg.h"
+#include "admin/ui/yearfileinfodlg.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "shell/kqlogtask.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
+#include "ui/kqbusyindicator.h"
+
+namespace {
+
+// The shell's log operations of compacting.
+constexpr int kCompactDataOperation = 8;
+constexpr int kCompactLogOperation = 9;
+
+void EndProgram(CKqApp& app, int code) {
+    app.setExitCode(code);
+    QCoreApplication::exit(code);
+}
+
+}  // namespace
 
 void CKqAdminCommands::OperatorsAndRights(CKqApp& app) {
     QStringList codes, names;
@@ -14,4 +36,74 @@ void CKqAdminCommands::OperatorsAndRights(CKqApp& app) {
         if (CKqMainFrm* frame = app.GetMainFrm()) frame->OnUpdateFrameTitle();
     };
     dlg.DoModal();
+}
+
+void CKqAdminCommands::Password(CKqApp& app) {
+    CPasswordDlg dlg(app.GetEnvironment(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::YearFileInfo(CKqApp& app) {
+    CYearFileInfoDlg dlg(app.GetEnvironment(), &app.GetParamDB(), app, app.GetMainFrm());
+    dlg.DoModal();
+    if (CKqMainFrm* frame = app.GetMainFrm()) frame->OnUpdateFrameTitle();
+}
+
+void CKqAdminCommands::Backup(CKqApp& app) {
+    CBackupRestoreDlg dlg(CBackupRestoreDlg::Backup, app.GetEnvironment(), &app.GetParamDB(), &app,
+                          app.GetIdentity().strDataFileExt, app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::Restore(CKqApp& app) {
+    CBackupRestoreDlg dlg(CBackupRestoreDlg::Restore, app.GetEnvironment(), &app.GetParamDB(), &app,
+                          app.GetIdentity().strDataFileExt, app.GetMainFrm());
+    if (CKqMainFrm* frame = app.GetMainFrm())
+        dlg.closeDocuments = [frame] { return frame->closeChildFrames(); };
+    if (dlg.DoModal() != fw::IDOK) return;
+    app.OpenDataFileAtStart(QString());
+    if (dlg.fileLost() && !app.GetEnvironment().GetDatabase()->isOpen()) EndProgram(app, 1);
+}
+
+void CKqAdminCommands::CompactDataFile(CKqApp& app) {
+    Compact(
+        app, *app.GetEnvironment().GetDatabase(),
+        [&app](fw::Database* db) { app.CreateDataFileSchema(db); }, kCompactDataOperation,
+        QStringLiteral("当前年度文件"));
+}
+
+void CKqAdminCommands::CompactLogFile(CKqApp& app) {
+    if (!app.IsLogSwitchOn()) {
+        fw::messageBox(QStringLiteral("日志开关未打开！"), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    Compact(app, app.GetLogDatabase(), &CKqLogTask::CreateLogTables, kCompactLogOperation,
+            QStringLiteral("当前日志文件"));
+}
+
+void CKqAdminCommands::Compact(CKqApp& app, fw::Database& db,
+                               const CDatabaseCompactor::Schema& schema, int operation,
+                               const QString& kind) {
+    CDatabaseCompactor::Result result;
+    {
+        CKqBusyIndicator busy(app.GetMainFrm());
+        result = CDatabaseCompactor(db, schema).Run(busy.Progress());
+    }
+    const QString report = CDatabaseCompactor::Report(result, kind);
+    if (!result.reopened) {
+        // What went wrong and where a copy lies first, then the end.
+        if (!report.isEmpty()) fw::messageBox(report, QString(), fw::MsgIcon::Error);
+        fw::messageBox(CDatabaseCompactor::ReopenFailure(result, kind), QString(),
+                       fw::MsgIcon::Error);
+        EndProgram(app, 1);
+        return;
+    }
+    if (result.ok()) {
+        try {
+            CKqLogTask(operation, QString());
+        } catch (const fw::DbError& e) {
+            fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        }
+    }
+    fw::messageBox(report);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include "admin/compactor.h"
+
 class CKqApp;
 
 // The system administration's commands of the application's 系统 and 文件
@@ -9,4 +13,19 @@ class CKqApp;
 class CKqAdminCommands {
 public:
     static void OperatorsAndRights(CKqApp& app);
+    static void Password(CKqApp& app);
+    // The main window's title follows a changed unit name at once.
+    static void YearFileInfo(CKqApp& app);
+    static void Backup(CKqApp& app);
+    // After a restore the operator logs in again. When the file could not
+    // be put back and no other file is chosen, the program ends.
+    static void Restore(CKqApp& app);
+    // Compacting of the year data file and of the log database. A file
+    // that cannot be opened again ends the program with exit code 1.
+    static void CompactDataFile(CKqApp& app);
+    static void CompactLogFile(CKqApp& app);
+
+private:
+    static void Compact(CKqApp& app, fw::Database& db, const CDatabaseCompactor::Schema& schema,
+                        int operation, const QString& kind);
 };

@@ -44,18 +44,20 @@ CKqPasswordDlg::CKqPasswordDlg(Mode mode, const QString& prompt, QWidget* parent
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 3, 0, 1, 2);
-    for (CKqEdit* edit : {m_password, m_confirm}) edit->setEchoMode(QLineEdit::Password);
     setControlId(m_password, kPasswordId);
     setControlId(m_confirm, kConfirmId);
     setControlId(ok, fw::IDOK);
     setControlId(cancel, fw::IDCANCEL);
 }
 
+void CKqPasswordDlg::SetUpPasswordEdit(CKqEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->SetInputMode(PasswordInputMode(), kPasswordLength);
+    edit->setMaxLength(kPasswordLength);
+}
+
 bool CKqPasswordDlg::OnInitDialog() {
-    for (CKqEdit* edit : {m_password, m_confirm}) {
-        edit->SetInputMode(PasswordInputMode(), kPasswordLength);
-        edit->setMaxLength(kPasswordLength);
-    }
+    for (CKqEdit* edit : {m_password, m_confirm}) SetUpPasswordEdit(edit);
     CKqDlg::OnInitDialog();
     m_password->setFocus();
     return false;

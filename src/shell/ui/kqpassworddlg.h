@@ -22,6 +22,9 @@ public:
     // The input mode of password edits.
     static const QString& PasswordInputMode();
     static constexpr int kPasswordLength = 10;
+    // Makes an edit a password edit: the input mode, the length and a
+    // text that is never shown.
+    static void SetUpPasswordEdit(CKqEdit* edit);
 
     enum class Mode { Ask, Set };
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 #include "base/kqdbset.h"
 #include "ledger/ui/zwdatatype.h"
@@ -13,6 +14,11 @@
 #include "support/openedyearfile.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+
+// Texts in the failures of the tests, readable.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kqtest {
 
@@ -22,7 +28,9 @@ public:
         : app(dir.file(QStringLiteral("korvane"))),
           module(app.CreateModule<CZwDataType>()),
           path(dir.file(QStringLiteral("%1.zwd").arg(year))),
-          opened(app, path, year) {}
+          opened(app, path, year) {
+        app.OpenParamDatabase();  // beside the program, in the test's folder
+    }
 
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
     qint32 count(const QString& sql, const fw::SqlParams& params = {}) {

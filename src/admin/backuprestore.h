@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/database.h"
+#include "platform/sys/progress.h"
+
+class CKqArchiveHost;
+class CKqEnvironment;
+class CKqMDBBak;
+
+// The backup files of the year data files of one extension: named like
+// "东方公司20070305_2007_zwd.bak" (unit, date, "_", year, "_", extension).
+
+// The default name of a backup copy made on the date.
+QString DefaultBackupName(const QString& unitName, const QDate& date, int year, const QString& ext);
+// True when the file name is a backup's: the extension "BAK" and a name
+// before it of at least three characters ending with the data-file
+// extension, both without regard to case.
+bool IsBackupFileName(const QString& fileName, const QString& ext);
+// The backup files in a folder tree, depth first, every subfolder included;
+// each folder is read once (links that lead back are not followed again)
+// and folders that cannot be read are passed over.
+QStringList FindBackupFiles(const QString& folder, const QString& ext);
+
+// The backup of the open year data file: the table archive of the whole
+// file written beside it, "<data file>.bak", then copied into a folder as
+// often as wanted. A copy replaces a file at its target only when it is
+// complete, and never the open data file.
+//
+// Errors. Nothing throws. WriteArchive shows the archive writer's refusals;
+// CopyArchive shows its refusals and asks before it overwrites a file, all
+// through the interaction seam, and writes the log entry of the copy (the
+// shell's operation 22).
+class CYearFileBackup {
+public:
+    CYearFileBackup(fw::Database* db, CKqArchiveHost* host) : m_db(db), m_host(host) {}
+
+    QString ArchivePath() const;
+    bool WriteArchive(const fw::Progress& progress = {});
+
+    enum class Copy { Copied, NoFolder, Declined, Failed };
+    // The archive copied to the target path, which lies in the folder.
+    Copy CopyArchive(const QString& folder, const QString& target,
+                     const fw::Progress& progress = {});
+
+private:
+    fw::Database* m_db;
+    CKqArchiveHost* m_host;
+};
+
+// The restore of the open year data file from a backup archive. A plain
+// copy of the data file is made first, under a name of its own beside it;
+// when the rebuild fails, or the user keeps the file of another set of
+// books, that copy is put back in the file's place.
+//
+// Errors. Nothing throws. Restore shows every refusal and outcome and asks
+// about a differing identification code through the interaction seam, and
+// writes the log entries of the restore (the shell's operation 23).
+class CYearFileRestore {
+public:
+    CYearFileRestore(CKqEnvironment& env, CKqArchiveHost* host) : m_env(env), m_host(host) {}
+
+    // True when the file is an archive of this program and of the open
+    // year; the header is then in the archive object. Shows nothing.
+    bool ReadHeader(const QString& path, CKqMDBBak& header) const;
+    // The files among the given ones that ReadHeader accepts.
+    QStringList Usable(const QStringList& files) const;
+    // What the prompt says of a usable backup.
+    static QString Describe(const QString& path, const CKqMDBBak& header);
+
+    enum class Result {
+        Restored,          // the file is the backup's now
+        NotUsable,         // no archive of this program and year: nothing done
+        SafetyCopyFailed,  // nothing done
+        FellBack,          // the file is as it was before
+        Lost,              // the file could not be put back: it is closed
+    };
+    Result Restore(const QString& archive, const fw::Progress& progress = {});
+    // The plain copy of the data file made by the last Restore; empty before.
+    const QString& SafetyCopyPath() const { return m_safetyCopy; }
+
+private:
+    Result FallBack();
+
+    CKqEnvironment& m_env;
+    CKqArchiveHost* m_host;
+    QString m_dataFile;
+    QString m_safetyCopy;
+};
