@@ -60,6 +60,55 @@ private:
 
 }  // namespace
 
+bool isEngineFailure(const DbError& error) {
+    switch (error.code() & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_BUSY:
+        case SQLITE_READONLY:
+        case SQLITE_NOMEM:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+DbError engineError(int code, const QString& engineText) {
+    const QString unchanged = QStringLiteral("这次的修改没有写入，数据文件保持原样。");
+    QString text;
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            text = QStringLiteral("磁盘空间不足，") + unchanged;
+            break;
+        case SQLITE_IOERR:
+            text = QStringLiteral("读写磁盘出错（磁盘可能已满或有故障），") + unchanged;
+            break;
+        case SQLITE_BUSY:
+            text = QStringLiteral("另一位操作员正在写入这个数据文件，请稍后再试；") + unchanged;
+            break;
+        case SQLITE_READONLY:
+            text = QStringLiteral("数据文件是只读的，不能写入；") + unchanged;
+            break;
+        case SQLITE_NOMEM:
+            text = QStringLiteral("内存不足，") + unchanged;
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            text = QStringLiteral("文件已损坏，或不是数据文件。");
+            break;
+        case SQLITE_CANTOPEN:
+            text = QStringLiteral("文件不能打开（不存在、没有权限或所在的文件夹不能写入）。");
+            break;
+        default:
+            text = engineText.isEmpty() ? QString::number(code) : engineText;
+            break;
+    }
+    return DbError(text, code);
+}
+
 // Column kinds of the tables, read from the schema once per table and
 // forgotten whenever a statement changes the schema.
 class Database::SchemaCache : public jet::Schema {
@@ -122,8 +171,10 @@ void Database::open(const QString& path, bool readOnly) {
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString text = db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
-                          : QStringLiteral("out of memory");
+        const QString text =
+            engineError(rc, db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
+                               : QString())
+                .text();
         sqlite3_close(db);
         throw DbError(QStringLiteral("打开“%1”失败：%2").arg(path, text), rc);
     }
@@ -146,8 +197,10 @@ void Database::create(const QString& path, const QString& /*locale*/) {
         sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        QString text = db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
-                          : QStringLiteral("out of memory");
+        const QString text =
+            engineError(rc, db ? utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(db)))
+                               : QString())
+                .text();
         sqlite3_close(db);
         throw DbError(QStringLiteral("创建“%1”失败：%2").arg(path, text), rc);
     }
@@ -187,7 +240,7 @@ void Database::close() {
 }
 
 void Database::raise(int rc) const {
-    throw DbError(utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))), rc);
+    throw engineError(rc, utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))));
 }
 
 void Database::requireOpen() const {
@@ -199,9 +252,9 @@ void Database::exec(const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        QString text = err ? QString::fromUtf8(err) : QString::number(rc);
+        const QString text = err ? QString::fromUtf8(err) : QString::number(rc);
         sqlite3_free(err);
-        throw DbError(text, rc);
+        throw engineError(rc, text);
     }
 }
 
@@ -313,6 +366,7 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     auto stmt = prepare(jetSql, options != dbFailOnError, &kind);
     if (kind == jet::StatementKind::Select)
         throw DbError(QStringLiteral("不能执行选择查询：%1").arg(jetSql));
+    m_wrote = true;
     stmt->bind(params);
     int rc;
     {
@@ -329,11 +383,17 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     return changed;
 }
 
+// The outermost level takes the file's write lock at once: a transaction
+// that reads first and writes later could otherwise meet another writer
+// half-way and be refused without waiting. Taking the lock first, it waits
+// for the other writer within the busy timeout like any single write.
 void Database::beginTrans() {
-    if (m_depth == 0)
-        exec("BEGIN");
-    else
+    if (m_depth == 0) {
+        exec("BEGIN IMMEDIATE");
+        m_wrote = false;
+    } else {
         exec(QStringLiteral("SAVEPOINT kq%1").arg(m_depth).toUtf8().constData());
+    }
     ++m_depth;
 }
 
@@ -341,7 +401,7 @@ void Database::commitTrans() {
     requireOpen();
     if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
     if (m_depth == 1)
-        exec("COMMIT");
+        exec(m_wrote ? "COMMIT" : "ROLLBACK");  // nothing to write: no commit
     else
         exec(QStringLiteral("RELEASE kq%1").arg(m_depth - 1).toUtf8().constData());
     --m_depth;
@@ -544,8 +604,8 @@ void Statement::fail(int rc) {
     const int code = sqlite3_reset(m_stmt);
     if (code == SQLITE_INTERRUPT && m_db.m_guard.depth > 0)
         throw DbError(QStringLiteral("查询的计算量超出了限度，已经停止：%1").arg(jetSql()), code);
-    throw DbError(utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))),
-                  code ? code : rc);
+    throw engineError(code ? code : rc,
+                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))));
 }
 
 Statement::~Statement() {

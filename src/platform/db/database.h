@@ -93,7 +93,10 @@ public:
     }
 
     // Transactions nest: the outermost begins a transaction, inner ones are
-    // savepoints. commit/rollback close the innermost level.
+    // savepoints. commit/rollback close the innermost level. The outermost
+    // level takes the file's write lock when it begins (waiting for another
+    // writer within the busy timeout); when no write statement ran in it, its
+    // commit ends it without writing.
     void beginTrans();
     void commitTrans();
     void rollback();
@@ -152,6 +155,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes
     Guard m_guard;
     std::unique_ptr<SchemaCache> m_schema;

@@ -20,4 +20,15 @@ private:
     int m_code;
 };
 
+// The error of an engine result code. The failures that a bookkeeper can
+// meet in daily work (a full disk, a failing disk, another program writing
+// to the file, a read-only or damaged file, no memory) are told in Chinese,
+// saying what happened and that the failed work left the file as it was;
+// any other code keeps the engine's own text.
+DbError engineError(int code, const QString& engineText);
+// True for the errors that engineError tells in Chinese: the disk, the file,
+// another writer or the memory failed rather than the statement, so further
+// statements on the file would fail alike.
+bool isEngineFailure(const DbError& error);
+
 }  // namespace fw

@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <future>
+#include <thread>
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -270,6 +272,80 @@ TEST_F(DatabaseTest, TheLeastRecentlyUsedStatementLeavesTheCacheFirst) {
     EXPECT_FALSE(reused(query(1)));  // the oldest went
     EXPECT_TRUE(reused(query(0)));
     EXPECT_TRUE(reused(query(limit - 1)));
+}
+
+// Another program's write transaction, held by a raw connection of its own.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~OtherWriter() { sqlite3_close(m_db); }
+    int run(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A transaction that reads before it writes, begun while another program
+// is writing, waits for that program instead of being refused half-way.
+TEST_F(DatabaseTest, AWriterWaitsForAnotherProgramsWriteToEnd) {
+    std::promise<void> writing;
+    std::thread other([&, path = dir.file("t.mdb")] {
+        OtherWriter w(path);
+        w.run("BEGIN IMMEDIATE; INSERT INTO SUBT(KNO) VALUES('other')");
+        writing.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        w.run("COMMIT");
+    });
+    writing.get_future().wait();
+    try {
+        fw::Transaction t(db);
+        const int before = count();
+        db.execute("Insert Into SUBT(KNO,F) Values('mine',?)", {before});
+        t.commit();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    other.join();
+    EXPECT_EQ(count("KNO='other'"), 1);
+    EXPECT_EQ(count("KNO='mine' And F=1"), 1);
+}
+
+// Engine failures that a bookkeeper meets say in Chinese what happened and
+// that the file stayed as it was; the file holds what it held before.
+TEST_F(DatabaseTest, AFullDiskOrAWriterThatKeepsTheFileIsToldInChinese) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    auto failure = [&](auto work) -> QString {
+        try {
+            work();
+        } catch (const DbError& e) {
+            return e.text();
+        }
+        return "no error";
+    };
+    // The file may not grow: as on a full disk.
+    sqlite3_exec(db.handle(), "PRAGMA max_page_count=1", nullptr, nullptr, nullptr);
+    const QString full = failure([&] {
+        fw::Transaction t(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute("Insert Into SUBT(KNO,NA) Values(?,?)", {QString::number(i), "现金"});
+        t.commit();
+    });
+    EXPECT_TRUE(full.contains("磁盘空间不足") && full.contains("数据文件保持原样"))
+        << full.toStdString();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    OtherWriter other(dir.file("t.mdb"));
+    ASSERT_EQ(other.run("BEGIN IMMEDIATE"), SQLITE_OK);
+    const QString busy = failure([&] { fw::Transaction t(db); });
+    EXPECT_TRUE(busy.contains("另一位操作员正在写入") && busy.contains("数据文件保持原样"))
+        << busy.toStdString();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    other.run("ROLLBACK");
+    EXPECT_EQ(count(), 1);
 }
 
 class ReadOnlyScopeTest : public DatabaseTest {
