@@ -1,5 +1,6 @@
 #include "ledger/voucherhead.h"
 
+#include <QSet>
 #include <cmath>
 
 #include "base/dbfunctions.h"
@@ -303,11 +304,12 @@ QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw
 
 QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
     const QString code = ResolveVoucherClass(db, classCode);
+    // The first number from 1 on that no voucher of the month holds: a 0000
+    // or a number stored twice does not end the run early.
+    const QVector<int> values = SequenceValues(code, month, db);
+    const QSet<int> used(values.begin(), values.end());
     int taken = 0;
-    for (int value : SequenceValues(code, month, db)) {
-        if (value != taken + 1) break;
-        taken = value;
-    }
+    while (used.contains(taken + 1)) ++taken;
     return NumberAfter(code, month, taken);
 }
 

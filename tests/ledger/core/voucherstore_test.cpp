@@ -49,8 +49,10 @@ TEST(VoucherNumbering, NextAndFreeNumbers) {
         {"run not from 1", {"1"}, {"03_1002", "03_1003"}, "1", "1004", "1001"},
         {"unknown class takes the first", {"1", "2"}, {"03_1001"}, "9", "1002", "1002"},
         {"other months do not count", {"1"}, {"02_1001", "04_1007"}, "1", "1001", "1001"},
-        {"a duplicate ends the run", {"1"}, {"03_1001", "03_1001", "03_1002"}, "1", "1003", "1002"},
+        {"a twice-stored number", {"1"}, {"03_1001", "03_1001", "03_1002"}, "1", "1003", "1003"},
+        {"0000 beside the run from 1", {}, {"03_0000", "03_0001"}, "", "0002", "0002"},
         {"two-character class", {"12"}, {"03_1201", "03_1202"}, "12", "1203", "1203"},
+        {"class 记", {"记", "1"}, {"03_记01", "03_记03", "03_1001"}, "记", "记04", "记02"},
     };
     for (const NumberCase& c : cases) {
         VoucherBook book;
