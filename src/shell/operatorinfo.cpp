@@ -62,6 +62,21 @@ int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Da
         {operatorNo, rightCode});
 }
 
+QString RightHoldersNote(const QString& rightCode, fw::Database* db) {
+    QStringList holders;
+    fw::Recordset rs(*db);
+    for (rs.open(QStringLiteral("SELECT RTrim(Opno),RTrim(Na) FROM Opr Where Trim(Opno) In "
+                                "(Select Trim(OPNO) From PWR Where Trim(PWR)=?) Order By Opno"),
+                 {rightCode});
+         !rs.isEOF(); rs.moveNext())
+        holders << rs.getText(0) + QLatin1Char(' ') + rs.getText(1);
+    if (holders.isEmpty())
+        return QStringLiteral(
+            "还没有操作员有此权限，可由管理员（101）在“系统→操作员及操作权限”中授予。");
+    return QStringLiteral("有此权限的操作员：") + holders.join(QStringLiteral("、")) +
+           QStringLiteral("。可用“文件→操作环境注册”换用其中一位。");
+}
+
 int FindOperatorNo(const QString& operatorNo, const COperatorArray& operators) {
     for (int i = 0; i < operators.size(); ++i)
         if (operators[i].m_strNo == operatorNo) return i;

@@ -29,6 +29,10 @@ bool ReadOperator(const QString& operatorNo, COperatorInfo& info, fw::Database* 
 int ListOperators(COperatorArray& operators, fw::Database* db, bool includeAdmin);
 // The number of PWR rows of the operator with the right code.
 int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Database* db);
+// A word to add to the refusal of a missing right: the operators of the year
+// file who hold the right code, by number and name, and how to change to one
+// of them; or, when nobody holds it, that the administrator (101) grants it.
+QString RightHoldersNote(const QString& rightCode, fw::Database* db);
 // The position of the first row with exactly that number; 0 when none has it.
 int FindOperatorNo(const QString& operatorNo, const COperatorArray& operators);
 

@@ -4,6 +4,7 @@
 // voucher list (several windows, browsing) and the list's filters.
 #include <gtest/gtest.h>
 
+#include "forms/ui/kqtemplatelist.h"
 #include "voucherdocfixture.h"
 
 TEST_F(VoucherDocTest, ANewVoucherHasTheDefaultLayoutAndItsHeaderInTheNoteCells) {
@@ -755,6 +756,47 @@ TEST_F(VoucherListTest, SeveralChosenVouchersOpenInWindowsOrAreBrowsedInOne) {
     EXPECT_TRUE(ui.messages().last().text.startsWith("一共选择了12张凭证"));
 }
 
+// Vouchers of a class whose code is a Chinese character open from the list
+// in windows and browse round like any others.
+TEST_F(VoucherDocTest, VouchersOfAChineseClassOpenFromTheListAndBrowse) {
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账凭证')");
+    ASSERT_TRUE(SaveNew("20260110", "记01", balanced));
+    ASSERT_TRUE(SaveNew("20260111", "记02", balanced));
+    const auto choose = [this](bool browse) {
+        ui.onModal<CVoucherListDlg>([browse](CVoucherListDlg& d) {
+            d.combo(CVoucherListDlg::kMonthId)->setCurrentIndex(0);
+            d.OnComboChosen(CVoucherListDlg::kMonthId);
+            d.list()->selectAll();
+            if (browse)
+                d.list()->SendCommand(res::ID_ZW_BROWSE_VOUCHERS);
+            else
+                d.pressOk();
+        });
+        CKqFormEntry entry;
+        CKqDocTemplate* t = module->FindFormEntry(entry, CDulkpzDoc::kKind, 0);
+        return dynamic_cast<CDulkpzDoc*>(t->OpenWithProperties(entry, 1, true, false));
+    };
+    const auto shown = [](CDulkpzDoc* doc) {
+        return doc->m_head.m_strMonth + "_" + doc->m_head.m_strNumber + " " +
+               Cell(doc, 0, CDulkpzDoc::FieldAccount);
+    };
+    CDulkpzDoc* doc = choose(false);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(frame->childFrames().size(), 2);
+    EXPECT_EQ(shown(doc), "01_记01 1001");
+    for (fw::DocTemplate* each : app.GetDocTemplates()) each->CloseAllDocuments();
+    flush();
+
+    doc = choose(true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(frame->childFrames().size(), 1);
+    EXPECT_EQ(shown(doc), "01_记01 1001");
+    ASSERT_TRUE(doc->BrowseVoucher(false));
+    EXPECT_EQ(shown(doc), "01_记02 1001");
+    ASSERT_TRUE(doc->BrowseVoucher(false));
+    EXPECT_EQ(shown(doc), "01_记01 1001");
+}
+
 TEST_F(VoucherListTest, SelectedVouchersAreDeletedReviewedAndUnreviewedInBulk) {
     CVoucherListCtrl list(db);
     list.Initialize();
@@ -862,10 +904,29 @@ TEST_F(VoucherListTest, VouchersCopiedFromAnotherSetOfBooksArriveNewAndUnreviewe
     EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE CER='A009'"), 0);
 }
 
+// A refusal for a missing right names the operators who hold it.
 TEST_F(VoucherDocTest, WithoutTheRightNoVoucherIsMade) {
     db->execute("DELETE FROM PWR WHERE OPNO='102' AND PWR='0116'");
+    db->execute("INSERT INTO PWR(OPNO,PWR) VALUES('103','0116')");
     app.GetEnvironment().LoadRights();
     EXPECT_EQ(NewVoucher(), nullptr);
-    EXPECT_EQ(ui.messageTexts().last(), "您无记账凭证制作权！");
+    EXPECT_EQ(ui.messageTexts().last(),
+              "您无记账凭证制作权！\n\n有此权限的操作员：103 复核员。"
+              "可用“文件→操作环境注册”换用其中一位。");
+    EXPECT_TRUE(frame->childFrames().isEmpty());
+
+    // The administrator of a new file holds no ledger right: opening a
+    // ledger entry of the template box says so instead of doing nothing.
+    ASSERT_TRUE(app.GetEnvironment().Open(db->path(), "101", false, "zwd"));
+    ASSERT_TRUE(app.GetEnvironment().LoadRights());
+    CKqTemplateList* list = module->TemplateList();
+    ASSERT_NE(list, nullptr);
+    list->Refresh();
+    list->clearSelection();
+    list->topLevelItem(module->FindFormEntryIndex(CDulkpzDoc::kKind, 0))->setSelected(true);
+    module->OpenDocument();
+    EXPECT_EQ(ui.messageTexts().last(),
+              "您无“记账凭证”的使用权！\n\n有此权限的操作员：102 ×××。"
+              "可用“文件→操作环境注册”换用其中一位。");
     EXPECT_TRUE(frame->childFrames().isEmpty());
 }

@@ -196,6 +196,26 @@ TEST_F(VoucherSummaryTest, DescendingGoingBackAndRefreshingFollowTheLevel) {
     EXPECT_FALSE(Enabled(view, res::ID_KQ_GO_FORWARD));
 }
 
+// A class code of one Chinese character: each chosen entry is 7 GBK bytes
+// but 6 characters; every entry still names its voucher.
+TEST_F(VoucherSummaryTest, VouchersOfAChineseClassAreSummedAndNamedInTheHead) {
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账凭证')");
+    ASSERT_TRUE(
+        SaveNew("20260120", "记01", {{"收款", "1001", "7", ""}, {"收款", "6001", "", "7"}}));
+    ASSERT_TRUE(
+        SaveNew("20260121", "记02", {{"付款", "6001", "5", ""}, {"付款", "1001", "", "5"}}));
+    CDulkpzAllDoc* doc = OpenSummary({"01_记01", "01_记02"});
+    CDulkpzAllView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Rows(doc), (QStringList{"1001|现金|7|5", "6001|收入|5|7"}));
+    for (const auto& [name, expected] : QList<std::pair<QString, QString>>{
+             {"汇总凭证数", "2"}, {"起始凭证号", "01_记02"}, {"终止凭证号", "01_记01"}}) {
+        QString text;
+        view->FillNoteFieldValues(name, text);
+        EXPECT_EQ(text, expected) << name.toStdString();
+    }
+}
+
 TEST_F(VoucherSummaryTest, NotesMenuAndAccountInformation) {
     CDulkpzAllDoc* doc = OpenSummary({"01_0001", "01_0003"});
     CDulkpzAllView* view = ViewOf(doc);

@@ -120,7 +120,7 @@ TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsk
         LoginApp app(program());
         QStringList yearsBefore, operators;
         int rowsBefore = -1;
-        QString folderProposed;
+        QString folderProposed, proposedOperator;
         ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
             EXPECT_EQ(d.windowTitle(), "打开Korvane数据文件");
             EXPECT_EQ(d.m_root->text(), root());
@@ -136,6 +136,7 @@ TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsk
             ASSERT_EQ(d.m_sets->topLevelItemCount(), 1);
             path = d.SelectedPath();
             operators = Items(d.m_operators);
+            proposedOperator = d.m_operators->currentText();
             Choose(d.m_operators, "101");
             ui.onModal<CKqPasswordDlg>([&](CKqPasswordDlg& p) {
                 p.m_password->setText("Ab12");
@@ -153,6 +154,7 @@ TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsk
         EXPECT_EQ(folderProposed, root()) << "a first set of books goes into the root folder";
         EXPECT_EQ(path, root() + "2008.zwd");
         EXPECT_EQ(operators, QStringList({"101 管理员", "102 ×××"}));
+        EXPECT_EQ(proposedOperator, "102 ×××") << "the bookkeeper, not the administrator";
         EXPECT_EQ(
             ui.messageTexts(),
             QStringList({QString("真的要在：\n%1\n位置下建立2008年的数据文件吗？").arg(root()),

@@ -138,6 +138,7 @@ TEST(YearfileDataFileDlg, NewYearFileBecomesTheChosenFile) {
     kqtest::TestApp app;
     kqtest::ScriptedInteraction ui;
     QStringList entries;
+    QString proposed;
     ui.onModal<CDulkFileDlg>([&](CDulkFileDlg& d) {
         ui.onModal<CNewYearFileDlg>([&](CNewYearFileDlg& n) {
             n.m_folderEdit->setText(dir.path() + "/Books");
@@ -148,12 +149,14 @@ TEST(YearfileDataFileDlg, NewYearFileBecomesTheChosenFile) {
         });
         d.press(CDulkFileDlg::kNewId);
         for (int i = 0; i < d.m_operators->count(); ++i) entries << d.m_operators->itemText(i);
+        proposed = d.m_operators->currentText();
     });
     CDulkFileDlg dlg("101", true, "zwd", QString(), 0, "Korvane财务数据文件(*.zwd)|*.zwd||");
     dlg.DoModal();
     EXPECT_EQ(dlg.m_env.GetDataFilePath(), dir.path() + "/Books/2010.zwd");
     EXPECT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries.value(0).startsWith("101  ")) << entries.join("|").toStdString();
+    EXPECT_TRUE(proposed.startsWith("102  ")) << "the bookkeeper, not the administrator";
 }
 
 TEST(YearfileDataFileDlg, SearchedFileBecomesTheChosenFile) {

@@ -8,9 +8,11 @@
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqdoctemplate.h"
 #include "forms/ui/kqtemplatelist.h"
+#include "platform/sys/interaction.h"
 #include "platform/ui/mainframe.h"
 #include "platform/ui/view.h"
 #include "res/menus.h"
+#include "shell/operatorinfo.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
 
@@ -169,7 +171,17 @@ CKqDoc* CFormDataType::OpenFormDocument(int openMode, bool propertiesOnly) {
     int kind = 0;
     CKqFormEntry entry;
     CKqDocTemplate* t = EnumFormEntries(selected.first(), kind, entry);
-    if (!t || !entry.Granted || (entry.OpenOnly && openMode == 0)) return nullptr;
+    if (t && !entry.Granted) {
+        // Say why nothing opens, and who may open it.
+        fw::Database* db = GetCurDatabase();
+        fw::messageBox(
+            QStringLiteral("您无“%1”的使用权！").arg(entry.Name) +
+                (db && db->isOpen() ? QStringLiteral("\n\n") + RightHoldersNote(entry.RightCode, db)
+                                    : QString()),
+            QString(), fw::MsgIcon::Error);
+        return nullptr;
+    }
+    if (!t || (entry.OpenOnly && openMode == 0)) return nullptr;
     CKqDoc* doc = t->OpenWithProperties(entry, openMode, true, propertiesOnly);
     if (doc) HideTemplateBox();
     return doc;

@@ -51,7 +51,8 @@ public:
     CKqDocTemplate* EnumFormEntries(int index, int& kind, CKqFormEntry& entry) const;
     int FindFormEntryIndex(int kind, int form) const;
     // The selected entry of the page: new (mode 0) or opened (mode 1), or its
-    // properties only. Nothing unless exactly one granted entry is selected.
+    // properties only. Nothing unless exactly one granted entry is selected;
+    // an entry not granted is refused with a message naming who holds its right.
     CKqDoc* OpenFormDocument(int openMode, bool propertiesOnly);
     CKqDoc* OpenDocumentWithArgs(int kind, int form, const QStringList& args);
     CKqDoc* OpenDocumentWithArg(int kind, int form, const QString& arg);

@@ -6,6 +6,7 @@
 #include "base/kqparam.h"
 #include "base/kqutil.h"
 #include "ledger/accountinfo.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kEntryLength = 7;
-
 QString Amount(double value) {
     return FormatNumber(value, 0, 0, 2).remove(QLatin1Char(','));
 }
@@ -33,7 +32,7 @@ QStringList& CDulkpzAllDoc::Settings() {
 }
 
 int CDulkpzAllDoc::ChosenCount() const {
-    return int(m_strChosen.size()) / kEntryLength;
+    return int(SplitChosenVouchers(m_strChosen).size());
 }
 
 // --- start-up and layout ---------------------------------------------------------
@@ -111,7 +110,7 @@ bool CDulkpzAllDoc::PromptQuery(int) {
     CVoucherListDlg list(this, 1);
     if (list.DoModal() != fw::IDOK) return false;
     const QString chosen = Settings().value(SetChosen);
-    if (chosen.size() < kEntryLength) return false;
+    if (SplitChosenVouchers(chosen).isEmpty()) return false;
     m_strChosen = chosen;
     return true;
 }
@@ -164,12 +163,10 @@ void CDulkpzAllDoc::Compute() {
 int CDulkpzAllDoc::SumByAccount(const QString& chosen, const QString& level,
                                 CVoucherLineArray& lines, fw::Database* db) {
     if (!db) return 0;
-    const int count = int(chosen.size()) / kEntryLength;
     CKqParamArray rows;
-    for (int i = 0; i < count; ++i) {
-        const QString entry = chosen.mid(i * kEntryLength, kEntryLength);
+    for (const QString& entry : SplitChosenVouchers(chosen)) {
         CKqParam row;
-        row.Set(kChosenGroup, 0, entry.mid(3, 4), entry.left(2));
+        row.Set(kChosenGroup, 0, ChosenEntryNumber(entry), ChosenEntryMonth(entry));
         rows.append(row);
     }
     // The rows naming the vouchers live only inside this transaction: it is

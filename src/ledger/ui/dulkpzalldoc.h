@@ -13,7 +13,7 @@ class QListWidget;
 // of one level of the chart. The level is given by the level account, whose
 // direct sub-accounts are summed; an empty level account sums the first
 // level. The vouchers are chosen in the voucher list (CVoucherListDlg, summary
-// mode), which leaves them in setting 8 as seven-character entries (month,
+// mode), which leaves them in setting 8 as seven-byte entries (month,
 // "_", number). The document only reads.
 //
 // Every row carries one hidden cell after the shown columns: the account's
@@ -55,7 +55,7 @@ public:
     QStringList& Settings();
 
     QString m_strLevel;   // the account whose sub-accounts are summed; empty: first level
-    QString m_strChosen;  // seven characters per chosen voucher
+    QString m_strChosen;  // the chosen list (chosenvouchers.h)
     QListWidget* m_pInfoList = nullptr;
 
 private:

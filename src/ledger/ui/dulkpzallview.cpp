@@ -10,6 +10,7 @@
 #include "base/kqutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/ui/dulkpzalldoc.h"
 #include "ledger/zwsubt.h"
 #include "platform/print/printdc.h"
@@ -111,12 +112,13 @@ bool CDulkpzAllView::HasSubAccounts(const QString& code) const {
 void CDulkpzAllView::FillNoteFieldValues(const QString& name, QString& text) {
     const CDulkpzAllDoc* doc = GetDoc();
     if (!doc) return;
+    const QStringList entries = SplitChosenVouchers(doc->m_strChosen);
     if (name == QStringLiteral("汇总凭证数"))
-        text = QString::number(doc->ChosenCount());
+        text = QString::number(entries.size());
     else if (name == QStringLiteral("起始凭证号"))
-        text = doc->m_strChosen.left(7);
+        text = entries.value(0);
     else if (name == QStringLiteral("终止凭证号"))
-        text = doc->m_strChosen.right(7);
+        text = entries.isEmpty() ? QString() : entries.last();
 }
 
 // --- drawing -----------------------------------------------------------------------

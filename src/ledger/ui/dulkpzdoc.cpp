@@ -8,6 +8,7 @@
 #include "base/smallutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/exchangerate.h"
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/ui/zwdatatype.h"
@@ -22,13 +23,12 @@
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/outbox.h"
+#include "shell/yeardatafile.h"
 #include "shell/yearfileheader.h"
 #include "ui/kqprogressdlg.h"
 #include "ui/kqwaitcursor.h"
 
 namespace {
-
-constexpr int kEntryLength = 7;
 
 QString TwoDigits(int n) {
     return QString::number(n + 100).mid(1);
@@ -37,10 +37,6 @@ QString TwoDigits(int n) {
 QString NoCommas(QString text) {
     text.remove(QLatin1Char(','));
     return text;
-}
-
-QString EntryAt(const QString& chosen, int index) {
-    return chosen.mid(index * kEntryLength, kEntryLength);
 }
 
 }  // namespace
@@ -156,7 +152,7 @@ bool CDulkpzDoc::IsReadOnly() {
 // --- opening ---------------------------------------------------------------------
 
 bool CDulkpzDoc::LoadEntry(const QString& entry) {
-    return CVoucherHead::Load(entry.left(2), entry.mid(3), m_head, m_pDB) > 0;
+    return CVoucherHead::Load(ChosenEntryMonth(entry), ChosenEntryNumber(entry), m_head, m_pDB) > 0;
 }
 
 bool CDulkpzDoc::ApplyOpenArgs(const QStringList& args) {
@@ -170,24 +166,29 @@ bool CDulkpzDoc::PromptQuery(int step) {
     m_strChosen.clear();
     if (step == 0) {
         if (HasModuleRight(CZwDataType::kModuleNo, QStringLiteral("16"))) return true;
-        fw::messageBox(QStringLiteral("您无记账凭证制作权！"), QString(), fw::MsgIcon::Error);
+        fw::messageBox(QStringLiteral("您无记账凭证制作权！\n\n") +
+                           RightHoldersNote(
+                               WidenRightCode(CZwDataType::kModuleNo, QStringLiteral("16")), m_pDB),
+                       QString(), fw::MsgIcon::Error);
         return false;
     }
     CVoucherListDlg list(this, 0);
     if (list.DoModal() != fw::IDOK) return false;
     m_strChosen = Settings().value(SetChosen);
-    const int count = int(m_strChosen.size()) / kEntryLength;
+    const QStringList entries = SplitChosenVouchers(m_strChosen);
+    const int count = int(entries.size());
     if (count < 1) return false;
     if (list.m_bBrowse) {
         m_bBrowse = true;
         m_nCurrent = count - 1;
     } else {
-        OpenFurtherWindows(count);
+        OpenFurtherWindows(entries);
     }
-    return LoadEntry(EntryAt(m_strChosen, count - 1));
+    return LoadEntry(entries.last());
 }
 
-void CDulkpzDoc::OpenFurtherWindows(int count) {
+void CDulkpzDoc::OpenFurtherWindows(const QStringList& entries) {
+    const int count = int(entries.size());
     const int further = count - 1;
     const int opened = std::min(further, kMaxWindows - 1);
     if (opened < further)
@@ -208,7 +209,7 @@ void CDulkpzDoc::OpenFurtherWindows(int count) {
     }
     for (int i = 0; i < opened; ++i) {
         if (showProgress) progress.Step();
-        module->OpenDocumentWithArg(kKind, 0, EntryAt(m_strChosen, i));
+        module->OpenDocumentWithArg(kKind, 0, entries.at(i));
     }
     if (showProgress) progress.Hide();
 }
@@ -259,16 +260,18 @@ void CDulkpzDoc::SwitchForm(bool bothWays) {
 }
 
 bool CDulkpzDoc::BrowseVoucher(bool previous) {
-    const int count = int(m_strChosen.size()) / kEntryLength;
+    const QStringList entries = SplitChosenVouchers(m_strChosen);
+    const int count = int(entries.size());
     if (count <= 1) return false;
     int index = m_nCurrent;
     for (int tried = 0; tried < count - 1; ++tried) {
         index += previous ? -1 : 1;
         if (index < 0) index += count;
         index %= count;
-        const QString entry = EntryAt(m_strChosen, index);
+        const QString& entry = entries.at(index);
         CVoucherHead found;
-        if (!CVoucherHead::Load(entry.left(2), entry.mid(3), found, m_pDB)) continue;
+        if (!CVoucherHead::Load(ChosenEntryMonth(entry), ChosenEntryNumber(entry), found, m_pDB))
+            continue;
         m_nCurrent = index;
         m_head = found;
         TakeLoadedHeader();

@@ -24,7 +24,7 @@ class QListWidget;
 // FZ ("0" none, "1" quantities, "2" foreign currency) and the quantity.
 //
 // The document opens through the voucher list (CVoucherListDlg), which
-// leaves the chosen vouchers in setting 8 as seven-character entries (month,
+// leaves the chosen vouchers in setting 8 as seven-byte entries (month,
 // "_", number); it opens a window for each of a bounded number of them, or
 // browses them all in this window read-only.
 //
@@ -82,7 +82,7 @@ public:
     // Read-only without right "0116", in browse mode, for a reviewed
     // voucher and for a voucher of another maker.
     bool IsReadOnly() override;
-    // One argument, a seven-character entry: loads that voucher.
+    // One argument, a chosen-list entry: loads that voucher.
     bool ApplyOpenArgs(const QStringList& args) override;
     // Step 0 tests the right (a new voucher); step 1 runs the voucher list
     // and loads the chosen voucher.
@@ -180,7 +180,7 @@ public:
     int m_nGeneratorKind = 0;
     bool m_bBrowse = false;
     int m_nCurrent = -1;
-    QString m_strChosen;  // seven characters per chosen voucher
+    QString m_strChosen;  // the chosen list (chosenvouchers.h)
 
 protected:
     void OnUpdateFileSaveAs(fw::CommandState& state);
@@ -196,7 +196,7 @@ private:
     void AddInfo(const QString& line);
     // The refusal of a save: information list, "存盘失败！", message box.
     bool Refuse(const QString& message);
-    // Loads the voucher of a seven-character entry into the working header.
+    // Loads the voucher of a chosen-list entry into the working header.
     bool LoadEntry(const QString& entry);
     // The stored header, the maker's and reviewer's texts from the working header.
     void TakeLoadedHeader();
@@ -204,7 +204,7 @@ private:
     // unless both ways.
     void SwitchForm(bool bothWays);
     // Opens the chosen entries but the last in windows of their own.
-    void OpenFurtherWindows(int count);
+    void OpenFurtherWindows(const QStringList& entries);
     // The cells of a row as a line (BuildLines' steps for the amounts).
     void ReadRowAmounts(const CKqStringArray& row, CVoucherLine& line, bool hiddenQuantity) const;
     bool Save(bool asNew);

@@ -3,6 +3,7 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/entrytype.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ui/dulkpzdoc.h"
@@ -171,7 +172,7 @@ bool CDulkpzDoc::Save(bool asNew) {
     m_strGeneratorKey.clear();
 
     QStringList& settings = Settings();
-    settings[SetChosen] = m_head.m_strMonth + QLatin1Char('_') + m_head.m_strNumber;
+    settings[SetChosen] = ChosenVoucherEntry(m_head.m_strMonth, m_head.m_strNumber);
     settings[SetMonth] = m_head.m_strMonth;
     settings[SetCancellable] = QStringLiteral("0");
     for (int i : {SetClass, SetMaker, SetReviewer}) settings[i].clear();

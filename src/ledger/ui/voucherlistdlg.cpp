@@ -14,6 +14,7 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "forms/ui/kqdoc.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/zwdatatype.h"
 #include "ledger/voucherclass.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kEntryLength = 7;
 constexpr int kFilterSettings = 11;
 
 bool LedgerRight(const char* code) {
@@ -104,7 +104,7 @@ int CVoucherListCtrl::Query() {
     LoadVoucherHeads(condition.sql, condition.params, heads, m_pDB);
     for (const CVoucherHead& h : heads) {
         const QString& t = h.m_strDate;
-        AddItem({h.m_strMonth + QLatin1Char('_') + h.m_strNumber,
+        AddItem({ChosenVoucherEntry(h.m_strMonth, h.m_strNumber),
                  t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2),
                  h.m_strMaker, h.m_strReviewer, QString::number(h.m_nAttachments),
                  h.m_strFetchMark});
@@ -120,10 +120,7 @@ QString CVoucherListCtrl::SelectedEntries() const {
 }
 
 void CVoucherListCtrl::SelectEntries(const QString& entries) {
-    QStringList texts;
-    for (int at = 0; at + kEntryLength <= entries.size(); at += kEntryLength)
-        texts << entries.mid(at, kEntryLength);
-    SelectItems(texts);
+    SelectItems(SplitChosenVouchers(entries));
 }
 
 void CVoucherListCtrl::PrepareContextMenu(QMenu* popup) {
@@ -221,8 +218,8 @@ void CVoucherListCtrl::OnDeleteItem() {
         if (link) link->Init(*m_pDB);
         const QString closed = ClosedMonthText(m_pDB);
         for (const QString& row : rows) {
-            const QString month = row.left(2);
-            const QString number = row.mid(3);
+            const QString month = ChosenEntryMonth(row);
+            const QString number = ChosenEntryNumber(row);
             const QString label =
                 month + QStringLiteral("月份 ") + number + QStringLiteral("号凭证");
             CVoucherHead head;
@@ -298,7 +295,8 @@ void CVoucherListCtrl::OnEditPaste() {
 QString CVoucherListCtrl::PasteVoucher(fw::Database& source, const QString& row,
                                        const QString& closedMonth) {
     CVoucherHead head;
-    if (!CVoucherHead::Load(row.left(2), row.mid(3), head, &source)) return QString();
+    if (!CVoucherHead::Load(ChosenEntryMonth(row), ChosenEntryNumber(row), head, &source))
+        return QString();
     CVoucherLineArray lines;
     ReadVoucherLines(head.m_strMonth, head.m_strNumber, lines, &source);
     if (CheckDateText(head.m_strDate) != 0) return QString();
@@ -312,7 +310,7 @@ QString CVoucherListCtrl::PasteVoucher(fw::Database& source, const QString& row,
     // Header and lines together, or neither.
     if (CVoucherHead::Save(head, lines, QString(), QString(), m_pDB) != CVoucherHead::Saved)
         return QString();
-    return head.m_strMonth + QLatin1Char('_') + head.m_strNumber;
+    return ChosenVoucherEntry(head.m_strMonth, head.m_strNumber);
 }
 
 void CVoucherListCtrl::ReviewSelected(bool review) {
@@ -330,8 +328,8 @@ void CVoucherListCtrl::ReviewSelected(bool review) {
     try {
         for (const QString& row : rows) {
             if (showProgress) progress.Step();
-            const QString month = row.left(2);
-            const QString number = row.mid(3);
+            const QString month = ChosenEntryMonth(row);
+            const QString number = ChosenEntryNumber(row);
             QString refusal;
             const int done = review ? CVoucherHead::Review(refusal, month, number, m_pDB)
                                     : CVoucherHead::CancelReview(refusal, month, number, m_pDB);

@@ -65,6 +65,28 @@ int byteLength(const QString& text) {
     return n;
 }
 
+QStringList splitBytes(const QString& text, int pieceBytes) {
+    QStringList pieces;
+    if (pieceBytes <= 0) return pieces;
+    qsizetype start = 0;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            bytes += 1;
+        } else {
+            bytes += 2;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        }
+        if (bytes >= pieceBytes) {
+            pieces << text.mid(start, i + 1 - start);
+            start = i + 1;
+            bytes = 0;
+        }
+    }
+    return pieces;
+}
+
 QString leftBytes(const QString& text, int maxBytes) {
     int n = 0;
     qsizetype i = 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The system's files and its byte counts are in the GBK code page; inside the
 // program text is QString. These helpers are the one place where the two meet.
@@ -29,6 +30,12 @@ int charBytesAfter(const QString& text, int bytePos);
 int charBytesBefore(const QString& text, int bytePos);
 // The part of the text between two byte positions (each moved to a boundary).
 QString midBytes(const QString& text, int fromByte, int toByte);
+
+// The text cut, in order, into pieces of pieceBytes GBK bytes each (as
+// byteLength counts them). A double-byte character is never split: the piece
+// it would end inside takes it whole. A last piece shorter than pieceBytes is
+// left out.
+QStringList splitBytes(const QString& text, int pieceBytes);
 
 // GBK bytes of a text; characters GBK cannot hold become "?".
 QByteArray encode(const QString& text);

@@ -221,6 +221,8 @@ void CDulkFileDlg::OnNewYearFile() {
     const QString path = QStringLiteral("%1%2.%3").arg(dlg.GetCreatedFolder(), dlg.GetCreatedYear(),
                                                        m_strDefaultExt);
     m_fileName->setText(path);
+    // The new file's bookkeeper, not its administrator, is proposed.
+    m_strOperatorNo = DefaultOperatorOf(path, m_strDefaultExt);
     if (path != m_env.GetDataFilePath()) OnSelChange(path);
 }
 

@@ -115,6 +115,13 @@ LoginCheck CheckLogin(CKqEnvironment& env, const QString& operatorNo, const QStr
     return ok ? LoginCheck::Accepted : LoginCheck::Refused;
 }
 
+QString DefaultOperatorOf(const QString& path, const QString& ext) {
+    CKqEnvironment probe;
+    if (!probe.Open(path, QString(), false, ext)) return QString();
+    probe.CloseDatabase();
+    return probe.GetOperatorNo();
+}
+
 QString ProgramLabel(const QString& title, const QString& edition) {
     return title + QStringLiteral("（") + edition + QStringLiteral("版）");
 }

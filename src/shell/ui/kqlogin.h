@@ -34,6 +34,12 @@ LoginCheck CheckLogin(CKqEnvironment& env, const QString& operatorNo, const QStr
                       const COperatorInfo& previous, const QString& previousDataDir,
                       const QString& ext);
 
+// The operator a year file proposes at log-in when none is asked for: its
+// default operator (the first after the administrator 101, who holds no
+// right to keep the books; 102 in a new file). Empty when the file cannot be
+// opened.
+QString DefaultOperatorOf(const QString& path, const QString& ext);
+
 // Has the operator of the open environment, who has no password, set one;
 // it is stored as its digest. False when the operator cancels.
 bool SetFirstPassword(CKqEnvironment& env);

@@ -380,7 +380,8 @@ void COpenDataFileDlg::OnNewYearFile() {
     m_root->setText(m_strRootDir);
     m_strYear = dlg.GetCreatedYear();
     m_strPath = QStringLiteral("%1%2.%3").arg(dlg.GetCreatedFolder(), m_strYear, DataFileExt());
-    m_strOperatorNo = QStringLiteral("101");
+    // The new file's bookkeeper, not its administrator, is proposed.
+    m_strOperatorNo = DefaultOperatorOf(m_strPath, DataFileExt());
     CKqBusyIndicator busy(this);
     FillYears();
 }
