@@ -32,3 +32,7 @@ QString ReadIniKey(const QString& text, const QString& key, int occurrence) {
     const qsizetype end = t.indexOf(u'\n', from);
     return t.mid(from, end < 0 ? -1 : end - from);
 }
+
+int CountIniKeys(const QString& text, const QString& key) {
+    return int(withoutBlanks(text).count(key + u'='));
+}

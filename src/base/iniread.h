@@ -15,3 +15,7 @@ QString ReadIniSection(const QString& text, const QString& name);
 // the end (a carriage return before it stays); empty when there are fewer.
 // The key matches at the end of a longer key too.
 QString ReadIniKey(const QString& text, const QString& key, int occurrence = 0);
+
+// How many times "key=" occurs in the text (as ReadIniKey matches it): the
+// bound of any count that the text states for that key.
+int CountIniKeys(const QString& text, const QString& key);

@@ -252,8 +252,10 @@ bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
     } catch (const fw::ArchiveError&) {
         if (!m_bQuiet) fw::reportFileFailure(fw::FileFailure::LoadFailed, path);
         return false;
-    } catch (const fw::DbError&) {
-        return false;  // no database to compare with or rebuild
+    } catch (const fw::DbError& e) {
+        // The data file could not be read to compare with it.
+        showError(QStringLiteral("数据恢复失败：") + e.text());
+        return false;
     }
 }
 
@@ -268,13 +270,14 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
         db.create(fresh, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
         if (m_pHost == nullptr) throw fw::DbError(QStringLiteral("no application"));
         m_pHost->CreateArchiveSchema(&db);
-    } catch (const fw::DbError&) {
+    } catch (const fw::DbError& e) {
         db.close();
         QFile::remove(fresh);
-        showError(QStringLiteral("创建当前年度数据文件失败！"));
+        showError(QStringLiteral("创建当前年度数据文件失败！\n") + e.text());
         return false;
     }
     bool restored = false;
+    QString failure;
     try {
         fw::Transaction trans(db);
         restored = true;
@@ -287,12 +290,15 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
         QFile::remove(fresh);
         fw::reportFileFailure(fw::FileFailure::LoadFailed, path);
         return false;
-    } catch (const fw::DbError&) {
+    } catch (const fw::DbError& e) {
         restored = false;
+        failure = e.text();
     }
     db.close();
     if (!restored) {
         QFile::remove(fresh);
+        // A refused row the user chose to stop at has been told already.
+        if (!failure.isEmpty()) showError(QStringLiteral("数据恢复失败：") + failure);
         return false;
     }
     m_pDB->close();
@@ -354,7 +360,10 @@ bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
         Tell(m_nArchiveSize - ar.remaining(), m_nArchiveSize);
         try {
             target.execute(insert, values, fw::dbFailOnError);
-        } catch (const fw::DbError&) {
+        } catch (const fw::DbError& e) {
+            // A full disk or a failing file ends the restore; only a row the
+            // new file refuses is asked about.
+            if (fw::isEngineFailure(e)) throw;
             // The statement as it would read with its values written in.
             QStringList shown;
             for (const QVariant& v : std::as_const(values)) shown << fw::sqlLiteral(v);

@@ -37,12 +37,14 @@ CKqArchiveHost* KqArchiveHost();
 //
 // Errors. SaveArchive and RestoreArchive throw nothing and answer true or
 // false. They show through the interaction seam a file that cannot be
-// written, opened or read to its end, a table that cannot be archived, and a
-// restore that cannot create or put in place the new data file; a restore
-// also asks there whether to go on when the table counts differ or a row is
-// refused. Silent false answers: an archive of another kind, program or year,
-// an engine error during a restore, a table that vanished during a backup,
-// and every answer of modeKindTest. ArchiveTables throws fw::DbError.
+// written, opened or read to its end, a table that cannot be archived, a
+// restore that cannot create, fill or put in place the new data file (an
+// engine error with its Chinese text: a full disk, another writer; the data
+// file stays as it was); a restore also asks there whether to go on when the
+// table counts differ or a row is refused. Silent false answers: an archive
+// of another kind, program or year, a restore stopped at a refused row, a
+// table that vanished during a backup, and every answer of modeKindTest.
+// ArchiveTables throws fw::DbError.
 class CKqMDBBak {
 public:
     // Restore modes.

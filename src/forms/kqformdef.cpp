@@ -49,7 +49,7 @@ bool IsWholeNumber(const QString& text) {
 }
 
 QString TooLong(const QString& what, const QString& text, int width) {
-    return QStringLiteral("%1“%2”超过%3个字节，不能保存！").arg(what, text).arg(width);
+    return QStringLiteral("%1“%2”超过%3个字节，不能保存！").arg(what, text, QString::number(width));
 }
 
 }  // namespace
@@ -117,12 +117,10 @@ QString BuildColumnFormat(const CKqColumnFormat& colFormat) {
     const QString align = colFormat.align.isEmpty() ? QStringLiteral("LEFT") : colFormat.align;
     const int kind = colFormat.kind < 0 || colFormat.kind > 2 ? 0 : colFormat.kind;
     const int total = type.startsWith(QLatin1String("NUMBER")) ? colFormat.totalKind : 0;
+    // One pass: a caption or formula that holds "%1" stays as typed.
     return QStringLiteral("%1/%2/%3/%4%5/%6/%7")
-        .arg(colFormat.caption, type, align)
-        .arg(total)
-        .arg(kind)
-        .arg(colFormat.scale)
-        .arg(colFormat.formula);
+        .arg(colFormat.caption, type, align, QString::number(total), QString::number(kind),
+             QString::number(colFormat.scale), colFormat.formula);
 }
 
 // --- records -------------------------------------------------------------------

@@ -98,8 +98,15 @@ QString CMonthClosing::Close(const QString& month) {
         CKqEnvironment& env = app->GetEnvironment();
         if (env.GetDatabase() == m_db) env.GetMonth(true);
     }
-    CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpCloseMonth,
-               month + QStringLiteral(" 月份结账"));
+    try {
+        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpCloseMonth,
+                   month + QStringLiteral(" 月份结账"));
+    } catch (const fw::DbError& e) {
+        // The closing stands; only its log entry is missing.
+        fw::messageBox(
+            QStringLiteral("%1 月份已结账，但操作日志没有记下这次结账：\n").arg(month) + e.text(),
+            kCaption, fw::MsgIcon::Warning);
+    }
     return QString();
 }
 

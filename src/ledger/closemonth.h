@@ -32,8 +32,9 @@ public:
     // Closes the month when it is still the next one and, for a month with
     // vouchers, its checks still pass; the test and the update run in one
     // transaction. Writes the log entry "MM 月份结账" and gives the open
-    // environment its new business month. The refusal text, or empty when
-    // closed.
+    // environment its new business month; a log entry that cannot be written
+    // is told through the interaction seam as missing from a closed month.
+    // The refusal text, or empty when closed.
     QString Close(const QString& month);
 
     // What the dialog's OK runs: for the month it shows, the warnings and

@@ -104,24 +104,26 @@ void CEntryTemplate::CopyToDatabase(const QString& n, fw::Database* target, fw::
         CEntryTemplateLine::Insert(record.number, line, target);
 }
 
-void CEntryTemplateLine::SetStoredDirection(int f) {
-    direction = f < 0 ? -1 : (f > 0 ? 1 : 0);
+bool CEntryTemplateLine::SetStoredDirection(int f) {
+    if (f != 1 && f != 2 && f != -1 && f != -2) return false;
+    direction = f < 0 ? -1 : 1;
     rule = (f < 0 ? -f : f) - 1;
+    return true;
 }
 
 namespace {
 
 // Reads the rows of a line query: RN (or a given line number), MRY, KNO, F,
-// FML, FMLNU.
+// FML, FMLNU. A row whose F is none of the stored directions is left out.
 int ReadLines(KQ_Dbset& set, const QString& fixedLineNumber, QVector<CEntryTemplateLine>& lines) {
     int count = 0;
     for (; !set.IsEOF(); set.MoveNext()) {
         CEntryTemplateLine line;
+        if (!line.SetStoredDirection(set.m_lValues.at(1))) continue;
         line.lineNumber =
             fixedLineNumber.isEmpty() ? QString::number(set.m_lValues.at(0)) : fixedLineNumber;
         line.summary = set.m_strValues.at(0);
         line.account = set.m_strValues.at(1);
-        line.SetStoredDirection(set.m_lValues.at(1));
         line.amountFormula = set.m_strValues.at(2);
         line.quantityFormula = set.m_strValues.at(3);
         lines.append(line);

@@ -59,9 +59,11 @@ public:
     void Clear() { *this = CEntryTemplateLine(); }
     bool operator==(const CEntryTemplateLine&) const = default;
 
-    // F as stored: direction × (rule + 1).
+    // F as stored: direction × (rule + 1), so 1 or 2 for a debit line and -1
+    // or -2 for a credit line. Setting it from any other value (a damaged or
+    // foreign row) is refused: false, and the line is left as it was.
     int StoredDirection() const { return direction * (rule + 1); }
-    void SetStoredDirection(int f);
+    bool SetStoredDirection(int f);
 
     // Appends the lines of the template in line order; 0 for an empty number.
     static int LoadAll(const QString& number, QVector<CEntryTemplateLine>& lines, fw::Database* db);

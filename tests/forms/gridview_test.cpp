@@ -560,11 +560,11 @@ TEST(GridClipboard, PastedFieldsAreCheckedLikeTypedText) {
     grid.SetEditable(true);
 
     // A field the number column refuses: nothing of the paste is written.
-    fw::clipboard::setText(QStringLiteral("甲\t1\n乙\tx2\n"), fw::CF_TEXT);
+    fw::clipboard::setText(QStringLiteral("甲\t1\n乙\tx%1\n"), fw::CF_TEXT);
     grid.Go(0, 0);
     grid.OnEditPaste();
     EXPECT_EQ(ui.messageTexts(),
-              QStringList{QStringLiteral("粘贴的内容“x2”不符合第2行第2栏的要求，没有粘贴。")});
+              QStringList{QStringLiteral("粘贴的内容“x%1”不符合第2行第2栏的要求，没有粘贴。")});
     EXPECT_EQ(grid.body[0], QStringList(QVector<QString>(5)));
     EXPECT_TRUE(grid.UndoStack().IsEmpty());
 

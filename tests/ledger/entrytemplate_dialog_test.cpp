@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "base/kqdbset.h"
@@ -316,6 +317,11 @@ TEST_F(EntryTemplateDlgTest, TemplatesAndLinesArePastedBetweenYearFiles) {
         other.open(otherPath);
         other.execute("Insert Into AutDir(N,NA,bz) Values(9,'外来','0')");
         other.execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML) Values(9,1,'x','1001',1,'k(2)')");
+        // Lines whose direction is none of 1, 2, -1 and -2 are not taken.
+        const std::pair<int, int> lines[] = {{2, std::numeric_limits<int>::min()}, {3, 0}, {4, 3}};
+        for (const auto& [rn, f] : lines)
+            other.execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML) Values(9,?,'y','1002',?,'k(3)')",
+                          {rn, f});
     }
     LogIn("102");
     Run(false, [&](CEntryTemplateDlg& d) {

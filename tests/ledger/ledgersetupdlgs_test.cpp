@@ -6,12 +6,14 @@
 #include <QPushButton>
 
 #include "base/kqutil.h"
+#include "ledger/closemonth.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ui/closemonthdlg.h"
 #include "ledger/ui/voucherclassdlg.h"
 #include "ledgerapp.h"
 #include "res/commandids.h"
 #include "shell/yeardatafile.h"
+#include "support/disklimit.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -240,6 +242,23 @@ TEST_F(LedgerSetupDlgTest, ClosingDialogShowsTheMonthAsksAndClosesOrRefuses) {
             EXPECT_EQ(m.icon, fw::MsgIcon::Error) << qPrintable(m.text);
         }
     }
+}
+
+// With the log file's disk full the month is closed all the same, and the
+// message says that only its log entry is missing.
+TEST_F(LedgerSetupDlgTest, AClosingWhoseLogEntryCannotBeWrittenSaysTheMonthIsClosed) {
+    books.voucher("01", "0001", {{"1001", 1, 10}, {"1002", -1, 10}}, "4");
+    const int logs = int(books.logNotes().size());
+    kqtest::FillDisk(books.app.GetLogDatabase(), "KqLog", "sNote");
+    ui.answerNext(fw::MsgAnswer::Yes);
+    CMonthClosing closing(books.db());
+    EXPECT_TRUE(closing.Confirm("01"));
+    EXPECT_EQ(Month(), 1);
+    ASSERT_FALSE(ui.messageTexts().isEmpty());
+    EXPECT_TRUE(ui.messageTexts().last().startsWith(
+        "01 月份已结账，但操作日志没有记下这次结账：\n磁盘空间不足"))
+        << ui.messageTexts().last().toStdString();
+    EXPECT_EQ(books.logNotes().size(), logs);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/sys/registry.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
+#include "support/disklimit.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -164,6 +165,42 @@ TEST(StartupTest, AnUnusableParameterDatabaseEndsStartUpWithAMessage) {
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].text.startsWith("不能打开或创建参数数据库"));
     EXPECT_EQ(app.mainWindow(), nullptr);
+}
+
+// A start on a nearly full disk leaves no settings file behind, says why,
+// and the next start with room makes it; a file left empty by some earlier
+// start gets its table.
+TEST(StartupTest, TheParameterDatabaseIsMadeWholeOrNotAtAllAndAnEmptyOneIsRepaired) {
+    kqtest::TempDir dir;
+    const QString pst = dir.file("korvane.PST");
+    {
+        kqtest::DiskLimit full(".PST", 1);
+        kqtest::ScriptedInteraction ui;
+        TestApp app(dir.file("korvane"));
+        EXPECT_FALSE(app.OpenParamDatabase());
+        ASSERT_EQ(ui.messageTexts().size(), 1);
+        EXPECT_TRUE(ui.messageTexts()[0].contains("磁盘空间不足"))
+            << ui.messageTexts()[0].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pst));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    for (bool empty : {true, false}) {
+        QFile::remove(pst);
+        if (empty) {
+            QFile f(pst);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            sqlite3* raw = nullptr;  // a database without the table
+            sqlite3_open(pst.toUtf8().constData(), &raw);
+            sqlite3_exec(raw, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        }
+        TestApp app(dir.file("korvane"));
+        ASSERT_TRUE(app.OpenParamDatabase()) << empty;
+        EXPECT_TRUE(TableExists(&app.GetParamDB(), "SYSCSTAB")) << empty;
+        EXPECT_TRUE(app.IsLogSwitchOn());
+    }
 }
 
 TEST(StartupTest, OtherShellCommandsEndStartUp) {

@@ -204,9 +204,8 @@ QString CKqDoc::BuildColumns() {
     const auto noteFault = [this, &fault](int formula, const QString& problem) {
         if (fault.isEmpty())
             fault = QStringLiteral("文档“%1”第%2栏“%3”：%4")
-                        .arg(m_entry.Name)
-                        .arg(formula + 1)
-                        .arg(m_columns.at(formula).colFormat.caption, problem);
+                        .arg(m_entry.Name, QString::number(formula + 1),
+                             m_columns.at(formula).colFormat.caption, problem);
     };
     QStringList texts;
     for (int i = 0; i < formulas.size(); ++i) {

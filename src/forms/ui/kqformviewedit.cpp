@@ -171,9 +171,7 @@ bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, cons
         return true;
     if (region == kText)
         refusal = QStringLiteral("粘贴的内容“%1”不符合第%2行第%3栏的要求，没有粘贴。")
-                      .arg(text)
-                      .arg(row + 1)
-                      .arg(column + 1);
+                      .arg(text, QString::number(row + 1), QString::number(column + 1));
     else
         refusal = QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(text);
     return false;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 #include <tuple>
 
 #include "base/iniread.h"
@@ -14,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 #include "report/kqbbcatalogentry.h"
 #include "report/kqbbdata.h"
 #include "report/ui/bbdatatype.h"
@@ -183,11 +185,10 @@ void CBbDataType::ExportText() {
                 text.replace(u'\r', u' ').replace(u'\n', u' ');
                 const bool isText = sheet.aNumFormat.value(k).x < 0 || !IsNumber(text);
                 file.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t")
-                               .arg(year)
-                               .arg(sub.sSubNo)
-                               .arg(k / sheet.nColNum + 1)
-                               .arg(k % sheet.nColNum + 1)
-                               .arg(isText ? 2 : 1) +
+                               .arg(QString::number(year), sub.sSubNo,
+                                    QString::number(k / sheet.nColNum + 1),
+                                    QString::number(k % sheet.nColNum + 1),
+                                    QString::number(isText ? 2 : 1)) +
                            text + u'\n');
             }
         }
@@ -218,7 +219,15 @@ void CBbDataType::ImportText(const QString& descriptor) {
     const int year = currentYear();
     // New reports follow the reports already stored and never replace one.
     const int first = NextReportNumber(db);
-    const int reportCount = ScanDecimalInt(ReadIniKey(section, QStringLiteral("报表数")));
+    // The stated count goes no further than the report lines the text holds.
+    const int stated = ScanDecimalInt(ReadIniKey(section, QStringLiteral("报表数")));
+    const int listed = CountIniKeys(section, QStringLiteral("报表名"));
+    const int reportCount = std::min(stated, listed);
+    if (stated > listed)
+        fw::messageBox(QStringLiteral("报表接口描述中的“报表数=%1”多于它列出的报表名（%2个），"
+                                      "只导入列出的报表。")
+                           .arg(QString::number(stated), QString::number(listed)),
+                       QString(), fw::MsgIcon::Warning);
     for (int i = 0; i < reportCount; ++i) {
         const QString line = ReadIniKey(section, QStringLiteral("报表名"), i);
         // The data file's name never holds a comma; the report's name may.

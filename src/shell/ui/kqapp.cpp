@@ -1,8 +1,10 @@
 #include "shell/ui/kqapp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <filesystem>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
@@ -237,10 +239,10 @@ QString CKqApp::BuildInterfaceDescriptor() {
     text += QStringLiteral("帐套号=0001\n");
     text += QStringLiteral("[会计月历]\n期间数=12\n");
     for (int period = 1; period <= 12; ++period)
-        text += QStringLiteral("期间=%1,%2,%3,%4\n")
-                    .arg(period)
-                    .arg(FormatDateText(db, period, 0), FormatDateText(db, period, 1))
-                    .arg(month < period - 1 ? 1 : 0);
+        text +=
+            QStringLiteral("期间=%1,%2,%3,%4\n")
+                .arg(QString::number(period), FormatDateText(db, period, 0),
+                     FormatDateText(db, period, 1), QString::number(month < period - 1 ? 1 : 0));
     for (CKqDataType* module : m_modules) text += module->WriteExportDescriptor();
     return text;
 }
@@ -263,12 +265,12 @@ int CKqApp::InitialModuleTab(bool stored, const QString& value, int tabCount) {
 bool CKqApp::OpenParamDatabase() {
     const QString path = ParamDatabasePath(programPath(), fw::userDataFolder());
     try {
-        if (QFileInfo::exists(path)) {
-            m_paramDB.open(path);
-        } else {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            m_paramDB.create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
-            fw::Transaction transaction(m_paramDB);  // the table and its index in one write
+        if (!QFileInfo::exists(path)) CreateParamDatabase(path);
+        m_paramDB.open(path);
+        // A file that holds no settings table (left empty by a program that
+        // could not finish making it) gets its table now.
+        if (!TableExists(&m_paramDB, CKqParam::Table().name)) {
+            fw::Transaction transaction(m_paramDB);
             CreateParamTable(&m_paramDB);
             transaction.commit();
         }
@@ -282,6 +284,31 @@ bool CKqApp::OpenParamDatabase() {
         return false;
     }
     return true;
+}
+
+void CKqApp::CreateParamDatabase(const QString& path) {
+    // The file is made whole beside its place and then put there, so that a
+    // failure (a full disk) leaves no file behind.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    try {
+        fw::Database db;
+        db.create(fresh, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+        fw::Transaction transaction(db);  // the table and its index in one write
+        CreateParamTable(&db);
+        transaction.commit();
+    } catch (const fw::DbError&) {
+        QFile::remove(fresh);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(fresh).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    if (error) {
+        QFile::remove(fresh);
+        throw fw::DbError(QStringLiteral("文件“%1”不能改名为“%2”。").arg(fresh, path));
+    }
 }
 
 fw::DesktopApp CKqApp::GetShellTypes(const QString& program) const {

@@ -52,8 +52,14 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
-    // Opens the parameter database, or creates it with its settings table.
+    // Opens the parameter database, or creates it with its settings table
+    // (whole or not at all); a file without that table gets it. False, after
+    // a message, when neither works.
     bool OpenParamDatabase();
+    // Makes the parameter database at path with its settings table: beside
+    // it first, then put in its place. Throws fw::DbError; nothing is left
+    // at path or beside it then.
+    static void CreateParamDatabase(const QString& path);
     // Registers the program and its file types with the user's desktop: the
     // data files, which it opens, and the log databases. Files that already
     // say the same are left alone; a failure is silent.

@@ -10,6 +10,7 @@
 #include "platform/sys/archivestream.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
+#include "support/disklimit.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -220,6 +221,35 @@ TEST_F(ArchiveTest, RefusedRowAsksAndNoKeepsTheDataFile) {
     ASSERT_EQ(after.size(), 3);
     EXPECT_TRUE(after[1].startsWith("1002|old|"));
     EXPECT_EQ(after[0], before[0]);
+}
+
+// A restore that runs out of disk space says so, leaves the data file as it
+// was and no half-made file beside it.
+TEST_F(ArchiveTest, ARestoreOutOfDiskSpaceSaysSoAndKeepsTheDataFile) {
+    for (int i = 0; i < 300; ++i)
+        addRow(QString::number(20000 + i), QString(120, QChar(0x5B57)), i, i, 0);
+    const QString path = save();
+    const QStringList before = gl1Rows();
+    int schemaPages = 0;  // a file holding the schema alone
+    {
+        fw::Database scratch;
+        scratch.create(dir.file("scratch.zwd"));
+        host.CreateArchiveSchema(&scratch);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(scratch.handle(), "PRAGMA page_count", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) schemaPages = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    kqtest::DiskLimit full(".restore", schemaPages + 2);
+    CKqMDBBak restore(&db, &host);
+    EXPECT_FALSE(restore.RestoreArchive(path, CKqMDBBak::modeRestore));
+    ASSERT_EQ(ui.messageTexts().size(), 1) << ui.messageTexts().join("|").toStdString();
+    EXPECT_TRUE(ui.messageTexts()[0].startsWith("数据恢复失败：磁盘空间不足") &&
+                ui.messageTexts()[0].contains("数据文件保持原样"))
+        << ui.messageTexts()[0].toStdString();
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(gl1Rows(), before);
+    EXPECT_FALSE(QFile::exists(dir.file("year.zwd.restore")));
 }
 
 // A hand-made archive of the current year with one table block.

@@ -85,6 +85,8 @@ TEST(FormDefColumnFormat, BuildWritesWhatParseReadsBack) {
         {colFormat("摘要", "", "", 1, 0, 0, ""), "摘要/STRING/LEFT/00/0/"},
         {colFormat("a", "MDBSTRING", "MID", 2, 5, 3, "x"), "a/MDBSTRING/MID/00/3/x"},
         {colFormat("b", "NUMBER", "LEFT", 2, 1, 0, ""), "b/NUMBER/LEFT/21/0/"},
+        // Placeholder-like user text stays as typed.
+        {colFormat("%1", "NUMBER", "RIGHT", 1, 0, 0, "%L2+%7"), "%1/NUMBER/RIGHT/10/0/%L2+%7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -210,6 +212,13 @@ TEST_F(FormDefTables, ATextTooLongIsRefusedBeforeAnythingIsDeleted) {
         EXPECT_THROW(spoilt.StoreFormulas(), fw::DbError);
         EXPECT_TRUE(Load(120, 0) == before);
     }
+    // The refusal shows the text as typed, placeholders and all.
+    CKqFormDef spoilt = before;
+    spoilt.sFna = QStringLiteral("%1") + QString(200, QLatin1Char('x'));
+    const QString refusal = spoilt.CheckTexts();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("文档标题“%1xxx")) &&
+                refusal.endsWith(QStringLiteral("个字节，不能保存！")) && !refusal.contains("%3"))
+        << refusal.toStdString();
 
     // A failure half-way through leaves the stored definition whole.
     db.execute("DROP TABLE KqFormHeadNote");

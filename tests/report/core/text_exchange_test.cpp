@@ -9,6 +9,7 @@
 #include "base/kqdbset.h"
 #include "platform/sys/gbk.h"
 #include "report_books.h"
+#include "support/scriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -146,6 +147,19 @@ TEST_F(ReportTextTest, ImportIgnoresLinesAndFilesItMayNotUse) {
     module()->ImportText(noValue);
     module()->ImportText("[报表]\n报表数=1\n报表名=甲表,a.txt\n字段数=3\n");
     EXPECT_EQ(books.count("Select Count(*) From bbInfo7"), before);
+}
+
+// A stated count the descriptor cannot hold is cut to the reports it lists,
+// and the user is told.
+TEST_F(ReportTextTest, AReportCountBeyondTheListedReportsIsBounded) {
+    kqtest::ScriptedInteraction ui;
+    writeFile("a.txt", "2007\t1\t1\t1\t1\t值\n");
+    module()->ImportText("[帐套]\n会计年度=2007\n[报表]\n报表数=2000000000\n报表名=甲表,a.txt\n" +
+                         kFields);
+    EXPECT_EQ(books.count("Select Count(*) From bbInfo7 Where sSubNo=''"), 1);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{"报表接口描述中的“报表数=2000000000”多于它列出的报表名（1个），"
+                          "只导入列出的报表。"});
 }
 
 }  // namespace

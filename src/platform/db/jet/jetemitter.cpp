@@ -768,7 +768,8 @@ QString columnDefinition(const ColumnDef& c) {
         case JetType::Text: {
             const int size = c.size < 0 ? 255 : c.size;
             if (size > 255)
-                fail(QStringLiteral("字段 %1 的长度 %2 超过 255，请用 MEMO").arg(c.name).arg(size));
+                fail(QStringLiteral("字段 %1 的长度 %2 超过 255，请用 MEMO")
+                         .arg(c.name, QString::number(size)));
             // The length is checked on the connection (LengthGuard): the file
             // holds nothing that only this program can evaluate.
             def += QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(size);
