@@ -35,8 +35,13 @@ class QListWidget;
 // of its lines are one transaction, so a save that fails keeps the stored
 // voucher as it was.
 //
+// The voucher view changes the rows only through the row steps below (an
+// account taken, amounts following, a rate proposed, lines inserted, the
+// form switched); they need no window.
+//
 // Errors. SaveData catches fw::DbError (shown, the save fails); the opening
-// and loading steps throw it to the document template, which reports it.
+// and loading steps throw it to the document template, which reports it;
+// the row steps show it, except ProposeExchangeRate, which throws it.
 class CDulkpzDoc : public CKqDoc {
 public:
     static constexpr int kKind = 100;
