@@ -2,6 +2,8 @@
 
 #include "admin/ui/admincommands.h"
 #include "generator/pzmaker.h"
+#include "generator/ui/pzselectdlg.h"
+#include "generator/ui/pzsourcefiledlg.h"
 #include "ledger/ui/closemonthdlg.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytypedlg.h"
@@ -64,7 +66,8 @@ const QList<CKqRuledCommand<CKqAccountApp>>& CKqAccountApp::Commands() {
          &A::OnGeneratorSources},
         {res::ID_ZW_GENERATOR_LINKS, R::ModuleRight(kLedgerModule, "27").WithoutDocument(),
          &A::OnGeneratorLinks},
-        {res::ID_ZW_GENERATOR_SELECT, R::ModuleRight(kLedgerModule, "28"), &A::OnGeneratorSelect},
+        {res::ID_ZW_GENERATOR_SELECT, R::ModuleRight(kLedgerModule, "28").WithoutDocument(),
+         &A::OnGeneratorSelect},
         {res::ID_ZW_DEPRECIATION, R::ModuleRight(kLedgerModule, "31"), &A::OnDepreciation},
         {res::ID_ZW_ENTRY_TYPES, R::ModuleRight(kLedgerModule, "32"), &A::OnEntryTypes},
     };
@@ -177,7 +180,10 @@ void CKqAccountApp::OnCloseMonth() {
 }
 
 void CKqAccountApp::OnGeneratorSources() {
-    ReportFeatureMissing(QStringLiteral("凭证生成器的数据源文件"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CPzSourceFileDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnGeneratorLinks() {
@@ -185,7 +191,10 @@ void CKqAccountApp::OnGeneratorLinks() {
 }
 
 void CKqAccountApp::OnGeneratorSelect() {
-    ReportFeatureMissing(QStringLiteral("选择当前在使用凭证生成器"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CPzSelectDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnEntryTypes() {

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 
 #include "platform/sys/programfiles.h"
 #include "platform/ui/menus.h"
@@ -90,6 +92,21 @@ void CKqDlg::ShowCalculator() {
     }
     CKqCalcDlg calculator(false, QString(), nullptr);
     calculator.DoModal();
+}
+
+QPushButton* CKqDlg::AddOkCancelRow(QBoxLayout* layout, const QString& okText,
+                                    const QString& cancelText) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(okText, this);
+    ok->setDefault(true);
+    setControlId(ok, fw::IDOK);
+    auto* cancel = new QPushButton(cancelText, this);
+    setControlId(cancel, fw::IDCANCEL);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    return ok;
 }
 
 bool CKqDlg::CheckAndSave() {

@@ -7,7 +7,9 @@
 #include "res/commandids.h"
 #include "ui/kqdibimage.h"
 
+class QBoxLayout;
 class QMenu;
+class QPushButton;
 
 // The base of the system's dialogs. On top of the platform dialog it gives
 // every dialog the application icon, a background picture the user can
@@ -58,6 +60,11 @@ public:
     const fw::CommandTable* commandTable() const override;
 
 protected:
+    // Adds the row of the OK button (the default) and the Cancel button,
+    // right-aligned, to a layout of the dialog; answers the OK button.
+    QPushButton* AddOkCancelRow(QBoxLayout* layout,
+                                const QString& okText = QStringLiteral("&S.确认"),
+                                const QString& cancelText = QStringLiteral("&X.取消"));
     // Validates the fields and writes the records after the data exchange
     // of OK; false keeps the dialog open (the step has said why).
     virtual bool CheckAndSave();

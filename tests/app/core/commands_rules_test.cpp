@@ -71,7 +71,7 @@ TEST(CommandRules, EnablingMatrixOverOperatorsRightsAndOpenDocuments) {
         {ID_ZW_CLOSE_MONTH, "000011"},
         {ID_ZW_GENERATOR_SOURCES, "000010"},
         {ID_ZW_GENERATOR_LINKS, "000010"},
-        {ID_ZW_GENERATOR_SELECT, "000011"},
+        {ID_ZW_GENERATOR_SELECT, "000010"},
         {ID_ZW_DEPRECIATION, "000011"},
         {ID_ZW_ENTRY_TYPES, "000011"},
     };
