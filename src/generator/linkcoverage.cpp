@@ -11,6 +11,7 @@
 namespace {
 
 const QString kSeparator = QStringLiteral("-");
+constexpr char16_t kSeparatorChar = u'-';
 
 // A row of one or two items as a pair (a missing second item is empty,
 // which every second item falls under alike).
@@ -34,9 +35,22 @@ bool Covers(const QStringList& outer, const QStringList& inner) {
 QStringList Ancestors(const QString& code) {
     QStringList codes{QString()};
     for (qsizetype i = 0; i < code.size(); ++i)
-        if (code.at(i) == u'-') codes << code.left(i);
+        if (code.at(i) == kSeparatorChar) codes << code.left(i);
     if (!code.isEmpty()) codes << code;
     return codes;
+}
+
+// Calls each on the keys of a sorted range that lie strictly below a
+// non-empty code, until it answers true. They follow the code itself, after
+// the keys that go on with a character sorting before the separator.
+template <typename It, typename Key, typename Each>
+bool AnyBelow(It it, It end, const QString& code, Key key, Each each) {
+    for (; it != end && key(it).startsWith(code); ++it) {
+        const QChar next = key(it).at(code.size());
+        if (next > kSeparatorChar) return false;
+        if (next == kSeparatorChar && each(it)) return true;
+    }
+    return false;
 }
 
 // Sorted distinct texts.
@@ -46,9 +60,10 @@ using Sorted = std::vector<QString>;
 // code: anything but the empty text).
 bool HasBelow(const Sorted& list, const QString& code) {
     if (code.isEmpty()) return !list.empty() && !(list.size() == 1 && list.front().isEmpty());
-    const QString prefix = code + kSeparator;
-    const auto at = std::lower_bound(list.begin(), list.end(), prefix);
-    return at != list.end() && at->startsWith(prefix);
+    return AnyBelow(
+        std::upper_bound(list.begin(), list.end(), code), list.end(), code,
+        [](Sorted::const_iterator it) -> const QString& { return *it; },
+        [](Sorted::const_iterator) { return true; });
 }
 
 bool Holds(const Sorted& list, const QString& code) {
@@ -69,9 +84,14 @@ public:
         for (const Pair& p : rows) m_rows[p.first].push_back(p.second);
         for (auto& [first, seconds] : m_rows) {
             std::sort(seconds.begin(), seconds.end());
-            seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
+            const auto distinct = std::unique(seconds.begin(), seconds.end());
+            m_equalRows = m_equalRows || distinct != seconds.end();
+            seconds.erase(distinct, seconds.end());
         }
     }
+
+    // Whether some row occurs more than once.
+    bool HasEqualRows() const { return m_equalRows; }
 
     // Whether a row other than p has both items at or below p's.
     bool HasRowBelow(const Pair& p) const {
@@ -82,18 +102,21 @@ public:
         }
         const auto same = m_rows.find(p.first);
         if (same != m_rows.end() && SecondBelow(true, same->second, p.second)) return true;
-        const QString prefix = p.first + kSeparator;
-        for (auto it = m_rows.lower_bound(prefix);
-             it != m_rows.end() && it->first.startsWith(prefix); ++it)
-            if (SecondBelow(false, it->second, p.second)) return true;
-        return false;
+        using It = Rows::const_iterator;
+        return AnyBelow(
+            same != m_rows.end() ? std::next(same) : m_rows.upper_bound(p.first), m_rows.end(),
+            p.first, [](It it) -> const QString& { return it->first; },
+            [&](It it) { return SecondBelow(false, it->second, p.second); });
     }
 
 private:
-    std::map<QString, Sorted> m_rows;
+    using Rows = std::map<QString, Sorted>;
+    Rows m_rows;
+    bool m_equalRows = false;
 };
 
-// The links by their first item, with the set of their second items.
+// The links by their first item, with the set of their second items. The
+// answers for a code are kept, as the rows repeat their codes.
 class LinkIndex {
 public:
     explicit LinkIndex(const CItemRows& links) {
@@ -103,19 +126,43 @@ public:
         }
     }
 
-    bool Covers(const Pair& p) const {
-        const QStringList seconds = Ancestors(p.second);
-        for (const QString& first : Ancestors(p.first)) {
-            const auto it = m_links.constFind(first);
-            if (it == m_links.constEnd()) continue;
-            for (const QString& second : seconds)
-                if (it->contains(second)) return true;
-        }
+    bool Covers(const Pair& p) {
+        const QSet<QString>& seconds = SecondsOver(p.first);
+        if (seconds.isEmpty()) return false;
+        for (const QString& second : AncestorsOf(p.second))
+            if (seconds.contains(second)) return true;
         return false;
     }
 
 private:
+    // The second items of the links whose first item covers the code.
+    const QSet<QString>& SecondsOver(const QString& first) {
+        if (m_lastFirst && *m_lastFirst == first) return *m_lastSeconds;
+        auto it = m_over.find(first);
+        if (it == m_over.end()) {
+            QSet<QString> seconds;
+            for (const QString& code : Ancestors(first)) {
+                const auto linked = m_links.constFind(code);
+                if (linked != m_links.constEnd()) seconds.unite(*linked);
+            }
+            it = m_over.insert(first, seconds);
+        }
+        m_lastFirst = &it.key();
+        m_lastSeconds = &it.value();
+        return *m_lastSeconds;
+    }
+
+    const QStringList& AncestorsOf(const QString& code) {
+        auto it = m_ancestors.find(code);
+        if (it == m_ancestors.end()) it = m_ancestors.insert(code, Ancestors(code));
+        return *it;
+    }
+
     QHash<QString, QSet<QString>> m_links;
+    QHash<QString, QSet<QString>> m_over;
+    QHash<QString, QStringList> m_ancestors;
+    const QString* m_lastFirst = nullptr;
+    const QSet<QString>* m_lastSeconds = nullptr;
 };
 
 QString ItemsText(const QStringList& items) {
@@ -146,15 +193,19 @@ int FindUncoveredItems(const CItemRows& links, const CItemRows& items, int most,
     rows.reserve(items.size());
     for (const QStringList& row : items) rows.push_back(PairOf(row));
     const RowIndex below(rows);
-    const LinkIndex linked(links);
-    QSet<QPair<QString, QString>> seen;
+    LinkIndex linked(links);
+    // Of equal rows the first stays; they are rare, so only a book that has
+    // them pays for remembering the rows listed.
+    const bool equalRows = below.HasEqualRows();
+    QSet<QPair<QString, QString>> listed;
     int total = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
         const Pair& p = rows[size_t(i)];
-        // Of equal rows the first stays.
-        if (seen.contains({p.first, p.second})) continue;
-        seen.insert({p.first, p.second});
         if (below.HasRowBelow(p) || linked.Covers(p)) continue;
+        if (equalRows) {
+            if (listed.contains({p.first, p.second})) continue;
+            listed.insert({p.first, p.second});
+        }
         if (total++ < most) uncovered << items[i];
     }
     return total;

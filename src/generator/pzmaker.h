@@ -128,7 +128,8 @@ public:
     LinkCheck TestLinksComplete(int f, int r, fw::Database& related);
     // The items of the role's links, as many as the role has, in link order.
     CItemRows LoadLinkItems(int f, int r);
-    // Every source item row of role r in the related file.
+    // Every source item row of role r in the related file; for the stock
+    // role every pair of a warehouse and a stock item, warehouse by warehouse.
     static CItemRows ReadSourceItems(int r, fw::Database& related);
     // The number of items a link of role r holds (its item captions).
     int ItemCount(int f, int r) const;

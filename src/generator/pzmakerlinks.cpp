@@ -49,6 +49,19 @@ QString ItemTable(int role, int position) {
     return QStringLiteral("Frd");
 }
 
+// The codes a one-column query reads from a table of the related file, in
+// the engine's order.
+QStringList ReadCodes(const QString& table, const QString& sql, fw::Database& related) {
+    return OnRelatedTable(table, [&] {
+        KQ_Dbset rs(0, 0, 1, &related);
+        rs.m_strTextNames[0] = QStringLiteral("Expr1000");
+        rs.Open(sql);
+        QStringList codes;
+        for (; !rs.IsEOF(); rs.MoveNext()) codes << rs.m_strValues[0];
+        return codes;
+    });
+}
+
 // The party kind of a role whose items are parties.
 QString PartyKind(int role) {
     switch (role) {
@@ -177,16 +190,24 @@ bool CPzMaker::CheckSourceItem(int f, int r, int p, const QString& code, fw::Dat
 }
 
 CItemRows CPzMaker::ReadSourceItems(int r, fw::Database& related) {
-    const QString sql = GetSourceItemQuery(r);
-    const int k = r == 0 ? 2 : 1;
     CItemRows items;
+    if (r == 0) {
+        // Every pair of a warehouse and a stock item, warehouse by
+        // warehouse: each table is read once and the pairs made here, which
+        // spares the engine a row and two new texts per pair.
+        const auto codes = [&](const QString& table) {
+            return ReadCodes(table, QStringLiteral("Select Trim(KNO) From ") + table, related);
+        };
+        const QStringList warehouses = codes(QStringLiteral("GdLib"));
+        const QStringList stock = codes(QStringLiteral("CH"));
+        items.reserve(warehouses.size() * stock.size());
+        for (const QString& warehouse : warehouses)
+            for (const QString& code : stock) items << QStringList{warehouse, code};
+        return items;
+    }
+    const QString sql = GetSourceItemQuery(r);
     if (sql.isEmpty()) return items;
-    OnRelatedTable(ItemTable(r, 0), [&] {
-        KQ_Dbset rs(0, 0, k, &related);
-        for (int i = 0; i < k; ++i) rs.m_strTextNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        rs.Open(sql);
-        for (; !rs.IsEOF(); rs.MoveNext()) items << rs.m_strValues;
-    });
+    for (const QString& code : ReadCodes(ItemTable(r, 0), sql, related)) items << QStringList{code};
     return items;
 }
 
