@@ -51,6 +51,7 @@ QString CKqbbDocState::GetCellPartPlain(const QString& cellText, int part) {
 }
 
 QString CKqbbDocState::GetCellText(int column, int row, int part) const {
+    if (!IsInSheet(column, row)) return QString();
     const QString cell = m_data.aText.value(m_data.CellIndex(row, column));
     const QString mother = partOf(cell, MotherText);
     if (part == MotherText) return mother;
@@ -67,6 +68,7 @@ QString CKqbbDocState::GetCellPartForEdit(const QString& cellText, int part, boo
 
 QString CKqbbDocState::GetCellEditText(int column, int row, bool keepCodes,
                                        bool applyNumberFormat) const {
+    if (!IsInSheet(column, row)) return QString();
     const int index = m_data.CellIndex(row, column);
     const QString text = GetCellPartForEdit(m_data.aText.value(index), m_nEditMode, keepCodes);
     if (!applyNumberFormat || index < 0 || index >= m_data.aNumFormat.size()) return text;
@@ -102,9 +104,19 @@ QString CKqbbDocState::SetCellPart(const QString& cellText, const QString& newTe
 }
 
 void CKqbbDocState::SetCellText(int column, int row, const QString& text) {
+    if (!IsInSheet(column, row)) return;
     const int index = m_data.CellIndex(row, column);
-    if (index < 0 || index >= m_data.aText.size()) return;
-    m_data.aText[index] = SetCellPart(m_data.aText[index], text, m_nEditMode);
+    if (index >= m_data.aText.size())
+        m_data.aText.resize(qsizetype(m_data.nRowNum) * m_data.nColNum);
+    // A formula or audit text is shown after the mother text's leading
+    // codes (GetCellText); those codes are not the formula's own.
+    const bool formula = m_nEditMode == FetchFormula || m_nEditMode == AuditFormula;
+    m_data.aText[index] =
+        SetCellPart(m_data.aText[index], formula ? StripValue(text) : text, m_nEditMode);
+}
+
+bool CKqbbDocState::IsInSheet(int column, int row) const {
+    return column >= 0 && row >= 0 && column < m_data.nColNum && row < m_data.nRowNum;
 }
 
 void CKqbbDocState::GetAllText(QStringList& texts, int part) const {

@@ -80,6 +80,7 @@ public:
     // The leading in-text format codes of a text.
     static QString LeadingFormatCodes(const QString& text);
     CKqbbCellFormat GetCellFormat(int column, int row) const;
+    bool IsInSheet(int column, int row) const;
 
     // True while any change counter is not 0 or the structural-change list
     // holds an entry: the sheet differs from its last saved state.
