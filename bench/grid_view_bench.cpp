@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "forms/ui/kqformview.h"
+#include "imageink.h"
 #include "platform/print/printdc.h"
 #include "platform/ui/fonts.h"
 
@@ -28,16 +29,6 @@ QApplication& app() {
         return new QApplication(argc, argv);
     }();
     return *application;
-}
-
-// Pixels that are not white: shows that both sides drew their texts.
-double ink(const QImage& image) {
-    double count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) count += (line[x] & 0xFFFFFF) != 0xFFFFFF;
-    }
-    return count;
 }
 
 QString cellText(int row, int column) {
@@ -115,7 +106,7 @@ void BM_GridFullRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["rows_shown"] = view.GetRowsPerPage(false);
-    state.counters["ink"] = ink(image);
+    state.counters["ink"] = ImageInk(image);
 }
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
 
@@ -179,7 +170,7 @@ void BM_PlainGridPaint(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["ink"] = ink(image);
+    state.counters["ink"] = ImageInk(image);
 }
 BENCHMARK(BM_PlainGridPaint)->Unit(benchmark::kMillisecond);
 

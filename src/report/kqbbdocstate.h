@@ -62,6 +62,9 @@ class CKqbbDocState {
 public:
     enum Part { MotherText = 0, FetchFormula = 1, AuditFormula = 2, SubTableValue = 3 };
     static constexpr int kChangeKinds = 10;
+    // The counter of changes to the report's settings (zoom, page set-up,
+    // variables, passwords).
+    static constexpr int kSettingsCounter = 8;
 
     CKqbbDocState() = default;
     virtual ~CKqbbDocState() = default;
@@ -97,4 +100,11 @@ public:
     QList<CKqbbData> m_undoSheets;  // one per structural record of m_undo, in order
     QList<CKqbbData> m_redoSheets;  // one per structural record of m_redo
     QVector<CKqbbStructChange> m_structLog;
+    // What the format tool bar marks, as the view last found it in the
+    // selection: bold, italic and underline 0 or 1, alignments -1 when mixed.
+    int m_nBold = 0;
+    int m_nItalic = 0;
+    int m_nUnderline = 0;
+    int m_nHAlign = -1;
+    int m_nVAlign = -1;
 };

@@ -93,6 +93,7 @@ enum CommandIds : unsigned {
     ID_BB_EDIT_AUDIT = 43315,         // 审核公式编辑状态
     ID_BB_EDIT_FETCH = 43316,         // 取数公式编辑状态
     ID_BB_STORE_IN_FILE = 43349,      // 表保存格式：文件
+    ID_BB_FORMAT_BAR = 43306,         // 对话栏: shows or hides the format tool bar
 
     // Standard commands.
     ID_FILE_NEW = 57600,

@@ -248,6 +248,9 @@ inline fw::MenuDef reportMenu() {
                                 }),
                  MenuDef::popup(QStringLiteral("编辑(&E)"),
                                 {
+                                    item("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO),
+                                    item("恢复撤消(&R)\tCtrl+Y", ID_EDIT_REDO),
+                                    MenuDef::separator(),
                                     item("母表正文编辑状态\tF2", ID_BB_EDIT_MOTHER),
                                     item("子表正文编辑状态\tF3", ID_BB_EDIT_SUBTABLE),
                                     item("取数公式编辑状态\tF4", ID_BB_EDIT_FETCH),
@@ -257,7 +260,9 @@ inline fw::MenuDef reportMenu() {
                                     item("表保存格式：数据库", ID_BB_STORE_IN_DATABASE),
                                 })}};
     const MenuDef main = mainMenu();
-    bar.items.append(main.items.at(2));
+    MenuDef view = main.items.at(2);
+    view.items.insert(2, item("对话栏(&D)", ID_BB_FORMAT_BAR));
+    bar.items.append(view);
     bar.items.append(main.items.at(3));
     return bar;
 }
@@ -321,6 +326,9 @@ inline QList<fw::AccelDef> accelerators(unsigned id) {
         case IDR_REPORT:
             return {
                 {QStringLiteral("Ctrl+S"), ID_FILE_SAVE},
+                {QStringLiteral("Ctrl+Z"), ID_EDIT_UNDO},
+                {QStringLiteral("Alt+Backspace"), ID_EDIT_UNDO},
+                {QStringLiteral("Ctrl+Y"), ID_EDIT_REDO},
                 {QStringLiteral("F2"), ID_BB_EDIT_MOTHER},
                 {QStringLiteral("F3"), ID_BB_EDIT_SUBTABLE},
                 {QStringLiteral("F4"), ID_BB_EDIT_FETCH},

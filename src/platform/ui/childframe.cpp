@@ -44,6 +44,12 @@ Document* ChildFrame::document() const {
     return view ? view->document() : nullptr;
 }
 
+QWidget* ChildFrame::replaceClientWidget(QWidget* widget) {
+    QWidget* old = m_inner->takeCentralWidget();
+    m_inner->setCentralWidget(widget);
+    return old;
+}
+
 QToolBar* ChildFrame::addToolBar(const QList<ToolButtonDef>& buttons) {
     QToolBar* bar = m_inner->addToolBar(QString());
     fillToolBar(bar, buttons, [this] { return static_cast<CmdTarget*>(this); });

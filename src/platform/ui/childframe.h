@@ -49,6 +49,12 @@ public:
     void setAccelerators(const QList<AccelDef>& keys) { m_keys = keys; }
     const QList<AccelDef>& accelerators() const { return m_keys; }
 
+    // Puts a widget in the place of the one the frame shows (at first the
+    // view) and hands the old one back to the caller, who owns it then: a
+    // frame whose view sits in a splitter of panes, say, puts the view into
+    // the splitter.
+    QWidget* replaceClientWidget(QWidget* widget);
+
     // Bars of the frame.
     QToolBar* addToolBar(const QList<ToolButtonDef>& buttons);
     QStatusBar* statusBar();

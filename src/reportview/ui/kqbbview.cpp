@@ -1,18 +1,30 @@
 #include "reportview/ui/kqbbview.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "base/smallutil.h"
+#include "platform/sys/gbk.h"
 #include "report/ui/kqbbdoc.h"
+#include "reportview/kqbbcelledit.h"
+#include "reportview/kqbbselection.h"
+#include "reportview/kqbbtextcodes.h"
+#include "reportview/kqbbundo.h"
+#include "reportview/ui/kqbbchildfrm.h"
+#include "reportview/ui/kqbbsheetpainter.h"
+#include "reportview/ui/kqbbsplitter.h"
 
 namespace {
 
-// Pixels of a length in tenths of a millimetre on the widget's screen.
-int toPixels(int tenthsMm, int dpi) {
-    return std::max(1, int(qint64(tenthsMm) * dpi / 254));
-}
+using G = CKqbbGeometry;
+using T = CKqbbTextCodes;
 
 int modeOf(fw::CommandId id) {
     switch (id) {
@@ -27,22 +39,34 @@ int modeOf(fw::CommandId id) {
     }
 }
 
+bool shiftHeld(Qt::KeyboardModifiers m) {
+    return m.testFlag(Qt::ShiftModifier);
+}
+
+bool ctrlHeld(Qt::KeyboardModifiers m) {
+    return m.testFlag(Qt::ControlModifier);
+}
+
 }  // namespace
 
-CKqbbView::CKqbbView() : m_grid(new QTableWidget(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_grid);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_grid);
+CKqbbView::CKqbbView() {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_blink.setSingleShot(false);
+    connect(&m_blink, &QTimer::timeout, this, [this] { BlinkCaret(); });
 }
 
 const fw::CommandTable* CKqbbView::commandTable() const {
     static const auto table =
         fw::CommandTableOf<CKqbbView>(fw::View::commandTable())
             .onRange(kEditMother, kEditFetch, &CKqbbView::OnEditMode)
-            .updateRange(kEditMother, kEditFetch, &CKqbbView::OnUpdateEditMode);
+            .updateRange(kEditMother, kEditFetch, &CKqbbView::OnUpdateEditMode)
+            .on(kUndo, &CKqbbView::OnUndo)
+            .update(kUndo, &CKqbbView::OnUpdateUndo)
+            .on(kRedo, &CKqbbView::OnRedo)
+            .update(kRedo, &CKqbbView::OnUpdateRedo);
     return &table;
 }
 
@@ -50,48 +74,950 @@ CKqbbDoc* CKqbbView::GetDocument() const {
     return dynamic_cast<CKqbbDoc*>(document());
 }
 
+bool CKqbbView::HasCells() const {
+    const CKqbbDoc* doc = GetDocument();
+    return doc && doc->m_data.nRowNum > 0 && doc->m_data.nColNum > 0;
+}
+
+CKqbbSplitter* CKqbbView::Splitter() const {
+    return qobject_cast<CKqbbSplitter*>(parentWidget());
+}
+
+CKqbbChildFrm* CKqbbView::Frame() const {
+    return qobject_cast<CKqbbChildFrm*>(frame());
+}
+
+QList<CKqbbView*> CKqbbView::Panes() const {
+    if (CKqbbSplitter* splitter = Splitter()) return splitter->Panes();
+    return {const_cast<CKqbbView*>(this)};
+}
+
 void CKqbbView::OnInitialUpdate() {
-    Refill();
+    CKqbbDoc* doc = GetDocument();
+    if (!doc) return;
+    // A report file may bring any zoom and any current cell.
+    doc->m_data.nScrFact = G::ClampZoom(doc->m_data.nScrFact);
+    CKqbbSelection(*doc).ClampToSheet();
+    m_firstColumn = m_firstRow = 0;
+    if (CKqbbSplitter* splitter = Splitter()) splitter->SyncScrollBars(this);
+    if (CKqbbChildFrm* frame = Frame()) frame->InitFormatCombos(this);
+    update();
 }
 
 void CKqbbView::OnUpdate(fw::View*, int) {
-    Refill();
+    if (CKqbbSplitter* splitter = Splitter()) splitter->SyncScrollBars(this);
+    update();
 }
 
-void CKqbbView::Refill() {
+// ---- geometry ----
+
+CKqbbGeometry CKqbbView::Geometry() const {
+    const CKqbbDoc* doc = GetDocument();
+    if (!doc) return {};
+    const CKqbbSplitter* splitter = Splitter();
+    const bool firstRow = !splitter || splitter->PaneRow(this) == 0;
+    const bool firstColumn = !splitter || splitter->PaneColumn(this) == 0;
+    return CKqbbGeometry(doc->m_data, firstRow, firstColumn);
+}
+
+int CKqbbView::GetPaneIndex() const {
+    const CKqbbSplitter* splitter = Splitter();
+    return splitter ? splitter->PaneIndex(this) : 0;
+}
+
+QPoint CKqbbView::ScrollPosition() const {
+    return Geometry().ScrollPosition(m_firstColumn, m_firstRow);
+}
+
+QRect CKqbbView::GetCellArea(bool clientCoordinates) const {
+    const CKqbbGeometry g = Geometry();
+    return g.CellArea(size(), clientCoordinates ? QPoint() : ScrollPosition());
+}
+
+QSize CKqbbView::ScrollSize() const {
+    const QScreen* screen = this->screen();
+    return Geometry().ScrollSize(screen ? screen->size() : QSize(1920, 1080));
+}
+
+void CKqbbView::SetFirstCell(int column, int row) {
+    m_firstColumn = std::max(column, 0);
+    m_firstRow = std::max(row, 0);
+}
+
+// ---- painting ----
+
+CKqbbPane CKqbbView::Pane(const CKqbbGeometry& g) const {
+    CKqbbPane pane;
+    pane.firstColumn = m_firstColumn;
+    pane.firstRow = m_firstRow;
+    pane.scroll = g.ScrollPosition(m_firstColumn, m_firstRow);
+    pane.client = size();
+    const CKqbbSplitter* splitter = Splitter();
+    pane.firstPaneRow = !splitter || splitter->PaneRow(this) == 0;
+    pane.firstPaneColumn = !splitter || splitter->PaneColumn(this) == 0;
+    return pane;
+}
+
+void CKqbbView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
     CKqbbDoc* doc = GetDocument();
-    if (!doc) return;
-    const CKqbbData& sheet = doc->m_data;
-    m_grid->clear();
-    m_grid->setRowCount(sheet.nRowNum);
-    m_grid->setColumnCount(sheet.nColNum);
-    QStringList letters;
-    for (int c = 0; c < sheet.nColNum; ++c) letters << ColumnNumberToLetters(c);
-    m_grid->setHorizontalHeaderLabels(letters);
-    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
-    for (int c = 0; c < sheet.nColNum; ++c)
-        if (const int width = sheet.aColWidth.value(c); width > 0)
-            m_grid->setColumnWidth(c, toPixels(width, dpiX));
-    for (int r = 0; r < sheet.nRowNum; ++r) {
-        if (const int height = sheet.aRowHeight.value(r); height > 0)
-            m_grid->setRowHeight(r, toPixels(height, dpiY));
-        for (int c = 0; c < sheet.nColNum; ++c) {
-            const QString text = CKqbbDoc::GetCellPartForEdit(
-                sheet.aText.value(sheet.CellIndex(r, c)), doc->m_nEditMode, false);
-            if (!text.isEmpty()) m_grid->setItem(r, c, new QTableWidgetItem(text));
+    if (!doc) {
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        return;
+    }
+    const CKqbbGeometry g = Geometry();
+    CKqbbPane pane = Pane(g);
+    pane.exposed = event->rect().translated(pane.scroll);
+    painter.translate(-pane.scroll);
+    CKqbbSheetPainter(*doc, g, pane).DrawPane(painter);
+    painter.resetTransform();
+    if (m_resizeLine >= 0) {
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        if (m_resizeColumn)
+            painter.fillRect(QRect(m_resizeLine - pane.scroll.x(), 0, 1, height()), Qt::black);
+        else
+            painter.fillRect(QRect(0, m_resizeLine - pane.scroll.y(), width(), 1), Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_caretShown && m_caretOn) {
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.fillRect(m_caret, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_caretShown && !m_preedit.isEmpty()) {
+        QFont font = CKqbbSheetPainter(*doc, g, pane).FontOf(CKqbbFontState::Default());
+        font.setUnderline(true);
+        const QFontMetrics metrics(font);
+        const QRect box(m_caret.right() + 1, m_caret.bottom() + 1 - metrics.height(),
+                        metrics.horizontalAdvance(m_preedit), metrics.height());
+        painter.fillRect(box, palette().color(QPalette::Base));
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(box.left(), box.bottom() + 1 - metrics.descent(), m_preedit);
+    }
+}
+
+void CKqbbView::resizeEvent(QResizeEvent* event) {
+    fw::View::resizeEvent(event);
+    if (CKqbbSplitter* splitter = Splitter()) splitter->SyncScrollBars(this);
+    if (hasFocus()) PlaceCaret(false, {});
+}
+
+void CKqbbView::RedrawAllPanes(bool withScrollSizes) {
+    for (CKqbbView* pane : Panes()) {
+        if (withScrollSizes)
+            if (CKqbbSplitter* splitter = pane->Splitter()) splitter->SyncScrollBars(pane);
+        pane->update();
+    }
+    if (hasFocus()) PlaceCaret(false, {});
+}
+
+// ---- the current cell and the caret ----
+
+void CKqbbView::SetCurrentCell(int column, int row, int mode) {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells()) return;
+    CKqbbData& s = doc->m_data;
+    const CKqbbPair old = s.ptCur;
+    s.ptCur = {std::clamp(column, 0, s.nColNum - 1), std::clamp(row, 0, s.nRowNum - 1)};
+    if (!(old == s.ptCur)) {
+        const CKqbbGeometry g = Geometry();
+        for (CKqbbView* pane : Panes()) {
+            const QPoint scroll = pane->ScrollPosition();
+            pane->update(g.CellRect(old.x, old.y).translated(-scroll).adjusted(-2, -2, 3, 3));
         }
     }
+    if (mode == 2) {
+        PlaceCaret(false, {});
+        return;
+    }
+    PlaceCaret(false, {});
+}
+
+void CKqbbView::SetCurrentCellAt(QPoint logical, int mode) {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells()) return;
+    const CKqbbGeometry g = Geometry();
+    const G::HitResult hit =
+        g.HitTestCell(logical, GetCellArea(), m_firstColumn, m_firstRow, doc->m_data.ptCur, true);
+    const CKqbbPair old = doc->m_data.ptCur;
+    if (hit.column >= 0 && hit.column < doc->m_data.nColNum && hit.row >= 0 &&
+        hit.row < doc->m_data.nRowNum)
+        doc->m_data.ptCur = {hit.column, hit.row};
+    if (!(old == doc->m_data.ptCur))
+        for (CKqbbView* pane : Panes())
+            pane->update(g.CellRect(old.x, old.y)
+                             .translated(-pane->ScrollPosition())
+                             .adjusted(-2, -2, 3, 3));
+    if (mode == 2) {
+        PlaceCaret(false, {});
+        return;
+    }
+    PlaceCaret(true, logical);
+}
+
+void CKqbbView::PlaceCaret(bool byPoint, QPoint logical) {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells()) return;
+    CKqbbData& s = doc->m_data;
+    const CKqbbGeometry g = Geometry();
+    const CKqbbPane pane = Pane(g);
+    CKqbbSheetPainter painter(*doc, g, pane);
+    const QRect cell = g.CellRect(s.ptCur.x, s.ptCur.y);
+    const QRect textRect = painter.CurrentTextRect();
+    CKqbbSheetPainter::RichText rich;
+    rich.text = doc->GetCellText(s.ptCur.x, s.ptCur.y, doc->m_nEditMode);
+    const QString plain = T::PlainText(rich.text);
+    const int length = fw::gbk::byteLength(plain);
+    if (byPoint) {
+        rich.firstChar = s.nTextFirst;
+        rich.hitX = logical.x() - cell.left() - 3;
+        s.nCaret = painter.DrawRichText(nullptr, rich).hit;
+    }
+    s.nCaret = std::clamp(fw::gbk::ceilToCharBoundary(plain, s.nCaret), 0, length);
+    // The first visible character keeps the caret inside the text rectangle.
+    if (s.nCaret < s.nTextFirst || s.nTextFirst > length) s.nTextFirst = 0;
+    rich.hitX = -1;
+    rich.stopChar = s.nCaret;
+    for (;;) {
+        rich.firstChar = s.nTextFirst;
+        const CKqbbSheetPainter::Measure m = painter.DrawRichText(nullptr, rich);
+        if (m.width < textRect.width() || s.nTextFirst >= s.nCaret) break;
+        s.nTextFirst += fw::gbk::charBytesAfter(plain, s.nTextFirst);
+    }
+    rich.firstChar = s.nTextFirst;
+    const CKqbbSheetPainter::Measure m = painter.DrawRichText(nullptr, rich);
+    if (s.nSelMode == CKqbbSelection::CellMode) {
+        s.nTextSelFrom = s.nTextSelTo = s.nCaret;
+    } else if (s.nSelMode == CKqbbSelection::TextMode && byPoint) {
+        s.nTextSelTo = s.nCaret;
+    }
+    const int h = m.height;
+    const QRect caret(cell.left() + 3 + m.width, cell.top() + cell.height() - 3 - h, h / 15 + 1, h);
+    const bool inside = cell.contains(caret.topLeft()) && GetCellArea().contains(caret.topLeft());
+    const QRect old = m_caret;
+    m_caret = caret.translated(-pane.scroll);
+    update(old);
+    for (CKqbbView* p : Panes())
+        p->update(cell.translated(-p->ScrollPosition()).adjusted(-2, -2, 3, 3));
+    if (!doc->m_bReadOnly) {
+        UpdateFormatBar();
+        ShowCaret(hasFocus() && inside);
+    }
+    ShowCellPosition();
+}
+
+void CKqbbView::ShowCaret(bool show) {
+    m_caretShown = show;
+    m_caretOn = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (show && flash > 0)
+        m_blink.start(flash / 2);
+    else
+        m_blink.stop();
+    update(m_caret);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void CKqbbView::BlinkCaret() {
+    m_caretOn = !m_caretOn;
+    update(m_caret);
+}
+
+void CKqbbView::focusInEvent(QFocusEvent* event) {
+    fw::View::focusInEvent(event);
+    if (CKqbbChildFrm* frame = Frame()) frame->SetActiveView(this);
+    CKqbbDoc* doc = GetDocument();
+    if (!doc || doc->m_bReadOnly) return;
+    PlaceCaret(false, {});
+}
+
+void CKqbbView::focusOutEvent(QFocusEvent* event) {
+    fw::View::focusOutEvent(event);
+    m_parkedCaret = m_caret.topLeft();
+    m_preedit.clear();
+    ShowCaret(false);
+}
+
+bool CKqbbView::focusNextPrevChild(bool) {
+    return false;  // Tab moves to the next cell
+}
+
+// ---- scrolling ----
+
+void CKqbbView::OnHScroll(int code, int position) {
+    Scroll(false, code, position);
+}
+
+void CKqbbView::OnVScroll(int code, int position) {
+    Scroll(true, code, position);
+}
+
+void CKqbbView::Scroll(bool vertical, int code, int position) {
+    if (!HasCells()) return;
+    const CKqbbGeometry g = Geometry();
+    const CKqbbAxis& axis = vertical ? g.Rows() : g.Columns();
+    int& first = vertical ? m_firstRow : m_firstColumn;
+    const QSize area = GetCellArea(true).size();
+    const int before = axis.Start(first);
+    first = axis.Scroll(code, first, vertical ? area.height() : area.width(), position);
+    if (axis.Start(first) == before) return;
+    if (CKqbbSplitter* splitter = Splitter()) splitter->SyncScrollBars(this);
+    update();
+    if (hasFocus()) PlaceCaret(false, {});
+}
+
+void CKqbbView::ScrollPanesHorizontally(int code, int position) {
+    ScrollPanes(false, code, position);
+}
+
+void CKqbbView::ScrollPanesVertically(int code, int position) {
+    ScrollPanes(true, code, position);
+}
+
+void CKqbbView::ScrollPanes(bool vertical, int code, int position) {
+    Scroll(vertical, code, position);
+    CKqbbSplitter* splitter = Splitter();
+    for (CKqbbView* pane : Panes()) {
+        if (pane == this) continue;
+        // The panes of this splitter row (column) take the same first row
+        // (column); every other pane is repainted.
+        const bool sameLine =
+            splitter && (vertical ? splitter->PaneRow(pane) == splitter->PaneRow(this)
+                                  : splitter->PaneColumn(pane) == splitter->PaneColumn(this));
+        int& theirs = vertical ? pane->m_firstRow : pane->m_firstColumn;
+        const int mine = vertical ? m_firstRow : m_firstColumn;
+        if (sameLine && theirs != mine) {
+            theirs = mine;
+            splitter->SyncScrollBars(pane);
+        }
+        pane->update();
+    }
+}
+
+void CKqbbView::EnsureCellVisible(bool redraw) {
+    if (const CKqbbDoc* doc = GetDocument()) EnsureCellVisible(doc->m_data.ptCur, redraw);
+}
+
+void CKqbbView::EnsureCellVisible(CKqbbPair cell, bool redraw) {
+    if (!HasCells()) return;
+    const CKqbbGeometry g = Geometry();
+    const QRect rect = g.CellRect(cell.x, cell.y);
+    const QRect area = GetCellArea();
+    if (area.contains(rect.topLeft())) {
+        if (redraw) RedrawAllPanes(false);
+        return;
+    }
+    // The first row (column) that shows the whole cell, or its start when
+    // the cell is larger than the pane.
+    const auto firstShowing = [](const CKqbbAxis& axis, int index, int extent, int first) {
+        if (index < first || axis.Pixels(index) >= extent) return index;
+        int k = first;
+        while (k < index && axis.End(index) - axis.Start(k) > extent) ++k;
+        return k;
+    };
+    if (rect.top() < area.top() || rect.top() > area.bottom()) {
+        const int row = firstShowing(g.Rows(), cell.y, area.height(), m_firstRow);
+        ScrollPanesVertically(G::ThumbTrack, g.Rows().Start(row) + 1);
+    }
+    if (rect.left() < area.left() || rect.left() > area.right()) {
+        const int column = firstShowing(g.Columns(), cell.x, area.width(), m_firstColumn);
+        ScrollPanesHorizontally(G::ThumbTrack, g.Columns().Start(column) + 1);
+    }
+    if (redraw) RedrawAllPanes(false);
+}
+
+void CKqbbView::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0 && event->angleDelta().x() != 0) return;
+    ScrollPanesVertically(delta <= 0 ? G::LineForward : G::LineBack);
+    event->accept();
+}
+
+// ---- the format tool bar and the status bar ----
+
+void CKqbbView::UpdateFormatBar() {
+    if (CKqbbChildFrm* frame = Frame()) frame->UpdateFormatBar(this);
+}
+
+void CKqbbView::ShowCellPosition() {
+    const CKqbbDoc* doc = GetDocument();
+    if (!doc || !HasCells()) return;
+    SetStatusText(2, QStringLiteral("%1栏,%2行")
+                         .arg(ColumnNumberToLetters(doc->m_data.ptCur.x))
+                         .arg(doc->m_data.ptCur.y + 1));
+}
+
+void CKqbbView::SetStatusText(int pane, const QString& text) {
+    if (!HasCells()) return;
+    if (CKqbbChildFrm* frame = Frame()) frame->SetStatusText(pane, text);
+}
+
+// ---- keys ----
+
+void CKqbbView::keyPressEvent(QKeyEvent* event) {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells()) {
+        fw::View::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    const Qt::KeyboardModifiers m = event->modifiers();
+    const bool handled = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab ||
+                         key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+                         key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End ||
+                         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Backtab;
+    if (handled) CKqbbUndo(*doc).CloseTypingRecord();
+    switch (key) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            DeleteAtCaret(key == Qt::Key_Delete);
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            MoveHorizontal(Qt::Key_Tab, m);
+            PrepareKey(Qt::Key_Tab, m);
+            break;
+        case Qt::Key_Escape:
+            PrepareKey(key, m);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            PrepareKey(key, m);
+            MoveVertical(key == Qt::Key_Enter ? int(Qt::Key_Return) : key, m);
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            PrepareKey(key, m);
+            MovePage(key, m);
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            PrepareKey(key, m);
+            MoveHomeEnd(key, m);
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            PrepareKey(key, m);
+            MoveHorizontal(key, m);
+            break;
+        default: {
+            const QString text = event->text();
+            if (!text.isEmpty() && !ctrlHeld(m) && !m.testFlag(Qt::AltModifier) &&
+                !CKqbbCellEdit::TypeableText(text).isEmpty()) {
+                OnChar(text);
+                return;
+            }
+            fw::View::keyPressEvent(event);
+            return;
+        }
+    }
+    event->accept();
+}
+
+void CKqbbView::keyReleaseEvent(QKeyEvent* event) {
+    const CKqbbDoc* doc = GetDocument();
+    if (doc && HasCells() && doc->m_data.nSelMode > 0) UpdateFormatBar();
+    fw::View::keyReleaseEvent(event);
+}
+
+void CKqbbView::PrepareKey(int key, Qt::KeyboardModifiers m) {
+    CKqbbDoc* doc = GetDocument();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Shift || key == Qt::Key_Control ||
+        key == Qt::Key_Delete || m_captured)
+        return;
+    CKqbbSelection selection(*doc);
+    CKqbbData& s = doc->m_data;
+    const bool hadExtra =
+        selection.ExtendSelectionOnClick(m_hit.x, m_hit.y, shiftHeld(m), ctrlHeld(m));
+    const bool repaint = (!shiftHeld(m) && s.nSelMode > 0) || hadExtra;
+    if (!shiftHeld(m) || s.nSelMode == CKqbbSelection::CellMode) selection.Collapse();
+    static const int moves[] = {Qt::Key_Tab,    Qt::Key_Return,   Qt::Key_Shift, Qt::Key_Control,
+                                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                                Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down};
+    if (shiftHeld(m) && std::find(std::begin(moves), std::end(moves), key) != std::end(moves))
+        return;
+    EnsureCellVisible(repaint);
+}
+
+bool CKqbbView::CellInView(CKqbbPair cell, int dx, int dy) const {
+    const QRect rect = Geometry().CellRect(cell.x, cell.y);
+    const QRect area = GetCellArea();
+    if (dy > 0) return rect.top() + rect.height() <= area.top() + area.height();
+    if (dy < 0) return rect.top() >= area.top();
+    if (dx > 0) return rect.left() + rect.width() <= area.left() + area.width();
+    return rect.left() >= area.left();
+}
+
+void CKqbbView::MoveVertical(int key, Qt::KeyboardModifiers m) {
+    MoveCell(true, key != Qt::Key_Up, m, key == Qt::Key_Return);
+}
+
+void CKqbbView::MoveHorizontal(int key, Qt::KeyboardModifiers m) {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    CKqbbCellEdit edit(*doc);
+    // Left and Right move the caret inside the text first.
+    const bool caret =
+        !m_captured && ((key == Qt::Key_Left && edit.CaretLeft(shiftHeld(m), ctrlHeld(m))) ||
+                        (key == Qt::Key_Right && edit.CaretRight(shiftHeld(m), ctrlHeld(m))));
+    if (caret) {
+        SetCurrentCell(s.ptCur.x, s.ptCur.y, 1);
+        return;
+    }
+    MoveCell(false, key != Qt::Key_Left, m, false);
+}
+
+void CKqbbView::MoveCell(bool vertical, bool forward, Qt::KeyboardModifiers m, bool caretToStart) {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    const bool extend = shiftHeld(m) || m_captured;
+    const CKqbbPair start = extend ? s.ptSelTo : s.ptCur;
+    const CKqbbGeometry g = Geometry();
+    const CKqbbAxis& axis = vertical ? g.Rows() : g.Columns();
+    const int from = vertical ? start.y : start.x;
+    const int next = ctrlHeld(m) ? (forward ? axis.LastShown() : axis.FirstShown())
+                                 : axis.NextShown(from, forward ? 1 : -1);
+    if (next < 0 || next == from) return;
+    const CKqbbPair cell = vertical ? CKqbbPair{start.x, next} : CKqbbPair{next, start.y};
+    if (extend) {
+        s.nSelMode = CKqbbSelection::RangeMode;
+        s.ptSelTo = cell;
+    } else if (caretToStart) {
+        s.nCaret = 0;
+    }
+    const int step = forward ? 1 : -1;
+    if (!CellInView(cell, vertical ? 0 : step, vertical ? step : 0)) {
+        if (!extend) s.ptCur = cell;
+        const int code = forward ? G::LineForward : G::LineBack;
+        if (ctrlHeld(m))
+            EnsureCellVisible(cell, true);
+        else if (vertical)
+            ScrollPanesVertically(code);
+        else
+            ScrollPanesHorizontally(code);
+        if (!extend) SetCurrentCell(cell.x, cell.y, 0);
+        RedrawAllPanes(false);
+    } else if (extend) {
+        RedrawAllPanes(false);
+    } else {
+        SetCurrentCell(cell.x, cell.y, 0);
+    }
+}
+
+void CKqbbView::MovePage(int key, Qt::KeyboardModifiers m) {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    const CKqbbGeometry g = Geometry();
+    const CKqbbAxis& rows = g.Rows();
+    const bool down = key == Qt::Key_PageDown;
+    if (down ? m_firstRow >= rows.Last() : m_firstRow <= 0) return;
+    const CKqbbPair start = shiftHeld(m) ? s.ptSelTo : s.ptCur;
+    const int next =
+        rows.Scroll(down ? G::PageForward : G::PageBack, start.y, GetCellArea(true).height(), 0);
+    if (shiftHeld(m)) {
+        s.nSelMode = CKqbbSelection::RangeMode;
+        s.ptSelTo = {start.x, next};
+    } else {
+        s.ptCur = {start.x, next};
+    }
+    ScrollPanesVertically(down ? G::PageForward : G::PageBack);
+    if (!shiftHeld(m)) SetCurrentCell(start.x, next, 0);
+    RedrawAllPanes(false);
+}
+
+void CKqbbView::MoveHomeEnd(int key, Qt::KeyboardModifiers m) {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    const bool home = key == Qt::Key_Home;
+    if (doc->m_bReadOnly || ctrlHeld(m) || s.nSelMode == CKqbbSelection::RangeMode) {
+        if (!ctrlHeld(m)) {
+            MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right, m);
+        } else {
+            MoveVertical(home ? Qt::Key_Up : Qt::Key_Down, m);
+            MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right, m);
+        }
+        return;
+    }
+    CKqbbCellEdit edit(*doc);
+    if (home)
+        edit.CaretHome(shiftHeld(m));
+    else
+        edit.CaretEnd(shiftHeld(m));
+    SetCurrentCell(s.ptCur.x, s.ptCur.y, 1);
+}
+
+void CKqbbView::DeleteAtCaret(bool forward) {
+    CKqbbDoc* doc = GetDocument();
+    const bool range = doc->m_data.nSelMode == CKqbbSelection::RangeMode;
+    if (!CKqbbCellEdit(*doc).DeleteAtCaret(forward)) return;
+    if (range) RedrawAllPanes(false);
+    SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
+// ---- typing ----
+
+void CKqbbView::OnChar(const QString& text) {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells() || doc->m_bReadOnly) return;
+    const bool range =
+        doc->m_data.nSelMode == CKqbbSelection::RangeMode || !doc->m_data.aSelRect.isEmpty();
+    if (!CKqbbCellEdit(*doc).TypeText(text)) return;
+    EnsureCellVisible(range);
+    SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
+void CKqbbView::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    if (!commit.isEmpty()) {
+        CKqbbDoc* doc = GetDocument();
+        if (doc) CKqbbUndo(*doc).CloseTypingRecord();
+        OnChar(commit);
+    }
+    if (preedit != m_preedit) {
+        m_preedit = preedit;
+        update();
+    }
+    event->accept();
+}
+
+QVariant CKqbbView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return GetDocument() && !GetDocument()->m_bReadOnly;
+        case Qt::ImCursorRectangle:
+            return m_caret;
+        default:
+            return fw::View::inputMethodQuery(query);
+    }
+}
+
+// ---- the mouse ----
+
+void CKqbbView::mousePressEvent(QMouseEvent* event) {
+    CKqbbDoc* doc = GetDocument();
+    if (event->button() != Qt::LeftButton || !HasCells()) {
+        fw::View::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    CKqbbUndo(*doc).CloseTypingRecord();
+    const QPoint logical = event->position().toPoint() + ScrollPosition();
+    const CKqbbGeometry g = Geometry();
+    G::HitResult hit =
+        g.HitTestCell(logical, GetCellArea(), m_firstColumn, m_firstRow, doc->m_data.ptCur, false);
+    if (hit.hit == G::HitNothing)
+        hit = g.HitTestHeader(logical, ScrollPosition(), m_firstColumn, m_firstRow);
+    m_dragMode = hit.hit;
+    if (m_dragMode == G::HitNothing) return;
+    m_hit = {hit.column, hit.row};
+    m_lastPoint = logical;
+    if (m_dragMode == G::HitBorder || m_dragMode == G::HitHiddenBorder) {
+        m_border = hit.border;
+        m_grab = hit.grab;
+        m_resizeColumn = hit.vertical;
+        TrackResize(logical, 0);
+    } else {
+        BeginSelection(hit, event->modifiers(), logical);
+    }
+    m_captured = true;
+    SetTimer(kDragTimer, kDragInterval);
+}
+
+void CKqbbView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);  // as its first click
+}
+
+void CKqbbView::BeginSelection(const G::HitResult& hit, Qt::KeyboardModifiers m, QPoint logical) {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    CKqbbSelection selection(*doc);
+    const CKqbbPair c{hit.column, hit.row};
+    selection.ExtendSelectionOnClick(c.x, c.y, shiftHeld(m), ctrlHeld(m));
+    // A header: the whole row, column or sheet.
+    const auto wholeLines = [&](bool corner) {
+        if (c.x < 0 || corner) {
+            s.ptSelFrom.x = 0;
+            s.ptSelTo.x = s.nColNum - 1;
+        }
+        if (c.y < 0 || corner) {
+            s.ptSelFrom.y = 0;
+            s.ptSelTo.y = s.nRowNum - 1;
+        }
+    };
+    if (!shiftHeld(m) && !ctrlHeld(m)) {
+        if (hit.hit == G::HitHeader) {
+            s.nSelMode = CKqbbSelection::RangeMode;
+            s.ptSelFrom = s.ptSelTo = {std::max(c.x, 0), std::max(c.y, 0)};
+            wholeLines(c.x < 0 && c.y < 0);
+            s.ptCur = {std::max(c.x, 0), std::max(c.y, 0)};
+            s.nCaret = 0;
+            selection.ClampSelection();
+            RedrawAllPanes(false);
+            PlaceCaret(false, {});
+            return;
+        }
+        s.ptSelFrom = s.ptSelTo = c;
+        selection.ClampSelection();
+        if (s.nSelMode == CKqbbSelection::RangeMode) {
+            s.ptCur = c;
+            s.nSelMode = CKqbbSelection::CellMode;
+            RedrawAllPanes(false);
+            PlaceCaret(false, {});
+        } else if (hit.hit == G::HitCell) {
+            s.nSelMode = CKqbbSelection::CellMode;
+            SetCurrentCellAt(logical, 0);
+        } else {
+            s.nSelMode = CKqbbSelection::CellMode;
+            SetCurrentCellAt(logical, 1);
+            s.nTextSelFrom = s.nTextSelTo = s.nCaret;
+        }
+        return;
+    }
+    if (hit.hit == G::HitHeader) {
+        s.nSelMode = CKqbbSelection::RangeMode;
+        s.ptSelTo = {c.x < 0 ? s.nColNum - 1 : c.x, c.y < 0 ? s.nRowNum - 1 : c.y};
+        if (c.x < 0) s.ptSelFrom.x = 0;
+        if (c.y < 0) s.ptSelFrom.y = 0;
+        s.nCaret = 0;
+        selection.ClampSelection();
+        RedrawAllPanes(false);
+        return;
+    }
+    if (hit.hit == G::HitCurrentCell && s.nSelMode != CKqbbSelection::RangeMode) {
+        s.nSelMode = CKqbbSelection::TextMode;
+        SetCurrentCellAt(logical, 1);
+        return;
+    }
+    s.nSelMode = CKqbbSelection::RangeMode;
+    s.ptSelTo = c;
+    selection.ClampSelection();
+    RedrawAllPanes(false);
+}
+
+void CKqbbView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint logical = event->position().toPoint() + ScrollPosition();
+    m_lastPoint = logical;
+    if (!HasCells()) return;
+    if (!m_captured) {
+        UpdateCursor(logical);
+        return;
+    }
+    if (m_dragMode == G::HitBorder || m_dragMode == G::HitHiddenBorder)
+        TrackResize(logical, 1);
+    else if (m_dragMode != G::HitNothing)
+        ExtendSelectionTo(logical);
+}
+
+void CKqbbView::OnTimer(unsigned id) {
+    if (id == kDragTimer && m_captured) ExtendSelectionTo(m_lastPoint);
+}
+
+void CKqbbView::ExtendSelectionTo(QPoint logical) {
+    if (!m_captured || m_dragMode == G::HitBorder || m_dragMode == G::HitHiddenBorder) return;
+    CKqbbDoc* doc = GetDocument();
+    CKqbbData& s = doc->m_data;
+    CKqbbSelection selection(*doc);
+    const CKqbbGeometry g = Geometry();
+    const QRect area = GetCellArea();
+    const G::HitResult c = g.HitTestCell(logical, area, m_firstColumn, m_firstRow, s.ptCur, true);
+    if (c.hit == G::HitCurrentCell && area.contains(logical)) {
+        if (s.nSelMode == CKqbbSelection::RangeMode) {
+            s.nSelMode = CKqbbSelection::TextMode;
+            s.ptSelTo = s.ptCur;
+            selection.ClampSelection();
+            RedrawAllPanes(false);
+            return;
+        }
+        const bool wasCell = s.nSelMode == CKqbbSelection::CellMode;
+        s.nSelMode = CKqbbSelection::TextMode;
+        SetCurrentCellAt(logical, 1);
+        if (wasCell && s.nTextSelFrom == s.nTextSelTo) s.nSelMode = CKqbbSelection::CellMode;
+        return;
+    }
+    const bool inside = area.contains(logical);
+    if (m_dragMode == G::HitHeader && inside) {
+        s.nSelMode = CKqbbSelection::RangeMode;
+        CKqbbPair corner = s.ptSelTo;
+        if (m_hit.x < 0 && m_hit.y >= 0 && c.row >= 0 && c.row < s.nRowNum) corner.y = c.row;
+        if (m_hit.y < 0 && m_hit.x >= 0 && c.column >= 0 && c.column < s.nColNum)
+            corner.x = c.column;
+        if (!(corner == s.ptSelTo)) {
+            s.ptSelTo = corner;
+            RedrawAllPanes(false);
+        }
+        return;
+    }
+    if (!inside) {
+        // The range grows by one row or column per call, scrolling; the
+        // pointer is held beyond the edge so that the timer keeps on.
+        const int dy = logical.y() < area.top() ? -1 : logical.y() > area.bottom() ? 1 : 0;
+        const int dx = logical.x() < area.left() ? -1 : logical.x() > area.right() ? 1 : 0;
+        if (dy != 0) MoveVertical(dy < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        if (dx != 0) MoveHorizontal(dx < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+        const QRect now = GetCellArea();
+        m_lastPoint = logical - area.topLeft() + now.topLeft();
+        if (dy != 0) m_lastPoint.setY(dy < 0 ? now.top() - 100 : now.bottom() + 100);
+        if (dx != 0) m_lastPoint.setX(dx < 0 ? now.left() - 100 : now.right() + 100);
+        return;
+    }
+    if (c.column < 0 || c.row < 0 || c.column >= s.nColNum || c.row >= s.nRowNum) return;
+    const CKqbbPair cell{c.column, c.row};
+    if (!(s.ptSelTo == cell) || s.nSelMode != CKqbbSelection::RangeMode) {
+        s.nSelMode = CKqbbSelection::RangeMode;
+        s.ptSelTo = cell;
+        selection.ClampSelection();
+        RedrawAllPanes(false);
+    }
+}
+
+void CKqbbView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        fw::View::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint logical = event->position().toPoint() + ScrollPosition();
+    if (m_captured && (m_dragMode == G::HitBorder || m_dragMode == G::HitHiddenBorder))
+        TrackResize(logical, 2);
+    const CKqbbDoc* doc = GetDocument();
+    if (doc && HasCells() && doc->m_data.nSelMode > 0) UpdateFormatBar();
+    KillTimer(kDragTimer);
+    m_captured = false;
+    m_dragMode = G::HitNothing;
+}
+
+void CKqbbView::UpdateCursor(QPoint logical) {
+    const CKqbbDoc* doc = GetDocument();
+    const CKqbbGeometry g = Geometry();
+    const G::HitResult cell =
+        g.HitTestCell(logical, GetCellArea(), m_firstColumn, m_firstRow, doc->m_data.ptCur, false);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (cell.hit == G::HitCurrentCell) {
+        shape = Qt::IBeamCursor;
+    } else if (cell.hit == G::HitCell) {
+        shape = Qt::CrossCursor;
+    } else {
+        const G::HitResult header =
+            g.HitTestHeader(logical, ScrollPosition(), m_firstColumn, m_firstRow);
+        if (header.hit == G::HitHeader)
+            shape = Qt::CrossCursor;
+        else if (header.hit == G::HitBorder)
+            shape = header.vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+        else if (header.hit == G::HitHiddenBorder)
+            shape = header.vertical ? Qt::SplitHCursor : Qt::SplitVCursor;
+    }
+    setCursor(shape);
+}
+
+// ---- resizing by the header borders ----
+
+void CKqbbView::TrackResize(QPoint logical, int phase) {
+    CKqbbDoc* doc = GetDocument();
+    const CKqbbSplitter* splitter = Splitter();
+    QList<CKqbbView*> panes;
+    for (CKqbbView* pane : Panes()) {
+        const bool same =
+            !splitter || (m_resizeColumn ? splitter->PaneColumn(pane) == splitter->PaneColumn(this)
+                                         : splitter->PaneRow(pane) == splitter->PaneRow(this));
+        if (same) panes << pane;
+    }
+    const int border = (m_resizeColumn ? logical.x() : logical.y()) - m_grab;
+    const QRect area = GetCellArea();
+    const bool inside = m_resizeColumn ? border >= area.left() && border <= area.right() + 1
+                                       : border >= area.top() && border <= area.bottom() + 1;
+    if (phase == 1 && inside) m_border = border;
+    for (CKqbbView* pane : panes) {
+        pane->m_resizeColumn = m_resizeColumn;
+        pane->m_resizeLine = phase == 2 ? -1 : m_border;
+        pane->update();
+    }
+    ShowResizeSize(phase);
+    if (phase != 2) return;
+    const CKqbbGeometry g = Geometry();
+    const int index = m_resizeColumn ? m_hit.x : m_hit.y;
+    if (CKqbbCellEdit(*doc).ApplyResize(m_resizeColumn, index, m_border, g)) {
+        RedrawAllPanes(true);
+        EnsureCellVisible(true);
+    }
+}
+
+void CKqbbView::ShowResizeSize(int phase) {
+    if (phase == 2) {
+        SetStatusText(0, QString());
+        return;
+    }
+    const CKqbbGeometry g = Geometry();
+    const double perMm = g.Zoom() * CKqbbGeometry::kScreenFactor * 0.01 * 10;
+    if (m_resizeColumn) {
+        const int left = g.CellOrigin(m_hit.x, 0).x();
+        SetStatusText(0, QStringLiteral("%1 栏宽：%2毫米")
+                             .arg(ColumnNumberToLetters(m_hit.x))
+                             .arg((m_border - left) / perMm, 0, 'f', 1));
+    } else {
+        const int top = g.CellOrigin(0, m_hit.y).y();
+        SetStatusText(0, QStringLiteral("%1 行高：%2毫米")
+                             .arg(m_hit.y + 1)
+                             .arg((m_border - top) / perMm, 0, 'f', 1));
+    }
+}
+
+// ---- undo, redo and the edit states ----
+
+void CKqbbView::UndoRedo(bool undo) {
+    CKqbbDoc* doc = GetDocument();
+    if (!doc) return;
+    setFocus();
+    const CKqbbUndo::Replay replay = CKqbbUndo(*doc).UndoRedo(undo);
+    if (replay.kind < 0 && !replay.handled) return;
+    if (replay.handled) {
+        const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+        CKqbbSelection selection(*doc);
+        if (!shiftHeld(m) && !ctrlHeld(m)) {
+            doc->m_data.aSelRect.clear();
+            selection.Collapse();
+        }
+        selection.ClampToSheet();
+        EnsureCellVisible(false);
+    }
+    RedrawAllPanes(replay.newScrollSizes || replay.editStateChanged);
+    SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
+void CKqbbView::OnUndo() {
+    UndoRedo(true);
+}
+
+void CKqbbView::OnRedo() {
+    UndoRedo(false);
+}
+
+void CKqbbView::OnUpdateUndo(fw::CommandState& state) {
+    const CKqbbDoc* doc = GetDocument();
+    state.enable(doc && HasCells() && !doc->m_undo.isEmpty() && !doc->m_bReadOnly);
+}
+
+void CKqbbView::OnUpdateRedo(fw::CommandState& state) {
+    const CKqbbDoc* doc = GetDocument();
+    state.enable(doc && !doc->m_redo.isEmpty() && !doc->m_bReadOnly);
 }
 
 void CKqbbView::OnEditMode(fw::CommandId id) {
-    if (CKqbbDoc* doc = GetDocument()) {
-        doc->m_nEditMode = modeOf(id);
-        Refill();
-    }
+    CKqbbDoc* doc = GetDocument();
+    if (!doc) return;
+    const int mode = modeOf(id);
+    if (doc->m_nEditMode == mode) return;
+    CKqbbUndo(*doc).CloseTypingRecord();
+    doc->m_nEditMode = mode;
+    CKqbbSelection(*doc).ClampToSheet();
+    RedrawAllPanes(false);
 }
 
 void CKqbbView::OnUpdateEditMode(fw::CommandState& state) {
-    CKqbbDoc* doc = GetDocument();
+    const CKqbbDoc* doc = GetDocument();
     state.enable(doc != nullptr);
     state.setCheck(doc && doc->m_nEditMode == modeOf(state.id()));
 }
