@@ -202,6 +202,35 @@ TEST_F(UndoTest, RecordsOfAnotherModeOrKind) {
     EXPECT_TRUE(doc.m_redo.size() == 1) << "only the replayed typing waits for a redo";
 }
 
+TEST_F(UndoTest, CalculationAndAuditCountUnderTheirOwnCounters) {
+    struct Case {
+        int kind;
+        bool subTable;
+        QVector<int> counted;  // the counters a change raises
+    } cases[] = {
+        {CKqbbUndo::Calculation, false, {0, 1}}, {CKqbbUndo::Calculation, true, {1, 3}},
+        {CKqbbUndo::Audit, false, {2}},          {CKqbbUndo::Sizes, false, {4}},
+        {CKqbbUndo::NumberFormats, false, {7}},
+    };
+    for (const Case& c : cases) {
+        CKqbbDocState d;
+        d.m_data.Resize(2, 2);
+        d.m_bSubTable = c.subTable;
+        d.m_data.aText[0] = "1";
+        CKqbbUndo u(d);
+        // A block record as a calculation leaves it: the old text of A1.
+        const QString text = c.kind == CKqbbUndo::Sizes           ? QStringLiteral("0 0 7\n")
+                             : c.kind == CKqbbUndo::NumberFormats ? QStringLiteral("0 0 0 0\n")
+                                                                  : QStringLiteral("0\n");
+        u.PushUndo({0, 0, 0, 0, c.kind, text}, false, true, true);
+        for (int i = 0; i < CKqbbDocState::kChangeKinds; ++i)
+            EXPECT_EQ(d.m_aChanged[i], c.counted.contains(i) ? 1 : 0) << c.kind << " counter " << i;
+        EXPECT_TRUE(u.UndoRedo(true).handled) << c.kind;
+        EXPECT_FALSE(d.HasUnsavedChanges()) << c.kind;
+        if (c.kind == CKqbbUndo::Calculation) EXPECT_EQ(d.m_data.aText[0], "0");
+    }
+}
+
 TEST_F(UndoTest, ReadOnlyDocumentsCountNothing) {
     doc.m_bReadOnly = true;
     undo.PushUndo({0, 0, 0, 0, CKqbbUndo::CellText, "x"}, false, true, true);
