@@ -163,7 +163,8 @@ bool checkClassNo(QString candidate, bool caretAtEnd, QStringView rest, int maxS
     const QChar separator = separators.isEmpty() ? QChar(u'-') : separators.front();
     // A code may end with a separator while it is being typed.
     if (caretAtEnd) candidate += u'1';
-    return CheckCodeChar(candidate, maxSeparators, separator);
+    // Level codes keep their width: 1001-01 is an account code like any other.
+    return CheckCodeChar(candidate, maxSeparators, separator, true);
 }
 
 bool inCharClass(QChar c, QStringView cls) {

@@ -256,14 +256,14 @@ QString StripTail(const QString& text, QChar delimiter) {
     return i < 0 ? QString() : text.left(i);
 }
 
-bool CheckCodeChar(const QString& text, int maxSeparators, QChar separator) {
+bool CheckCodeChar(const QString& text, int maxSeparators, QChar separator, bool zeroLedParts) {
     if (text.startsWith(separator) || text.endsWith(separator)) return false;
     qint64 separators = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == separator) {
             // Not at the end (checked above), so a part follows.
-            if (text[i + 1] == separator || text[i + 1] == u'0') return false;
+            if (text[i + 1] == separator || (!zeroLedParts && text[i + 1] == u'0')) return false;
             ++separators;
         } else if (!isAsciiDigit(c)) {
             return false;

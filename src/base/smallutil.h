@@ -66,9 +66,12 @@ bool IsNumber(const QString& text, int maxIntDigits = 0, int maxDecimals = 0);
 // empty when the delimiter does not occur.
 QString StripTail(const QString& text, QChar delimiter);
 
-// Digits joined by single separators, no part after the first beginning
-// with "0", at most maxSeparators separators (negative: any number).
-bool CheckCodeChar(const QString& text, int maxSeparators, QChar separator);
+// Digits joined by single separators, at most maxSeparators separators
+// (negative: any number). Sub-table paths (1\2\3) have no part after the first
+// beginning with "0"; account and customer codes (1001-01) may, with
+// zeroLedParts.
+bool CheckCodeChar(const QString& text, int maxSeparators, QChar separator,
+                   bool zeroLedParts = false);
 
 // Steps the trailing run of digits by one up or down, keeping its width;
 // false (text unchanged) without trailing digits or when the step overflows.

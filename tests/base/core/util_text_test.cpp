@@ -80,7 +80,9 @@ TEST(UtilCheckValueType, InputModes) {
         {"200701011", "", 0, "TIMESTRING", 111, 0, false},
         {"-", "01", 2, "CLASSNOSTRING", 2, 0, true},  // a separator may end the code while typing
         {"-", "01-", 3, "CLASSNOSTRING", 2, 0, false},
-        {"0", "01-", 3, "CLASSNOSTRING", 2, 0, false},
+        {"0", "01-", 3, "CLASSNOSTRING", 2, 0, true},  // account codes such as 1002-01
+        {"1", "1002-0", 6, "CLASSNOSTRING", 13, 25, true},
+        {"0", "1002-", 5, "CLASSNOSTRING \\", 13, 25, false},  // "-" is no separator here
         {"2", "01-", 3, "CLASSNOSTRING", 2, 0, true},
         {"-", "1-2", 3, "CLASSNOSTRING", 1, 0, false},
         {"\\", "1", 1, "CLASSNOSTRING \\", -1, 0, true},
