@@ -154,7 +154,14 @@ TEST_F(ReportWindowTest, TypingMovingAndUndoAsABookkeeperDoes) {
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("中"));
     QApplication::sendEvent(view, &commit);
-    EXPECT_TRUE(text(doc, 3, 2).contains(QStringLiteral("中")));
+    QInputMethodEvent second;
+    second.setCommitString(QStringLiteral("文"));
+    QApplication::sendEvent(view, &second);
+    EXPECT_TRUE(text(doc, 3, 2).contains(QStringLiteral("中文")));
+    // Both commits are one step of typing into the cell.
+    EXPECT_TRUE(frame->sendCommand(CKqbbView::kUndo));
+    EXPECT_FALSE(text(doc, 3, 2).contains(u'中'));
+    EXPECT_TRUE(text(doc, 3, 2).startsWith(QStringLiteral("合计")));
 
     // Over a range the first typed character is kept and the range ends.
     click(cellPoint(1, 1));

@@ -87,10 +87,9 @@ void CKqbbSheetPainter::DrawPane(QPainter& painter) {
     const QRect client(m_pane.scroll, m_pane.client);
     painter.fillRect(m_pane.exposed.isEmpty() ? client : client.intersected(m_pane.exposed),
                      systemColour(QPalette::Base));
-    if (m_selection.HasCells()) {
-        DrawCells(painter);
-        DrawHeaders(painter);
-    }
+    // A sheet without rows or columns still shows the corner of its strips.
+    if (m_selection.HasCells()) DrawCells(painter);
+    DrawHeaders(painter);
 }
 
 void CKqbbSheetPainter::DrawHeaders(QPainter& painter) {

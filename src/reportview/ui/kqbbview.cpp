@@ -673,11 +673,8 @@ void CKqbbView::OnChar(const QString& text) {
 void CKqbbView::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     const QString preedit = event->preeditString();
-    if (!commit.isEmpty()) {
-        CKqbbDoc* doc = GetDocument();
-        if (doc) CKqbbUndo(*doc).CloseTypingRecord();
-        OnChar(commit);
-    }
+    // Committed text joins the typing into the current cell, as keys do.
+    if (!commit.isEmpty()) OnChar(commit);
     if (preedit != m_preedit) {
         m_preedit = preedit;
         update();
