@@ -104,6 +104,13 @@ TEST_F(BackupRestoreDlgTest, RestoreListsTheBackupsRebuildsTheFileAndLeadsToTheL
         EXPECT_EQ(d.okButton()->text(), "&S.恢复数据");
         EXPECT_TRUE(d.prompt()->toPlainText().contains("原备份人：管理员(101)"));
         EXPECT_TRUE(d.prompt()->toPlainText().contains("数据文件的主体：东方公司"));
+        // A document window that stays open keeps the file as it is.
+        d.closeDocuments = [] { return false; };
+        EXPECT_EQ(d.pressOk(), 0);
+        EXPECT_EQ(d.step(), 10);
+        EXPECT_EQ(book.count("Select Count(*) From SYSTAB Where KJ='改了'"), 1);
+        EXPECT_EQ(ui.messageTexts().last(), "请先关闭所有文档窗口，再做此项操作！");
+        d.closeDocuments = [] { return true; };
         EXPECT_EQ(d.pressOk(), 0);
         EXPECT_EQ(d.step(), 11);
         EXPECT_EQ(d.okButton()->text(), "&S.重新注册");
