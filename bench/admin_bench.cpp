@@ -9,7 +9,7 @@
 //   kq_bench --benchmark_filter=BM_Admin_Backup$
 //
 // The year file is made once and kept: $KQ_BENCH_DIR (else the temporary
-// folder)/admin-<lines>.zwd; its size is in the counters.
+// folder)/admin-<lines>-v2.zwd; its size is in the counters.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -63,7 +63,7 @@ struct Env {
     // The kept year file, made when missing.
     QString Book() {
         const QString path =
-            QDir(BenchFolder()).filePath(QStringLiteral("admin-%1.zwd").arg(kLines));
+            QDir(BenchFolder()).filePath(QStringLiteral("admin-%1-v2.zwd").arg(kLines));
         if (QFileInfo(path).size() > 0) return path;
         const QString building = path + QStringLiteral(".part");
         QFile::remove(building);

@@ -4,26 +4,50 @@
 
 #include <QStringDecoder>
 #include <cerrno>
-#include <vector>
 
 namespace fw::gbk {
 
 namespace {
 
-QByteArray convert(const char* to, const char* from, const QByteArray& in, bool* complete) {
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converters of this thread, UTF-8 to GBK and back: opening one costs
+// far more than converting a short text, and archives convert millions.
+iconv_t converter(bool toGbk) {
+    struct Converters {
+        iconv_t toGbk = iconv_open("GBK", "UTF-8");
+        iconv_t fromGbk = iconv_open("UTF-8", "GBK");
+        ~Converters() {
+            if (toGbk != kNoConverter) iconv_close(toGbk);
+            if (fromGbk != kNoConverter) iconv_close(fromGbk);
+        }
+    };
+    thread_local Converters converters;
+    return toGbk ? converters.toGbk : converters.fromGbk;
+}
+
+bool isAscii(const char* bytes, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
+
+// UTF-8 to GBK (fromUtf8) or back.
+QByteArray convert(bool fromUtf8, const QByteArray& in, bool* complete) {
     if (complete) *complete = true;
-    const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    iconv_t cd = converter(fromUtf8);
+    if (cd == kNoConverter) return {};
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
     QByteArray out;
-    std::vector<char> buf(4096);
+    out.reserve(in.size() + in.size() / 2);
+    char buf[4096];
     char* src = const_cast<char*>(in.constData());
     size_t srcLeft = static_cast<size_t>(in.size());
     while (srcLeft > 0) {
-        char* dst = buf.data();
-        size_t dstLeft = buf.size();
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
         size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf.data(), static_cast<qsizetype>(buf.size() - dstLeft));
+        out.append(buf, static_cast<qsizetype>(sizeof buf - dstLeft));
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
             if (errno == EINVAL) {  // incomplete sequence at the end
@@ -45,7 +69,6 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, bool*
             srcLeft -= skip;
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -168,12 +191,21 @@ QString midBytes(const QString& text, int fromByte, int toByte) {
 }
 
 QByteArray encode(const QString& text) {
+    // ASCII is the same in both.
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return text.toLatin1();
     QByteArray utf8 = text.toUtf8();
-    return convert("GBK", "UTF-8", utf8, nullptr);
+    return convert(true, utf8, nullptr);
 }
 
 QString decode(const QByteArray& bytes) {
-    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, nullptr));
+    if (isAscii(bytes.constData(), bytes.size())) return QString::fromLatin1(bytes);
+    return QString::fromUtf8(convert(false, bytes, nullptr));
 }
 
 QString decodeFileText(const QByteArray& bytes) {

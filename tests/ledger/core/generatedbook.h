@@ -129,6 +129,10 @@ inline void GenerateLedgerBook(fw::Database& db, int lines, int year = 2007) {
     std::uniform_int_distribution<int> pickCents(100, 1000000);
     std::uniform_int_distribution<int> pickDay(1, 28);
     const char* categories[] = {"0", "1", "2"};
+    // A voucher takes 8 to 10 lines; once four-digit numbers over twelve
+    // months could not hold the lines, vouchers grow longer instead.
+    constexpr int kNumbers = 9999 * 12;
+    const int shortest = lines <= kNumbers * 9 ? 8 : (lines + kNumbers - 1) / kNumbers;
     int written = 0, vouchers = 0;
     for (int month = 1; written < lines; month = month % 12 + 1) {
         char tt[3];
@@ -137,7 +141,7 @@ inline void GenerateLedgerBook(fw::Database& db, int lines, int year = 2007) {
         char cer[16], t[16];
         std::snprintf(cer, sizeof cer, "%04d", number);
         std::snprintf(t, sizeof t, "%d%02d%02d", year, month, pickDay(random));
-        const int count = std::min(8 + int(random() % 3), lines - written);
+        const int count = std::min(shortest + int(random() % 3), lines - written);
         const char* mk = number % 20 == 0 ? "0" : "4";
         const char* bz = categories[number % 3];
         double debit = 0;
