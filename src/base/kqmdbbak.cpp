@@ -7,6 +7,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/application.h"
 #include "platform/sys/archivestream.h"
@@ -280,10 +281,14 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
     QString failure;
     try {
         fw::Transaction trans(db);
+        fw::BulkLoad load(db);
         restored = true;
         Tell(0, m_nArchiveSize, true);
         for (qint32 i = 0; i < tableCount && restored; ++i) restored = RestoreTable(ar, db);
-        if (restored) trans.commit();
+        if (restored) {
+            load.finish();
+            trans.commit();
+        }
         if (restored) Tell(m_nArchiveSize, m_nArchiveSize, true);
     } catch (const fw::ArchiveError&) {
         db.close();

@@ -1,0 +1,57 @@
+#include "platform/db/bulkload.h"
+
+#include <sqlite3.h>
+
+namespace fw {
+
+namespace {
+
+// Pages the connection keeps while loading: 64 MB, in SQLite's negative
+// form that counts kilobytes.
+constexpr int kLoadCacheKilobytes = -65536;
+
+}  // namespace
+
+BulkLoad::BulkLoad(Database& db) : m_db(db) {
+    sqlite3* h = m_db.handle();
+    if (h == nullptr) throw DbError(QStringLiteral("数据库未打开"));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        m_cacheSize = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    // Indexes that the engine made for a constraint have no statement and stay.
+    QStringList names;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                           "NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        m_indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    exec(QStringLiteral("PRAGMA cache_size = %1").arg(kLoadCacheKilobytes));
+    for (const QString& name : std::as_const(names))
+        exec(QStringLiteral("DROP INDEX \"") +
+             QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+}
+
+void BulkLoad::finish() {
+    for (const QString& create : std::as_const(m_indexes)) exec(create);
+    m_indexes.clear();
+    exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
+}
+
+void BulkLoad::exec(const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) !=
+        SQLITE_OK) {
+        const QString text = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        throw DbError(text);
+    }
+}
+
+}  // namespace fw

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/db/database.h"
+
+namespace fw {
+
+// Many rows loaded into a database in one go: the indexes that cannot refuse
+// a row are dropped while the rows go in and built again at the end, which
+// sorts each once instead of updating it row by row, and the connection may
+// keep more pages in memory meanwhile. Unique indexes stay, so a row they
+// refuse is refused at its insert as before.
+//
+// Errors. The constructor and finish() throw DbError. Without finish() the
+// dropped indexes stay dropped: meant for a new file that is thrown away
+// when its load fails.
+class BulkLoad {
+public:
+    explicit BulkLoad(Database& db);
+    // Builds the dropped indexes again and gives the connection back its cache size.
+    void finish();
+
+private:
+    void exec(const QString& sql);
+
+    Database& m_db;
+    QStringList m_indexes;  // the statements that create the dropped indexes
+    int m_cacheSize = 0;
+};
+
+}  // namespace fw
