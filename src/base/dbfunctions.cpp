@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "base/kqdbset.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/sqltext.h"
 
 bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups) {
@@ -151,10 +152,12 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
     };
     try {
         fw::Transaction transaction(target);
+        fw::BulkLoad load(target);
         if (progress) progress(0, total);
         for (const QString& table : std::as_const(copied))
             if (!CopyTable(&source, &target, table, progress ? rows : CopyProgress()))
                 return QStringLiteral("拷贝表 “%1” 失败！").arg(table);
+        load.finish();
         transaction.commit();
         if (progress) progress(total, total);
     } catch (const fw::DbError&) {

@@ -4,6 +4,8 @@
 // administrator with the operation log running: the book the system
 // administration's tests work on.
 
+#include <sqlite3.h>
+
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -35,6 +37,20 @@ public:
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
     qint32 count(const QString& sql, const fw::SqlParams& params = {}) {
         return QueryScalarLong(db(), sql, params);
+    }
+    // The tables and indexes of the year file as the engine keeps them.
+    QStringList engineSchema() {
+        QStringList entries;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db()->handle(),
+                           "SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM "
+                           "sqlite_master ORDER BY type, name",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            entries << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return entries;
     }
     // The notes of the log entries of one shell operation, oldest first.
     QStringList logNotes(int operation) {

@@ -29,20 +29,6 @@ protected:
         ASSERT_EQ(backup.CopyArchive(QFileInfo(target).absolutePath(), target),
                   CYearFileBackup::Copy::Copied);
     }
-    // The tables and indexes of the year file as the engine keeps them.
-    QStringList EngineSchema() {
-        QStringList entries;
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(book.db()->handle(),
-                           "SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM "
-                           "sqlite_master ORDER BY type, name",
-                           -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            entries << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        return entries;
-    }
     // Every row of the tables a restore must bring back, as text.
     QStringList Snapshot() {
         QStringList rows;
@@ -141,7 +127,7 @@ TEST_F(BackupRestoreTest, ARestoreBringsBackTheDataOfTheBackup) {
     const QString target = Folder("备份") + "/一份_zwd.bak";
     Backup(target);
     const QStringList before = Snapshot();
-    const QStringList schema = EngineSchema();
+    const QStringList schema = book.engineSchema();
     book.db()->execute("Delete From P0");
     book.db()->execute("Update OPR Set NA='改了' Where OPNO='102'");
     ASSERT_NE(Snapshot(), before);
@@ -163,7 +149,7 @@ TEST_F(BackupRestoreTest, ARestoreBringsBackTheDataOfTheBackup) {
 
     // The restored file has every table and index of the file, and is
     // sound to the engine itself.
-    EXPECT_EQ(EngineSchema(), schema);
+    EXPECT_EQ(book.engineSchema(), schema);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(book.path).constData(), &raw, SQLITE_OPEN_READONLY,
                               nullptr),

@@ -45,9 +45,11 @@ TEST_F(CompactorTest, AFileWithDeletedRowsShrinksAndASecondRunSavesNothing) {
     book.voucherOf102();
     Churn();
     const qint64 size = QFileInfo(book.path).size();
+    const QStringList schema = book.engineSchema();
     CDatabaseCompactor compactor(*book.db(), Schema());
     const auto first = compactor.Run();
     ASSERT_TRUE(first.ok()) << first.failure.toStdString();
+    EXPECT_EQ(book.engineSchema(), schema);
     EXPECT_EQ(first.before, size);
     EXPECT_LT(first.after, first.before);
     EXPECT_EQ(QFileInfo(book.path).size(), first.after);
