@@ -1,5 +1,8 @@
 #include "app/kqaccountapp.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include "admin/ui/admincommands.h"
 #include "generator/pzmaker.h"
 #include "generator/ui/pzselectdlg.h"
@@ -27,6 +30,10 @@ constexpr int kEntryTemplateVarSet = 0;
 constexpr int kVariablesOperation = 7;
 
 }  // namespace
+
+void InstallWindowIcon() {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane.png")));
+}
 
 void CKqAccountApp::SetIdentity() {
     CKqProductIdentity identity;

@@ -2,6 +2,9 @@
 
 #include "shell/ui/kqapp.h"
 
+// Gives every window and document window the product's icon.
+void InstallWindowIcon();
+
 // The accounting product: its identity, its modules and the commands of the
 // ledger's settings menu with the entry-template variables.
 class CKqAccountApp : public CKqApp {

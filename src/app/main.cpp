@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     fw::installQtTranslations();
     fw::installDesktopInteraction();
     fw::installWindowPalette();
+    InstallWindowIcon();
     CKqAccountApp app;
     return app.Run();
 }

@@ -309,6 +309,9 @@ inline QList<fw::AccelDef> accelerators(unsigned id) {
             return {
                 {QStringLiteral("Ctrl+N"), ID_FILE_NEW},
                 {QStringLiteral("Ctrl+O"), ID_FILE_OPEN},
+                {QStringLiteral("Ctrl+S"), ID_FILE_SAVE},
+                {QStringLiteral("Ctrl+P"), ID_FILE_PRINT},
+                {QStringLiteral("Ctrl+F4"), ID_FILE_CLOSE},
                 {QStringLiteral("Alt+1"), ID_KQ_LOGIN},
                 {QStringLiteral("Alt+2"), ID_KQ_TEMPLATE_BOX},
                 {QStringLiteral("Alt+3"), ID_KQ_OUT_BOX},

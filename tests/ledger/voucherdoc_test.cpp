@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/ui/kqtemplatelist.h"
+#include "support/labels.h"
 #include "voucherdocfixture.h"
 
 TEST_F(VoucherDocTest, ANewVoucherHasTheDefaultLayoutAndItsHeaderInTheNoteCells) {
@@ -402,7 +403,7 @@ TEST_F(VoucherDocTest, AVoucherReopenedChangedAndSavedAgainReplacesItsStoredForm
     EXPECT_EQ(Head(doc, "附件数"), "0") << "a stored voucher shows its count";
 
     // Unchanged rows still ask: stored lines carry their maker, built ones do not.
-    doc->SetModifiedFlag(true);
+    MarkEdited(doc);
     QString question;
     EXPECT_TRUE(doc->GetSavePrompt(question));
     EXPECT_EQ(question, "");
@@ -466,7 +467,7 @@ TEST_F(VoucherDocTest, ClosingAsksToSaveOnlyWhatWouldChangeTheStore) {
         SCOPED_TRACE(c.what);
         SetRows(doc, c.rows);
         SetHeader(doc, c.date, "0001");
-        doc->SetModifiedFlag(c.modified);
+        MarkEdited(doc, c.modified);
         EXPECT_EQ(doc->GetSavePrompt(question), c.asks);
         EXPECT_EQ(question, "");
     }
@@ -691,6 +692,37 @@ TEST_F(VoucherListTest, TheDialogKeepsItsFilterInTheSettingsAndTicksExcludeEachO
     CVoucherListDlg dlg(doc, 0);
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     EXPECT_EQ(settings.mid(3, 8), QStringList({"0", "0", "", "103", "", "01_A002", "1", "0"}));
+}
+
+TEST_F(VoucherListTest, TheOperatorBoxesShowTheFilterTheListHolds) {
+    CDulkpzDoc* doc = NewVoucher();
+    ASSERT_NE(doc, nullptr);
+    QStringList& settings = doc->Settings();
+    settings[CDulkpzDoc::SetMonth] = "";
+    const struct {
+        const char* maker;
+        const char* reviewer;
+        const char* makerShown;
+        const char* reviewerShown;
+        int listed;
+    } cases[] = {
+        {"", "", "", "", 6},
+        {"103", "", "103_复核员", "", 4},
+        {"", "102", "", "102_×××", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maker + std::string("/") + c.reviewer);
+        settings[CDulkpzDoc::SetMaker] = c.maker;
+        settings[CDulkpzDoc::SetReviewer] = c.reviewer;
+        ui.onModal<CVoucherListDlg>([&](CVoucherListDlg& d) {
+            EXPECT_EQ(d.combo(CVoucherListDlg::kMakerId)->currentText(), c.makerShown);
+            EXPECT_EQ(d.combo(CVoucherListDlg::kReviewerId)->currentText(), c.reviewerShown);
+            EXPECT_EQ(d.list()->topLevelItemCount(), c.listed);
+            EXPECT_EQ(kqtest::LiteralAmpersands(d), QStringList{}) << "the labels' marks are keys";
+        });
+        CVoucherListDlg dlg(doc, 0);
+        dlg.DoModal();
+    }
 }
 
 TEST_F(VoucherListTest, SeveralChosenVouchersOpenInWindowsOrAreBrowsedInOne) {

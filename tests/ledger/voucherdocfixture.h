@@ -14,6 +14,7 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "forms/ui/kqdoctemplate.h"
+#include "forms/ui/kqformview.h"
 #include "ledger/entrytype.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/voucherlistdlg.h"
@@ -136,6 +137,11 @@ protected:
         bool tail = false;
         ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail)) << name.toStdString();
         doc->SetCellValue(line, position, tail ? "FOOT" : "HEAD", text);
+    }
+    // Marks the voucher's grid as edited, as typing into it does.
+    static void MarkEdited(CDulkpzDoc* doc, bool edited = true) {
+        for (fw::View* view : doc->views())
+            if (auto* grid = dynamic_cast<CKqFormView*>(view)) grid->SetChanged(edited);
     }
     static QString Head(CDulkpzDoc* doc, const QString& name) {
         QString text = name;

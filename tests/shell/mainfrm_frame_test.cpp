@@ -103,6 +103,10 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
     EXPECT_TRUE(frame->templateBox()->isVisible());
     EXPECT_FALSE(frame->outBox()->isVisible());
     EXPECT_EQ(frame->templateBox()->windowTitle(), "文档模板目录");
+    QStringList panes;
+    for (const QLabel* pane : frame->statusBarWidget()->findChildren<QLabel*>())
+        panes << pane->text();
+    EXPECT_TRUE(panes.contains("大写") && panes.contains("数字")) << panes.join('|').toStdString();
     EXPECT_EQ(frame->outBox()->windowTitle(), "信息框");
 
     QTabBar* tabs = frame->templateBox()->tabControl();

@@ -8,6 +8,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/mainframe.h"
 #include "res/menus.h"
+#include "res/strings.h"
 #include "shell/ui/kqapp.h"
 
 namespace {
@@ -41,8 +42,8 @@ bool CFormChildFrm::CreateStatusBar() {
     m_pStatusBar->setObjectName(QString::number(res::ID_VIEW_STATUS_BAR));
     m_panes[0] = new QLabel(m_pStatusBar);
     m_panes[1] = new QLabel(m_pStatusBar);
-    m_panes[2] = new QLabel(QStringLiteral("大写"), m_pStatusBar);
-    m_panes[3] = new QLabel(QStringLiteral("数字"), m_pStatusBar);
+    m_panes[2] = new QLabel(res::loadString(res::IDS_INDICATOR_CAPS), m_pStatusBar);
+    m_panes[3] = new QLabel(res::loadString(res::IDS_INDICATOR_NUM), m_pStatusBar);
     m_pStatusBar->addWidget(m_panes[0], 1);
     m_panes[1]->setMinimumWidth(5 * m_panes[3]->sizeHint().width());
     for (int i = 1; i < 4; ++i) m_pStatusBar->addPermanentWidget(m_panes[i]);

@@ -9,6 +9,7 @@
 #include "base/smallutil.h"
 #include "forms/kqdocsettings.h"
 #include "forms/kqformcaculate.h"
+#include "forms/ui/kqformview.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -649,7 +650,20 @@ bool CKqDoc::SaveModified() {
 bool CKqDoc::DoFileSave() {
     if (!SaveData(false)) return false;
     SetModifiedFlag(false);
+    ClearViewChanges();
     return true;
+}
+
+bool CKqDoc::CanSave() const {
+    if (m_bReadOnly) return false;
+    for (fw::View* view : views())
+        if (auto* grid = dynamic_cast<CKqFormView*>(view); grid && grid->IsChanged()) return true;
+    return false;
+}
+
+void CKqDoc::ClearViewChanges() {
+    for (fw::View* view : views())
+        if (auto* grid = dynamic_cast<CKqFormView*>(view)) grid->SetChanged(false);
 }
 
 namespace {

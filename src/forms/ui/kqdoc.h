@@ -139,7 +139,11 @@ public:
     // --- operations for views and derived documents ---
 
     void UpdateReadOnly() { m_bReadOnly = IsReadOnly(); }
-    bool CanSave() const { return isModified() && !m_bReadOnly; }
+    // True when a grid view of the document holds edits and the document is
+    // not read-only.
+    bool CanSave() const;
+    // Clears the edit mark of every grid view of the document.
+    void ClearViewChanges();
     int FindColumnByField(int field, const CKqFormDef* def = nullptr) const;
     int FindFormulaIndexByField(int field, const CKqFormDef* def = nullptr) const;
     // Marks the shown columns whose field is one of `fields`: their field

@@ -30,6 +30,7 @@ public:
 
 NoInteraction g_none;
 Interaction* g_installed = nullptr;
+QString g_defaultCaption;
 
 }  // namespace
 
@@ -39,6 +40,14 @@ Interaction& interaction() {
 
 void setInteraction(Interaction* ui) {
     g_installed = ui;
+}
+
+const QString& defaultMessageCaption() {
+    return g_defaultCaption;
+}
+
+void setDefaultMessageCaption(const QString& caption) {
+    g_defaultCaption = caption;
 }
 
 QStringList Interaction::chooseFiles(FileChoice& choice) {

@@ -105,6 +105,11 @@ Interaction& interaction();
 // Installs an interaction (not owned); nullptr removes it.
 void setInteraction(Interaction* ui);
 
+// The title of message boxes that name none: the program's title, set once
+// at start-up; empty until then.
+const QString& defaultMessageCaption();
+void setDefaultMessageCaption(const QString& caption);
+
 // A message box with an OK button.
 void messageBox(const QString& text, const QString& caption = QString(),
                 MsgIcon icon = MsgIcon::Information);

@@ -56,8 +56,13 @@ QString userDataFolder() {
 }
 
 QString helpFilePath() {
-    const QStringList candidates =
-        besideProgramCandidates(currentProgramPath(), userDataFolder(), QStringLiteral(".html"));
+    const QString program = currentProgramPath();
+    QStringList candidates =
+        besideProgramCandidates(program, userDataFolder(), QStringLiteral(".html"));
+    const QString stem = QFileInfo(pathStem(program)).fileName();
+    if (!candidates.isEmpty())
+        candidates << QDir(QFileInfo(program).absolutePath())
+                          .filePath(QStringLiteral("../share/%1/%1.html").arg(stem));
     for (const QString& path : candidates)
         if (QFileInfo(path).isFile()) return path;
     return candidates.value(0);

@@ -31,7 +31,9 @@ QString currentProgramPath();
 QString userDataFolder();
 
 // The program's help file: its stem with ".html", where besideProgramCandidates
-// finds one, else where besideProgram puts it.
+// finds one or in the program's shared data folder ("../share/<stem>/" from
+// the program's folder, where an installed program keeps it), else where
+// besideProgram puts it.
 QString helpFilePath();
 
 }  // namespace fw

@@ -71,6 +71,14 @@ QList<CmdTarget*> ChildFrame::commandRoute() {
     return route;
 }
 
+QSize ChildFrame::sizeHint() const {
+    const QSize own = QMdiSubWindow::sizeHint();
+    const QMdiArea* area = mdiArea();
+    if (!area) return own;
+    const QSize room = area->viewport()->size() * 3 / 4;
+    return own.expandedTo(room);
+}
+
 void ChildFrame::destroyFrame() {
     if (m_destroying) return;
     m_destroying = true;

@@ -65,6 +65,10 @@ public:
     // Removes the frame without asking its document (the document closes).
     void destroyFrame();
 
+    // Three quarters of the main frame's document area: the size a window
+    // takes when the windows are cascaded or it is restored.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

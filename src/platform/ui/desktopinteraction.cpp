@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -11,10 +10,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextBrowser>
 #include <QUrl>
 
+#include "platform/sys/application.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
 #include "platform/ui/dialog.h"
@@ -30,7 +32,9 @@ public:
                       MsgAnswer defaultAnswer) override {
         QMessageBox box(QApplication::activeWindow());
         box.setText(text);
-        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        QString title = caption.isEmpty() ? defaultMessageCaption() : caption;
+        if (title.isEmpty()) title = QApplication::applicationDisplayName();
+        box.setWindowTitle(title);
         switch (icon) {
             case MsgIcon::Information:
                 box.setIcon(QMessageBox::Information);
@@ -176,12 +180,12 @@ public:
                     MsgButtons::Ok, MsgAnswer::Ok);
             return;
         }
-        QUrl url = QUrl::fromLocalFile(path);
+        QString anchor;
         if (request.kind == HelpRequest::Kind::ContextPopup)
-            url.setFragment(QString::number(request.contextId));
+            anchor = QString::number(request.contextId);
         else if (request.kind == HelpRequest::Kind::Keyword)
-            url.setFragment(request.keyword);
-        QDesktopServices::openUrl(url);
+            anchor = request.keyword;
+        showHelpPage(path, anchor);
     }
 
 private:
@@ -201,6 +205,28 @@ private:
 };
 
 }  // namespace
+
+QWidget* showHelpPage(const QString& path, const QString& anchor) {
+    static QPointer<QTextBrowser> window;
+    if (!window) {
+        // Over the main window and closed with it.
+        Application* app = Application::instance();
+        window = new QTextBrowser(app ? app->mainWindow() : nullptr);
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->setOpenExternalLinks(true);
+        window->setWindowTitle(QStringLiteral("帮助"));
+        window->resize(760, 600);
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (window->source() != url) window->setSource(url);
+    if (!anchor.isEmpty()) window->scrollToAnchor(anchor);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
 
 void installDesktopInteraction() {
     static DesktopInteraction desktop;

@@ -52,6 +52,11 @@ CKqApp::~CKqApp() {
     m_ownedModules.clear();
 }
 
+void CKqApp::SetProductIdentity(const CKqProductIdentity& identity) {
+    m_identity = identity;
+    fw::setDefaultMessageCaption(identity.strTitle);
+}
+
 bool OpenYearFileForReading(const QString& name, fw::Database& db) {
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -236,7 +236,9 @@ protected:
     virtual void EndWorkPeriod();
     virtual void CloseYearDatabase();
 
-    void SetProductIdentity(const CKqProductIdentity& identity) { m_identity = identity; }
+    // Also makes the product title the title of every message box that
+    // names none.
+    void SetProductIdentity(const CKqProductIdentity& identity);
 
 private:
     CKqProductIdentity m_identity;

@@ -20,6 +20,7 @@
 #include "platform/sys/programfiles.h"
 #include "platform/ui/childframe.h"
 #include "res/menus.h"
+#include "res/strings.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/outbox.h"
@@ -75,8 +76,8 @@ bool CKqMainFrm::Create() {
     m_pStatusBar = new QStatusBar(this);
     m_pStatusBar->setObjectName(QString::number(kStatusBarId));
     setStatusBar(m_pStatusBar);
-    auto* caps = new QLabel(QStringLiteral("CAP"), m_pStatusBar);
-    auto* num = new QLabel(QStringLiteral("NUM"), m_pStatusBar);
+    auto* caps = new QLabel(res::loadString(res::IDS_INDICATOR_CAPS), m_pStatusBar);
+    auto* num = new QLabel(res::loadString(res::IDS_INDICATOR_NUM), m_pStatusBar);
     m_pOperatorPane = new QLabel(m_pStatusBar);
     m_pOperatorPane->setMinimumWidth(5 * num->sizeHint().width());
     m_pStatusBar->addPermanentWidget(m_pOperatorPane);
@@ -156,7 +157,8 @@ const fw::CommandTable* CKqMainFrm::commandTable() const {
             .updateRange(kToolBarId, kStatusBarId, &CKqMainFrm::OnUpdateToggleBar)
             .on(kChangeBackgroundCommand, &CKqMainFrm::OnChangeBackground)
             .on(res::ID_HELP_FINDER, &CKqMainFrm::OnHelp)
-            .on(res::ID_KQ_CALCULATOR, &CKqMainFrm::OnCalculator);
+            .on(res::ID_KQ_CALCULATOR, &CKqMainFrm::OnCalculator)
+            .on(res::ID_APP_EXIT, &CKqMainFrm::OnAppExit);
     return &table;
 }
 
@@ -180,6 +182,10 @@ void CKqMainFrm::OnHelp() {
 
 void CKqMainFrm::OnCalculator() {
     CKqDlg::ShowCalculator();
+}
+
+void CKqMainFrm::OnAppExit() {
+    close();
 }
 
 fw::HelpRequest CKqMainFrm::HelpRequestFor(unsigned data) {

@@ -112,6 +112,9 @@ private:
     void OnUpdateToggleBar(fw::CommandState& state);
     void OnHelp();
     void OnCalculator();
+    // 退出: the frame closes as its close button does; each document window
+    // asks to save first, and one that is kept keeps the program running.
+    void OnAppExit();
 
     CKqApp* m_app;
     CMdiClient m_mdiClient;

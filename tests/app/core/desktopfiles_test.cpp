@@ -23,4 +23,20 @@ TEST(AccountAppDesktop, InstalledFilesSayWhatTheProgramRegisters) {
     EXPECT_TRUE(ReadSource("src/res/korvane.svg").contains("<svg"));
 }
 
+// The help page F1 opens: beside the built program, with a topic for each
+// part of the work a bookkeeper does.
+TEST(AccountAppDesktop, TheHelpPageLiesBesideTheProgramWithItsTopics) {
+    const QString page = ReadSource("src/res/korvane.html");
+    QFile built(QStringLiteral(KQ_PROGRAM_DIR "/korvane.html"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(built.readAll()), page);
+    for (const char* topic : {"start", "window", "setup", "voucher", "list", "review", "summary",
+                              "close", "report", "print", "system", "keys"}) {
+        const QString anchor = QStringLiteral("id=\"%1\"").arg(QLatin1String(topic));
+        EXPECT_TRUE(page.contains(anchor)) << topic;
+        EXPECT_TRUE(page.contains(QStringLiteral("href=\"#%1\"").arg(QLatin1String(topic))))
+            << topic;
+    }
+}
+
 }  // namespace
