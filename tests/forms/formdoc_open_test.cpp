@@ -300,17 +300,29 @@ TEST_F(FormDocOpen, PropertiesOnlyStoreTheDefinitionAndMakeNoWindow) {
               2);
 }
 
-TEST_F(FormDocOpen, TheOperationLogTemplateIsRegisteredOnceAndOpens) {
-    const auto logTemplates = [this] {
+TEST_F(FormDocOpen, TheOperationLogTemplateIsRegisteredOnceAndOpensOnceBuilt) {
+    CKqDocTemplate* logTemplate = nullptr;
+    const auto logTemplates = [&] {
         int n = 0;
         for (fw::DocTemplate* t : app.GetDocTemplates())
-            if (auto* kq = dynamic_cast<CKqDocTemplate*>(t); kq && kq->ModuleNo == 0) ++n;
+            if (auto* kq = dynamic_cast<CKqDocTemplate*>(t); kq && kq->ModuleNo == 0) {
+                logTemplate = kq;
+                ++n;
+            }
         return n;
     };
     EXPECT_EQ(logTemplates(), 1);
     app.CreateModule<TestModule>();
     EXPECT_EQ(logTemplates(), 1);
 
+    // Its viewer is not built: opening says so and shows no empty window.
+    ASSERT_NE(logTemplate, nullptr);
+    module->OpenLogDocument();
+    EXPECT_TRUE(frame->childFrames().isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), "本版软件尚未提供“操作日志”功能，未做任何处理。");
+    EXPECT_EQ(LogCount("sNote='打开文档：操作日志'"), 0);
+
+    logTemplate->Built = true;
     EXPECT_TRUE(module->OpenLogDocument());
     ASSERT_EQ(frame->childFrames().size(), 1);
     CKqDoc* doc = dynamic_cast<CKqDoc*>(frame->childFrames().first()->document());

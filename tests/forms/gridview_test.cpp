@@ -395,8 +395,11 @@ TEST(GridKeys, KeysMoveBetweenCellsAndRegions) {
     const Case cases[] = {
         {{0, 0, kText}, Qt::Key_Right, {}, {0, 1, kText}},
         {{0, 4, kText}, Qt::Key_Right, {}, {0, 4, kText}},
-        {{0, 4, kText}, Qt::Key_Tab, {}, {0, 4, kText}},
+        // Tab in the body's last column goes on as Enter does, so that
+        // the cell is committed; on a note line's last field it stays.
+        {{0, 4, kText}, Qt::Key_Tab, {}, {1, 0, kText}},
         {{0, 4, kText}, Qt::Key_Return, {}, {1, 0, kText}},
+        {{0, 4, kHead}, Qt::Key_Tab, {}, {0, 4, kHead}},
         {{0, 2, kText}, Qt::Key_Tab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 2, kText}, Qt::Key_Backtab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 0, kText}, Qt::Key_Left, {}, {0, 0, kText}},

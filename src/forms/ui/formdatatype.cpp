@@ -77,6 +77,7 @@ void CFormDataType::RegisterLogTemplate() {
     auto* log =
         CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(kLogResource, kLogKind, true);
     log->ModuleNo = 0;
+    log->Built = false;  // the log viewer's document comes with its own view
     host->AddDocTemplate(log);
     log->AddFormEntry(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1,
                       QStringLiteral("0001"), 130, 0);

@@ -3,14 +3,19 @@
 #include "forms/ui/forthview.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 
+#include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "forms/kqformdef.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqgridarea.h"
 #include "platform/print/printdc.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/interaction.h"
 #include "platform/ui/fonts.h"
+#include "shell/kqenvironment.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/outbox.h"
@@ -44,7 +49,9 @@ void CForthView::InitLayout() {
     doc->UpdateReadOnly();
     m_nLeftMargin = m_nTopMargin = m_nRightMargin = m_nBottomMargin = 10;
     m_bEditable = !doc->m_bReadOnly;
-    m_bVerticalLines = true;
+    // The column-header blocks frame the header rows; the column lines run
+    // through the body.
+    m_bVerticalLines = false;
     SetRegionCounts(std::max(1, doc->GetRowCount()), doc->m_formDef.nTopNum, m_nTotalRows,
                     int(doc->m_headLines.size()), int(doc->m_tailLines.size()));
     SetColumnWidths(doc->m_colWidths);
@@ -138,8 +145,9 @@ void CForthView::DrawNoteFields(CKqGridDC& dc) {
     CKqDoc* doc = GetKqDoc();
     if (!doc || !dc.painter) return;
     QPainter& painter = *dc.painter;
-    for (const CKqFormNote& note : doc->m_formDef.m_notes) {
+    for (CKqFormNote note : doc->m_formDef.m_notes) {
         if (note.bIsSystem) continue;
+        ExpandPageMacro(dc, note);
         QString text = note.sWords;
         if (!PrepareNoteText(dc, note, text) || text.isEmpty()) continue;
         const QString region = note.bIsTail ? kFoot : kHead;
@@ -156,7 +164,114 @@ void CForthView::DrawNoteFields(CKqGridDC& dc) {
     }
 }
 
+void CForthView::ExpandPageMacro(const CKqGridDC& dc, CKqFormNote& note) {
+    const QString& name = note.sNote;
+    if (name.startsWith(QStringLiteral("页码")) || name.startsWith(QStringLiteral("套打页码"))) {
+        FormatPageNumber(dc, note);
+        return;
+    }
+    if (!m_pEnv) return;
+    if (name.startsWith(QStringLiteral("主体名"))) {
+        note.sWords = m_pEnv->GetUnitName();
+    } else if (name.startsWith(QStringLiteral("主管名"))) {
+        note.sWords = m_pEnv->GetSupervisor();
+    } else if (name.startsWith(QStringLiteral("操作员"))) {
+        note.sWords = m_pEnv->GetOperatorName() + QLatin1Char('(') + m_pEnv->GetOperatorNo() +
+                      QLatin1Char(')');
+    } else if (name.startsWith(QStringLiteral("当前时间"))) {
+        const QDate today = fw::clock::today();
+        note.sWords.replace(QStringLiteral("#yy"), QString::number(today.year()))
+            .replace(QStringLiteral("#mm"), QString::number(today.month()))
+            .replace(QStringLiteral("#dd"), QString::number(today.day()))
+            .replace(QStringLiteral("#fy"), QString::number(m_pEnv->GetYear()));
+    }
+}
+
+void CForthView::FormatPageNumber(const CKqGridDC& dc, CKqFormNote& note) {
+    const QString words = note.sWords;
+    note.sWords.clear();
+    // Page numbers belong to paper; a pre-printed form is not printed here,
+    // so only the plain page-number notes are filled.
+    if (!dc.printing || !note.sNote.startsWith(QStringLiteral("页码"))) return;
+    const int rowsPerPage = GetRowsPerPage(true);
+    if (rowsPerPage < 1) return;
+    const int pages = (std::max(1, m_nTextRows) - 1) / rowsPerPage + 1;
+    const int page = dc.first / rowsPerPage + 1;
+    note.sWords = words.isEmpty() ? QStringLiteral("第 #pp 页") : words;
+    note.sWords.replace(QStringLiteral("#pp"), QString::number(page))
+        .replace(QStringLiteral("#pt"), QString::number(pages));
+}
+
+QStringList CForthView::BlockTextLines(const QString& words) {
+    QStringList lines{QString()};
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i) != QLatin1Char('\\')) {
+            lines.last() += words.at(i);
+        } else if (i + 1 < words.size() && words.at(i + 1) == QLatin1Char('\\')) {
+            lines.last() += QLatin1Char('\\');
+            ++i;
+        } else {
+            lines << QString();
+        }
+    }
+    return lines;
+}
+
+void CForthView::DrawPageDecorations(CKqGridDC& dc) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc || !dc.painter || GetRowsPerPage(dc.printing) < 1) return;
+    if (!doc->m_formDef.sFna.isEmpty())
+        DrawNoteText(0, dc, doc->m_formDef.sFna, QStringLiteral("MID"), kTopic);
+    DrawColumnHeaderBlocks(dc);
+}
+
+void CForthView::DrawColumnHeaderBlocks(CKqGridDC& dc) {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc || !dc.painter || m_nFormHeadRows < 1 || m_nColumns < 1) return;
+    const bool p = dc.printing;
+    QPainter& painter = *dc.painter;
+    painter.save();
+    const int lineWidth = p ? std::max(1, GetPixelsPerQuarterMm(painter.device())) : 1;
+    const QPen pen(fw::colorFromRef(m_printFormat.m_nFormLine), lineWidth, Qt::SolidLine,
+                   Qt::FlatCap);
+    const QFont font = fw::toQFont(GetRegionFont(kFormHead, p));
+    const QFontMetrics metrics(font, painter.device());
+    painter.setFont(font);
+    for (const CKqFormTopWord& block : doc->m_formDef.m_topWords) {
+        const int c1 = std::max(block.nCol1, 1) - 1;
+        const int c2 = std::min(block.nCol2, m_nColumns) - 1;
+        const int r1 = std::max(block.nRow1, 1) - 1;
+        const int r2 = std::min(block.nRow2, m_nFormHeadRows) - 1;
+        if (c1 > c2 || r1 > r2) continue;
+        const int left = GetColumnLineX(c1, p, kText, 0);
+        const int right = GetColumnLineX(c2 + 1, p, kText, 0);
+        const int top = GetRowTop(r1, dc, kFormHead);
+        const int bottom = GetRowTop(r2 + 1, dc, kFormHead);
+        painter.setPen(pen);
+        if (left > 0) painter.drawLine(left, top, left, bottom);
+        if (top > 0) painter.drawLine(left, top, right, top);
+        // The lines share the box's height, each with equal room above and
+        // below, and are centred unless the box is hardly wider than a line.
+        const QStringList lines = BlockTextLines(block.sWords);
+        const int n = int(lines.size());
+        const int h = metrics.height();
+        const int margin = bottom - top >= n * h ? (bottom - top - n * h) / (2 * n) : 0;
+        painter.setPen(fw::colorFromRef(GetRegionTextColor(kFormHead)));
+        for (int i = 0; i < n; ++i) {
+            const QRect strip(left, top + i * (h + 2 * margin), right - left, h + 2 * margin);
+            const int width = metrics.horizontalAdvance(lines.at(i));
+            const int x = strip.width() < width + 5 ? left : left + (strip.width() - width) / 2;
+            painter.save();
+            painter.setClipRect(strip);
+            painter.drawText(x, strip.top() + margin + metrics.ascent(), lines.at(i));
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
 void CForthView::DrawExtras(CKqGridDC& dc) {
+    DrawPageDecorations(dc);
     DrawNoteFields(dc);
     if (m_nFormFootRows < 1) return;
     DrawTotalRowFrame(dc);
@@ -236,6 +351,11 @@ void CForthView::PrintTotals(CKqGridDC& dc) {
 void CForthView::RedrawTotals() {
     if (m_nFormFootRows < 1 || !area()) return;
     area()->viewport()->update();
+}
+
+void CForthView::OnContextMenu(const QPoint& globalPos) {
+    CKqFormView::OnContextMenu(globalPos);
+    if (QMenu* menu = ContextMenu()) fw::interaction().popupMenu(*menu, globalPos);
 }
 
 void CForthView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {

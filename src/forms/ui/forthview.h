@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "forms/ui/kqformview.h"
 
@@ -48,8 +49,25 @@ public:
     // the foot), as they are drawn; false leaves the note undrawn. Here the
     // words after FillNoteFieldValues.
     virtual bool PrepareNoteText(const CKqGridDC& dc, const CKqFormNote& note, QString& text);
-    // Draws every note field of the definition that is not a cell.
+    // Draws every note field of the definition that is not a cell, its
+    // macro expanded first.
     void DrawNoteFields(CKqGridDC& dc);
+    // Fills a note's words from the macro its name begins with: 页码 and
+    // 套打页码 (FormatPageNumber), 主体名 the unit, 主管名 the supervisor,
+    // 操作员 the operator's name and number, 当前时间 the date (#yy, #mm,
+    // #dd, #fy in its words); other notes keep their words.
+    virtual void ExpandPageMacro(const CKqGridDC& dc, CKqFormNote& note);
+    // A page-number note: blank on the screen; on paper its words (or
+    // "第 #pp 页" when it has none) with #pp the page and #pt the pages.
+    virtual void FormatPageNumber(const CKqGridDC& dc, CKqFormNote& note);
+    // The definition's title over the table, then its column-header blocks.
+    void DrawPageDecorations(CKqGridDC& dc);
+    // Each column-header block framed over its columns and header rows,
+    // its words centred in it.
+    void DrawColumnHeaderBlocks(CKqGridDC& dc);
+    // The lines of a block's words: a backslash starts a new line, a doubled
+    // one stands for itself.
+    static QStringList BlockTextLines(const QString& words);
     // True when the Enter key was handled here.
     virtual bool OnEnterKey() { return false; }
     // The caption and column borders of the total row.
@@ -77,6 +95,10 @@ public:
     static bool IsOutputBoxVisible();
 
     int TotalRowCount() const { return m_nTotalRows; }
+
+    // The grid's context menu with the document view's entries, each enabled
+    // by its command's rule, shown at the point.
+    void OnContextMenu(const QPoint& globalPos) override;
 
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;

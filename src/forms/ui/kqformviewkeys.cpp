@@ -140,7 +140,9 @@ void CKqFormView::MoveRight(int key) {
     else
         return;
     if (m_cur.column + 1 >= count) {
-        if (key == Qt::Key_Return) {
+        // Enter, and Tab in the body, go on to the first cell of the next
+        // row, so that what was typed in the last column is committed.
+        if (key == Qt::Key_Return || (key == Qt::Key_Tab && m_cur.region == kText)) {
             MoveHomeEnd(Qt::Key_Return, {});
             MoveDown();
         }

@@ -22,10 +22,11 @@
 namespace {
 
 // One document template of the ledger with its single form entry. The
-// voucher opens as its own document in the voucher view; the other kinds
-// open as plain form documents until their own classes come.
+// voucher and the voucher summary open in their own documents and views;
+// a kind whose document is not built yet is listed, and opening it says so.
 struct TemplateEntry {
     int kind;
+    bool built;
     bool allowsCopies;
     const char* rightCode;
     const char* name;
@@ -35,15 +36,16 @@ struct TemplateEntry {
 };
 
 constexpr TemplateEntry kTemplates[] = {
-    {100, false, "0114", "记账凭证", "记账凭证", 0, 636},
-    {101, true, "0115", "记账凭证汇总表", "记账凭证汇总表", 1, 637},
-    {102, false, "0101", "会计账簿", "", 1, 633},
-    {107, true, "0107", "分类账记录搜索", "搜索分类账记录", 1, 634},
-    {106, false, "0106", "账簿余额及发生额表", "账簿余额及发生额表", 1, 630},
-    {108, true, "0108", "利息计算表", "浏览或打印利息计算表", 1, 632},
-    {110, true, "0106", "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1, 623},
-    {109, true, "0109", "账户表", "浏览或打印账户表", 1, 608},
-    {111, true, "0129", "固定资产卡片", "", 1, 674},
+    {100, true, false, "0114", "记账凭证", "记账凭证", 0, 636},
+    {101, true, true, "0115", "记账凭证汇总表", "记账凭证汇总表", 1, 637},
+    {102, false, false, "0101", "会计账簿", "", 1, 633},
+    {107, false, true, "0107", "分类账记录搜索", "搜索分类账记录", 1, 634},
+    {106, false, false, "0106", "账簿余额及发生额表", "账簿余额及发生额表", 1, 630},
+    {108, false, true, "0108", "利息计算表", "浏览或打印利息计算表", 1, 632},
+    {110, false, true, "0106", "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1,
+     623},
+    {109, false, true, "0109", "账户表", "浏览或打印账户表", 1, 608},
+    {111, false, true, "0129", "固定资产卡片", "", 1, 674},
 };
 
 struct Pair {
@@ -150,6 +152,7 @@ void CZwDataType::Initialize() {
                           : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies);
             t->ModuleNo = kModuleNo;
+            t->Built = colFormat.built;
             t->AddFormEntry(0, Text(colFormat.name), Text(colFormat.title), colFormat.openOnly,
                             QString::fromLatin1(colFormat.rightCode), colFormat.icon, 0);
             if (first)

@@ -1,0 +1,285 @@
+// The voucher window as a bookkeeper works it: keys typed into the grid, the
+// commands of its menus and keys, closing it and the program, and the
+// window commands of the main frame.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+
+#include "forms/ui/kqgridarea.h"
+#include "ledger/ui/dulkpzview.h"
+#include "platform/sys/clock.h"
+#include "platform/ui/childframe.h"
+#include "platform/ui/commands.h"
+#include "res/commandids.h"
+#include "shell/kqenvironment.h"
+#include "voucherdocfixture.h"
+
+namespace {
+
+class VoucherWindowTest : public VoucherDocTest {
+protected:
+    void SetUp() override {
+        VoucherDocTest::SetUp();
+        frame->resize(1000, 700);
+    }
+    // A new voucher in its window, with the keyboard in its grid.
+    void OpenNew() {
+        doc = NewVoucher();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->views().isEmpty());
+        view = dynamic_cast<CDulkpzView*>(doc->views().first());
+        ASSERT_NE(view, nullptr);
+        view->area()->setFocus();
+    }
+    // A key as the keyboard sends it to the widget with the focus (the main
+    // frame sees it first).
+    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
+                    const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &release);
+    }
+    void Type(const QString& text) {
+        for (const QChar c : text) Key(view->area(), 0, {}, QString(c));
+    }
+    // Types a row: summary, account, debit and credit, moving on with Tab.
+    void TypeRow(int row, const QString& summary, const QString& account, const QString& debit,
+                 const QString& credit) {
+        view->SetCurrentCell(row, doc->FindColumnByField(CDulkpzDoc::FieldSummary), 0, "TEXT");
+        for (const QString& text : {summary, account, debit, credit}) {
+            Type(text);
+            Key(view->area(), Qt::Key_Tab);
+        }
+    }
+    void TypeBalancedVoucher(const QString& number) {
+        SetHead(doc, "制证年", "2026");
+        SetHead(doc, "制证月", "01");
+        SetHead(doc, "制证日", "10");
+        SetHead(doc, "凭证号", number);
+        TypeRow(0, "收现", "1001", "100", "");
+        TypeRow(1, "收现", "6001", "", "100");
+    }
+    int Windows() {
+        flush();
+        return int(frame->childFrames().size());
+    }
+
+    CDulkpzDoc* doc = nullptr;
+    CDulkpzView* view = nullptr;
+};
+
+TEST_F(VoucherWindowTest, ANewVoucherWithTypedLinesIsNotClosedWithoutTheSaveQuestion) {
+    const QString question = QStringLiteral("当前文档已发生了变化，存盘吗？");
+    // By 文件→关闭 and by the window's close button: Cancel keeps the window,
+    // No closes it with nothing stored.
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "close button" : "文件→关闭");
+        OpenNew();
+        TypeBalancedVoucher("0001");
+        ASSERT_TRUE(view->IsChanged()) << "typing marks the view";
+        const auto close = [&] {
+            if (byButton)
+                frame->childFrames().first()->close();
+            else
+                frame->sendCommand(res::ID_FILE_CLOSE);
+        };
+        ui.answerNext(fw::MsgAnswer::Cancel);
+        close();
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_EQ(ui.messageTexts().last(), question);
+        EXPECT_EQ(Windows(), 1);
+        ui.answerNext(fw::MsgAnswer::No);
+        close();
+        EXPECT_EQ(Windows(), 0);
+        EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR"), 0);
+    }
+    // Yes saves before the window closes; a saved voucher closes unasked.
+    OpenNew();
+    TypeBalancedVoucher("0001");
+    ui.answerNext(fw::MsgAnswer::Yes);
+    frame->sendCommand(res::ID_FILE_CLOSE);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='01' AND CER='0001'"), 2);
+    OpenNew();
+    TypeBalancedVoucher("0002");
+    ASSERT_TRUE(frame->sendCommand(res::ID_FILE_SAVE));
+    const qsizetype asked = ui.messages().size();
+    frame->sendCommand(res::ID_FILE_CLOSE);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(ui.messages().size(), asked) << "nothing left to save";
+}
+
+TEST_F(VoucherWindowTest, CtrlSSavesTheVoucherAndExitLeavesTheProgramAfterTheSaveQuestion) {
+    OpenNew();
+    TypeBalancedVoucher("0001");
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='01' AND CER='0001'"), 2);
+    EXPECT_TRUE(InfoList().contains("存盘成功！"));
+    EXPECT_FALSE(view->IsChanged());
+
+    // 文件→退出 is offered; an unsaved voucher asks first, and Cancel keeps
+    // the program open.
+    TypeRow(2, "收现", "1001", "5", "");
+    EXPECT_TRUE(fw::queryCommand(*frame, res::ID_APP_EXIT).enabled());
+    ui.answerNext(fw::MsgAnswer::Cancel);
+    frame->sendCommand(res::ID_APP_EXIT);
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), "当前文档已发生了变化，存盘吗？");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Windows(), 1);
+    ui.answerNext(fw::MsgAnswer::No);
+    frame->sendCommand(res::ID_APP_EXIT);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(Windows(), 0);
+}
+
+TEST_F(VoucherWindowTest, CascadeKeepsTheOnlyWindowAtAUsefulSize) {
+    OpenNew();
+    QMdiArea* area = frame->mdiArea();
+    const QSize room = area->viewport()->size();
+    ASSERT_GT(room.width(), 400);
+    frame->sendCommand(res::ID_WINDOW_CASCADE);
+    const QRect placed = frame->childFrames().first()->geometry();
+    EXPECT_GE(placed.width(), room.width() / 2);
+    EXPECT_GE(placed.height(), room.height() / 2);
+    EXPECT_LE(placed.right(), room.width());
+}
+
+TEST_F(VoucherWindowTest, TabInTheLastColumnCommitsTheAmountAndGoesOnToTheNextRow) {
+    OpenNew();
+    const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
+    const int credit = doc->FindColumnByField(CDulkpzDoc::FieldCredit);
+    ASSERT_EQ(credit, view->Columns() - 1) << "the credit amount is the last column";
+    view->SetCurrentCell(0, debit, 0, "TEXT");
+    Type("50");
+    Key(view->area(), Qt::Key_Tab);
+    Type("100");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(view->CurrentCell(), (CKqCellRef{1, 0, "TEXT"}));
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldDebit), "") << "the credit was committed";
+    Type("付现");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldCredit), "100");
+    EXPECT_EQ(Cell(doc, 1, CDulkpzDoc::FieldSummary), "付现");
+    // Shift+Tab and Tab within a row move by one cell.
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(view->CurrentCell(), (CKqCellRef{1, 1, "TEXT"}));
+    Key(view->area(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(view->CurrentCell(), (CKqCellRef{1, 0, "TEXT"}));
+}
+
+TEST_F(VoucherWindowTest, TheRightButtonShowsTheGridMenuWithTheVoucherCommands) {
+    OpenNew();
+    int line = 0, position = 0;
+    bool tail = false;
+    ASSERT_TRUE(doc->FindNoteFieldByText("凭证号", line, position, tail));
+    ASSERT_EQ(view->CurrentCell(), (CKqCellRef{line, position, tail ? "FOOT" : "HEAD"}));
+    SetHead(doc, "制证年", "2026");
+    SetHead(doc, "制证月", "01");
+    SetHead(doc, "制证日", "10");
+    ui.chooseMenuNext(res::ID_ZW_FREE_NUMBER);
+    const QPoint at = view->area()->viewport()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at,
+                            view->area()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->area()->viewport(), &click);
+    ASSERT_EQ(ui.menus().size(), 1);
+    QStringList texts;
+    for (const auto& item : ui.menus().first()) texts << item.text;
+    EXPECT_EQ(texts.first(), "查找连续可用凭证号(&Y)\tF2");
+    EXPECT_TRUE(texts.contains("复核登账\tF11"));
+    EXPECT_TRUE(texts.contains("复制(&C)\tCtrl+C"));
+    EXPECT_EQ(Head(doc, "凭证号"), "0001") << "the chosen entry ran";
+}
+
+TEST_F(VoucherWindowTest, ATemplateWhoseDocumentIsNotBuiltSaysSoAndOpensNoWindow) {
+    const struct {
+        int kind;
+        const char* name;
+    } unbuilt[] = {{102, "会计账簿"},       {106, "账簿余额及发生额表"},
+                   {107, "分类账记录搜索"}, {108, "利息计算表"},
+                   {109, "账户表"},         {110, "会计账簿与相关账簿余额对照表"},
+                   {111, "固定资产卡片"}};
+    for (const auto& c : unbuilt) {
+        SCOPED_TRACE(c.kind);
+        CKqFormEntry entry;
+        CKqDocTemplate* t = module->FindFormEntry(entry, c.kind, 0);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(entry.Name, QString::fromUtf8(c.name)) << "still listed";
+        EXPECT_EQ(t->OpenWithProperties(entry, 1, true, false), nullptr);
+        EXPECT_EQ(module->OpenDocumentWithArgs(c.kind, 0, {"01", "12", "1001"}), nullptr);
+        EXPECT_EQ(Windows(), 0);
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_EQ(ui.messageTexts().last(),
+                  QStringLiteral("本版软件尚未提供“%1”功能，未做任何处理。").arg(c.name));
+    }
+    // The voucher and its summary are built.
+    OpenNew();
+    EXPECT_EQ(Windows(), 1);
+}
+
+// The dark pixels inside a rectangle of the window's picture.
+int InkIn(const QImage& image, const QRect& rect) {
+    int ink = 0;
+    for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y)
+        for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++ink;
+    return ink;
+}
+
+TEST_F(VoucherWindowTest, TheTitleAndTheColumnCaptionsAreDrawnFromTheDefinition) {
+    OpenNew();
+    const QImage picture = view->area()->viewport()->grab().toImage();
+    const CKqGridDC dc = view->ScreenDC();
+    const int titleTop = view->GetRowY(0, dc, "TOPIC");
+    const QRect title(0, titleTop, picture.width(), view->FontHeight("TOPIC", false));
+    EXPECT_GT(InkIn(picture, title), 20) << "记账凭证 over the table";
+    ASSERT_EQ(view->FormHeadRows(), 1);
+    for (int c = 0; c < view->Columns(); ++c) {
+        const QRect caption = view->GetCellRect(0, c, "FORMHEAD", dc).adjusted(2, 2, -2, -2);
+        EXPECT_GT(InkIn(picture, caption), 20) << "caption of column " << c << ": "
+                                               << doc->ColumnOf(c).colFormat.caption.toStdString();
+    }
+    // A backslash starts a line of a block's words, a doubled one stays.
+    EXPECT_EQ(CForthView::BlockTextLines("借方\\金额\\\\元"), QStringList({"借方", "金额\\元"}));
+}
+
+TEST_F(VoucherWindowTest, NotesShowTheUnitThePeopleTheDateAndPageNumbersOnPaperOnly) {
+    OpenNew();
+    CKqEnvironment& env = app.GetEnvironment();
+    ASSERT_FALSE(env.GetUnitName().isEmpty());
+    fw::clock::FixedTime fixed(QDateTime(QDate(2007, 3, 5), QTime(9, 0)));
+    CKqGridDC screen = view->ScreenDC();
+    CKqGridDC paper;
+    paper.printing = true;
+    const int rowsPerPage = view->GetRowsPerPage(true);
+    ASSERT_GT(rowsPerPage, 0);
+    view->AppendRows(2 * rowsPerPage);
+    view->InitLayout();
+    paper.first = rowsPerPage;  // the second of three pages
+    const struct {
+        const char* name;
+        const char* words;
+        bool printing;
+        QString shown;
+    } cases[] = {
+        {"主体名", "系统生成", false, env.GetUnitName()},
+        {"主管名", "系统生成", false, env.GetSupervisor()},
+        {"操作员(制表)", "", false, env.GetOperatorName() + "(" + env.GetOperatorNo() + ")"},
+        {"当前时间", "#yy年#mm月#dd日(#fy)", false, "2007年3月5日(2026)"},
+        {"页码", "- #pp/#pt -", false, ""},
+        {"页码", "- #pp/#pt -", true, "- 2/3 -"},
+        {"页码", "", true, "第 2 页"},
+        {"套打页码", "#pp/#pt", true, ""},
+        {"制证员前导", "制证：", false, "制证："},
+    };
+    for (const auto& c : cases) {
+        CKqFormNote note(1, 0, 0, 1, 0, QString::fromUtf8(c.name), QString::fromUtf8(c.words));
+        view->ExpandPageMacro(c.printing ? paper : screen, note);
+        EXPECT_EQ(note.sWords, c.shown) << c.name << " " << c.words;
+    }
+}
+
+}  // namespace
