@@ -113,6 +113,11 @@ bool CKqListPrinter::OnPreparePrinting(fw::PrintInfo* info) {
     return DoPreparePrinting(info);
 }
 
+QString CKqListPrinter::JobName() const {
+    return m_settings.m_strTitle.trimmed().isEmpty() ? CKqSpecialPrinter::JobName()
+                                                     : m_settings.m_strTitle.trimmed();
+}
+
 void CKqListPrinter::OnBeginPrinting(fw::PrintDC* dc, fw::PrintInfo* info) {
     const CKqPrinterSettings& printer = AppPrinterSettings();
     const int offsetX = printer.m_nPrinterOffsetX;

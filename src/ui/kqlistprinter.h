@@ -32,6 +32,8 @@ public:
     bool OnPreparePrinting(fw::PrintInfo* info) override;
     void OnBeginPrinting(fw::PrintDC* dc, fw::PrintInfo* info) override;
     void OnPrint(fw::PrintDC* dc, fw::PrintInfo* info) override;
+    // The list's print title, else the main window's caption.
+    QString JobName() const override;
 
     // The line with "%0" as the page number, "%1" as the page count; "%"
     // before any other character is dropped, as is a "%" at the end.

@@ -95,6 +95,7 @@ bool CKqSpecialPrinter::DoPreparePrinting(fw::PrintInfo* info) {
             info->printer = settings.CreatePrinter();
         }
         if (!info->printer) return false;
+        if (!info->preview && !fw::chooseOutputFile(*info->printer, JobName())) return false;
         info->fromPage = info->minPage;
         info->toPage = info->maxPage;
         return true;
@@ -117,8 +118,13 @@ bool CKqSpecialPrinter::DoPreparePrinting(fw::PrintInfo* info) {
         info->fromPage = info->minPage;
         info->toPage = info->maxPage;
     }
+    if (!fw::chooseOutputFile(*printer, JobName())) return false;
     info->printer = std::move(printer);
     return true;
+}
+
+QString CKqSpecialPrinter::JobName() const {
+    return DocumentName();
 }
 
 void CKqSpecialPrinter::OnPrint(fw::PrintDC* dc, fw::PrintInfo* info) {

@@ -27,7 +27,10 @@ public:
     // Makes the printer: the application's for direct printing and preview,
     // the print dialog's choice otherwise. False when there is none or the
     // user cancelled.
+    // A printer that writes a PDF file asks for the file here.
     virtual bool DoPreparePrinting(fw::PrintInfo* info);
+    // The name of the job: the main window's caption.
+    virtual QString JobName() const;
     virtual void OnPrepareDC(fw::PrintDC* dc, fw::PrintInfo* info) {}
     virtual void OnBeginPrinting(fw::PrintDC* dc, fw::PrintInfo* info) {}
     // Prints every print field, in order.

@@ -9,6 +9,7 @@
 #include "core/tree_books.h"
 #include "report/ui/kqbbexchangedlg.h"
 #include "res/commandids.h"
+#include "support/labels.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -40,6 +41,7 @@ TEST(ReportExchangeDlg, ExportsChosenReportsAndImportsThemAtTheirPlaces) {
 
     ui.onModal<CBbExChangeDlg>([&](CBbExChangeDlg& d) {
         EXPECT_EQ(d.windowTitle(), "导出报表");
+        EXPECT_EQ(kqtest::LiteralAmpersands(d), QStringList{});
         EXPECT_EQ(d.unitEdit()->firstNumber(), 40);
         CBbExChangeTree* t = d.tree();
         t->SelectKey("5\\2\\1");

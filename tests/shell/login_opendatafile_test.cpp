@@ -26,6 +26,7 @@
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/newyearfiledlg.h"
 #include "shell/ui/opendatafiledlg.h"
+#include "support/labels.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -139,6 +140,7 @@ TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsk
             proposedOperator = d.m_operators->currentText();
             Choose(d.m_operators, "101");
             ui.onModal<CKqPasswordDlg>([&](CKqPasswordDlg& p) {
+                EXPECT_EQ(kqtest::LiteralAmpersands(p), QStringList{}) << "&P. and &C. are keys";
                 p.m_password->setText("Ab12");
                 p.m_confirm->setText("Ab13");
                 p.pressOk();

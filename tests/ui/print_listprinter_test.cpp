@@ -1,6 +1,7 @@
 // List printing: the stored settings, the pages of a job, its messages.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMap>
 #include <QPrinter>
 
@@ -280,6 +281,39 @@ TEST_F(ListPrintTest, ReportsWhatStopsOrWarns) {
     kqtest::ScriptedInteraction ui;
     Print(5);
     EXPECT_EQ(ui.messageTexts(), QStringList{"未安装打印机！"});
+}
+
+TEST_F(ListPrintTest, AMachineWithoutAPrinterPrintsToAPdfFileTheUserNames) {
+    {
+        fw::ScopedPrinters none(nullptr);
+        EXPECT_NE(dynamic_cast<fw::PdfFileFallback*>(&fw::printers()), nullptr)
+            << "the program's printers fall back to a PDF file";
+    }
+    fw::PdfPrinters none;
+    fw::PdfFileFallback fallback(none);
+    fw::ScopedPrinters installed(&fallback);
+    const QString file = m_dir.file("凭证列表.pdf");
+    for (const unsigned command : {res::ID_FILE_PRINT, res::ID_FILE_PRINT_DIRECT}) {
+        SCOPED_TRACE(command);
+        AppPrinterSettings().Clear();
+        QFile::remove(file);
+        kqtest::ScriptedInteraction ui;
+        ui.onPrint([](fw::PrintChoice& choice) { return choice.maxPage == 3; });
+        ui.chooseFileNext(QString());  // cancelled: nothing printed, nothing said
+        Print(60, command);
+        EXPECT_TRUE(ui.messageTexts().isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(ui.fileChoices().size(), 1);
+        EXPECT_EQ(ui.fileChoices().first().filter, "PDF文件(*.pdf)|*.pdf||");
+        EXPECT_EQ(ui.fileChoices().first().mode, fw::FileChoice::Mode::Save);
+
+        ui.chooseFileNext(file);
+        Print(60, command);
+        EXPECT_TRUE(ui.messageTexts().isEmpty());
+        const QList<QSizeF> sizes = kqtest::pdfPageSizesMm(file);
+        ASSERT_EQ(sizes.size(), 3);
+        EXPECT_TRUE(kqtest::sameSizeMm(sizes[0], 210, 297));
+    }
 }
 
 }  // namespace

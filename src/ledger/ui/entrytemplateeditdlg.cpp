@@ -191,9 +191,9 @@ CTemplateLineEditDlg::CTemplateLineEditDlg(fw::Database* db, const QString& temp
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("&1.序号"), this), 0, 0);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&1.序号"), m_lineNumber, this), 0, 0);
     grid->addWidget(m_lineNumber, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&2.摘要"), this), 1, 0);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&2.摘要"), m_summary, this), 1, 0);
     grid->addWidget(m_summary, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("会计科目"), this), 2, 0);
     grid->addWidget(m_account, 2, 1);

@@ -384,7 +384,7 @@ CVoucherListDlg::CVoucherListDlg(CKqDoc* document, int mode, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QGridLayout;
     const auto addCombo = [&](int column, const QString& label, QComboBox* box, int id) {
-        filters->addWidget(new QLabel(label, this), 0, column * 2);
+        filters->addWidget(fw::mnemonicLabel(label, box, this), 0, column * 2);
         filters->addWidget(box, 0, column * 2 + 1);
         setControlId(box, id);
         connect(box, &QComboBox::activated, this, [this, id] { OnComboChosen(id); });
@@ -469,8 +469,10 @@ void CVoucherListDlg::FillCombos() {
         box->addItem(QString());
         for (const COperatorInfo& op : std::as_const(operators))
             box->addItem(op.m_strNo + QLatin1Char('_') + op.m_strName);
+        // No filter is the empty item (which every text would begin with);
+        // a filter is the first operator whose entry begins with it.
         int chosen = 0;
-        for (int i = 0; i < box->count(); ++i)
+        for (int i = 1; i < box->count() && !value.isEmpty(); ++i)
             if (box->itemText(i).startsWith(value)) {
                 chosen = i;
                 break;

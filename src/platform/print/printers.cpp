@@ -4,13 +4,17 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <cmath>
+
+#include "platform/sys/interaction.h"
 
 namespace fw {
 
 namespace {
 
-SystemPrinters g_system;
+SystemPrinters g_cups;
+PdfFileFallback g_system(g_cups);
 PrinterDriver* g_installed = nullptr;
 
 int tenthsOfMm(qreal mm) {
@@ -113,6 +117,63 @@ std::unique_ptr<QPrinter> SystemPrinters::createPrinter(const DeviceMode& mode) 
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     applyMode(*printer, mode, papers(mode.printerName));
     return printer;
+}
+
+// --- a PDF file where there is no printer ----------------------------------
+
+QString PdfFileFallback::printerName() {
+    return QStringLiteral("打印到PDF文件");
+}
+
+QStringList PdfFileFallback::printerNames() const {
+    return offersPdf() ? QStringList{printerName()} : m_inner.printerNames();
+}
+
+QString PdfFileFallback::defaultPrinterName() const {
+    return offersPdf() ? printerName() : m_inner.defaultPrinterName();
+}
+
+bool PdfFileFallback::currentMode(const QString& printer, DeviceMode& mode) const {
+    if (!offersPdf() || printer != printerName()) return m_inner.currentMode(printer, mode);
+    mode = DeviceMode();
+    mode.printerName = printer;
+    const Paper a4 = paperOf(QPageSize(QPageSize::A4));
+    mode.paperCode = a4.code;
+    mode.paperWidth = a4.width;
+    mode.paperLength = a4.length;
+    return true;
+}
+
+QList<Paper> PdfFileFallback::papers(const QString& printer) const {
+    if (!offersPdf() || printer != printerName()) return m_inner.papers(printer);
+    return PdfPrinters::defaultPapers();
+}
+
+std::unique_ptr<QPrinter> PdfFileFallback::createPrinter(const DeviceMode& mode) const {
+    if (!offersPdf() || mode.printerName != printerName()) return m_inner.createPrinter(mode);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPrinterName(QString());
+    printer->setOutputFileName(QString());
+    applyMode(*printer, mode, PdfPrinters::defaultPapers());
+    return printer;
+}
+
+bool chooseOutputFile(QPrinter& printer, const QString& documentName) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return true;
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Save;
+    choice.caption = QStringLiteral("打印到PDF文件");
+    choice.filter = QStringLiteral("PDF文件(*.pdf)|*.pdf||");
+    choice.defaultSuffix = QStringLiteral("pdf");
+    QString name = documentName;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    choice.fileName = (name.isEmpty() ? QStringLiteral("打印") : name) + QStringLiteral(".pdf");
+    const QString path = interaction().chooseFile(choice);
+    if (path.isEmpty()) return false;
+    printer.setOutputFileName(path);
+    return true;
 }
 
 // --- PDF printers ----------------------------------------------------------

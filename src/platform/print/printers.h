@@ -59,7 +59,36 @@ public:
     virtual std::unique_ptr<QPrinter> createPrinter(const DeviceMode& mode) const = 0;
 };
 
-// The installed printers (the system's unless others were installed).
+// The printers of another driver; when it has none, one printer that
+// writes a PDF file, so that a machine without a printer still prints.
+// Its printers have no output file: the job asks for one
+// (chooseOutputFile).
+class PdfFileFallback : public PrinterDriver {
+public:
+    explicit PdfFileFallback(const PrinterDriver& inner) : m_inner(inner) {}
+
+    // The name of the PDF file printer.
+    static QString printerName();
+
+    QStringList printerNames() const override;
+    QString defaultPrinterName() const override;
+    bool currentMode(const QString& printer, DeviceMode& mode) const override;
+    QList<Paper> papers(const QString& printer) const override;
+    std::unique_ptr<QPrinter> createPrinter(const DeviceMode& mode) const override;
+
+private:
+    bool offersPdf() const { return m_inner.printerNames().isEmpty(); }
+
+    const PrinterDriver& m_inner;
+};
+
+// A printer that writes a PDF file without a file named yet asks the user
+// for one (the document's name proposed); false when the user cancels.
+// Any other printer passes unchanged.
+bool chooseOutputFile(QPrinter& printer, const QString& documentName);
+
+// The installed printers: the system's, or the PDF file printer on a
+// machine without any, unless others were installed.
 PrinterDriver& printers();
 // Installs printers (not owned); nullptr restores the system's.
 void setPrinters(PrinterDriver* driver);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -286,6 +287,25 @@ int Dialog::press(int controlIdOrCommand) {
         runCommand(*this, CommandId(controlIdOrCommand));
     }
     return m_ended ? result() : 0;
+}
+
+QLabel* mnemonicLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    if (buddy) {
+        label->setText(caption);
+        label->setBuddy(buddy);
+        return label;
+    }
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 >= caption.size() || caption.at(i + 1) != QLatin1Char('&')) continue;
+            ++i;
+        }
+        plain += caption.at(i);
+    }
+    label->setText(plain);
+    return label;
 }
 
 }  // namespace fw

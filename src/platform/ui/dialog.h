@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
@@ -137,5 +138,11 @@ private:
     bool m_ended = true;
     TimerSet m_timers;
 };
+
+// The label of a control from the system's caption ("&L.类别:", "密码(&P):"):
+// "&" marks the key that, with Alt, moves to the buddy control, as it does
+// on a button. Without a buddy the marks are dropped ("&&" stays one "&"),
+// so that a caption never shows them.
+QLabel* mnemonicLabel(const QString& caption, QWidget* buddy, QWidget* parent);
 
 }  // namespace fw

@@ -246,14 +246,14 @@ CBbExChangeDlg::CBbExChangeDlg(int mode, fw::Database* db, QWidget* parent)
     auto* browse = new QPushButton(QStringLiteral("&B"), this);
     auto* close = new QPushButton(QStringLiteral("&X.关闭"), this);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&K.备份件："), this), 0, 0);
+    layout->addWidget(fw::mnemonicLabel(QStringLiteral("&K.备份件："), m_pathEdit, this), 0, 0);
     layout->addWidget(m_pathEdit, 0, 1);
     layout->addWidget(browse, 0, 2);
     auto* views = new QHBoxLayout;
     views->addWidget(m_tree, 1);
     views->addWidget(m_list, 2);
     layout->addLayout(views, 1, 0, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("&R.上报单位："), this), 2, 0);
+    layout->addWidget(fw::mnemonicLabel(QStringLiteral("&R.上报单位："), m_unitEdit, this), 2, 0);
     layout->addWidget(m_unitEdit, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -30,8 +30,7 @@ CKqbbPasswordDlg::CKqbbPasswordDlg(const QString& reportName, const QString& sto
     ok->setDefault(true);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_promptLabel, 0, 0, 1, 2);
-    auto* label = new QLabel(QStringLiteral("密码(&P):"), this);
-    label->setBuddy(m_edit);
+    QLabel* label = fw::mnemonicLabel(QStringLiteral("密码(&P):"), m_edit, this);
     layout->addWidget(label, 1, 0);
     layout->addWidget(m_edit, 1, 1);
     auto* buttons = new QHBoxLayout;

@@ -88,8 +88,7 @@ CKqbbSaveDlg::CKqbbSaveDlg(int mode, int reportNo, const QString& subNo, QWidget
         QGroupBox* group = i < 3 ? m_motherGroup : m_subGroup;
         QGridLayout* layout = i < 3 ? motherLayout : subLayout;
         m_edits[i] = new CKqEdit(group);
-        auto* label = new QLabel(QString::fromUtf8(kFields[i].label), group);
-        label->setBuddy(m_edits[i]);
+        QLabel* label = fw::mnemonicLabel(QString::fromUtf8(kFields[i].label), m_edits[i], group);
         layout->addWidget(label, i % 3, 0);
         layout->addWidget(m_edits[i], i % 3, 1);
         setControlId(m_edits[i], kFields[i].id);

@@ -112,8 +112,7 @@ CKqFindBooksDlg::CKqFindBooksDlg(bool open, QWidget* parent)
       m_animation(new QLabel(this)) {
     setWindowTitle(QStringLiteral("建立新账套"));
     auto* layout = new QGridLayout(this);
-    auto* locationLabel = new QLabel(QStringLiteral("&N.搜索位置："), this);
-    locationLabel->setBuddy(m_location);
+    QLabel* locationLabel = fw::mnemonicLabel(QStringLiteral("&N.搜索位置："), m_location, this);
     layout->addWidget(locationLabel, 0, 0);
     layout->addWidget(m_location, 0, 1);
     layout->addWidget(m_browse, 0, 2);

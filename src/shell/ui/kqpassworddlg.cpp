@@ -26,12 +26,12 @@ CKqPasswordDlg::CKqPasswordDlg(Mode mode, const QString& prompt, QWidget* parent
     auto* note = new QLabel(prompt, this);
     note->setWordWrap(true);
     layout->addWidget(note, 0, 0, 1, 2);
-    layout->addWidget(
-        new QLabel(mode == Mode::Set ? QStringLiteral("&P.新口令：") : QStringLiteral("&P.口令："),
-                   this),
-        1, 0);
+    layout->addWidget(fw::mnemonicLabel(mode == Mode::Set ? QStringLiteral("&P.新口令：")
+                                                          : QStringLiteral("&P.口令："),
+                                        m_password, this),
+                      1, 0);
     layout->addWidget(m_password, 1, 1);
-    auto* confirmLabel = new QLabel(QStringLiteral("&C.确认新口令："), this);
+    QLabel* confirmLabel = fw::mnemonicLabel(QStringLiteral("&C.确认新口令："), m_confirm, this);
     layout->addWidget(confirmLabel, 2, 0);
     layout->addWidget(m_confirm, 2, 1);
     confirmLabel->setVisible(mode == Mode::Set);

@@ -170,9 +170,7 @@ COpenDataFileDlg::COpenDataFileDlg(const QString& operatorNo, const QString& pat
 
     auto* layout = new QGridLayout(this);
     auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
+        return fw::mnemonicLabel(text, buddy, this);
     };
     layout->addWidget(label(QStringLiteral("账套组位置:"), m_root), 0, 0);
     layout->addWidget(m_root, 0, 1, 1, 2);
