@@ -1,13 +1,10 @@
 #include "ledger/ledgerbalancecache.h"
 
-#include <sqlite3.h>
-
 #include <QHash>
 #include <QMap>
 #include <QPair>
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "base/dbfunctions.h"
 #include "platform/db/database.h"
@@ -15,30 +12,16 @@
 
 namespace {
 
-// What identifies the state of the data a connection sees: the rows it
-// changed itself and the commits of other connections.
-struct Stamp {
-    sqlite3_int64 ownChanges = -1;
-    sqlite3_int64 dataVersion = -1;
-    bool operator==(const Stamp&) const = default;
-};
-
 using Group = CLedgerBalanceCache::Group;
 using GroupList = QVector<Group>;
 // The groups of some lines, each with the account code of its lines.
 using AccountGroups = QVector<QPair<QString, Group>>;
 using Voucher = QPair<QString, QString>;  // month and number
 
-// The value of the transaction mark that no mark holds.
-constexpr sqlite3_int64 kNoMark = -1;
-
+// What the cache keeps for one connection.
 struct Entry {
-    Stamp stamp;
+    fw::Database::ChangeStamp stamp;  // of the data the groups were read from
     bool read = false;
-    // The entry holds changes of a write transaction still open; it stays
-    // good while the connection's transaction mark is the entry's mark.
-    bool tentative = false;
-    sqlite3_int64 mark = kNoMark;
     QMap<QString, GroupList> lines;      // by the account code of the lines
     QHash<QString, GroupList> accounts;  // by an account with its sub-accounts
 
@@ -47,109 +30,14 @@ struct Entry {
     // other connections then, the vouchers named and their groups before.
     int writeDepth = 0;
     bool following = false;
-    sqlite3_int64 writeDataVersion = -1;
+    qint64 writeOthers = -1;
     QVector<Voucher> vouchers;
     AccountGroups before;
 };
 
-std::unordered_map<sqlite3*, Entry*>& entries() {
-    static std::unordered_map<sqlite3*, Entry*> map;
-    return map;
-}
-
-Entry* findEntry(sqlite3* handle) {
-    auto found = entries().find(handle);
-    return found == entries().end() ? nullptr : found->second;
-}
-
-Stamp currentStamp(sqlite3* handle) {
-    Stamp stamp;
-    stamp.ownChanges = sqlite3_total_changes64(handle);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        stamp.dataVersion = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return stamp;
-}
-
-// The transaction mark: one row of a table of the connection's temporary
-// database. Being written inside the open transaction, it goes with every
-// rollback of that transaction or of a savepoint that holds it, and only then.
-sqlite3_int64 readMark(sqlite3* handle) {
-    sqlite3_int64 mark = kNoMark;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT g FROM temp.kq_ledger_balance_mark WHERE rowid=1", -1,
-                           &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        mark = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return mark;
-}
-
-// A new mark written into the open transaction; kNoMark when it cannot be.
-sqlite3_int64 writeMark(sqlite3* handle) {
-    static sqlite3_int64 last = 0;
-    const sqlite3_int64 mark = ++last;
-    const QByteArray sql =
-        "CREATE TEMP TABLE IF NOT EXISTS kq_ledger_balance_mark(g INTEGER);"
-        "INSERT OR REPLACE INTO temp.kq_ledger_balance_mark(rowid,g) VALUES(1," +
-        QByteArray::number(mark) + ")";
-    return sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-               ? mark
-               : kNoMark - 1;
-}
-
 // Whether the entry holds the data the connection sees now.
-bool current(Entry& entry, sqlite3* handle) {
-    if (!entry.read || !(currentStamp(handle) == entry.stamp)) return false;
-    if (entry.tentative) {
-        if (readMark(handle) != entry.mark) return false;
-        // The transaction that held the changes committed.
-        if (sqlite3_get_autocommit(handle)) entry.tentative = false;
-    }
-    return true;
-}
-
-// The entry holds the data the connection sees now: it takes the state of
-// the file, and a mark when that data is not yet committed.
-void settle(Entry& entry, sqlite3* handle) {
-    entry.tentative = sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE;
-    if (entry.tentative) entry.mark = writeMark(handle);
-    entry.stamp = currentStamp(handle);
-    entry.read = true;
-}
-
-// Ends a connection's entry when the connection closes.
-void forget(void* data) {
-    auto* entry = static_cast<Entry*>(data);
-    for (auto it = entries().begin(); it != entries().end(); ++it) {
-        if (it->second == entry) {
-            entries().erase(it);
-            break;
-        }
-    }
-    delete entry;
-}
-
-void unused(sqlite3_context* context, int, sqlite3_value**) {
-    sqlite3_result_null(context);
-}
-
-// The connection's entry, made when missing; null when none can be tied to
-// the connection.
-Entry* entryOf(sqlite3* handle) {
-    if (Entry* entry = findEntry(handle)) return entry;
-    auto* entry = new Entry;
-    // The function only carries the entry's lifetime: the connection drops it,
-    // and with it the entry, when it closes.
-    if (sqlite3_create_function_v2(handle, "kq_ledger_balance_cache", 0, SQLITE_UTF8, entry, unused,
-                                   nullptr, nullptr, forget) != SQLITE_OK) {
-        delete entry;
-        return nullptr;
-    }
-    entries()[handle] = entry;
-    return entry;
+bool current(const Entry& entry, fw::Database& db) {
+    return entry.read && db.changeStamp() == entry.stamp;
 }
 
 // The reviewed lines that meet the condition, grouped. The account is
@@ -264,24 +152,21 @@ void forgetTrees(QHash<QString, GroupList>& accounts, const AccountGroups& group
 
 const QVector<CLedgerBalanceCache::Group>& CLedgerBalanceCache::Groups(fw::Database& db,
                                                                        const QString& account) {
-    sqlite3* handle = db.handle();
-    Entry* entry = entryOf(handle);
-    if (!entry) {
-        static QVector<Group> uncached;
-        uncached = treeGroups(readLines(db), account);
-        return uncached;
-    }
+    Entry& entry = db.cacheData<Entry>();
     // What is read in the middle of a write is no base to follow it from.
-    if (entry->writeDepth > 0) entry->following = false;
-    if (!current(*entry, handle)) {
-        entry->read = false;
-        entry->accounts.clear();
-        entry->lines = readLines(db);
-        settle(*entry, handle);
+    if (entry.writeDepth > 0) entry.following = false;
+    if (!current(entry, db)) {
+        entry.read = false;
+        entry.accounts.clear();
+        // The stamp comes first: a commit of another connection during the
+        // read leaves the entry to be read again.
+        entry.stamp = db.changeStamp();
+        entry.lines = readLines(db);
+        entry.read = true;
     }
-    auto found = entry->accounts.find(account);
-    if (found == entry->accounts.end())
-        found = entry->accounts.insert(account, treeGroups(entry->lines, account));
+    auto found = entry.accounts.find(account);
+    if (found == entry.accounts.end())
+        found = entry.accounts.insert(account, treeGroups(entry.lines, account));
     return *found;
 }
 
@@ -292,16 +177,20 @@ qint64 CLedgerBalanceCache::FullReads() {
 CLedgerBalanceCache::VoucherWrite::VoucherWrite(fw::Database& db, const QString& month,
                                                 const QString& number)
     : m_db(db), m_exceptions(std::uncaught_exceptions()) {
-    sqlite3* handle = db.handle();
-    Entry* entry = findEntry(handle);
+    Entry* entry = db.findCacheData<Entry>();
     if (!entry) return;
     m_counted = true;
     if (entry->writeDepth++ == 0) {
         m_outermost = true;
         entry->vouchers.clear();
         entry->before.clear();
-        entry->following = current(*entry, handle);
-        entry->writeDataVersion = currentStamp(handle).dataVersion;
+        try {
+            const fw::Database::ChangeStamp stamp = db.changeStamp();
+            entry->following = entry->read && stamp == entry->stamp;
+            entry->writeOthers = stamp.others;
+        } catch (const fw::DbError&) {
+            entry->following = false;
+        }
     }
     const Voucher voucher{month, number};
     if (!entry->following || (month.isEmpty() && number.isEmpty()) ||
@@ -317,8 +206,8 @@ CLedgerBalanceCache::VoucherWrite::VoucherWrite(fw::Database& db, const QString&
 
 CLedgerBalanceCache::VoucherWrite::~VoucherWrite() {
     if (!m_counted) return;
-    sqlite3* handle = m_db.handle();
-    Entry* entry = handle ? findEntry(handle) : nullptr;
+    // The connection may have closed in between, and its entry with it.
+    Entry* entry = m_db.findCacheData<Entry>();
     if (!entry) return;
     --entry->writeDepth;
     if (!m_outermost || !entry->following) return;
@@ -327,15 +216,16 @@ CLedgerBalanceCache::VoucherWrite::~VoucherWrite() {
     try {
         // A write broken off, or a commit of another connection in between,
         // leaves no known state to follow.
-        if (std::uncaught_exceptions() > m_exceptions ||
-            currentStamp(handle).dataVersion != entry->writeDataVersion)
-            throw std::exception();
+        if (std::uncaught_exceptions() > m_exceptions) throw std::exception();
+        const fw::Database::ChangeStamp stamp = m_db.changeStamp();
+        if (stamp.others != entry->writeOthers) throw std::exception();
         for (const Voucher& voucher : entry->vouchers) readVoucher(m_db, voucher, after);
         if (!add(entry->lines, entry->before, -1) || !add(entry->lines, after, 1))
             throw std::exception();
         forgetTrees(entry->accounts, entry->before);
         forgetTrees(entry->accounts, after);
-        settle(*entry, handle);
+        entry->stamp = stamp;
+        entry->read = true;
     } catch (...) {
         entry->read = false;
         entry->accounts.clear();

@@ -13,13 +13,12 @@ class Database;
 // closing balance, any months or categories) until the data file changes.
 //
 // Entries belong to the connection they were read on and end with it. They
-// are read again after any change made on that connection and after any
-// change another connection committed to the file, so an answer is always the
-// one a query would give now. The one exception are the writes of the voucher
-// store, which tell the entry what they did (VoucherWrite): the entry then
-// follows by the sums of the vouchers written instead of reading the file
-// again. An entry that holds changes of a transaction still open is read
-// again when that transaction or a savepoint of it is rolled back.
+// are read again whenever the connection's change stamp moved (a change made
+// on that connection, a rollback of one, or a commit of another connection),
+// so an answer is always the one a query would give now. The one exception are the writes of the
+// voucher store, which tell the entry what they did (VoucherWrite): the entry then follows by the
+// sums of the vouchers written instead of reading the file again. An entry that holds changes of a
+// transaction still open is read again when that transaction or a savepoint of it is rolled back.
 // Groups throws fw::DbError; VoucherWrite throws nothing.
 class CLedgerBalanceCache {
 public:

@@ -47,7 +47,8 @@ jet::ValueKind kindOf(FieldType type) {
     }
 }
 
-// Our own reads of the schema, allowed inside a ReadOnlyScope.
+// A flag set for the life of the object (our own reads of the schema, which a
+// ReadOnlyScope allows; a rollback that counts itself).
 class Trusted {
 public:
     explicit Trusted(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
@@ -156,6 +157,8 @@ void Database::attach(sqlite3* db, const QString& path) {
     m_db = db;
     m_path = path;
     m_depth = 0;
+    m_levelStarts.clear();
+    sqlite3_rollback_hook(m_db, &Database::rolledBack, this);
     m_schema = std::make_unique<SchemaCache>(*this);
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 3000);
@@ -228,13 +231,17 @@ void Database::makeDurable() {
 
 void Database::close() {
     if (!m_db) return;
+    m_cacheData.clear();
     for (const Cached& c : std::as_const(m_cache)) sqlite3_finalize(c.stmt);
     m_cache.clear();
     m_ages.clear();
+    sqlite3_finalize(m_dataVersion);
+    m_dataVersion = nullptr;
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_levelStarts.clear();
     m_schema.reset();
     m_lengths.reset();
 }
@@ -377,6 +384,7 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     if (rc != SQLITE_DONE) stmt->fail(rc);
     int changed = sqlite3_changes(m_db);
     if (isSchemaChange(kind)) {
+        ++m_schemaChanges;
         stmt.reset();
         clearCaches();
     }
@@ -388,29 +396,40 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
 // half-way and be refused without waiting. Taking the lock first, it waits
 // for the other writer within the busy timeout like any single write.
 void Database::beginTrans() {
+    requireOpen();
+    const qint64 start = ownChanges();
     if (m_depth == 0) {
         exec("BEGIN IMMEDIATE");
         m_wrote = false;
     } else {
         exec(QStringLiteral("SAVEPOINT kq%1").arg(m_depth).toUtf8().constData());
     }
+    m_levelStarts.append(start);
     ++m_depth;
 }
 
 void Database::commitTrans() {
     requireOpen();
     if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
-    if (m_depth == 1)
-        exec(m_wrote ? "COMMIT" : "ROLLBACK");  // nothing to write: no commit
-    else
+    if (m_depth == 1 && !m_wrote) {
+        // Nothing to write: no commit, and a rollback that undoes nothing.
+        Trusted uncounted(m_rollingBack);
+        exec("ROLLBACK");
+    } else if (m_depth == 1) {
+        exec("COMMIT");
+    } else
         exec(QStringLiteral("RELEASE kq%1").arg(m_depth - 1).toUtf8().constData());
     --m_depth;
+    if (!m_levelStarts.isEmpty()) m_levelStarts.removeLast();
 }
 
 void Database::rollback() {
     requireOpen();
     if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
     --m_depth;
+    // A level that wrote nothing leaves the stamp as it was.
+    if (m_levelStarts.isEmpty() || m_levelStarts.takeLast() != ownChanges()) ++m_undone;
+    Trusted counted(m_rollingBack);
     if (m_depth == 0) {
         exec("ROLLBACK");
     } else {
@@ -419,6 +438,34 @@ void Database::rollback() {
     }
     // A rollback may undo schema changes.
     clearCaches();
+}
+
+qint64 Database::ownChanges() const {
+    return sqlite3_total_changes64(m_db) + m_undone + m_schemaChanges;
+}
+
+// A rollback that the engine made on its own (an error that ends the
+// transaction) or that a statement asked for.
+void Database::rolledBack(void* self) {
+    auto* db = static_cast<Database*>(self);
+    if (!db->m_rollingBack) ++db->m_undone;
+}
+
+Database::ChangeStamp Database::changeStamp() {
+    requireOpen();
+    Trusted trusted(m_guard.trusted);
+    if (!m_dataVersion) {
+        const int rc = sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1,
+                                          SQLITE_PREPARE_PERSISTENT, &m_dataVersion, nullptr);
+        if (rc != SQLITE_OK) raise(rc);
+    }
+    ChangeStamp stamp;
+    const int rc = sqlite3_step(m_dataVersion);
+    if (rc == SQLITE_ROW) stamp.others = sqlite3_column_int64(m_dataVersion, 0);
+    const int reset = sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc);
+    stamp.own = ownChanges();
+    return stamp;
 }
 
 QVector<TableDef> Database::tableDefs() {

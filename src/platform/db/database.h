@@ -9,6 +9,8 @@
 #include <list>
 #include <memory>
 #include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jetlengthguard.h"
@@ -110,6 +112,34 @@ public:
     // their names; empty for a table without them or a missing table.
     QVector<IndexDef> indexDefs(const QString& table);
 
+    // What the data this connection sees is at one moment. Two stamps are
+    // equal only when no row changed in between: no write of this connection,
+    // no rollback that undid one, no change of the schema and no commit of
+    // another connection. Caches keep the stamp of what they read and compare
+    // it with the one of now; a stamp costs one step of a kept statement.
+    // Throws DbError when the file cannot be read.
+    struct ChangeStamp {
+        qint64 own = -1;     // writes, rollbacks of writes and schema changes of this connection
+        qint64 others = -1;  // commits of other connections
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();
+
+    // The object a cache keeps for this connection, one of each type: made on
+    // first use, ended when the connection closes (also by another open).
+    template <typename T>
+    T& cacheData() {
+        std::shared_ptr<void>& slot = m_cacheData[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // That object, or null while there is none.
+    template <typename T>
+    T* findCacheData() const {
+        const auto found = m_cacheData.find(std::type_index(typeid(T)));
+        return found == m_cacheData.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+
     sqlite3* handle() const { return m_db; }
 
     // Prepared statement of a Jet text, taken from the cache when the same text
@@ -148,6 +178,8 @@ private:
     void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
     void installGuard();
     [[noreturn]] void raise(int rc) const;
+    qint64 ownChanges() const;
+    static void rolledBack(void* self);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
                          const char* trigger);
     static int progress(void* self);
@@ -162,6 +194,15 @@ private:
     std::unique_ptr<jet::LengthGuard> m_lengths;  // the CHAR(n) length rule of this connection
     QHash<QString, Cached> m_cache;               // free compiled statements by key
     std::list<QString> m_ages;                    // keys of m_cache, most recently released first
+    // The change stamp's parts: rollbacks that undid writes, schema changes,
+    // the own part at the start of each open transaction level, and the kept
+    // statement that reads the commits of other connections.
+    qint64 m_undone = 0;
+    qint64 m_schemaChanges = 0;
+    QVector<qint64> m_levelStarts;
+    bool m_rollingBack = false;  // rollback() is at work: it counts itself
+    sqlite3_stmt* m_dataVersion = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_cacheData;
 };
 
 // A compiled statement; returned to its database's cache when destroyed.

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -346,6 +347,72 @@ TEST_F(DatabaseTest, AFullDiskOrAWriterThatKeepsTheFileIsToldInChinese) {
     EXPECT_EQ(db.transactionDepth(), 0);
     other.run("ROLLBACK");
     EXPECT_EQ(count(), 1);
+}
+
+// The stamp moves with every change of what the connection sees, and with
+// nothing else: a cache that compares it neither misses a change nor reads
+// again for none.
+TEST_F(DatabaseTest, TheChangeStampMovesWithEveryChangeOfTheDataAndOnlyThen) {
+    db.execute("Insert Into SUBT(KNO,F) Values('1',1)");
+    auto insert = [this] { db.execute("Insert Into SUBT(KNO,F) Values('2',2)"); };
+    auto nothing = [] {};
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the stamp is taken after it
+        std::function<void()> step;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a read", nothing, [this] { count(); }, false},
+        {"a write", nothing, insert, true},
+        {"an update of no row", nothing, [this] { db.execute("Update SUBT Set F=3 Where F=9"); },
+         false},
+        {"a commit of another connection", nothing,
+         [this] {
+             Database other;
+             other.open(db.path());
+             other.execute("Update SUBT Set MY=1");
+         },
+         true},
+        {"a transaction without writes, committed", [this] { db.beginTrans(); },
+         [this] { db.commitTrans(); }, false},
+        {"a transaction without writes, rolled back", [this] { db.beginTrans(); },
+         [this] { db.rollback(); }, false},
+        {"a write committed", [&] { db.beginTrans(), insert(); }, [this] { db.commitTrans(); },
+         false},
+        {"a write rolled back", [&] { db.beginTrans(), insert(); }, [this] { db.rollback(); },
+         true},
+        {"a savepoint's write rolled back", [&] { db.beginTrans(), db.beginTrans(), insert(); },
+         [this] { db.rollback(), db.commitTrans(); }, true},
+        {"a savepoint without writes rolled back",
+         [&] { db.beginTrans(), insert(), db.beginTrans(); },
+         [this] { db.rollback(), db.commitTrans(); }, false},
+        {"a table created", nothing, [this] { db.execute("CREATE TABLE T1(A LONG)"); }, true},
+        {"a table created in a transaction rolled back",
+         [this] { db.beginTrans(), db.execute("CREATE TABLE T2(A LONG)"); },
+         [this] { db.rollback(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const Database::ChangeStamp before = db.changeStamp();
+        c.step();
+        EXPECT_EQ(db.changeStamp() == before, !c.moves);
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    // Read also where the program reads for a formula's own query.
+    fw::ReadOnlyScope scope(db);
+    EXPECT_EQ(db.changeStamp(), db.changeStamp());
+}
+
+TEST_F(DatabaseTest, CacheDataEndsWithTheConnection) {
+    EXPECT_EQ(db.findCacheData<QString>(), nullptr);
+    db.cacheData<QString>() = "groups";
+    EXPECT_EQ(db.cacheData<QString>(), "groups");
+    ASSERT_NE(db.findCacheData<QString>(), nullptr);
+    EXPECT_EQ(db.findCacheData<int>(), nullptr);
+    db.open(db.path());
+    EXPECT_EQ(db.findCacheData<QString>(), nullptr);
 }
 
 class ReadOnlyScopeTest : public DatabaseTest {
