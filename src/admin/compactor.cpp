@@ -24,7 +24,7 @@ bool CDatabaseCompactor::Replace(const QString& copy, const QString& file) {
 }
 
 QString CDatabaseCompactor::CopyName(const QString& file) {
-    return file + QStringLiteral("_kqCopy");
+    return fw::sideFilePath(file, QStringLiteral("_kqCopy"));
 }
 
 QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,

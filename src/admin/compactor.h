@@ -40,7 +40,8 @@ public:
     };
     Result Run(const fw::Progress& progress = {});
 
-    // The copy's name for a file.
+    // The copy's name for a file: its name with "_kqCopy", or a shorter one
+    // in its folder when that path would be too long to write (fw::sideFilePath).
     static QString CopyName(const QString& file);
     // What the user is told after a run: the sizes when it went well, else
     // why not and where a kept copy lies; "当前年度文件" or "当前日志文件"

@@ -264,7 +264,7 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
     // The new file is built beside the data file and takes its place only
     // when every table was restored; until then the data file stays as it was.
     const QString target = m_pDB->path();
-    const QString fresh = target + QStringLiteral(".restore");
+    const QString fresh = fw::sideFilePath(target, QStringLiteral(".restore"));
     QFile::remove(fresh);
     fw::Database db;
     try {

@@ -86,23 +86,24 @@ int QueryColumnLedger(bool mainBook, int includeFlag, int ownFlag, const QString
                       const QString& lastMonth, CColumnLedgerRowArray& rows, fw::Database* db,
                       bool byMonth) {
     const QString table = mainBook ? QStringLiteral("P0") : QStringLiteral("PX");
-    CLedgerCondition filter{LedgerStateFilter(table, includeFlag, ownFlag), {}};
+    fw::BoundSql filter{LedgerStateFilter(table, includeFlag, ownFlag), {}};
     if (!code.isEmpty())
-        filter.And({QStringLiteral("(KNO>=? And KNO<?)"),
-                    {code + QLatin1Char('-'), code + QLatin1Char('.')}});
+        filter.andAlso({QStringLiteral("(KNO>=? And KNO<?)"),
+                        {code + QLatin1Char('-'), code + QLatin1Char('.')}});
     const QString subAccount = SubAccountExpression(code);
     QVector<int> signs;
     for (int c = 0; c < columnCodes.size(); ++c) signs << (c < debitColumns ? 1 : -1);
 
     CColumnLedgerRow opening;
     opening.SetColumnCount(int(columnCodes.size()));
-    CLedgerCondition where = OpeningCondition(firstMonth);
-    where.And(filter);
+    fw::BoundSql where = OpeningCondition(firstMonth);
+    where.andAlso(filter);
     KQ_Dbset set(0, 1, 1, db);
-    set.m_strDoubleNames = {"Expr1000"};
-    set.m_strTextNames = {"Expr1001"};
-    set.Open(QStringLiteral("Select Sum(F*MY),") + subAccount + QStringLiteral(" From ") + table +
-                 QStringLiteral(" Where ") + where.text + QStringLiteral(" Group By ") + subAccount,
+    set.m_strDoubleNames = {"Amount"};
+    set.m_strTextNames = {"SubCode"};
+    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,") + subAccount +
+                 QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
+                 where.sql + QStringLiteral(" Group By ") + subAccount,
              where.params);
     bool groups = false;
     for (; !set.IsEOF(); set.MoveNext()) {
@@ -126,7 +127,7 @@ int QueryColumnLedger(bool mainBook, int includeFlag, int ownFlag, const QString
                                              firstMonth, lastMonth, rows, db);
 }
 
-int QueryColumnLedgerDetail(const QString& table, const CLedgerCondition& filter,
+int QueryColumnLedgerDetail(const QString& table, const fw::BoundSql& filter,
                             const QString& subAccount, const QVector<int>& signs,
                             const QStringList& columnCodes, const QString& firstMonth,
                             const QString& lastMonth, CColumnLedgerRowArray& rows,
@@ -136,14 +137,17 @@ int QueryColumnLedgerDetail(const QString& table, const CLedgerCondition& filter
     CColumnLedgerRow current = rows.isEmpty() ? month : rows.first();
     current.ZeroColumns();
 
-    CLedgerCondition where = MovementCondition(firstMonth, lastMonth);
-    where.And(filter);
+    fw::BoundSql where = MovementCondition(firstMonth, lastMonth);
+    where.andAlso(filter);
     KQ_Dbset set(0, 1, 5, db);
-    set.m_strDoubleNames = {"Expr1000"};
-    set.m_strTextNames = {"Expr1001", "Expr1002", "Expr1003", "Expr1004", "Expr1005"};
-    set.Open(QStringLiteral("Select Sum(F*MY),RTrim(TT),RTrim(Cer),") + subAccount +
-                 QStringLiteral(",Max(T),Max(Mry) From ") + table + QStringLiteral(" Where ") +
-                 where.text + QStringLiteral(" Group By TT,Cer,") + subAccount +
+    set.m_strDoubleNames = {"Amount"};
+    set.m_strTextNames = {"MonthText", "Voucher", "SubCode", "LineDate", "Summary"};
+    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,RTrim(Cer) As "
+                            "Voucher,") +
+                 subAccount +
+                 QStringLiteral(" As SubCode,Max(T) As LineDate,Max(Mry) As Summary From ") +
+                 table + QStringLiteral(" Where ") + where.sql +
+                 QStringLiteral(" Group By TT,Cer,") + subAccount +
                  QStringLiteral(" Order By Max(T),Cer"),
              where.params);
 
@@ -186,7 +190,7 @@ int QueryColumnLedgerDetail(const QString& table, const CLedgerCondition& filter
     return int(rows.size());
 }
 
-int QueryColumnLedgerByMonth(const QString& table, const CLedgerCondition& filter,
+int QueryColumnLedgerByMonth(const QString& table, const fw::BoundSql& filter,
                              const QString& subAccount, const QVector<int>& signs,
                              const QStringList& columnCodes, const QString& firstMonth,
                              const QString& lastMonth, CColumnLedgerRowArray& rows,
@@ -195,14 +199,15 @@ int QueryColumnLedgerByMonth(const QString& table, const CLedgerCondition& filte
     StartTotals(rows, int(columnCodes.size()), year, month);
     double balance = rows.isEmpty() ? 0 : rows.first().m_dBalance;
 
-    CLedgerCondition where = MovementCondition(firstMonth, lastMonth);
-    where.And(filter);
+    fw::BoundSql where = MovementCondition(firstMonth, lastMonth);
+    where.andAlso(filter);
     KQ_Dbset set(0, 1, 2, db);
-    set.m_strDoubleNames = {"Expr1000"};
-    set.m_strTextNames = {"Expr1001", "Expr1002"};
-    set.Open(QStringLiteral("Select Sum(F*MY),RTrim(TT),") + subAccount + QStringLiteral(" From ") +
-                 table + QStringLiteral(" Where ") + where.text + QStringLiteral(" Group By TT,") +
-                 subAccount + QStringLiteral(" Order By TT"),
+    set.m_strDoubleNames = {"Amount"};
+    set.m_strTextNames = {"MonthText", "SubCode"};
+    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,") + subAccount +
+                 QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
+                 where.sql + QStringLiteral(" Group By TT,") + subAccount +
+                 QStringLiteral(" Order By TT"),
              where.params);
 
     CPeriodDates dates(db);

@@ -54,12 +54,12 @@ int QueryColumnLedger(bool mainBook, int includeFlag, int ownFlag, const QString
 // per voucher, or one per month. filter is the book's condition on the
 // table, subAccount the SQL expression of a line's sub-account code, signs
 // +1 for a debit column and -1 for a credit column.
-int QueryColumnLedgerDetail(const QString& table, const CLedgerCondition& filter,
+int QueryColumnLedgerDetail(const QString& table, const fw::BoundSql& filter,
                             const QString& subAccount, const QVector<int>& signs,
                             const QStringList& columnCodes, const QString& firstMonth,
                             const QString& lastMonth, CColumnLedgerRowArray& rows,
                             fw::Database* db);
-int QueryColumnLedgerByMonth(const QString& table, const CLedgerCondition& filter,
+int QueryColumnLedgerByMonth(const QString& table, const fw::BoundSql& filter,
                              const QString& subAccount, const QVector<int>& signs,
                              const QStringList& columnCodes, const QString& firstMonth,
                              const QString& lastMonth, CColumnLedgerRowArray& rows,

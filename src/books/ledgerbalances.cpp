@@ -50,26 +50,26 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
         quantities[k] = StrToInt(texts.value(CZwSubt::FZ)) != 0;
     }
 
-    CLedgerCondition lines{QStringLiteral("T<=?"), {toDate}};
-    if (!rootCode.isEmpty()) lines.And(AccountTree(rootCode));
-    lines.And(LedgerStateFilter(table, includeFlag, ownFlag));
+    fw::BoundSql lines{QStringLiteral("T<=?"), {toDate}};
+    if (!rootCode.isEmpty()) lines.andAlso(AccountTree(rootCode));
+    lines.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
 
     // The period's debit and credit and the closing balance of one value (MY
     // amounts, NU quantities) per lowest-level code, added into the code's
     // account and its ancestors in the list: amounts into 0, 2 and 4,
     // quantities into 1, 3 and 5 of the accounts that take quantities.
-    auto addSums = [&](const QString& value, const CLedgerCondition& where, int first) {
+    auto addSums = [&](const QString& value, const fw::BoundSql& where, int first) {
         const QString period = QStringLiteral(" And T>=? And ") + MovementLineText();
         const QString sql = QStringLiteral("Select Sum(iif(F>0") + period + ',' + value +
-                            QStringLiteral(",0)),Sum(iif(F<0") + period + ',' + value +
-                            QStringLiteral(",0)),Sum(F*") + value + QStringLiteral("),KNO From ") +
-                            table + QStringLiteral(" Where ") + where.text +
-                            QStringLiteral(" Group By KNO");
+                            QStringLiteral(",0)) As Debit,Sum(iif(F<0") + period + ',' + value +
+                            QStringLiteral(",0)) As Credit,Sum(F*") + value +
+                            QStringLiteral(") As Balance,KNO From ") + table +
+                            QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
         fw::SqlParams params{fromDate, fromDate};
         params += where.params;
         const bool quantity = first == 1;
         KQ_Dbset set(0, 3, 1, db);
-        set.m_strDoubleNames = {"Expr1000", "Expr1001", "Expr1002"};
+        set.m_strDoubleNames = {"Debit", "Credit", "Balance"};
         set.m_strTextNames = {"KNO"};
         set.Open(sql, params);
         for (; !set.IsEOF(); set.MoveNext()) {
@@ -92,16 +92,11 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     // Quantities only where an account takes them: most charts have few.
     const QStringList trees = QuantityTrees(accounts);
     if (!trees.isEmpty()) {
-        CLedgerCondition where = lines;
+        fw::BoundSql where = lines;
         if (trees.size() <= kMostQuantityTrees) {
-            CLedgerCondition any;
-            for (const QString& code : trees) {
-                const CLedgerCondition tree = AccountTree(code);
-                any.text += (any.text.isEmpty() ? QString() : QStringLiteral(" Or ")) + tree.text;
-                any.params += tree.params;
-            }
-            any.text = QLatin1Char('(') + any.text + QLatin1Char(')');
-            where.And(any);
+            QList<fw::BoundSql> any;
+            for (const QString& code : trees) any << AccountTree(code);
+            where.andAlso(fw::inBrackets(fw::joinBound(any, QStringLiteral(" Or "))));
         }
         addSums(QStringLiteral("NU"), where, 1);
     }

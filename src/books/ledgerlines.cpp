@@ -1,6 +1,7 @@
 #include "books/ledgerlines.h"
 
 #include "base/dbfunctions.h"
+#include "base/kqdata.h"
 #include "base/kqdbset.h"
 #include "ledger/ledgersql.h"
 #include "shell/kqperiodlist.h"
@@ -13,18 +14,18 @@ QString MovementLineText() {
     return NotBlankTextCondition(QStringLiteral("CER"));
 }
 
-CLedgerCondition OpeningCondition(const QString& firstMonth) {
+fw::BoundSql OpeningCondition(const QString& firstMonth) {
     return {QStringLiteral("(Val(TT)<? Or ") + OpeningLineText() + QLatin1Char(')'),
             {firstMonth.trimmed().toInt()}};
 }
 
-CLedgerCondition MovementCondition(const QString& firstMonth, const QString& lastMonth) {
+fw::BoundSql MovementCondition(const QString& firstMonth, const QString& lastMonth) {
     return {MovementLineText() + QStringLiteral(" And Val(TT)>=? And Val(TT)<=?"),
             {firstMonth.trimmed().toInt(), lastMonth.trimmed().toInt()}};
 }
 
-CLedgerCondition AccountTree(const QString& code) {
-    return {AccountTreeCondition(QStringLiteral("KNO")), AccountTreeParams(code)};
+fw::BoundSql AccountTree(const QString& code) {
+    return CodeTreeCondition(QStringLiteral("KNO"), code);
 }
 
 bool IsSecondBookTable(const QString& table) {
@@ -39,24 +40,26 @@ QString LedgerStateFilter(const QString& table, int includeFlag, int ownFlag) {
     return text.mid(5);
 }
 
-COpeningSums ReadOpeningSums(fw::Database* db, const QString& table,
-                             const CLedgerCondition& condition, const QString& firstMonth) {
+COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::BoundSql& condition,
+                             const QString& firstMonth) {
     const QString movement = MovementLineText();
-    const QString debit =
-        QStringLiteral("Sum(%1*iif(F>0 And ") + movement + QStringLiteral(",1,0))");
-    const QString credit =
-        QStringLiteral("Sum(%1*iif(F<0 And ") + movement + QStringLiteral(",1,0))");
-    CLedgerCondition where = condition;
-    where.And(OpeningCondition(firstMonth));
-    const QString sql = QStringLiteral("Select Max(RTrim(Mry)),Max(RTrim(OPNO)),") +
-                        debit.arg("MY") + ',' + credit.arg("MY") +
-                        QStringLiteral(",Sum(F*MY),Count(*),") + debit.arg("NU") + ',' +
-                        credit.arg("NU") + QStringLiteral(",Sum(F*NU) From ") + table +
-                        QStringLiteral(" Where ") + where.text;
+    // Sum(<value>*iif(F>0 And <movement>,1,0)) As <name>
+    const auto side = [&movement](const char* value, const char* sign, const char* name) {
+        return QStringLiteral("Sum(%1*iif(F%2 And %3,1,0)) As %4")
+            .arg(QLatin1String(value), QLatin1String(sign), movement, QLatin1String(name));
+    };
+    fw::BoundSql where = condition;
+    where.andAlso(OpeningCondition(firstMonth));
+    const QString sql =
+        QStringLiteral("Select Max(RTrim(Mry)) As Summary,Max(RTrim(OPNO)) As Operator,") +
+        side("MY", ">0", "Debit") + ',' + side("MY", "<0", "Credit") +
+        QStringLiteral(",Sum(F*MY) As Balance,Count(*) As Lines,") + side("NU", ">0", "DebitQty") +
+        ',' + side("NU", "<0", "CreditQty") + QStringLiteral(",Sum(F*NU) As QtyBalance From ") +
+        table + QStringLiteral(" Where ") + where.sql;
     KQ_Dbset set(1, 6, 2, db);
-    set.m_strTextNames = {"Expr1000", "Expr1001"};
-    set.m_strDoubleNames = {"Expr1002", "Expr1003", "Expr1004", "Expr1006", "Expr1007", "Expr1008"};
-    set.m_strLongNames = {"Expr1005"};
+    set.m_strTextNames = {"Summary", "Operator"};
+    set.m_strDoubleNames = {"Debit", "Credit", "Balance", "DebitQty", "CreditQty", "QtyBalance"};
+    set.m_strLongNames = {"Lines"};
     set.Open(sql, where.params);
     COpeningSums sums;
     if (set.IsEOF()) return sums;

@@ -17,15 +17,15 @@ QString OpeningLineText();
 QString MovementLineText();
 
 // An account code and its whole sub-tree in KNO, answered from the index.
-CLedgerCondition AccountTree(const QString& code);
+fw::BoundSql AccountTree(const QString& code);
 
 // The lines that open a book at firstMonth ("01".."12"): the lines of
 // earlier months and the opening lines.
-CLedgerCondition OpeningCondition(const QString& firstMonth);
+fw::BoundSql OpeningCondition(const QString& firstMonth);
 // The movement lines of the months firstMonth..lastMonth. Months compare as
 // numbers, which keeps the planner on the account's index: an account's
 // lines are few, a month's are many.
-CLedgerCondition MovementCondition(const QString& firstMonth, const QString& lastMonth);
+fw::BoundSql MovementCondition(const QString& firstMonth, const QString& lastMonth);
 
 // True for the second book's line table "PX" (case does not matter).
 bool IsSecondBookTable(const QString& table);
@@ -50,8 +50,8 @@ struct COpeningSums {
     double quantityBalance = 0;
     int count = 0;
 };
-COpeningSums ReadOpeningSums(fw::Database* db, const QString& table,
-                             const CLedgerCondition& condition, const QString& firstMonth);
+COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::BoundSql& condition,
+                             const QString& firstMonth);
 
 // First and last days (YYYYMMDD) of the accounting months of a year file,
 // read from its calendar once per month while the object lives.

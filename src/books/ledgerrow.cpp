@@ -36,10 +36,10 @@ QString LikeValue(const QString& pattern) {
 
 // The account condition of the main book's tables, with the book's state
 // condition beside it.
-CLedgerCondition BookCondition(const QString& table, int includeFlag, int ownFlag,
-                               const QString& codes) {
-    CLedgerCondition where = CLedgerRow::BuildAccountFilter(codes);
-    where.And(LedgerStateFilter(table, includeFlag, ownFlag));
+fw::BoundSql BookCondition(const QString& table, int includeFlag, int ownFlag,
+                           const QString& codes) {
+    fw::BoundSql where = CLedgerRow::BuildAccountFilter(codes);
+    where.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
     return where;
 }
 
@@ -69,17 +69,6 @@ QString BookOrder(const QString& table) {
 
 }  // namespace
 
-CLedgerCondition& CLedgerCondition::And(const CLedgerCondition& other) {
-    if (other.text.isEmpty()) return *this;
-    text = text.isEmpty() ? other.text : text + QStringLiteral(" And ") + other.text;
-    params += other.params;
-    return *this;
-}
-
-CLedgerCondition& CLedgerCondition::And(const QString& literalText) {
-    return And(CLedgerCondition{literalText, {}});
-}
-
 void CLedgerRow::Clear() {
     ClearTexts();
     m_nDirection = 0;
@@ -102,28 +91,24 @@ QString CLedgerRow::BuildStateFilter(int includeFlag, int ownFlag) const {
     return LedgerStateFilter(m_strTable, includeFlag, ownFlag);
 }
 
-CLedgerCondition CLedgerRow::BuildAccountFilter(const QString& codes) {
-    CLedgerCondition where;
-    QStringList alternatives;
+fw::BoundSql CLedgerRow::BuildAccountFilter(const QString& codes) {
+    QList<fw::BoundSql> alternatives;
     for (const QString& code : codes.split(QLatin1Char(';'))) {
         if (HasWildcard(code)) {
             const QString pattern = LikeValue(code);
-            alternatives << QStringLiteral("RTrim(KNO) Like ? Or KNO Like ?");
-            where.params << pattern << pattern + QStringLiteral("-*");
+            alternatives << fw::BoundSql(QStringLiteral("RTrim(KNO) Like ? Or KNO Like ?"),
+                                         {pattern, pattern + QStringLiteral("-*")});
         } else {
-            const CLedgerCondition tree = AccountTree(code);
-            alternatives << tree.text;
-            where.params << tree.params;
+            alternatives << AccountTree(code);
         }
     }
-    where.text = QLatin1Char('(') + alternatives.join(QStringLiteral(" Or ")) + QLatin1Char(')');
-    return where;
+    return fw::inBrackets(fw::joinBound(alternatives, QStringLiteral(" Or ")));
 }
 
 int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
                             const QString& firstMonth, const QString& lastMonth,
                             CLedgerRowArray& rows, fw::Database* db) const {
-    const CLedgerCondition book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
+    const fw::BoundSql book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
     CPeriodDates dates(db);
     CLedgerRow current, year, month;
     if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, true, dates,
@@ -133,15 +118,15 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
         month.m_dBalance = current.m_dBalance;
     }
 
-    CLedgerCondition where = BuildAccountFilter(codes);
-    where.And(MovementCondition(firstMonth, lastMonth));
-    where.And(BuildStateFilter(includeFlag, ownFlag));
+    fw::BoundSql where = BuildAccountFilter(codes);
+    where.andAlso(MovementCondition(firstMonth, lastMonth));
+    where.andAlso(BuildStateFilter(includeFlag, ownFlag));
     KQ_Dbset set(0, 2, 5, db);
     set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
     set.m_strDoubleNames = {"Expr1003", "Expr1004"};
     set.Open(
         QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
-            m_strTable + QStringLiteral(" Where ") + where.text + BookOrder(m_strTable),
+            m_strTable + QStringLiteral(" Where ") + where.sql + BookOrder(m_strTable),
         where.params);
 
     AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, rows, [&](CLedgerRow& r) {
@@ -159,7 +144,7 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
 int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
                              const QString& firstMonth, const QString& lastMonth,
                              CLedgerRowArray& rows, fw::Database* db) const {
-    const CLedgerCondition book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
+    const fw::BoundSql book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
     CPeriodDates dates(db);
     CLedgerRow month, year;
     if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, false, dates,
@@ -168,14 +153,14 @@ int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
         rows.append(month);
     }
 
-    CLedgerCondition where = BuildAccountFilter(codes);
-    where.And(MovementCondition(firstMonth, lastMonth));
-    where.And(BuildStateFilter(includeFlag, ownFlag));
+    fw::BoundSql where = BuildAccountFilter(codes);
+    where.andAlso(MovementCondition(firstMonth, lastMonth));
+    where.andAlso(BuildStateFilter(includeFlag, ownFlag));
     KQ_Dbset set(0, 3, 1, db);
     set.m_strTextNames = {"TT"};
     set.m_strDoubleNames = {"Expr1001", "Expr1002", "Expr1003"};
     set.Open(QStringLiteral("Select TT,0.5*Sum((1+F)*MY),0.5*Sum((1-F)*MY),Sum(F*MY) From ") +
-                 m_strTable + QStringLiteral(" Where ") + where.text +
+                 m_strTable + QStringLiteral(" Where ") + where.sql +
                  QStringLiteral(" Group By TT Order By TT"),
              where.params);
     for (int group = 0; !set.IsEOF(); ++group, set.MoveNext()) {

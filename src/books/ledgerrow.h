@@ -14,17 +14,6 @@ class CLedgerRow;
 // The rows of an account book, copied by value.
 using CLedgerRowArray = CKqArray<CLedgerRow>;
 
-// A piece of a WHERE clause with the values of its ? placeholders, in order.
-struct CLedgerCondition {
-    QString text;
-    fw::SqlParams params;
-
-    bool IsEmpty() const { return text.isEmpty(); }
-    // Joins another condition with " And " (either side may be empty).
-    CLedgerCondition& And(const CLedgerCondition& other);
-    CLedgerCondition& And(const QString& literalText);
-};
-
 // The six sums per account that the balance table lists, each array holding
 // one value per account of the list: 0 debit amount of the period, 1 debit
 // quantity, 2 credit amount, 3 credit quantity, 4 closing balance amount,
@@ -66,7 +55,7 @@ public:
     QString BuildStateFilter(int includeFlag, int ownFlag) const;
     // The accounts of a code, a ";"-separated list of codes or a pattern with
     // "*" and "?", each with its whole sub-tree, in brackets.
-    static CLedgerCondition BuildAccountFilter(const QString& codes);
+    static fw::BoundSql BuildAccountFilter(const QString& codes);
 
     // One row per line of the months firstMonth..lastMonth ("01".."12"),
     // after an opening row, with month totals and year-to-date totals;

@@ -25,8 +25,8 @@ void CQtyLedgerLine::Clear() {
 int QueryQtyLedger(int includeFlag, int ownFlag, const QString& code, const QString& firstMonth,
                    const QString& lastMonth, CQtyLedgerLineArray& lines, fw::Database* db,
                    const QString& table) {
-    CLedgerCondition account{QStringLiteral("KNO=?"), {code}};
-    account.And(LedgerStateFilter(table, includeFlag, ownFlag));
+    fw::BoundSql account{QStringLiteral("KNO=?"), {code}};
+    account.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
     CPeriodDates dates(db);
 
     CQtyLedgerLine current, year, month;
@@ -48,15 +48,17 @@ int QueryQtyLedger(int includeFlag, int ownFlag, const QString& code, const QStr
         month.m_dQuantityBalance = current.m_dQuantityBalance;
     }
 
-    CLedgerCondition where{QStringLiteral("KNO=?"), {code}};
-    where.And(MovementCondition(firstMonth, lastMonth));
-    where.And(LedgerStateFilter(table, includeFlag, ownFlag));
+    fw::BoundSql where{QStringLiteral("KNO=?"), {code}};
+    where.andAlso(MovementCondition(firstMonth, lastMonth));
+    where.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
     KQ_Dbset set(0, 4, 5, db);
-    set.m_strTextNames = {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004"};
-    set.m_strDoubleNames = {"Expr1005", "Expr1006", "Expr1007", "Expr1008"};
-    set.Open(QStringLiteral("Select RTrim(T),RTrim(CER),RTrim(MRY),RTrim(TT),RTrim(OPNO),"
-                            "0.5*(1+F)*NU,0.5*(1+F)*MY,0.5*(1-F)*NU,0.5*(1-F)*MY From ") +
-                 table + QStringLiteral(" Where ") + where.text + QStringLiteral(" Order By T,CER"),
+    set.m_strTextNames = {"LineDate", "Voucher", "Summary", "MonthText", "Operator"};
+    set.m_strDoubleNames = {"DebitQty", "Debit", "CreditQty", "Credit"};
+    set.Open(QStringLiteral("Select RTrim(T) As LineDate,RTrim(CER) As Voucher,RTrim(MRY) As "
+                            "Summary,RTrim(TT) As MonthText,RTrim(OPNO) As Operator,0.5*(1+F)*NU "
+                            "As DebitQty,0.5*(1+F)*MY As Debit,0.5*(1-F)*NU As CreditQty,"
+                            "0.5*(1-F)*MY As Credit From ") +
+                 table + QStringLiteral(" Where ") + where.sql + QStringLiteral(" Order By T,CER"),
              where.params);
 
     AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, lines,

@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 #include "report/caculatechild.h"
 
 namespace {
@@ -82,7 +83,7 @@ private:
     // An account selection turned into its table and condition.
     struct Selection {
         QString table;  // P0, or PM when it names project or unit parts
-        QString condition;
+        fw::BoundSql condition;
         QString code;  // the one account code, when the selection is no more
     };
 
@@ -113,10 +114,10 @@ private:
     }
 
     bool BuildSelection(const QString& account, Selection& selection);
-    bool BuildMonths(const QString& argument, int mode, QString& condition);
+    bool BuildMonths(const QString& argument, int mode, fw::BoundSql& condition);
     bool OpenFile(const QString& argument) { return m_eval.OpenFileArgument(argument); }
-    static QString Categories(const QString& suffix);
-    bool Scalar(const QString& sql, double& number);
+    static fw::BoundSql Categories(const QString& suffix);
+    bool Scalar(const fw::BoundSql& sql, double& number);
     bool PassedAmount(const QString& debit, const QString& credit, const QString& months,
                       const QString& suffix, double& amount);
 
@@ -125,12 +126,15 @@ private:
     int& m_type;
 };
 
-// " And (bz='1' Or bz='2')" for the suffix "12"; empty without one.
-QString LedgerCall::Categories(const QString& suffix) {
-    if (suffix.isEmpty()) return QString();
-    QStringList parts;
-    for (const QChar digit : suffix) parts << QStringLiteral("bz='%1'").arg(digit);
-    return QStringLiteral(" And (") + parts.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+// " And (bz=? Or bz=?)" with "1" and "2" for the suffix "12"; empty without one.
+fw::BoundSql LedgerCall::Categories(const QString& suffix) {
+    if (suffix.isEmpty()) return {};
+    QList<fw::BoundSql> parts;
+    for (const QChar digit : suffix)
+        parts << fw::BoundSql(QStringLiteral("bz=?"), {QString(digit)});
+    fw::BoundSql out(QStringLiteral(" And "));
+    out += fw::inBrackets(fw::joinBound(parts, QStringLiteral(" Or ")));
+    return out;
 }
 
 bool LedgerCall::BuildSelection(const QString& account, Selection& selection) {
@@ -144,34 +148,39 @@ bool LedgerCall::BuildSelection(const QString& account, Selection& selection) {
     }
     const QStringList parts = text.split(QLatin1Char('\\'));
     if (parts.size() > kMaxParts) return Fail(CCaculate::ErrSymbol) > 0;
-    QStringList conditions;
+    QList<fw::BoundSql> conditions;
     bool beyondAccount = false;
     selection.code.clear();
     for (int i = 0; i < parts.size(); ++i) {
-        QString part = parts.at(i);
+        const QString& part = parts.at(i);
         if (part.isEmpty()) continue;
         if (i == 0 && AreAllCharsIn(part, QStringLiteral("0123456789-"))) selection.code = part;
-        if (!m_eval.BuildCodeCondition(part, QLatin1String(kPartColumns[i]),
+        fw::BoundSql condition;
+        if (!m_eval.BuildCodeCondition(part, condition, QLatin1String(kPartColumns[i]),
                                        i == 0 ? QStringLiteral("-") : QString()))
             return false;
-        conditions << part;
+        conditions << condition;
         beyondAccount = beyondAccount || i > 0;
     }
     if (beyondAccount) selection.code.clear();
     selection.table = beyondAccount ? QStringLiteral("PM") : QStringLiteral("P0");
-    selection.condition =
-        conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" And "));
+    selection.condition = conditions.isEmpty() ? fw::BoundSql(QStringLiteral("1=1"))
+                                               : fw::joinBound(conditions, QStringLiteral(" And "));
     return true;
 }
 
-bool LedgerCall::BuildMonths(const QString& argument, int mode, QString& condition) {
-    condition = argument.isEmpty() ? QStringLiteral("#y") : argument;
-    return m_eval.BuildMonthCondition(condition, mode, QStringLiteral("TT"), QStringLiteral("CER"));
+bool LedgerCall::BuildMonths(const QString& argument, int mode, fw::BoundSql& condition) {
+    CCaculateChild::MonthList months;
+    if (!m_eval.ParseMonthList(argument.isEmpty() ? QStringLiteral("#y") : argument, mode, months))
+        return false;
+    condition = CCaculateChild::BoundMonthCondition(months, mode, QStringLiteral("TT"),
+                                                    QStringLiteral("CER"));
+    return true;
 }
 
-bool LedgerCall::Scalar(const QString& sql, double& number) {
+bool LedgerCall::Scalar(const fw::BoundSql& sql, double& number) {
     try {
-        number = QueryScalarDouble(m_eval.GetCurDataFile(), sql);
+        number = QueryScalarDouble(m_eval.GetCurDataFile(), sql.sql, sql.params);
         return true;
     } catch (const fw::DbError&) {
         return Fail(CCaculateChild::ErrOpenDatabase) > 0;
@@ -258,23 +267,25 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
         return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
     }
 
-    const QString months = CCaculateChild::MonthCondition(monthList, mode, QStringLiteral("TT"),
-                                                          QStringLiteral("CER"));
+    const fw::BoundSql months = CCaculateChild::BoundMonthCondition(
+        monthList, mode, QStringLiteral("TT"), QStringLiteral("CER"));
     const QString column = quantities ? QStringLiteral("NU") : QStringLiteral("MY");
-    const QString categories = Categories(suffix);
+    const fw::BoundSql categories = Categories(suffix);
+    // The lines of the selection in the months: "<selection> And <months>".
+    fw::BoundSql lines = selection.condition;
+    lines += QStringLiteral(" And ");
+    lines += months;
 
     if (letter != QLatin1Char('t')) {
-        QString sql;
+        fw::BoundSql sql((letter == QLatin1Char('f')
+                              ? QStringLiteral("Select iif(Count(*)>0,Sum(%1),0)")
+                              : QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0)"))
+                             .arg(column) +
+                         QStringLiteral(" From %1 Where Mk = '4' And ").arg(selection.table));
+        sql += lines;
         if (letter == QLatin1Char('f'))
-            sql = QStringLiteral(
-                      "Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 And %4 "
-                      "And f=%5%6")
-                      .arg(column, selection.table, selection.condition, months,
-                           credit ? QStringLiteral("-1") : QStringLiteral("1"), categories);
-        else
-            sql = QStringLiteral(
-                      "Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3 And %4%5")
-                      .arg(column, selection.table, selection.condition, months, categories);
+            sql += credit ? QStringLiteral(" And f=-1") : QStringLiteral(" And f=1");
+        sql += categories;
         double sum = 0;
         if (!Scalar(sql, sum)) return -1;
         // Credit balances and net credit amounts are positive when the
@@ -287,11 +298,12 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
     QStringList accounts;
     try {
         fw::Recordset rs(*m_eval.GetCurDataFile());
-        rs.open((project
-                     ? QStringLiteral("Select Distinct Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
-                                      "Rtrim(DW) From PM WHERE MK = '4' AND ")
-                     : QStringLiteral("SELECT DISTINCT RTRIM(KNO) FROM P0 WHERE MK = '4' AND ")) +
-                selection.condition + QStringLiteral(" AND ") + months);
+        fw::BoundSql sql(
+            project ? QStringLiteral("Select Distinct Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
+                                     "Rtrim(DW) From PM WHERE MK = '4' AND ")
+                    : QStringLiteral("SELECT DISTINCT RTRIM(KNO) FROM P0 WHERE MK = '4' AND "));
+        sql += lines;
+        rs.open(sql.sql, sql.params);
         for (; !rs.isEOF(); rs.moveNext()) {
             QStringList codes;
             for (int i = 0; i < rs.columnCount(); ++i) codes << rs.getText(i);
@@ -305,11 +317,14 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
         Selection one;
         if (!BuildSelection(account, one)) return -1;
         double balance = 0;
-        if (!Scalar(QStringLiteral(
-                        "Select iif(Count(*)>0,SUM(F*%1),0) FROM %2 WHERE MK = '4' AND %3 AND %4%5")
-                        .arg(column, selection.table, one.condition, months, categories),
-                    balance))
-            return -1;
+        fw::BoundSql sql(
+            QStringLiteral("Select iif(Count(*)>0,SUM(F*%1),0) FROM %2 WHERE MK = '4' AND ")
+                .arg(column, selection.table));
+        sql += one.condition;
+        sql += QStringLiteral(" AND ");
+        sql += months;
+        sql += categories;
+        if (!Scalar(sql, balance)) return -1;
         if (!credit && balance > 0.000001) total += balance;
         if (credit && balance < -0.000001) total -= balance;
     }
@@ -326,24 +341,34 @@ bool LedgerCall::PassedAmount(const QString& debit, const QString& credit, const
     if (!BuildSelection(debit, a) || !BuildSelection(credit, b)) return false;
     if (a.table != QLatin1String("P0") || b.table != QLatin1String("P0"))
         return Fail(CCaculate::ErrSymbol) > 0;
-    QString monthCondition;
+    fw::BoundSql monthCondition;
     if (!BuildMonths(months, CCaculateChild::MonthsThemselves, monthCondition)) return false;
-    const QString matched =
-        QStringLiteral("(%1 And F=1) Or (%2 And F=-1)").arg(a.condition, b.condition);
+    // "(<debit accounts> And F=1) Or (<credit accounts> And F=-1)"
+    fw::BoundSql matched(QStringLiteral("("));
+    matched += a.condition;
+    matched += QStringLiteral(" And F=1) Or (");
+    matched += b.condition;
+    matched += QStringLiteral(" And F=-1)");
     amount = 0;
     try {
         fw::Database& db = *m_eval.GetCurDataFile();
         fw::Recordset vouchers(db);
-        vouchers.open(QStringLiteral("SELECT TRIM(T),TRIM(CER),SUM((ABS(F)+F)*MY)/2,"
-                                     "SUM((ABS(F)-F)*MY)/2 FROM P0 WHERE MK = '4' AND ") +
-                      monthCondition + QStringLiteral(" AND (") + matched + QLatin1Char(')') +
-                      Categories(suffix) + QStringLiteral(" GROUP BY T,CER"));
+        fw::BoundSql voucherSql(
+            QStringLiteral("SELECT TRIM(T),TRIM(CER),SUM((ABS(F)+F)*MY)/2,"
+                           "SUM((ABS(F)-F)*MY)/2 FROM P0 WHERE MK = '4' AND "));
+        voucherSql += monthCondition;
+        voucherSql += QStringLiteral(" AND ");
+        voucherSql += fw::inBrackets(matched);
+        voucherSql += Categories(suffix);
+        voucherSql += QStringLiteral(" GROUP BY T,CER");
+        vouchers.open(voucherSql.sql, voucherSql.params);
         fw::Recordset lines(db);
-        const QString linesSql =
-            QStringLiteral("SELECT iif(") + matched +
-            QStringLiteral(",1,0),F,MY FROM P0 WHERE T=? AND CER=? Order By Rn");
+        fw::BoundSql linesSql(QStringLiteral("SELECT iif("));
+        linesSql += matched;
+        linesSql += QStringLiteral(",1,0),F,MY FROM P0 WHERE T=? AND CER=? Order By Rn");
         for (; !vouchers.isEOF(); vouchers.moveNext()) {
-            lines.open(linesSql, {vouchers.getText(0), vouchers.getText(1)});
+            lines.open(linesSql.sql,
+                       linesSql.params + fw::SqlParams{vouchers.getText(0), vouchers.getText(1)});
             double matchedDebit = 0, matchedCredit = 0;
             bool hasDebit = false, hasCredit = false, otherDebit = false, otherCredit = false;
             for (; !lines.isEOF(); lines.moveNext()) {

@@ -12,11 +12,3 @@
 // number all mark an opening line, so every query that looks for them uses
 // this condition.
 QString OpeningLineCondition();
-
-// An account code and its sub-accounts in a column: the code itself or a
-// code that begins with it followed by "-". The condition is a range of the
-// column, so that an index on it answers it, and a code's wildcards or
-// quotes mean nothing in it. Bound form: "(KNO=? Or (KNO>=? And KNO<?))"
-// with AccountTreeParams.
-QString AccountTreeCondition(const QString& column);
-fw::SqlParams AccountTreeParams(const QString& code);

@@ -1,6 +1,7 @@
 #include "ledger/zwsubt.h"
 
 #include "base/iniread.h"
+#include "base/kqdata.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "ledger/ledgersql.h"
@@ -52,8 +53,9 @@ AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
         sql += QStringLiteral("KNO=? Or ");
         params << level;
     }
-    sql += AccountTreeCondition(QStringLiteral("KNO"));
-    params << AccountTreeParams(code);
+    const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), code);
+    sql += tree.sql;
+    params << tree.params;
     facts.levelNames = QStringList(path.size());
     KQ_Dbset rows(0, 0, 4, db);
     rows.m_strTextNames = QStringList{QStringLiteral("KNO"), QStringLiteral("NA"),
@@ -107,8 +109,9 @@ void CZwSubt::DefineFields() {
 void CZwSubt::CheckDelete(QList<fw::BoundSql>& references) {
     const QString code = m_strValues.at(KNO);
     auto tree = [&code](const QString& table, const QString& column, const QString& more = {}) {
-        return fw::BoundSql(table + QStringLiteral(" Where ") + more + AccountTreeCondition(column),
-                            AccountTreeParams(code));
+        fw::BoundSql where(table + QStringLiteral(" Where ") + more);
+        where += CodeTreeCondition(column, code);
+        return where;
     };
     // The account or a sub-account with lines or a currency tied to it.
     references << tree(LineTable(), QStringLiteral("KNO"));
@@ -136,12 +139,11 @@ void CZwSubt::RenameCode(fw::Database* db, const CKqData& other) {
     fw::Transaction transaction(*db);
     for (const CodeColumn& c : ReferencingColumns(*this, true)) {
         // The part after the old code stays: sub-account codes change their prefix.
-        const QString sql =
-            QStringLiteral("Update %1 Set %2=?+Mid(%2,?) Where ").arg(c.table, c.column) +
-            AccountTreeCondition(c.column);
-        db->execute(sql,
-                    fw::SqlParams{newCode, int(oldCode.size()) + 1} + AccountTreeParams(oldCode),
-                    fw::dbFailOnError);
+        fw::BoundSql update(
+            QStringLiteral("Update %1 Set %2=?+Mid(%2,?) Where ").arg(c.table, c.column),
+            {newCode, int(oldCode.size()) + 1});
+        update += CodeTreeCondition(c.column, oldCode);
+        db->execute(update.sql, update.params, fw::dbFailOnError);
     }
     transaction.commit();
 }
@@ -159,12 +161,10 @@ void CZwSubt::ReconcileOpMark(fw::Database* db, CZwSubt& target, const CZwSubt& 
     if (target.m_strValues.at(OP) != QLatin1String("1") ||
         source.m_strValues.at(OP) == QLatin1String("0"))
         return;
-    const int count =
-        QueryScalarLong(db,
-                        QStringLiteral("Select Count(*) From %1 Where ").arg(target.ChartTable()) +
-                            AccountTreeCondition(QStringLiteral("KNO")),
-                        AccountTreeParams(target.m_strValues.at(KNO)));
-    if (count > 1) target.m_strValues[OP] = QStringLiteral("0");
+    fw::BoundSql count(QStringLiteral("Select Count(*) From %1 Where ").arg(target.ChartTable()));
+    count += CodeTreeCondition(QStringLiteral("KNO"), target.m_strValues.at(KNO));
+    if (QueryScalarLong(db, count.sql, count.params) > 1)
+        target.m_strValues[OP] = QStringLiteral("0");
 }
 
 void CZwSubt::FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/caculate.h"
+#include "platform/db/sqltext.h"
 #include "report/kqbbref.h"
 #include "shell/kqvar.h"
 
@@ -118,9 +119,15 @@ public:
     bool ParseMonthList(const QString& argument, int mode, MonthList& months);
     static QString MonthCondition(const MonthList& months, int mode, const QString& column,
                                   const QString& secondColumn);
+    // The same condition with its months as bound values, for our own queries.
+    static fw::BoundSql BoundMonthCondition(const MonthList& months, int mode,
+                                            const QString& column, const QString& secondColumn);
     // Replaces a code argument (codes or patterns with * and ?, joined by ";")
     // by the condition that selects the codes and their sub-codes.
     bool BuildCodeCondition(QString& argument, const QString& column, const QString& separator);
+    // The same condition with its codes and patterns as bound values.
+    bool BuildCodeCondition(const QString& argument, fw::BoundSql& condition, const QString& column,
+                            const QString& separator);
     // Normal form of an amount kind (fj, fd, nj, nd, y/t + j/d + c/m): 1 when
     // the kind was written in lower case, 0 when it held capitals, -1 (kind
     // unchanged) when it is no kind.

@@ -61,34 +61,42 @@ bool CCaculateChild::ParseMonthList(const QString& argument, int mode, MonthList
     return true;
 }
 
-QString CCaculateChild::MonthCondition(const MonthList& months, int mode, const QString& column,
-                                       const QString& secondColumn) {
-    QStringList conditions;
+fw::BoundSql CCaculateChild::BoundMonthCondition(const MonthList& months, int mode,
+                                                 const QString& column,
+                                                 const QString& secondColumn) {
+    QList<fw::BoundSql> conditions;
     QString single;  // the month of modes 1 and 2
     for (const auto& [first, last] : months) {
         const QString from = monthText(first);
         if (first != last) {
-            conditions
-                << QStringLiteral("(%1>='%2' AND %1<='%3')").arg(column, from, monthText(last));
+            conditions << fw::BoundSql(QStringLiteral("(%1>=? AND %1<=?)").arg(column),
+                                       {from, monthText(last)});
             continue;
         }
         const QString op = mode == BeforeMonth ? QStringLiteral("<")
                            : mode == UpToMonth ? QStringLiteral("<=")
                                                : QStringLiteral("=");
-        conditions << column + op + QLatin1Char('\'') + from + QLatin1Char('\'');
+        conditions << fw::BoundSql(column + op + QLatin1Char('?'), {from});
         single = from;
     }
 
-    QString condition = conditions.join(QStringLiteral(" OR "));
+    fw::BoundSql condition = fw::joinBound(conditions, QStringLiteral(" OR "));
     if (!secondColumn.isEmpty()) {
-        if (mode == MonthsThemselves)
-            condition =
-                QStringLiteral("(%1) AND %2").arg(condition, NotBlankTextCondition(secondColumn));
-        else if (mode == BeforeMonth)
-            condition += QStringLiteral(" OR (%1='%2' AND %3)")
-                             .arg(column, single, BlankTextCondition(secondColumn));
+        if (mode == MonthsThemselves) {
+            condition = fw::inBrackets(condition);
+            condition += QStringLiteral(" AND ") + NotBlankTextCondition(secondColumn);
+        } else if (mode == BeforeMonth) {
+            condition += fw::BoundSql(
+                QStringLiteral(" OR (%1=? AND %2)").arg(column, BlankTextCondition(secondColumn)),
+                {single});
+        }
     }
-    return QLatin1Char('(') + condition + QLatin1Char(')');
+    return fw::inBrackets(condition);
+}
+
+QString CCaculateChild::MonthCondition(const MonthList& months, int mode, const QString& column,
+                                       const QString& secondColumn) {
+    return fw::withLiterals(BoundMonthCondition(months, mode, column, secondColumn));
 }
 
 bool CCaculateChild::BuildMonthCondition(QString& argument, int mode, const QString& column,
@@ -99,30 +107,40 @@ bool CCaculateChild::BuildMonthCondition(QString& argument, int mode, const QStr
     return true;
 }
 
-bool CCaculateChild::BuildCodeCondition(QString& argument, const QString& column,
-                                        const QString& separator) {
-    if (!AreAllCharsIn(argument, kCodeChars)) {
+bool CCaculateChild::BuildCodeCondition(const QString& argument, fw::BoundSql& condition,
+                                        const QString& column, const QString& separator) {
+    QString codes = argument;
+    if (!AreAllCharsIn(codes, kCodeChars)) {
         QString value;
-        if (!EvaluateChild(argument, value)) return false;
-        argument = value;
+        if (!EvaluateChild(codes, value)) return false;
+        codes = value;
     }
-    QStringList clauses;
-    for (const QString& part : splitParts(argument)) {
+    QList<fw::BoundSql> clauses;
+    for (const QString& part : splitParts(codes)) {
         QString code = part;
         if (!AreAllCharsIn(part, kCodeChars) && !EvaluateChild(part, code)) return false;
-        QString clause;
+        fw::BoundSql clause;
         if (!separator.isEmpty()) {
             // The code itself first, then its sub-codes.
-            if (code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?')))
-                clause = QStringLiteral("Rtrim(%1) Like %2 Or ").arg(column, fw::sqlQuote(code));
-            else
-                clause = QStringLiteral("%1=%2 Or ").arg(column, fw::sqlQuote(code));
+            const bool pattern = code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?'));
+            clause = fw::BoundSql(
+                (pattern ? QStringLiteral("Rtrim(%1) Like ? Or ") : QStringLiteral("%1=? Or "))
+                    .arg(column),
+                {code});
         }
-        clause += QStringLiteral("%1 Like %2")
-                      .arg(column, fw::sqlQuote(code + separator + QLatin1Char('*')));
+        clause +=
+            fw::BoundSql(column + QStringLiteral(" Like ?"), {code + separator + QLatin1Char('*')});
         clauses << clause;
     }
-    argument = QLatin1Char('(') + clauses.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    condition = fw::inBrackets(fw::joinBound(clauses, QStringLiteral(" OR ")));
+    return true;
+}
+
+bool CCaculateChild::BuildCodeCondition(QString& argument, const QString& column,
+                                        const QString& separator) {
+    fw::BoundSql condition;
+    if (!BuildCodeCondition(argument, condition, column, separator)) return false;
+    argument = fw::withLiterals(condition);
     return true;
 }
 

@@ -14,14 +14,14 @@ constexpr int kFormatOperation = 0;  // 报表文件组格式设置
 constexpr int kGroupOperation = 1;   // 报表文件组的格式指定
 
 // The condition naming one item of a level.
-QString itemWhere(int level, int format, int keyword, int no) {
+fw::BoundSql itemWhere(int level, int format, int keyword, int no) {
     switch (level) {
         case CKqbbGroupStore::FormatLevel:
-            return QString::asprintf("N1=%d", no);
+            return {QStringLiteral("N1=?"), {no}};
         case CKqbbGroupStore::KeywordLevel:
-            return QString::asprintf("N1=%d And N2=%d", format, no);
+            return {QStringLiteral("N1=? And N2=?"), {format, no}};
         default:
-            return QString::asprintf("N1=%d And N2=%d And N3=%d", format, keyword, no);
+            return {QStringLiteral("N1=? And N2=? And N3=?"), {format, keyword, no}};
     }
 }
 
@@ -54,32 +54,33 @@ QVector<CKqbbGroup> CKqbbGroupStore::ListGroupsWithFormats() const {
 }
 
 QVector<CKqbbFormatItem> CKqbbGroupStore::ListItems(int level, int format, int keyword) const {
-    QString sql;
+    fw::BoundSql sql;
     switch (level) {
         case FormatLevel:
             sql = QStringLiteral("Select Val(N1),Trim(Na) From Fmt1 Order by N1");
             break;
         case KeywordLevel:
-            sql = QString::asprintf("Select Val(N2),Trim(Na) From Fmt2 Where N1=%d Order by N2",
-                                    format);
+            sql = {QStringLiteral("Select Val(N2),Trim(Na) From Fmt2 Where N1=? Order by N2"),
+                   {format}};
             break;
         default:
-            sql = QString::asprintf(
-                "Select Val(N3),Trim(Na) From Fmt3 Where N1=%d And N2=%d Order by N3", format,
-                keyword);
+            sql = {
+                QStringLiteral("Select Val(N3),Trim(Na) From Fmt3 Where N1=? And N2=? Order by N3"),
+                {format, keyword}};
             break;
     }
     QVector<CKqbbFormatItem> items;
     fw::Recordset rs(*m_db);
-    rs.open(sql);
+    rs.open(sql.sql, sql.params);
     for (; !rs.isEOF(); rs.moveNext()) items.append({rs.getLong(0), rs.getText(1)});
     return items;
 }
 
 int CKqbbGroupStore::LongestValue(int format, int keyword) const {
-    return QueryScalarLong(m_db, QString::asprintf("Select iif(Count(*)>0,Max(Len(Trim(Na))),6) "
-                                                   "From FMT3 \t\t\tWhere N1=%d And N2=%d",
-                                                   format, keyword));
+    return QueryScalarLong(m_db,
+                           QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(Na))),6) "
+                                          "From FMT3 \t\t\tWhere N1=? And N2=?"),
+                           {format, keyword});
 }
 
 QStringList CKqbbGroupStore::ComposePaths(const QString& pathFormat,
@@ -128,7 +129,7 @@ bool CKqbbGroupStore::SaveGroup(bool add, int oldNo, const CKqbbGroup& g) {
 }
 
 void CKqbbGroupStore::DeleteGroup(int no) {
-    m_db->execute(QString::asprintf("Delete From SheetTab Where N1=%d", no), fw::dbFailOnError);
+    m_db->execute(QStringLiteral("Delete From SheetTab Where N1=?"), {no}, fw::dbFailOnError);
     CKqLogTask(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(no));
 }
 
@@ -161,29 +162,29 @@ bool CKqbbGroupStore::SaveItem(int level, bool add, int format, int keyword, int
         }
     } else {
         const char* column = level == FormatLevel ? "N1" : level == KeywordLevel ? "N2" : "N3";
+        const fw::BoundSql where = itemWhere(level, format, keyword, oldNo);
         write = QStringLiteral("Update %1 Set %2=?,Na=? Where ").arg(table, QLatin1String(column)) +
-                itemWhere(level, format, keyword, oldNo);
-        params = {no, name};
+                where.sql;
+        params = fw::SqlParams{no, name} + where.params;
     }
     // The renumbered item and everything that refers to it move together.
     fw::Transaction transaction(*m_db);
-    const int count = GuardedWrite(m_db, write, params,
-                                   QStringLiteral("Select Count(*) From %1 Where ").arg(table) +
-                                       itemWhere(level, format, keyword, no),
-                                   {});
+    const fw::BoundSql written = itemWhere(level, format, keyword, no);
+    const int count = GuardedWrite(
+        m_db, write, params,
+        QStringLiteral("Select Count(*) From %1 Where ").arg(table) + written.sql, written.params);
     if (count != 1) {
         transaction.rollback();
         return false;
     }
     if (!add && no != oldNo && level == FormatLevel) {
         for (const char* sql :
-             {"Update Fmt2 Set N1=%d Where N1=%d", "Update Fmt3 Set N1=%d Where N1=%d",
-              "Update SheetTab Set N2=%d Where N2=%d"})
-            m_db->execute(QString::asprintf(sql, no, oldNo), fw::dbFailOnError);
+             {"Update Fmt2 Set N1=? Where N1=?", "Update Fmt3 Set N1=? Where N1=?",
+              "Update SheetTab Set N2=? Where N2=?"})
+            m_db->execute(QLatin1String(sql), {no, oldNo}, fw::dbFailOnError);
     } else if (!add && no != oldNo && level == KeywordLevel) {
-        m_db->execute(
-            QString::asprintf("Update Fmt3 Set N2=%d Where N1=%d And N2=%d", no, format, oldNo),
-            fw::dbFailOnError);
+        m_db->execute(QStringLiteral("Update Fmt3 Set N2=? Where N1=? And N2=?"),
+                      {no, format, oldNo}, fw::dbFailOnError);
     }
     transaction.commit();
 
@@ -213,23 +214,21 @@ QString CKqbbGroupStore::DeleteItem(int level, int format, int keyword, int no) 
     fw::Transaction transaction(*m_db);
     QString note;
     if (level == FormatLevel) {
-        if (QueryScalarLong(m_db,
-                            QString::asprintf("Select Count(*) From SheetTab Where N2=%d", no)) > 0)
+        if (QueryScalarLong(m_db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"),
+                            {no}) > 0)
             return QStringLiteral("该报表组格式已被引用！");
-        for (const char* sql : {"Delete From Fmt1 Where N1=%d", "Delete From Fmt2 Where N1=%d",
-                                "Delete From Fmt3 Where N1=%d"})
-            m_db->execute(QString::asprintf(sql, no), fw::dbFailOnError);
+        for (const char* sql : {"Delete From Fmt1 Where N1=?", "Delete From Fmt2 Where N1=?",
+                                "Delete From Fmt3 Where N1=?"})
+            m_db->execute(QLatin1String(sql), {no}, fw::dbFailOnError);
         note = QStringLiteral("删除组格式：(%1)").arg(no);
     } else if (level == KeywordLevel) {
-        m_db->execute(QString::asprintf("Delete From Fmt2 Where N1=%d And N2=%d", format, no),
-                      fw::dbFailOnError);
-        m_db->execute(QString::asprintf("Delete From Fmt3 Where N1=%d And N2=%d", format, no),
-                      fw::dbFailOnError);
+        for (const char* sql :
+             {"Delete From Fmt2 Where N1=? And N2=?", "Delete From Fmt3 Where N1=? And N2=?"})
+            m_db->execute(QLatin1String(sql), {format, no}, fw::dbFailOnError);
         note = QStringLiteral("删除组格式：(%1)的关键字(%2)").arg(format).arg(no);
     } else {
-        m_db->execute(QString::asprintf("Delete From Fmt3 Where N1=%d And N2=%d And N3=%d", format,
-                                        keyword, no),
-                      fw::dbFailOnError);
+        m_db->execute(QStringLiteral("Delete From Fmt3 Where N1=? And N2=? And N3=?"),
+                      {format, keyword, no}, fw::dbFailOnError);
         note =
             QStringLiteral("删除组格式：(%1)的关键字(%2)的值(%3)").arg(format).arg(keyword).arg(no);
     }

@@ -28,4 +28,17 @@ inline QString FileStamp(const QString& path) {
     return QStringLiteral("%1/%2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
 }
 
+// A file path under root of exactly `bytes` UTF-8 bytes ending in suffix,
+// through folders of Chinese names that this makes; empty when root is
+// already too long.
+inline QString DeepPath(const QString& root, int bytes, const QString& suffix) {
+    const auto size = [](const QString& text) { return int(text.toUtf8().size()); };
+    QString folder = QDir(root).absolutePath();
+    // The bytes left for the file's name before its suffix.
+    const auto left = [&] { return bytes - size(folder) - 1 - size(suffix); };
+    while (left() > 200) folder += u'/' + QString(60, u'账');
+    if (left() < 1 || !QDir().mkpath(folder)) return {};
+    return folder + u'/' + QString(left(), u'a') + suffix;
+}
+
 }  // namespace kqtest

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -192,9 +194,31 @@ void Database::open(const QString& path, bool readOnly) {
     }
 }
 
+int longestDataFilePath() {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - int(sizeof "-journal" - 1);
+}
+
+QString sideFilePath(const QString& dataFile, const QString& suffix) {
+    const QString beside = dataFile + suffix;
+    const QFileInfo info(dataFile);
+    if ((info.absoluteFilePath() + suffix).toUtf8().size() <= longestDataFilePath()) return beside;
+    // One short name per data file name, so that two files of a folder keep
+    // their side files apart.
+    const QByteArray digest =
+        QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString shortName =
+        QDir(info.absolutePath())
+            .filePath(QLatin1Char('~') + QString::fromLatin1(digest.left(8)) + suffix);
+    return shortName.toUtf8().size() <= longestDataFilePath() ? shortName : beside;
+}
+
 void Database::create(const QString& path, const QString& /*locale*/) {
     close();
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库“%1”已经存在。").arg(path));
+    if (QFileInfo(path).absoluteFilePath().toUtf8().size() > longestDataFilePath())
+        throw DbError(QStringLiteral("创建“%1”失败：数据文件的路径不能超过 %2 个字节。")
+                          .arg(path, QString::number(longestDataFilePath())));
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &db,

@@ -61,6 +61,16 @@ struct IndexDef {
 
 class Statement;
 
+// The longest absolute path, in UTF-8 bytes, of a data file that can be
+// written: the engine's path limit less what its rollback journal's name
+// ("-journal") adds.
+int longestDataFilePath();
+// A side file for the suffix (".restore") in the folder of a data file: the
+// data file's name with the suffix, or a short name of its own when that path
+// would pass longestDataFilePath(). When even the short name would, the data
+// file's name with the suffix, which create() refuses naming the limit.
+QString sideFilePath(const QString& dataFile, const QString& suffix);
+
 // One database file, reached through its own connection. Every SQL text given
 // to it is in the Jet dialect and is translated before it runs.
 class Database {
@@ -72,8 +82,9 @@ public:
 
     // Opens an existing database file; never creates one. Throws DbError.
     void open(const QString& path, bool readOnly = false);
-    // Creates a new database file; fails when the file exists. The locale text
-    // of the original engine is accepted and has no effect. Throws DbError.
+    // Creates a new database file; fails when the file exists or its path is
+    // longer than longestDataFilePath(). The locale text of the original
+    // engine is accepted and has no effect. Throws DbError.
     void create(const QString& path, const QString& locale = QString());
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -18,6 +18,10 @@ BoundSql joinBound(const QList<BoundSql>& pieces, const QString& separator) {
     return out;
 }
 
+BoundSql inBrackets(const BoundSql& piece) {
+    return BoundSql(QLatin1Char('(') + piece.sql + QLatin1Char(')'), piece.params);
+}
+
 QString sqlQuote(const QString& value) {
     QString out;
     out.reserve(value.size() + 2);
@@ -50,6 +54,30 @@ QString sqlLiteral(const QVariant& value) {
         default:
             return value.toString();
     }
+}
+
+QString withLiterals(const BoundSql& bound) {
+    const auto wrongCount = [] { return DbError(QStringLiteral("SQL 语句的参数个数不对。")); };
+    QString out;
+    out.reserve(bound.sql.size() + 8 * bound.params.size());
+    qsizetype next = 0;
+    QChar closing;  // the end of the quoted literal or bracketed name we are in
+    for (const QChar c : bound.sql) {
+        if (!closing.isNull()) {
+            if (c == closing) closing = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            closing = c;
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'?') {
+            if (next >= bound.params.size()) throw wrongCount();
+            out += sqlLiteral(bound.params.at(next++));
+            continue;
+        }
+        out += c;
+    }
+    if (next != bound.params.size()) throw wrongCount();
+    return out;
 }
 
 QString sqlNumber(double value) {

@@ -31,10 +31,18 @@ struct BoundSql {
         sql += text;
         return *this;
     }
+    // Joins another condition with " And "; either side may be empty.
+    BoundSql& andAlso(const BoundSql& other) {
+        if (other.isEmpty()) return *this;
+        if (!isEmpty()) sql += QStringLiteral(" And ");
+        return *this += other;
+    }
 };
 
 // The pieces joined by the separator, their values in the same order.
 BoundSql joinBound(const QList<BoundSql>& pieces, const QString& separator);
+// The piece in round brackets, as one term of a longer condition.
+BoundSql inBrackets(const BoundSql& piece);
 
 // A text as an SQL literal: in single quotes, every single quote doubled.
 QString sqlQuote(const QString& value);
@@ -47,6 +55,12 @@ QString sqlName(const QString& name);
 // digit, Null as Null), for showing a statement to a person. Such a text is
 // shown, never run.
 QString sqlLiteral(const QVariant& value);
+
+// The text with each ? placeholder (outside quoted literals and bracketed
+// names) replaced by its value written as a literal (sqlLiteral), for the
+// callers that take a condition as plain text. A placeholder count that
+// differs from the values raises DbError.
+QString withLiterals(const BoundSql& bound);
 
 // A double in the C locale with enough digits to read back the same value.
 QString sqlNumber(double value);

@@ -131,13 +131,11 @@ void CBbDataType::InsertDefaults(fw::Database* db, int /*year*/) {
     db->execute(QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,1,'年度')"), fw::dbFailOnError);
     db->execute(QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,2,'月份')"), fw::dbFailOnError);
     for (int format = 1; format <= 2; ++format)
-        db->execute(
-            QString::asprintf("Insert Into FMT3(N1,N2,N3,Na) Values(%d,1,1,'%d')", format, year),
-            fw::dbFailOnError);
+        db->execute(QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(?,1,1,?)"),
+                    {format, QString::number(year)}, fw::dbFailOnError);
     for (int month = 1; month <= 12; ++month)
-        db->execute(
-            QString::asprintf("Insert Into FMT3(N1,N2,N3,Na) Values(2,2,%d,'%d')", month, month),
-            fw::dbFailOnError);
+        db->execute(QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(2,2,?,?)"),
+                    {month, QString::number(month)}, fw::dbFailOnError);
 }
 
 void CBbDataType::GetRightsList(QStringList& codes, QStringList& names) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/kqdbset.h"
 #include "base/kqmdbbak.h"
@@ -125,6 +127,26 @@ TEST_F(ArchiveTest, ArchiveRebuildsTheDataFileWithEveryValueUnchanged) {
     EXPECT_EQ(QueryScalarLong(&db, "Select Count(*) From GL2"), 0);
     EXPECT_EQ(QueryScalarString(&db, "Select DW & '' From SYSTAB"), "测试单位");
     EXPECT_FALSE(QFile::exists(dir.file("year.zwd.restore")));
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(ArchiveTest, ADataFileAtTheLongestPathRestores) {
+    const QStringList before = gl1Rows();
+    const QString path = save();
+    db.close();
+    const QString longPath = kqtest::DeepPath(dir.path(), fw::longestDataFilePath(), ".zwd");
+    ASSERT_FALSE(longPath.isEmpty());
+    ASSERT_TRUE(QFile::copy(dir.file("year.zwd"), longPath));
+    db.open(longPath);
+    db.execute("Delete From GL1");
+
+    CKqMDBBak restore(&db, &host);
+    ASSERT_TRUE(restore.RestoreArchive(path, CKqMDBBak::modeRestore));
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.path(), longPath);
+    EXPECT_EQ(gl1Rows(), before);
+    EXPECT_EQ(QDir(QFileInfo(longPath).absolutePath()).entryList(QDir::Files),
+              QStringList{QFileInfo(longPath).fileName()});
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <future>
 #include <thread>
@@ -403,6 +404,40 @@ TEST_F(DatabaseTest, TheChangeStampMovesWithEveryChangeOfTheDataAndOnlyThen) {
     // Read also where the program reads for a formula's own query.
     fw::ReadOnlyScope scope(db);
     EXPECT_EQ(db.changeStamp(), db.changeStamp());
+}
+
+TEST_F(DatabaseTest, SideFilesOfAFileNearThePathLimitAreNamedToFit) {
+    const int limit = fw::longestDataFilePath();
+    ASSERT_GT(limit, 200);
+    // A side file beside a short path keeps the data file's name.
+    EXPECT_EQ(fw::sideFilePath(dir.file("年度.zwd"), ".restore"), dir.file("年度.zwd.restore"));
+    for (const int bytes : {limit - 20, limit}) {
+        const QString path = kqtest::DeepPath(dir.path(), bytes, ".zwd");
+        ASSERT_EQ(path.toUtf8().size(), bytes);
+        const QString side = fw::sideFilePath(path, ".restore");
+        EXPECT_LE(side.toUtf8().size(), limit) << bytes;
+        EXPECT_EQ(QFileInfo(side).absolutePath(), QFileInfo(path).absolutePath());
+        EXPECT_TRUE(side.endsWith(".restore"));
+        // Both files take a write that needs the rollback journal.
+        for (const QString& file : {path, side}) {
+            Database other;
+            other.create(file);
+            fw::Transaction transaction(other);
+            other.execute("CREATE TABLE T(A LONG)");
+            other.execute("Insert Into T(A) Values(1)");
+            transaction.commit();
+        }
+    }
+    // Beyond the limit a new file is refused with the limit in the message.
+    const QString tooLong = kqtest::DeepPath(dir.path(), limit + 1, ".zwd");
+    try {
+        Database other;
+        other.create(tooLong);
+        FAIL() << "created";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QString::number(limit))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(tooLong));
 }
 
 TEST_F(DatabaseTest, CacheDataEndsWithTheConnection) {
