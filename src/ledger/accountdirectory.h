@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace fw {
+class Database;
+}
+
+// What the account directory lists and answers, without its window: the
+// columns of its mode, the rows of one level of the chart with their texts
+// (and, with opening balances, the level's debit and credit totals), which
+// accounts can be walked into, where the list starts, the commands a
+// selection and the operator's right allow, and the query mode's months.
+//
+// Errors. ReadLevel, CodeExists, IsLeafCode, CanOpenCode and ResolveStart
+// throw fw::DbError; the rest touch no database. Nothing is shown.
+class CAccountDirectory {
+public:
+    enum class Mode { Maintain, OpeningBalances, Query };
+    // Commands of the directory's own list.
+    static constexpr unsigned kPropertiesCommand = 43500;  // 属性
+    static constexpr unsigned kOpenChooseCommand = 43523;  // 打开 that chooses and closes
+    enum class Align { Left, Right, Centre };
+    struct Column {
+        QString caption;
+        int width;
+        Align align;
+    };
+    struct Row {
+        QString code;
+        QString name;
+        QStringList texts;  // one per column
+        double quantity = 0;
+        double amount = 0;  // opening balance, debit positive
+    };
+    struct Level {
+        QString parent;  // its code, empty at the top level
+        QString header;  // the parent's code, two blanks and its name
+        bool multiColumnParent = false;
+        QVector<Row> rows;
+        double debit = 0, credit = 0;  // opening-balance totals of the rows
+    };
+    struct Start {
+        QString level;   // the parent whose sub-accounts the list shows
+        QString select;  // the account to select, empty for the first row
+    };
+
+    // book 1 is the main book (SUBT, P0), any other the second (XM, PX).
+    // The opening-balance flag gives way to the query flag.
+    CAccountDirectory(int book, fw::Database* db, int catalogMode, bool query,
+                      bool openingBalances);
+
+    Mode mode() const { return m_mode; }
+    int catalogMode() const { return m_nCatalogMode; }
+    bool IsMainBook() const { return m_nBook == 1; }
+    QString ChartTable() const;
+
+    QString Caption() const;
+    QVector<Column> Columns() const;
+    // The sub-accounts of a parent (the first level for an empty parent) in
+    // code order, with their texts in this mode.
+    Level ReadLevel(const QString& parent) const;
+    // A total as the totals row shows it: width 17, two decimals.
+    static QString TotalText(double value);
+
+    bool CodeExists(const QString& code) const;
+    // Exactly one account is the code or lies below it.
+    bool IsLeafCode(const QString& code) const;
+    // Whether the account can show sub-accounts: it has some, or it is a
+    // plain account that no asset card, auxiliary accounting or voucher
+    // generator link ties to the lowest level.
+    bool CanOpenCode(const QString& code) const;
+    // A start code without its trailing "-": the level the list opens on
+    // and the account selected there.
+    Start ResolveStart(QString code) const;
+
+    // Right "11" of the book's module: "0111" or "0211".
+    QString EditRight() const;
+    // Whether a command of the list or its buttons is enabled.
+    static bool IsCommandEnabled(unsigned id, bool editRight, int selected, bool acceptOnOpen);
+    // Whether 多栏账 shows for the current account text (query mode only):
+    // not for an empty text or a lowest-level account.
+    bool ShowsMultiColumn(const QString& account) const;
+
+    // The query's months: empty when they are good, both then written with
+    // two digits; else the message, and field is 1001 (start) or 1009 (end).
+    static QString CheckMonths(QString& start, QString& end, int* field);
+
+private:
+    int CountTree(const QString& code) const;
+
+    int m_nBook;
+    fw::Database* m_pDB;
+    int m_nCatalogMode;
+    Mode m_mode;
+};
