@@ -32,6 +32,30 @@ CKqModuleHost* KqModuleHost() {
     return dynamic_cast<CKqModuleHost*>(fw::Application::instance());
 }
 
+QList<CKqDataType*> RunningModules() {
+    CKqModuleHost* host = KqModuleHost();
+    return host ? host->GetModules() : QList<CKqDataType*>();
+}
+
+CKqDataType* FindModule(int moduleNo) {
+    return FindModuleIn(RunningModules(), moduleNo);
+}
+
+CKqDataType* FindModuleIn(const QList<CKqDataType*>& modules, int moduleNo) {
+    for (CKqDataType* module : modules)
+        if (module->m_nModuleNo == moduleNo) return module;
+    return nullptr;
+}
+
+int CallFormulaFunctionIn(const QList<CKqDataType*>& modules, CCaculate* caller,
+                          const QString& name, const QString& arguments, QString& value,
+                          int& type) {
+    for (CKqDataType* module : modules)
+        if (const int status = module->CallFormulaFunction(caller, name, arguments, value, type))
+            return status;
+    return 0;
+}
+
 void CKqDataType::Create() {
     Initialize();
 }

@@ -32,11 +32,18 @@ public:
     // The application's key below HKEY_CURRENT_USER:
     // "Software\RaDevaz\" + internal name + "\" + edition label.
     virtual QString GetAppRegistryKey() const = 0;
+    // The loaded modules in registration order.
+    virtual const QList<CKqDataType*>& GetModules() const = 0;
 };
 
 // The module host of the running application; null when the application
 // object keeps no module list.
 CKqModuleHost* KqModuleHost();
+// The running application's modules in registration order; none without a
+// module host.
+QList<CKqDataType*> RunningModules();
+// The first running module with that number; null when none has it.
+CKqDataType* FindModule(int moduleNo);
 
 // The module plug-in base. The ledger and the report module derive from it:
 // each registers its document templates, owns one tab of the template box,
@@ -152,3 +159,9 @@ bool IsUnreferencedIn(const QList<CKqDataType*>& modules, fw::Database* db, cons
 void UpdateReferencesIn(const QList<CKqDataType*>& modules, fw::Database* db, const QString& key,
                         const QString& oldValue, const QString& newValue,
                         const int* oldNumber = nullptr, const int* newNumber = nullptr);
+// The first module of the list with that number; null when none has it.
+CKqDataType* FindModuleIn(const QList<CKqDataType*>& modules, int moduleNo);
+// A formula function over a module list: the first module's nonzero answer,
+// 0 when no module knows the name.
+int CallFormulaFunctionIn(const QList<CKqDataType*>& modules, CCaculate* caller,
+                          const QString& name, const QString& arguments, QString& value, int& type);

@@ -9,7 +9,8 @@
 #include "generator/filepattern.h"
 #include "generator/relatedread.h"
 #include "platform/sys/interaction.h"
-#include "shell/ui/kqapp.h"
+#include "shell/kqenvironment.h"
+#include "shell/operatorhost.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ bool CPzMaker::CodeFallsUnder(const QString& code, const QString& item, const QS
 }
 
 int CPzMaker::AccountingYear() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetYear() : 0;
+    OperatorHost* host = RunningOperator();
+    return host ? host->GetOperatorEnvironment().GetYear() : 0;
 }
 
 QString CPzMaker::LedgerFilePattern(const QString& dataFileExt) const {

@@ -6,8 +6,9 @@
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/sys/interaction.h"
+#include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 #include "shell/yearfileheader.h"
 
 namespace {
@@ -94,8 +95,8 @@ QString CMonthClosing::Close(const QString& month) {
         YearFileHeader::CloseNextMonth(m_db);
         transaction.commit();
     }
-    if (CKqApp* app = KqApp()) {
-        CKqEnvironment& env = app->GetEnvironment();
+    if (OperatorHost* host = RunningOperator()) {
+        CKqEnvironment& env = host->GetOperatorEnvironment();
         if (env.GetDatabase() == m_db) env.GetMonth(true);
     }
     try {

@@ -18,8 +18,9 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
+#include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 #include "shell/yearfileheader.h"
 
 namespace {
@@ -76,9 +77,7 @@ struct Reference {
 
 QVector<Reference> References(const QString& key, int count) {
     QVector<Reference> references;
-    CKqApp* app = KqApp();
-    if (!app) return references;
-    for (CKqDataType* module : app->GetModules()) {
+    for (CKqDataType* module : RunningModules()) {
         QStringList tables;
         QStringList columns;
         module->GetReferences(key, tables, columns);
@@ -476,8 +475,8 @@ int CVoucherHead::CancelReview(QString& message, const QString& month, const QSt
 }
 
 QString CurrentOperator() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorNo().trimmed() : QString();
+    OperatorHost* host = RunningOperator();
+    return host ? host->GetOperatorEnvironment().GetOperatorNo().trimmed() : QString();
 }
 
 int ClosedMonth(fw::Database* db) {

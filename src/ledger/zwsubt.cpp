@@ -7,7 +7,6 @@
 #include "ledger/ledgersql.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
-#include "shell/ui/kqapp.h"
 
 namespace {
 
@@ -28,13 +27,11 @@ QVector<CodeColumn> ReferencingColumns(const CZwSubt& account, bool forRename) {
         for (const char* column : {"KNO", "MO", "ZO"})
             columns.append({QStringLiteral("AST"), QString::fromLatin1(column)});
     }
-    if (CKqApp* app = KqApp()) {
-        for (CKqDataType* module : app->GetModules()) {
-            QStringList tables, names;
-            module->GetReferences(QStringLiteral("SUBT"), tables, names);
-            for (qsizetype i = 0; i < tables.size() && i < names.size(); ++i)
-                columns.append({tables.at(i), names.at(i)});
-        }
+    for (CKqDataType* module : RunningModules()) {
+        QStringList tables, names;
+        module->GetReferences(QStringLiteral("SUBT"), tables, names);
+        for (qsizetype i = 0; i < tables.size() && i < names.size(); ++i)
+            columns.append({tables.at(i), names.at(i)});
     }
     return columns;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqmdbbak.h"
 #include "base/kqparam.h"
@@ -14,7 +15,9 @@
 #include "platform/sys/archivestream.h"
 #include "platform/sys/interaction.h"
 #include "report/kqbbdata.h"
-#include "shell/ui/kqapp.h"
+#include "shell/kqenvironment.h"
+#include "shell/operatorhost.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -69,7 +72,8 @@ fw::Database* CBbExchange::tempDatabase() const {
 QString CBbExchange::InitialUnitName() const {
     QString unit;
     if (m_nMode == ExportMode) unit = readParam(GetParamDatabase(), kUnitNameItem);
-    if (unit.isEmpty() && KqApp()) unit = KqApp()->GetEnvironment().GetUnitName().trimmed();
+    if (unit.isEmpty() && RunningOperator())
+        unit = RunningOperator()->GetOperatorEnvironment().GetUnitName().trimmed();
     return unit;
 }
 
@@ -106,7 +110,7 @@ bool CBbExchange::CreateTempDb() {
         return false;
     }
     try {
-        if (KqApp()) KqApp()->CreateDataFileSchema(m_temp.get());
+        if (KqModuleHost()) CreateYearFileTables(RunningModules(), m_temp.get());
         m_temp->close();
         m_temp->open(m_strTempPath);
     } catch (const fw::DbError& e) {

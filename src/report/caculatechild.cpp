@@ -5,13 +5,14 @@
 
 #include <QDir>
 
+#include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "platform/db/database.h"
 #include "shell/kqenvironment.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 #include "shell/yearfileheader.h"
 
 namespace {
@@ -29,8 +30,8 @@ fw::Database* openYearDatabase() {
 }
 
 QString loggedInOperatorName() {
-    CKqApp* app = KqApp();
-    return app ? app->GetEnvironment().GetOperatorName() : QString();
+    OperatorHost* host = RunningOperator();
+    return host ? host->GetOperatorEnvironment().GetOperatorName() : QString();
 }
 
 }  // namespace
@@ -155,11 +156,9 @@ bool CCaculateChild::CallFunction(const QString& name, const QString& arguments,
     if (name == QLatin1String("co")) return CompanyFunction(arguments, value, type);
     if (name == QLatin1String("sql")) return SqlFunction(arguments, value, type);
 
-    if (CKqApp* app = KqApp()) {
-        const int answer = app->CallModuleFunction(this, name, arguments, value, type);
-        if (answer == 1) return true;
-        if (answer != 0) return false;  // the module kept its error code
-    }
+    const int answer = CallFormulaFunctionIn(RunningModules(), this, name, arguments, value, type);
+    if (answer == 1) return true;
+    if (answer != 0) return false;  // the module kept its error code
     return CCaculate::CallFunction(name, arguments, value, type);
 }
 

@@ -7,7 +7,7 @@
 #include "base/kqdbset.h"
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "report/caculatechild.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/smallutil.h"
 #include "platform/sys/clock.h"
 #include "report/caculatechild.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 
 CKqbbRef::CKqbbRef() {
     const QDate today = fw::clock::today();

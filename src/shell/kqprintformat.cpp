@@ -1,10 +1,11 @@
 #include "shell/kqprintformat.h"
 
+#include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqtabledef.h"
 #include "platform/sys/windowsystem.h"
-#include "shell/ui/kqapp.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void CKqPrintFormat::SetDefaults() {
 
 void CKqPrintFormat::LoadForForm(int form, const QString& key) {
     SetDefaults();
-    if (CKqApp* app = KqApp()) app->LoadPrintFormat(form, key, *this);
+    LoadModulePrintFormats(RunningModules(), form, key, *this);
 }
 
 void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString& key) {

@@ -2,7 +2,6 @@
 
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
-#include "shell/ui/kqapp.h"
 
 bool CKqVar::operator==(const CKqVar& other) const {
     return m_strName == other.m_strName && m_strExp == other.m_strExp && m_nType == other.m_nType &&

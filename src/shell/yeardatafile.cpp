@@ -1,5 +1,6 @@
 #include "shell/yeardatafile.h"
 
+#include "base/kqdatatype.h"
 #include "base/kqparam.h"
 #include "shell/kqperiodlist.h"
 #include "shell/kqprintformat.h"
@@ -138,4 +139,14 @@ void WriteDefaultPrintFormats(fw::Database* db, const QVector<int>& forms) {
         format.LoadForForm(form, key);
         format.SaveToDatabase(db, form, key);
     }
+}
+
+void CreateYearFileTables(const QList<CKqDataType*>& modules, fw::Database* db) {
+    CreateShellTables(db);
+    for (CKqDataType* module : modules) module->CreateTables(db);
+}
+
+void LoadModulePrintFormats(const QList<CKqDataType*>& modules, int formNo, const QString& name,
+                            CKqPrintFormat& target) {
+    for (CKqDataType* module : modules) module->GetDefaultPageSetup(formNo, name, target);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include "base/kqtabledef.h"
 #include "platform/db/database.h"
+
+class CKqDataType;
+class CKqPrintFormat;
 
 // The shell's part of a year data file: its tables and the rows a new file
 // starts with. The application object adds the modules' parts (CKqApp).
@@ -51,3 +55,10 @@ QString WidenRightCode(int moduleNo, const QString& code);
 // Stores the default print format (key text "0") of every given form, as
 // the modules define it. Throws fw::DbError.
 void WriteDefaultPrintFormats(fw::Database* db, const QVector<int>& forms);
+
+// The shell tables of a year data file, then every module's tables. Throws
+// fw::DbError.
+void CreateYearFileTables(const QList<CKqDataType*>& modules, fw::Database* db);
+// Lets every module fill the default print format of a form.
+void LoadModulePrintFormats(const QList<CKqDataType*>& modules, int formNo, const QString& name,
+                            CKqPrintFormat& target);

@@ -57,23 +57,6 @@ void CKqApp::SetProductIdentity(const CKqProductIdentity& identity) {
     fw::setDefaultMessageCaption(identity.strTitle);
 }
 
-bool OpenYearFileForReading(const QString& name, fw::Database& db) {
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    path = QDir::cleanPath(path);  // "…/2008.zwd/../2007.zwd" names a sibling file
-    CKqApp* app = KqApp();
-    CKqEnvironment check = app ? CKqEnvironment(app->GetEnvironment()) : CKqEnvironment();
-    QString folder;
-    int year = 0;
-    if (!check.CheckDataFile(path, folder, year, false)) return false;
-    try {
-        db.open(path, true);
-    } catch (const fw::DbError&) {
-        return false;
-    }
-    return true;
-}
-
 CKqApp* KqApp() {
     return dynamic_cast<CKqApp*>(fw::Application::instance());
 }
@@ -82,28 +65,8 @@ QString GetProgramPath() {
     return KqApp() ? KqApp()->programPath() : QString();
 }
 
-fw::Database* GetParamDatabase() {
-    return KqApp() ? &KqApp()->GetParamDB() : nullptr;
-}
-
-fw::Database* GetCurDatabase() {
-    return KqApp() ? KqApp()->GetEnvironment().GetDatabase() : nullptr;
-}
-
 CKqDataType* GetCurModule() {
     return KqApp() ? KqApp()->GetCurModule() : nullptr;
-}
-
-CKqDataType* FindModule(int moduleNo) {
-    return KqApp() ? KqApp()->FindModule(moduleNo) : nullptr;
-}
-
-bool HasModuleRight(int moduleNo, const QString& code) {
-    return HasRightCode(WidenRightCode(moduleNo, code));
-}
-
-bool HasRightCode(const QString& code) {
-    return KqApp() && KqApp()->HasRight(code);
 }
 
 void CKqApp::AddModule(CKqDataType* module, fw::DocTemplate* docTemplate) {
@@ -127,9 +90,7 @@ QString CKqApp::GetAppRegistryKey() const {
 }
 
 CKqDataType* CKqApp::FindModule(int moduleNo) const {
-    for (CKqDataType* module : m_modules)
-        if (module->m_nModuleNo == moduleNo) return module;
-    return nullptr;
+    return FindModuleIn(m_modules, moduleNo);
 }
 
 CKqDataType* CKqApp::GetCurModule() const {
@@ -142,8 +103,7 @@ bool CKqApp::HasRight(const QString& code) const {
 }
 
 void CKqApp::CreateDataFileSchema(fw::Database* db) {
-    CreateShellTables(db);
-    for (CKqDataType* module : m_modules) module->CreateTables(db);
+    CreateYearFileTables(m_modules, db);
 }
 
 void CKqApp::InsertDefaults(fw::Database* db, int year) {
@@ -180,7 +140,7 @@ void CKqApp::UpdateRecord(fw::Database* db, const QString& key, const QString& o
 }
 
 void CKqApp::LoadPrintFormat(int formNo, const QString& name, CKqPrintFormat& target) {
-    for (CKqDataType* module : m_modules) module->GetDefaultPageSetup(formNo, name, target);
+    LoadModulePrintFormats(m_modules, formNo, name, target);
 }
 
 void CKqApp::CopyShellTables(fw::Database* source, fw::Database* target) {
@@ -212,10 +172,7 @@ void CKqApp::ChangeOpeningPeriod(int dateNo, const QString& newDate, const QStri
 
 int CKqApp::CallModuleFunction(CCaculate* caller, const QString& name, const QString& arguments,
                                QString& value, int& type) {
-    for (CKqDataType* module : m_modules)
-        if (const int status = module->CallFormulaFunction(caller, name, arguments, value, type))
-            return status;
-    return 0;
+    return CallFormulaFunctionIn(m_modules, caller, name, arguments, value, type);
 }
 
 void CKqApp::GetSpecialPrintFields(int reserved, int formNo, QVector<int>& numbers,

@@ -16,6 +16,7 @@
 #include "platform/sys/desktopapp.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
+#include "shell/operatorhost.h"
 #include "shell/ui/kqcommandrule.h"
 #include "shell/ui/kqwindowrects.h"
 #include "shell/ui/rootapp.h"
@@ -44,7 +45,11 @@ struct CKqProductIdentity {
 // templates registered with it. Lower layers reach it through the host
 // interfaces it implements; the rest of the shell and the layers above
 // through its accessors and the free functions below.
-class CKqApp : public CRootApp, public CKqModuleHost, public CKqLogHost, public CKqArchiveHost {
+class CKqApp : public CRootApp,
+               public CKqModuleHost,
+               public CKqLogHost,
+               public CKqArchiveHost,
+               public OperatorHost {
 public:
     CKqApp();
     ~CKqApp() override;
@@ -173,12 +178,16 @@ public:
     QString GetLogFileExtension() const override { return m_identity.strDataFileExt; }
     CKqDataType* FindLogModule(int moduleNo) override { return FindModule(moduleNo); }
 
+    // Who is working (OperatorHost).
+    CKqEnvironment& GetOperatorEnvironment() override { return m_env; }
+    fw::Database& GetOperatorParamDB() override { return m_paramDB; }
+
     // The product's identity, filled by SetIdentity during start-up.
     const CKqProductIdentity& GetIdentity() const { return m_identity; }
 
     // The module list in registration order; the application owns the modules
     // it created with CreateModule.
-    const QList<CKqDataType*>& GetModules() const { return m_modules; }
+    const QList<CKqDataType*>& GetModules() const override { return m_modules; }
     // The registered document templates in registration order.
     QList<fw::DocTemplate*> GetDocTemplates() const;
     // Creates a module that the application owns from then on and runs its
@@ -257,21 +266,8 @@ private:
 
 // The single application object.
 CKqApp* KqApp();
-// Opens a year data file named by outside text (a formula, a report
-// reference) for reading, only when the environment's checks accept it as a
-// year data file of this program. "\\" and "/" both separate folders.
-bool OpenYearFileForReading(const QString& name, fw::Database& db);
 QString GetProgramPath();
-fw::Database* GetParamDatabase();
-// The operating environment's year database, open or not.
-fw::Database* GetCurDatabase();
 CKqDataType* GetCurModule();
-CKqDataType* FindModule(int moduleNo);
-// The module's two-character right code widened by its number: module 1 and
-// "16" test "0116".
-bool HasModuleRight(int moduleNo, const QString& code);
-// True when the code occurs in the logged-in operator's rights text.
-bool HasRightCode(const QString& code);
 // Says that a command's feature is not part of this build and that nothing
 // was done; the name is the command's menu text without its key hint.
 void ReportFeatureMissing(const QString& feature);

@@ -18,6 +18,7 @@ public:
     }
     void AddDocTemplate(fw::DocTemplate* docTemplate) override { templates << docTemplate; }
     QString GetAppRegistryKey() const override { return "Software\\RaDevaz\\Test\\基础"; }
+    const QList<CKqDataType*>& GetModules() const override { return modules; }
 
     QList<CKqDataType*> modules;
     QList<fw::DocTemplate*> templates;
