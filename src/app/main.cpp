@@ -1,8 +1,8 @@
 #include <QApplication>
 
 #include "platform/ui/desktopinteraction.h"
-#include "platform/ui/palette.h"
 #include "platform/ui/translations.h"
+#include "platform/ui/windowservices.h"
 
 #include "app/kqaccountapp.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     // The toolkit's buttons and dialogs speak Chinese like the program.
     fw::installQtTranslations();
     fw::installDesktopInteraction();
-    fw::installWindowPalette();
+    fw::installWindowServices();
     InstallWindowIcon();
     CKqAccountApp app;
     return app.Run();

@@ -4,13 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPaintDevice>
 #include <QSet>
 #include <QStringList>
 
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
-#include "platform/print/printers.h"
 #include "platform/sys/files.h"
 
 namespace {
@@ -215,14 +213,6 @@ QString CKqPathUtil::GetCellText(QString text, int row, int column) const {
     return text.mid(start, end - start);
 }
 
-bool CKqPathUtil::GetPrinterPort(QString printer, QString& port) const {
-    // The print queue stands in for the port; the installed printer list is
-    // the one the printing code uses, so tests see their own printers.
-    port.clear();
-    if (fw::printers().printerNames().contains(printer)) port = printer;
-    return true;
-}
-
 void CKqPathUtil::GetDefaultFont(fw::LogFont& font) const {
     font = fw::LogFont();
     font.lfHeight = 16;
@@ -292,14 +282,6 @@ int StrToInt(const QString& text) {
 
 int CStringToInt(const QString& text) {
     return StrToInt(text);
-}
-
-int GetPixelsPerQuarterMm(const QPaintDevice* device) {
-    if (!device) return 1;
-    if (device->devType() != QInternal::Printer) return 1;
-    const int mm = device->widthMM();
-    if (mm <= 0) return 1;
-    return qMax(1, device->width() / (4 * mm));
 }
 
 QByteArray TrimDbcsTail(const QByteArray& gbkBytes) {

@@ -5,8 +5,6 @@
 
 #include "platform/sys/logfont.h"
 
-class QPaintDevice;
-
 // Pieces of paths, the report file a sub-table file belongs to, report
 // references of formulas, cells of tab-separated text and texts with in-text
 // format codes. Paths may be written with "/" or "\"; paths built here use "/".
@@ -57,7 +55,8 @@ public:
 
     // The port of the named local printer (empty when no such printer). On
     // this platform a printer is reached through its print queue, so the port
-    // is the queue's name.
+    // is the queue's name. Defined with the printer helpers (base/ui): a
+    // program without windows has no printers to ask.
     bool GetPrinterPort(QString printer, QString& port) const;
     // The program's default font: 宋体, height 16, weight 400, GB2312.
     void GetDefaultFont(fw::LogFont& font) const;
@@ -80,10 +79,6 @@ public:
 // decimals dropped; otherwise 0.
 int StrToInt(const QString& text);
 int CStringToInt(const QString& text);
-
-// Device pixels per quarter millimetre of a printer (at least 1), the width
-// of a thin line; 1 for any other device.
-int GetPixelsPerQuarterMm(const QPaintDevice* device);
 
 // GBK bytes without a last lead byte whose second byte is missing.
 QByteArray TrimDbcsTail(const QByteArray& gbkBytes);

@@ -4,11 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ui/clipboard.h"
-
-class QWidget;
-
-// Number texts, replacement, clipboard transfer, pinyin initials, the check of
+// Number texts, replacement, pinyin initials, the check of
 // typed input against an edit's input mode and the size of a tab-separated
 // block. Numbers are written and read in the C locale whatever the user's.
 
@@ -39,22 +35,6 @@ bool RepadNumber(QString& text, int width, bool keepZero = false);
 // searched again; an empty search text changes nothing.
 QString ReplaceAll(const QString& source, const QString& search, const QString& replacement);
 
-// Clipboard transfer under a format number (fw::CF_TEXT or a private one of a
-// list or tree). The window is the clipboard's owner where the platform asks
-// for one. Reading empties `text` first; both return false when there is no
-// clipboard, and reading when nothing is there in that format.
-bool PutClipboardText(const QString& text, int format, QWidget* window = nullptr);
-bool GetClipboardText(QString& text, int format, QWidget* window = nullptr);
-
-// The clipboard text of lists and trees: "复制" or "剪切", the name of the
-// source (its data file or tree), "\n", then each row followed by "\n".
-bool PutRowsOnClipboard(bool cut, const QString& source, const QStringList& rows, int format,
-                        QWidget* window = nullptr);
-// Reads such a text back: false when the clipboard holds none of the format
-// or the source name is shorter than two GBK bytes. A row not ended by "\n"
-// is dropped; reading a cut takes it off the clipboard.
-bool TakeRowsFromClipboard(int format, QStringList& rows, QString& source, bool& cut,
-                           QWidget* window = nullptr);
 // Whether two paths name one file (links resolved when both exist), as a
 // paste compares the rows' source with its own data file.
 bool IsSameFile(const QString& a, const QString& b);

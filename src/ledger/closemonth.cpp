@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/kqdbset.h"
-#include "ledger/ui/zwdatatype.h"
+#include "ledger/ledgermodule.h"
 #include "platform/db/database.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
@@ -100,7 +100,7 @@ QString CMonthClosing::Close(const QString& month) {
         if (env.GetDatabase() == m_db) env.GetMonth(true);
     }
     try {
-        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpCloseMonth,
+        CKqLogTask(LedgerModule::kModuleNo, LedgerModule::OpCloseMonth,
                    month + QStringLiteral(" 月份结账"));
     } catch (const fw::DbError& e) {
         // The closing stands; only its log entry is missing.

@@ -2,7 +2,7 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "ledger/ui/zwdatatype.h"
+#include "ledger/ledgermodule.h"
 #include "ledger/voucherhead.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
@@ -16,7 +16,7 @@ const QChar kTakes(0x221A);      // √
 // Entry types have no operation category of their own; their changes are
 // logged with the entry templates', the ledger's category of entries.
 void Log(const QString& note) {
-    CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpEntryTemplates, note);
+    CKqLogTask(LedgerModule::kModuleNo, LedgerModule::OpEntryTemplates, note);
 }
 
 QString RuleSymbol(int rule) {

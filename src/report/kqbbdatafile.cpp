@@ -6,8 +6,8 @@
 
 #include "platform/sys/archivestream.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/windowsystem.h"
 #include "report/kqbbdata.h"
-#include "ui/kqwaitcursor.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ bool CKqbbData::SaveFile(const QString& path) {
         fw::reportFileFailure(fw::FileFailure::InvalidName, path);
         return false;
     }
-    CKqWaitCursor wait;
+    fw::BusyScope busy;
     try {
         fw::ArchiveStream ar(&file, fw::ArchiveStream::Store);
         if (ext == QLatin1String("ZRQ"))
@@ -286,7 +286,7 @@ bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
         return false;
     }
     if (file.size() == 0) return false;
-    CKqWaitCursor wait;
+    fw::BusyScope busy;
     try {
         fw::ArchiveStream ar(&file, fw::ArchiveStream::Load);
         if (headerOnly) return LoadHeader(ar);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/kqdata.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menus.h"

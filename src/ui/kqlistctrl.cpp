@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/db/dberror.h"
 #include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"

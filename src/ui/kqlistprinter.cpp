@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/kqpathutil.h"
+#include "base/ui/kqprinterutil.h"
 #include "platform/print/printdc.h"
 #include "platform/print/printersettings.h"
 #include "platform/sys/gbk.h"

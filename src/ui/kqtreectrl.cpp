@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"

@@ -3,6 +3,7 @@
 #include "app/kqaccountapp.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytypedlg.h"

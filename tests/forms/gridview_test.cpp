@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/ui/kqclipboard.h"
 #include "forms/kqgridcliptext.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqgridarea.h"

@@ -16,6 +16,7 @@
 
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytemplateeditdlg.h"

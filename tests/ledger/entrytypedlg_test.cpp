@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/ui/entrytypedlg.h"
 #include "ledgerapp.h"
 #include "res/commandids.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/closemonth.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ui/closemonthdlg.h"

@@ -4,6 +4,7 @@
 // voucher list (several windows, browsing) and the list's filters.
 #include <gtest/gtest.h>
 
+#include "base/ui/kqclipboard.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "support/labels.h"
 #include "voucherdocfixture.h"

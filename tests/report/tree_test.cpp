@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include "base/ui/kqclipboard.h"
 #include "core/tree_books.h"
 #include "platform/ui/clipboard.h"
 #include "report/ui/kqbbpassworddlg.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "report/ui/kqvartabledlg.h"
 #include "support/scriptedinteraction.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "report/ui/kqvartabledlg.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"

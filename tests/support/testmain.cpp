@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "platform/ui/palette.h"
+#include "platform/ui/windowservices.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QTemporaryDir desktop;
     qputenv("XDG_DATA_HOME", desktop.path().toUtf8());
     QApplication app(argc, argv);
-    fw::installWindowPalette();
+    fw::installWindowServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 
 #include "base/kqdata.h"
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/clipboard.h"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"

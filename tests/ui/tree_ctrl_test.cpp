@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "base/ui/kqclipboard.h"
 #include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"

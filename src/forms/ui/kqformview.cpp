@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "base/ui/kqclipboard.h"
 #include "forms/ui/kqgridarea.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"

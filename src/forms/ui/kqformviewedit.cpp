@@ -4,6 +4,7 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "base/ui/kqclipboard.h"
 #include "forms/kqgridcliptext.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqgridarea.h"

@@ -8,6 +8,7 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "base/ui/kqprinterutil.h"
 #include "forms/ui/formdatatype.h"
 #include "ledger/accountinfo.h"
 #include "ledger/chosenvouchers.h"

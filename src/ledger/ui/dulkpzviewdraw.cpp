@@ -5,6 +5,7 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "base/ui/kqprinterutil.h"
 #include "forms/kqformdef.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"

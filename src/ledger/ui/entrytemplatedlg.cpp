@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/ui/entrytemplateeditdlg.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"

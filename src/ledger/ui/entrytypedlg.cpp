@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/kqutil.h"
+#include "base/ui/kqclipboard.h"
 #include "ledger/entrytypecommands.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"

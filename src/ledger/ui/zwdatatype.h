@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/formdatatype.h"
+#include "ledger/ledgermodule.h"
 
 // The general-ledger module (module number 1, menu resource 309, tab
 // "复式账"): it registers the ledger's document templates, creates and
@@ -13,9 +14,8 @@
 // fw::DbError. CanChangeOpeningPeriod shows its refusal through the
 // interaction seam and answers false; an engine error while counting throws.
 // The list operations touch no database.
-class CZwDataType : public CFormDataType {
+class CZwDataType : public CFormDataType, public LedgerModule {
 public:
-    static constexpr int kModuleNo = 1;
     static constexpr unsigned kResourceId = 309;
 
     CZwDataType() = default;
@@ -54,14 +54,4 @@ public:
     // 20 外币账户设置, 21 变量表.
     void GetExtraOperationList(QVector<int>& numbers, QStringList& names) override;
     void GetOperationList(QVector<int>& numbers, QStringList& names) override;
-
-    // Operation categories of the ledger's log entries.
-    enum Operation {
-        OpAccounts = 0,
-        OpOpeningBalances = 1,
-        OpVoucherClasses = 2,
-        OpEntryTemplates = 3,
-        OpCloseMonth = 4,
-        OpVouchers = 5,
-    };
 };

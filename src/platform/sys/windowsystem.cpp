@@ -7,6 +7,7 @@ namespace fw {
 namespace {
 
 unsigned (*g_textColour)() = nullptr;
+void (*g_busy)(bool on) = nullptr;
 
 }  // namespace
 
@@ -21,6 +22,18 @@ unsigned windowTextColour() {
 
 void setWindowTextColourSource(unsigned (*source)()) {
     g_textColour = source;
+}
+
+void setBusyIndicator(void (*show)(bool on)) {
+    g_busy = show;
+}
+
+BusyScope::BusyScope() : m_show(hasWindowApplication() ? g_busy : nullptr) {
+    if (m_show) m_show(true);
+}
+
+BusyScope::~BusyScope() {
+    if (m_show) m_show(false);
 }
 
 }  // namespace fw

@@ -15,7 +15,25 @@ bool hasWindowApplication();
 unsigned windowTextColour();
 
 // The window layer's answer to windowTextColour, installed at start-up
-// (fw::installWindowPalette); nullptr removes it.
+// (fw::installWindowServices); nullptr removes it.
 void setWindowTextColourSource(unsigned (*source)());
+
+// The window layer's busy indication (the wait cursor), installed with the
+// colour; nullptr removes it.
+void setBusyIndicator(void (*show)(bool on));
+
+// Shows that the program is busy for the life of the object, around a long
+// read or write, while a window application runs; nothing otherwise:
+//   fw::BusyScope busy;
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    void (*m_show)(bool on);
+};
 
 }  // namespace fw

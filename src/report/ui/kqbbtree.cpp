@@ -6,6 +6,7 @@
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "base/smallutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"

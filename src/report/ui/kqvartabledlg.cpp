@@ -15,6 +15,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "base/ui/kqclipboard.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"

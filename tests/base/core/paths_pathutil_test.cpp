@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPrinter>
 
 #include "base/kqpathutil.h"
 #include "support/tempdir.h"
@@ -240,21 +238,6 @@ TEST(PathUtilTest, SmallHelpers) {
     EXPECT_EQ(font.lfCharSet, 134);
     EXPECT_EQ(font.lfPitchAndFamily, 32);
     EXPECT_EQ(font.lfFaceName, "宋体");
-
-    QString port = "stale";
-    EXPECT_TRUE(CKqPathUtil().GetPrinterPort("no such printer", port));
-    EXPECT_EQ(port, "");
-}
-
-TEST(PathUtilTest, ThinLineWidthOnPrintersOnly) {
-    EXPECT_EQ(GetPixelsPerQuarterMm(nullptr), 1);
-    QImage image(100, 100, QImage::Format_RGB32);
-    EXPECT_EQ(GetPixelsPerQuarterMm(&image), 1);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    ASSERT_GT(printer.widthMM(), 0);
-    EXPECT_EQ(GetPixelsPerQuarterMm(&printer), printer.width() / (4 * printer.widthMM()));
-    EXPECT_GT(GetPixelsPerQuarterMm(&printer), 1);  // 1200 dpi: about 11 pixels per 0.25 mm
 }
 
 }  // namespace

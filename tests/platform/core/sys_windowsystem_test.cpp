@@ -1,6 +1,6 @@
 // What the code below the windows learns of the desktop under a core
-// application: no windows, and black as the window-text colour even when the
-// window layer installed its palette.
+// application: no windows, black as the window-text colour and no busy
+// indication, even when the window layer installed its own.
 #include <gtest/gtest.h>
 
 #include "platform/sys/windowsystem.h"
@@ -11,12 +11,22 @@ unsigned Red() {
     return 0x0000FF;
 }
 
+int g_busyCalls = 0;
+void CountBusy(bool) {
+    ++g_busyCalls;
+}
+
 TEST(WindowSystem, ACoreApplicationHasNoWindowsAndBlackText) {
     EXPECT_FALSE(fw::hasWindowApplication());
     EXPECT_EQ(fw::windowTextColour(), 0u);
     fw::setWindowTextColourSource(&Red);
     EXPECT_EQ(fw::windowTextColour(), 0u) << "a palette answers only under windows";
     fw::setWindowTextColourSource(nullptr);
+
+    fw::setBusyIndicator(&CountBusy);
+    { fw::BusyScope busy; }
+    EXPECT_EQ(g_busyCalls, 0);
+    fw::setBusyIndicator(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include "platform/ui/palette.h"
+#include "platform/ui/windowservices.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -14,10 +15,18 @@ unsigned paletteTextColour() {
     return (unsigned(c.blue()) << 16) | (unsigned(c.green()) << 8) | unsigned(c.red());
 }
 
+void showWaitCursor(bool on) {
+    if (on)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace
 
-void installWindowPalette() {
+void installWindowServices() {
     setWindowTextColourSource(&paletteTextColour);
+    setBusyIndicator(&showWaitCursor);
 }
 
 }  // namespace fw

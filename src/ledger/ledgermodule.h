@@ -1,0 +1,17 @@
+#pragma once
+
+// The general ledger's module number and the operation categories of its
+// log entries (code module * 100 + category), which its stores write and its
+// module class names.
+struct LedgerModule {
+    static constexpr int kModuleNo = 1;
+
+    enum Operation {
+        OpAccounts = 0,
+        OpOpeningBalances = 1,
+        OpVoucherClasses = 2,
+        OpEntryTemplates = 3,
+        OpCloseMonth = 4,
+        OpVouchers = 5,
+    };
+};

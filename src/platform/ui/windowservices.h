@@ -1,0 +1,11 @@
+#pragma once
+
+namespace fw {
+
+// Gives the code below the windows what the window application knows: the
+// palette's window-text colour (fw::windowTextColour) and the wait cursor
+// (fw::BusyScope). The program calls it once its window application exists;
+// so do the widget tests.
+void installWindowServices();
+
+}  // namespace fw
