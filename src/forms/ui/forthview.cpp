@@ -8,6 +8,7 @@
 
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "base/ui/kqprinterutil.h"
 #include "forms/kqformdef.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqgridarea.h"
