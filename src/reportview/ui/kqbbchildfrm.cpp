@@ -129,18 +129,18 @@ void CKqbbChildFrm::BuildFormatBar() {
     } boxes[] = {{FontNameBox, 110, true, "设置字体"},
                  {FontSizeBox, 47, true, "设置字体大小"},
                  {ZoomBox, 55, false, "显示百分比"}};
-    for (const auto& spec : boxes) {
+    for (const auto& kind : boxes) {
         auto* box = new QComboBox(m_formatBar);
-        box->setEditable(spec.editable);
+        box->setEditable(kind.editable);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(spec.width);
+        box->setMinimumWidth(kind.width);
         box->setMaxVisibleItems(12);
-        box->setToolTip(QString::fromUtf8(spec.tip));
+        box->setToolTip(QString::fromUtf8(kind.tip));
         box->setFocusPolicy(Qt::ClickFocus);
-        m_boxes[spec.box] = box;
+        m_boxes[kind.box] = box;
         // Only a choice made in the list takes effect, not typed text.
         connect(box, &QComboBox::activated, this,
-                [this, which = spec.box](int index) { OnBoxChosen(which, index); });
+                [this, which = kind.box](int index) { OnBoxChosen(which, index); });
     }
     m_formatBar->addWidget(m_boxes[FontNameBox]);
     m_formatBar->addSeparator();
