@@ -10,6 +10,7 @@
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
 #include "platform/sys/files.h"
+#include "platform/sys/windowsystem.h"
 
 namespace {
 
@@ -211,6 +212,14 @@ QString CKqPathUtil::GetCellText(QString text, int row, int column) const {
     qsizetype end = text.indexOf(QLatin1Char('\t'), start);
     if (end < 0 || end > lineEnd) end = lineEnd;
     return text.mid(start, end - start);
+}
+
+bool CKqPathUtil::GetPrinterPort(QString printer, QString& port) const {
+    // The print queue stands in for the port; the installed printer list is
+    // the one the printing code uses, so tests see their own printers.
+    port.clear();
+    if (fw::installedPrinterNames().contains(printer)) port = printer;
+    return true;
 }
 
 void CKqPathUtil::GetDefaultFont(fw::LogFont& font) const {

@@ -55,8 +55,7 @@ public:
 
     // The port of the named local printer (empty when no such printer). On
     // this platform a printer is reached through its print queue, so the port
-    // is the queue's name. Defined with the printer helpers (base/ui): a
-    // program without windows has no printers to ask.
+    // is the queue's name. A program without windows has no printers to ask.
     bool GetPrinterPort(QString printer, QString& port) const;
     // The program's default font: 宋体, height 16, weight 400, GB2312.
     void GetDefaultFont(fw::LogFont& font) const;

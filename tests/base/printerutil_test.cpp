@@ -7,11 +7,17 @@
 
 #include "base/kqpathutil.h"
 #include "base/ui/kqprinterutil.h"
+#include "platform/print/printers.h"
 
 namespace {
 
-TEST(PrinterUtilTest, PortOfAnUnknownPrinterIsEmpty) {
+TEST(PrinterUtilTest, PortIsTheInstalledPrintersQueue) {
+    fw::PdfPrinters printers;
+    printers.addPrinter({QStringLiteral("财务部打印机")});
+    fw::ScopedPrinters installed(&printers);
     QString port = "stale";
+    EXPECT_TRUE(CKqPathUtil().GetPrinterPort(QStringLiteral("财务部打印机"), port));
+    EXPECT_EQ(port, QStringLiteral("财务部打印机"));
     EXPECT_TRUE(CKqPathUtil().GetPrinterPort("no such printer", port));
     EXPECT_EQ(port, "");
 }

@@ -8,6 +8,7 @@ namespace {
 
 unsigned (*g_textColour)() = nullptr;
 void (*g_busy)(bool on) = nullptr;
+QStringList (*g_printerNames)() = nullptr;
 
 }  // namespace
 
@@ -26,6 +27,14 @@ void setWindowTextColourSource(unsigned (*source)()) {
 
 void setBusyIndicator(void (*show)(bool on)) {
     g_busy = show;
+}
+
+QStringList installedPrinterNames() {
+    return g_printerNames && hasWindowApplication() ? g_printerNames() : QStringList();
+}
+
+void setPrinterNamesSource(QStringList (*source)()) {
+    g_printerNames = source;
 }
 
 BusyScope::BusyScope() : m_show(hasWindowApplication() ? g_busy : nullptr) {

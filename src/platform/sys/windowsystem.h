@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace fw {
 
 // What code below the windows may know of the desktop. A core application
@@ -21,6 +23,14 @@ void setWindowTextColourSource(unsigned (*source)());
 // The window layer's busy indication (the wait cursor), installed with the
 // colour; nullptr removes it.
 void setBusyIndicator(void (*show)(bool on));
+
+// The names of the installed printers while a window application runs;
+// none otherwise (a program without windows has no printers to ask).
+QStringList installedPrinterNames();
+
+// The print layer's answer to installedPrinterNames, installed with the
+// colour; nullptr removes it.
+void setPrinterNamesSource(QStringList (*source)());
 
 // Shows that the program is busy for the life of the object, around a long
 // read or write, while a window application runs; nothing otherwise:

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "platform/print/printers.h"
 #include "platform/sys/windowsystem.h"
 
 namespace fw {
@@ -22,11 +23,16 @@ void showWaitCursor(bool on) {
         QGuiApplication::restoreOverrideCursor();
 }
 
+QStringList installedPrinters() {
+    return printers().printerNames();
+}
+
 }  // namespace
 
 void installWindowServices() {
     setWindowTextColourSource(&paletteTextColour);
     setBusyIndicator(&showWaitCursor);
+    setPrinterNamesSource(&installedPrinters);
 }
 
 }  // namespace fw

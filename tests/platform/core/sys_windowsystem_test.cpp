@@ -1,6 +1,6 @@
 // What the code below the windows learns of the desktop under a core
-// application: no windows, black as the window-text colour and no busy
-// indication, even when the window layer installed its own.
+// application: no windows, black as the window-text colour, no busy
+// indication and no printers, even when the window layer installed its own.
 #include <gtest/gtest.h>
 
 #include "platform/sys/windowsystem.h"
@@ -9,6 +9,10 @@ namespace {
 
 unsigned Red() {
     return 0x0000FF;
+}
+
+QStringList OnePrinter() {
+    return {QStringLiteral("财务部打印机")};
 }
 
 int g_busyCalls = 0;
@@ -27,6 +31,10 @@ TEST(WindowSystem, ACoreApplicationHasNoWindowsAndBlackText) {
     { fw::BusyScope busy; }
     EXPECT_EQ(g_busyCalls, 0);
     fw::setBusyIndicator(nullptr);
+
+    fw::setPrinterNamesSource(&OnePrinter);
+    EXPECT_TRUE(fw::installedPrinterNames().isEmpty());
+    fw::setPrinterNamesSource(nullptr);
 }
 
 }  // namespace
