@@ -12,9 +12,6 @@
 namespace {
 
 constexpr int kMaxCodeLength = 25;
-// The list's 属性 and the 打开 that chooses the selected rows and closes.
-constexpr unsigned kProperties = CAccountDirectory::kPropertiesCommand;
-constexpr unsigned kOpenChoose = CAccountDirectory::kOpenChooseCommand;
 
 // Fixed decimals, trailing zeros dropped down to `least`, no separators.
 QString Decimals(double value, int least, int most) {
@@ -236,11 +233,11 @@ bool CAccountDirectory::IsCommandEnabled(unsigned id, bool editRight, int select
             return editRight;
         case res::ID_KQ_MODIFY:
             return editRight && selected == 1;
-        case kProperties:
+        case res::ID_KQ_PROPERTIES:
             return editRight && selected >= 1;
         case res::ID_KQ_OPEN:
             return selected == 1;
-        case kOpenChoose:
+        case res::ID_KQ_OPEN_CHOOSE:
             return acceptOnOpen && selected >= 1;
         default:
             return true;

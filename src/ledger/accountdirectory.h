@@ -19,9 +19,6 @@ class Database;
 class CAccountDirectory {
 public:
     enum class Mode { Maintain, OpeningBalances, Query };
-    // Commands of the directory's own list.
-    static constexpr unsigned kPropertiesCommand = 43500;  // 属性
-    static constexpr unsigned kOpenChooseCommand = 43523;  // 打开 that chooses and closes
     enum class Align { Left, Right, Centre };
     struct Column {
         QString caption;

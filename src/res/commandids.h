@@ -22,8 +22,10 @@ enum CommandIds : unsigned {
     ID_KQ_VIEW_DETAILS = 43011,
     ID_KQ_CHANGE_BACKGROUND = 43022,
     ID_KQ_INVERT_SELECTION = 43025,
-    ID_KQ_GO_BACK = 43012,     // a list's level up
-    ID_KQ_GO_FORWARD = 43013,  // a list's level down
+    ID_KQ_GO_BACK = 43012,      // a list's level up
+    ID_KQ_GO_FORWARD = 43013,   // a list's level down
+    ID_KQ_PROPERTIES = 43500,   // a list's 属性
+    ID_KQ_OPEN_CHOOSE = 43523,  // a list's 打开 that chooses the selected rows and closes
 
     // The main menu's commands of the application and the main frame.
     ID_KQ_LOGIN = 43100,  // 操作环境注册

@@ -188,8 +188,6 @@ TEST(AccountDirectory, QueryModeMonthsAndMultiColumnOption) {
 
 TEST(AccountDirectory, CommandsFollowTheEditRightAndTheSelection) {
     using namespace res;
-    constexpr unsigned ID_KQ_PROPERTIES = CAccountDirectory::kPropertiesCommand;
-    constexpr unsigned ID_KQ_OPEN_CHOOSE = CAccountDirectory::kOpenChooseCommand;
     const struct {
         unsigned id;
         bool right;
