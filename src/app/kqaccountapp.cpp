@@ -7,6 +7,7 @@
 #include "generator/pzmaker.h"
 #include "generator/ui/pzselectdlg.h"
 #include "generator/ui/pzsourcefiledlg.h"
+#include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/closemonthdlg.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytypedlg.h"
@@ -158,11 +159,17 @@ void CKqAccountApp::OnCurrencies() {
 }
 
 void CKqAccountApp::OnAccounts() {
-    ReportFeatureMissing(QStringLiteral("会计科目"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CAccountDirDlg dlg(1, db, 0, QString());
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnOpeningBalances() {
-    ReportFeatureMissing(QStringLiteral("年初科目余额"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CAccountDirDlg dlg(1, db, 0, QString(), false, true);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnVoucherClasses() {

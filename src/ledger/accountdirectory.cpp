@@ -5,34 +5,20 @@
 #include "base/dbfunctions.h"
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
+#include "ledger/openingbalance.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
 #include "res/commandids.h"
+#include "shell/kqlogtask.h"
 
 namespace {
 
 constexpr int kMaxCodeLength = 25;
-
-// Fixed decimals, trailing zeros dropped down to `least`, no separators.
-QString Decimals(double value, int least, int most) {
-    QString text = QString::number(value, 'f', most);
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0) return text;
-    qsizetype end = text.size();
-    while (end > point + 1 + least && text[end - 1] == u'0') --end;
-    if (end == point + 1) --end;
-    text.truncate(end);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
+// The log's category of account changes.
+constexpr int kAccountsCategory = 0;
 
 bool NoAuxiliary(const QString& kind) {
     return kind.isEmpty() || kind == QLatin1String("0");
-}
-
-// Whether a line's account is the code or lies below it.
-bool InTree(const QString& line, const QString& code) {
-    return line == code ||
-           (line.size() > code.size() && line.startsWith(code) && line.at(code.size()) == u'-');
 }
 
 }  // namespace
@@ -107,28 +93,11 @@ CAccountDirectory::Level CAccountDirectory::ReadLevel(const QString& parent) con
         level.rows.append(row);
     }
     if (m_mode == Mode::OpeningBalances) {
-        // The signed sums of the opening lines of the level's tree, each
-        // added into the listed account that holds its code.
-        const QString lines = CZwSubt(m_nBook).LineTable();
-        fw::BoundSql sql(QStringLiteral("Select KNO,Sum(F*MY) As Amount,Sum(F*NU) As Quantity "
-                                        "From %1 Where (CER Is Null Or Trim(CER)='')")
-                             .arg(lines));
-        if (!parent.isEmpty()) {
-            sql += QStringLiteral(" And (");
-            sql += CodeTreeCondition(QStringLiteral("KNO"), parent, QStringLiteral("-"));
-            sql += QStringLiteral(")");
-        }
-        sql += QStringLiteral(" Group By KNO Order By KNO");
-        fw::Recordset rs(*m_pDB);
-        rs.open(sql.sql, sql.params);
-        for (; !rs.isEOF(); rs.moveNext()) {
-            const QString code = rs.getText(0).trimmed();
-            for (Row& row : level.rows) {
-                if (!InTree(code, row.code)) continue;
-                row.amount += rs.getDouble(1);
-                row.quantity += rs.getDouble(2);
-                break;
-            }
+        QVector<COpeningBalance> balances;
+        COpeningBalance::ReadForAccounts(parent, records, balances, m_pDB, m_nBook);
+        for (int i = 0; i < level.rows.size(); ++i) {
+            level.rows[i].amount = balances.at(i).m_dAmount;
+            level.rows[i].quantity = balances.at(i).m_dQuantity;
         }
     }
     for (int i = 0; i < level.rows.size(); ++i) {
@@ -137,10 +106,9 @@ CAccountDirectory::Level CAccountDirectory::ReadLevel(const QString& parent) con
         const QString kind = record.m_strValues.at(CZwSubt::FZ);
         row.texts << row.code << row.name;
         if (m_mode == Mode::OpeningBalances) {
-            if (NoAuxiliary(kind)) row.quantity = 0;
             const double q = row.quantity, m = row.amount;
-            row.texts << Decimals(q, 0, 4);
-            row.texts << (std::fabs(q) > 0.00001 && q * m > 0.00001 ? Decimals(m / q, 2, 4)
+            row.texts << DecimalText(q, 0, 4);
+            row.texts << (std::fabs(q) > 0.00001 && q * m > 0.00001 ? DecimalText(m / q, 2, 4)
                                                                     : QString());
             if (std::fabs(m) <= 0.000001) {
                 row.texts << QStringLiteral("平");
@@ -151,7 +119,7 @@ CAccountDirectory::Level CAccountDirectory::ReadLevel(const QString& parent) con
                 row.texts << QStringLiteral("贷");
                 level.credit -= m;
             }
-            row.texts << Decimals(std::fabs(m), 2, 2);
+            row.texts << DecimalText(std::fabs(m), 2, 2);
             continue;
         }
         const QString unit = record.m_strValues.at(CZwSubt::FZN);
@@ -176,8 +144,19 @@ CAccountDirectory::Level CAccountDirectory::ReadLevel(const QString& parent) con
     return level;
 }
 
+QString CAccountDirectory::DecimalText(double value, int least, int most) {
+    QString text = QString::number(value, 'f', most);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + least && text[end - 1] == u'0') --end;
+    if (end == point + 1) --end;
+    text.truncate(end);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 QString CAccountDirectory::TotalText(double value) {
-    return Decimals(value, 2, 2).rightJustified(17);
+    return DecimalText(value, 2, 2).rightJustified(17);
 }
 
 int CAccountDirectory::CountTree(const QString& code) const {
@@ -217,6 +196,58 @@ CAccountDirectory::Start CAccountDirectory::ResolveStart(QString code) const {
     if (code.isEmpty() || !CodeExists(code)) return {};
     if (m_nCatalogMode == 1 && !IsLeafCode(code)) return {code, QString()};
     return {CKqData::ParentCode(code), code};
+}
+
+bool CAccountDirectory::IsReferenced(const QString& code) const {
+    CZwSubt account(m_nBook);
+    account.m_strValues[CZwSubt::KNO] = code;
+    return account.IsReferenced(m_pDB);
+}
+
+bool CAccountDirectory::CanDeleteAccount(const QString& code, QString& refusal) const {
+    CZwSubt account(m_nBook);
+    account.m_strValues[CZwSubt::KNO] = code;
+    account.ParseFields();
+    return account.CanDelete(m_pDB, refusal) != 0;
+}
+
+void CAccountDirectory::DeleteAccount(const QString& code) const {
+    CZwSubt account(m_nBook);
+    account.m_strValues[CZwSubt::KNO] = code;
+    if (account.DeleteIfAllowed(m_pDB, false))
+        CKqLogTask(ModuleNo(), kAccountsCategory, QStringLiteral("删除科目：") + code);
+}
+
+bool CAccountDirectory::PasteAccount(fw::Database* source, const QString& sourceCode,
+                                     const QString& newCode, bool cut) const {
+    CZwSubt from(m_nBook);
+    from.m_strValues[CZwSubt::KNO] = sourceCode;
+    CZwSubt account(m_nBook);
+    QString finalCode = newCode;
+    if (cut && source == m_pDB) {
+        if (from.ReadByQuery(m_pDB, 0) == 0) return false;
+        account.Assign(from);
+        account.m_strValues[CZwSubt::KNO] = newCode;
+        account.m_lValues[CZwSubt::CLAS] = CKqData::CodeLevel(newCode);
+        if (!account.Modify(m_pDB, from, true)) return false;
+    } else {
+        cut = false;
+        account.m_strValues[CZwSubt::KNO] = newCode;
+        if (!account.CopyRecord(m_pDB, source, from, true)) return false;
+        finalCode = account.m_strValues.at(CZwSubt::KNO);
+        if (IsMainBook()) {
+            // A copy carries no link of the voucher generator.
+            const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), finalCode);
+            m_pDB->execute(QStringLiteral("Update %1 Set OP='0',K0='',K1='',DW='' Where %2 And "
+                                          "(OP Is Null Or OP<>'0')")
+                               .arg(ChartTable(), tree.sql),
+                           tree.params);
+        }
+    }
+    CKqLogTask(ModuleNo(), kAccountsCategory,
+               (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
+                   QStringLiteral("科目：") + sourceCode + QStringLiteral("->") + finalCode);
+    return true;
 }
 
 QString CAccountDirectory::EditRight() const {

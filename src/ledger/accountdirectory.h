@@ -14,8 +14,13 @@ class Database;
 // accounts can be walked into, where the list starts, the commands a
 // selection and the operator's right allow, and the query mode's months.
 //
-// Errors. ReadLevel, CodeExists, IsLeafCode, CanOpenCode and ResolveStart
-// throw fw::DbError; the rest touch no database. Nothing is shown.
+// Deleting and pasting accounts also live here, each with its log entry.
+//
+// Errors. ReadLevel, CodeExists, IsLeafCode, CanOpenCode, ResolveStart,
+// IsReferenced, CanDeleteAccount, DeleteAccount and PasteAccount throw
+// fw::DbError (a delete or a paste that fails part-way leaves the chart as it
+// was); the rest touch no database. PasteAccount shows the coded record's
+// refusals through the interaction seam; nothing else is shown.
 class CAccountDirectory {
 public:
     enum class Mode { Maintain, OpeningBalances, Query };
@@ -59,6 +64,9 @@ public:
     // The sub-accounts of a parent (the first level for an empty parent) in
     // code order, with their texts in this mode.
     Level ReadLevel(const QString& parent) const;
+    // A number with `most` decimals, trailing zeros dropped down to `least`,
+    // without separators.
+    static QString DecimalText(double value, int least, int most);
     // A total as the totals row shows it: width 17, two decimals.
     static QString TotalText(double value);
 
@@ -72,6 +80,23 @@ public:
     // A start code without its trailing "-": the level the list opens on
     // and the account selected there.
     Start ResolveStart(QString code) const;
+
+    // Whether lines, cards or links still refer to the account or below it.
+    bool IsReferenced(const QString& code) const;
+    // Whether the account may go; else the refusal to show: the code in
+    // quotes and "已被引用，不能删除！" or "已不存在！".
+    bool CanDeleteAccount(const QString& code, QString& refusal) const;
+    // Deletes the account with its sub-accounts and logs "删除科目：".
+    void DeleteAccount(const QString& code) const;
+    // Pastes an account of the source data file (this one or another)
+    // under a new code: a cut moves it with its sub-accounts, a copy copies
+    // them, and a copy in the main book keeps no voucher generator link.
+    // Logs "移动：科目：" or "复制：科目：" with both codes; false when the
+    // chart refused it.
+    bool PasteAccount(fw::Database* source, const QString& sourceCode, const QString& newCode,
+                      bool cut) const;
+    // The module whose rights and log the book's accounts fall under.
+    int ModuleNo() const { return IsMainBook() ? 1 : 2; }
 
     // Right "11" of the book's module: "0111" or "0211".
     QString EditRight() const;

@@ -1,6 +1,7 @@
 #include "ui/kqcatalogdlg.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -130,6 +131,10 @@ void CKqCatalogList::OnGoBack() {
 
 void CKqCatalogList::OnGoForward() {
     m_pDialog->GoForward();
+}
+
+bool CKqCatalogList::DispatchCommand(fw::CommandId id) {
+    return m_pDialog->OnListCommand(id) || CKqListCtrl::DispatchCommand(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +300,11 @@ void CKqCatalogDlg::Paste() {
     bool cut = false;
     if (ReadClipboardRows(codes, &cut) <= 0 || codes.isEmpty()) return;
     const QString sourceName = m_list->sourceDatabaseName();
-    const bool ownFile = m_pDB && sourceName == m_pDB->path();
+    // The same file however its path was written.
+    const bool ownFile =
+        m_pDB && (sourceName == m_pDB->path() ||
+                  (!sourceName.isEmpty() && QFileInfo(sourceName).canonicalFilePath() ==
+                                                QFileInfo(m_pDB->path()).canonicalFilePath()));
     // Rows of another data file are copied; that file is never changed.
     if (!ownFile) cut = false;
 

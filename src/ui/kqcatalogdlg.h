@@ -45,6 +45,8 @@ public:
     void OnEditPaste() override;
     void OnGoBack() override;
     void OnGoForward() override;
+    // A command of the dialog's own (one its menu added) goes to the dialog.
+    bool DispatchCommand(fw::CommandId id) override;
 
 private:
     CKqCatalogDlg* m_pDialog;
@@ -81,7 +83,8 @@ public:
     int mode() const { return m_nMode; }
 
     // The walks and commands of the list (also what its keys and menu run).
-    void OpenItem();
+    // Opening walks into the item or picks it, by mode.
+    virtual void OpenItem();
     void GoForward();
     void GoBack();
     void NewItems();
@@ -92,6 +95,9 @@ public:
 
     // --- what a derived dialog supplies
     virtual bool IsCommandAllowed(fw::CommandId id);
+    // Runs a command of the list that the dialog itself adds; false when it
+    // is none of its own.
+    virtual bool OnListCommand(fw::CommandId) { return false; }
     virtual void InitColumns() {}
     virtual void FillList() {}
     virtual void PrepareListMenu(QMenu* popup) {}

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 
+#include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzview.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
@@ -322,6 +323,39 @@ TEST_F(VoucherCommandsTest, FilledLinesGoBeforeTheCurrentRowAsIfTyped) {
     // The current row is the one the lines went before.
     EXPECT_EQ(view->CurrentCell(), (CKqCellRef{4, 0, "TEXT"}));
     EXPECT_TRUE(view->IsChanged());
+}
+
+// F2 on an account cell picks the account into the cell; elsewhere the
+// directory only browses and the voucher stays as it was.
+TEST_F(VoucherCommandsTest, TheAccountDirectoryFillsTheAccountCellItWasOpenedFrom) {
+    OpenNew();
+    const int column = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+    ASSERT_GE(column, 0);
+    view->SetCurrentCell(0, column, 0, "TEXT");
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        EXPECT_EQ(d.mode(), 1);
+        d.list()->clearSelection();
+        d.list()->SelectItems({"1002"});
+        d.pressOk();  // walks into 1002
+        ASSERT_FALSE(d.hasEnded());
+        d.list()->clearSelection();
+        d.list()->SelectItems({"1002-02"});
+        d.pressOk();
+    });
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_KEY_F2));
+    QString text, type;
+    int width = 0, decimals = 0;
+    ASSERT_TRUE(doc->GetCellValue(0, column, "TEXT", text, type, width, decimals));
+    EXPECT_EQ(text.trimmed(), "1002-02");
+
+    view->SetCurrentCell(0, 0, 0, "TEXT");
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        EXPECT_EQ(d.mode(), 0);
+        d.pressCancel();
+    });
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_ACCOUNTS));
+    ASSERT_TRUE(doc->GetCellValue(0, column, "TEXT", text, type, width, decimals));
+    EXPECT_EQ(text.trimmed(), "1002-02");
 }
 
 }  // namespace

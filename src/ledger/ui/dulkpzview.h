@@ -93,6 +93,9 @@ public:
     // one; nonzero when another voucher is shown.
     int MoveToVoucher(int previous);
     void OnKeyF2();
+    // The account directory: on an editable account cell it picks the cell's
+    // account, elsewhere it only browses.
+    void OnAccountDirectory();
     void OnMakeLargestNumber() { MakeVoucherNumber(1); }
     void OnMakeFreeNumber();
     void OnPreviousVoucher() { MoveToVoucher(0); }

@@ -10,6 +10,8 @@
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
+
+#include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -49,6 +51,7 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
     static const auto table = [this] {
         fw::CommandTableOf<View> t(CForthView::commandTable());
         t.on(res::ID_ZW_KEY_F2, &View::OnKeyF2)
+            .on(res::ID_ZW_ACCOUNTS, &View::OnAccountDirectory)
             .on(res::ID_ZW_LARGEST_NUMBER, &View::OnMakeLargestNumber)
             .on(res::ID_ZW_FREE_NUMBER, &View::OnMakeFreeNumber)
             .on(res::ID_KQ_GO_BACK, &View::OnPreviousVoucher)
@@ -144,6 +147,23 @@ void CDulkpzView::OnKeyF2() {
         MakeVoucherNumber(0);
     else
         fw::runCommand(*this, res::ID_ZW_ACCOUNTS);
+}
+
+void CDulkpzView::OnAccountDirectory() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    const bool pick = m_cur.region == kText && !doc->IsReadOnly() &&
+                      FieldOf(m_cur.column) == CDulkpzDoc::FieldAccount;
+    const QString preset = pick ? ReadCurrentText().trimmed() : QString();
+    CAccountDirDlg dlg(1, doc->m_pDB, pick ? 1 : 0, preset);
+    if (dlg.DoModal() != fw::IDOK || !pick) return;
+    const QString code = dlg.chosenCode();
+    doc->SetCellValue(m_cur.row, m_cur.column, m_cur.region, code);
+    OnCellCommitted(code, m_cur.row, m_cur.column, m_cur.region);
+    OnCellEntered(m_cur.row, m_cur.column, m_cur.region);
+    RefreshCurrentCell();
+    UpdateCell(m_cur);
+    SetChanged(true);
 }
 
 void CDulkpzView::OnMakeFreeNumber() {

@@ -1,5 +1,7 @@
 #include "ledger/ui/entrytemplateeditdlg.h"
 
+#include "ledger/ui/accountdirdlg.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -197,6 +199,10 @@ CTemplateLineEditDlg::CTemplateLineEditDlg(fw::Database* db, const QString& temp
     grid->addWidget(m_summary, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("会计科目"), this), 2, 0);
     grid->addWidget(m_account, 2, 1);
+    auto* browse = new QPushButton(QStringLiteral("…"), this);
+    browse->setAutoDefault(false);
+    grid->addWidget(browse, 2, 2);
+    setControlId(browse, kBrowseAccountId);
     layout->addLayout(grid);
     auto* optionRow = new QHBoxLayout;
     optionRow->addWidget(new QLabel(QStringLiteral("若此科目有子目，则取它的"), this));
@@ -235,6 +241,18 @@ QStringList CTemplateLineEditDlg::NamedAccountCodes(const QString& pattern) {
             codes << code;
     }
     return codes;
+}
+
+const fw::CommandTable* CTemplateLineEditDlg::commandTable() const {
+    using D = CTemplateLineEditDlg;
+    static const auto table = fw::CommandTableOf<D>(CKqRecordDlg::commandTable())
+                                  .on(kBrowseAccountId, &D::OnBrowseAccount);
+    return &table;
+}
+
+void CTemplateLineEditDlg::OnBrowseAccount() {
+    CAccountDirDlg dlg(1, m_db, 3, m_account->text());
+    if (dlg.DoModal() == fw::IDOK) m_account->setText(dlg.chosenCode());
 }
 
 bool CTemplateLineEditDlg::OnInitDialog() {

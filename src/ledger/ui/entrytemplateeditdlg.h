@@ -77,6 +77,7 @@ public:
     static constexpr int kQuantityId = 1025;
     static constexpr int kAllSubAccountsId = 1036;
     static constexpr int kUsedSubAccountsId = 1037;
+    static constexpr int kBrowseAccountId = 1027;
 
     CTemplateLineEditDlg(fw::Database* db, const QString& templateNumber,
                          CEntryTemplateLine& record, int mode, QWidget* parent = nullptr);
@@ -94,6 +95,10 @@ public:
     // The account codes a pattern names outright: its ";"-parts of digits
     // and "-" only; none for an expression (a text with a quote).
     static QStringList NamedAccountCodes(const QString& pattern);
+
+    // The … button: the account chosen in the account directory.
+    void OnBrowseAccount();
+    const fw::CommandTable* commandTable() const override;
 
 protected:
     bool OnInitDialog() override;

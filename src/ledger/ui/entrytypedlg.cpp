@@ -1,5 +1,7 @@
 #include "ledger/ui/entrytypedlg.h"
 
+#include "ledger/ui/accountdirdlg.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -273,12 +275,8 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(int mode, const QString& code, fw::Database
     m_reverseUse->addItems(
         {QStringLiteral("禁止使用"), QStringLiteral("分录取数"), QStringLiteral("不指定")});
 
-    // The account buttons wait for the account directory's choice of
-    // several accounts; until then the patterns are typed.
     auto* debitAccounts = new QPushButton(QStringLiteral("..."), this);
     auto* creditAccounts = new QPushButton(QStringLiteral("..."), this);
-    debitAccounts->setEnabled(false);
-    creditAccounts->setEnabled(false);
 
     auto* layout = new QGridLayout(this);
     const auto addRow = [this, layout](int row, const char* label, QWidget* field,
@@ -311,6 +309,26 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(int mode, const QString& code, fw::Database
     setControlId(creditAccounts, kCreditAccountsId);
     setControlId(ok, fw::IDOK);
     setControlId(cancel, fw::IDCANCEL);
+}
+
+const fw::CommandTable* CEntryTypeEditDlg::commandTable() const {
+    using D = CEntryTypeEditDlg;
+    static const auto table = fw::CommandTableOf<D>(CKqRecordDlg::commandTable())
+                                  .on(kDebitAccountsId, &D::OnDebitAccounts)
+                                  .on(kCreditAccountsId, &D::OnCreditAccounts);
+    return &table;
+}
+
+void CEntryTypeEditDlg::OnAccountButton(bool debit) {
+    CKqEdit* side = debit ? m_debit : m_credit;
+    CAccountDirDlg dlg(1, m_db, 2, QString());
+    dlg.m_bAcceptOnOpen = true;
+    if (dlg.DoModal() == fw::IDOK && !dlg.chosenCodes().isEmpty()) {
+        QString pattern = side->text();
+        if (!pattern.isEmpty() && !pattern.endsWith(u';')) pattern += u';';
+        side->setText(pattern + dlg.chosenCodes().join(u';'));
+    }
+    side->setFocus();
 }
 
 bool CEntryTypeEditDlg::OnInitDialog() {

@@ -104,11 +104,19 @@ public:
     QComboBox* useCombo() const { return m_use; }
     QComboBox* reverseUseCombo() const { return m_reverseUse; }
 
+    // 1044 and 1045: the accounts chosen in the account directory added to
+    // that side's pattern.
+    void OnAccountButton(bool debit);
+    const fw::CommandTable* commandTable() const override;
+
 protected:
     bool OnInitDialog() override;
     bool CheckAndSave() override;
 
 private:
+    void OnDebitAccounts() { OnAccountButton(true); }
+    void OnCreditAccounts() { OnAccountButton(false); }
+
     int m_nMode;
     QString m_strCode;
     fw::Database* m_db;

@@ -214,3 +214,37 @@ TEST(AccountDirectory, CommandsFollowTheEditRightAndTheSelection) {
 }
 
 }  // namespace
+
+TEST(AccountDirectory, DeletingRefusesAnAccountInUseAndTakesTheTreeOtherwise) {
+    DirectoryBook book;
+    book.Line("1002-01-01-01-01", 1, 300);
+    CAccountDirectory dir(1, &book.db, 0, false, false);
+    QString refusal;
+    EXPECT_FALSE(dir.CanDeleteAccount("1002-01", refusal));
+    EXPECT_EQ(refusal, "“1002-01”已被引用，不能删除！");
+    EXPECT_TRUE(dir.IsReferenced("1002-01"));
+
+    book.db.execute("DELETE FROM P0");
+    ASSERT_TRUE(dir.CanDeleteAccount("1002-01", refusal));
+    dir.DeleteAccount("1002-01");
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '1002-01*'"), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO='1002-02'"), 1);
+}
+
+TEST(AccountDirectory, APastedCopyKeepsNoGeneratorLinkAndACutMovesTheTree) {
+    DirectoryBook book;
+    book.db.execute("UPDATE SUBT SET OP='1',K0='A',K1='B',DW='C' WHERE KNO Like '1002-01*'");
+    CAccountDirectory dir(1, &book.db, 0, false, false);
+    ASSERT_TRUE(dir.PasteAccount(&book.db, "1002-01", "2101-01", false));
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '2101-01*'"), 5);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '2101-01*' AND (OP<>'0' OR "
+                         "K0<>'' OR K1<>'' OR DW<>'')"),
+              0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '1002-01*' AND OP='1'"), 5)
+        << "the source keeps its links";
+
+    ASSERT_TRUE(dir.PasteAccount(&book.db, "2101-01", "5101-01", true));
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '2101-01*'"), 0);
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '5101-01*'"), 5);
+    EXPECT_EQ(book.Count("SELECT CLAS FROM SUBT WHERE KNO='5101-01-01-01-01'"), 5);
+}

@@ -1,0 +1,121 @@
+#include "ledger/openingbalance.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "ledger/zwsubt.h"
+#include "platform/db/recordset.h"
+#include "shell/kqenvironment.h"
+#include "shell/kqperiodlist.h"
+#include "shell/operatorhost.h"
+
+namespace {
+
+// An opening line: no voucher number.
+const QString kOpeningLine = QStringLiteral("(CER Is Null Or Trim(CER)='')");
+
+bool NoAuxiliary(const QString& kind) {
+    return kind.isEmpty() || kind == QLatin1String("0");
+}
+
+// The first day of accounting month 1 as stored, empty when it is no
+// eight-character date.
+QString FirstDayOfYear(fw::Database* db) {
+    CKqPeriodList calendar;
+    LoadCalendar(calendar, db);
+    for (const CKqPeriod& period : std::as_const(calendar))
+        if (period.m_nNumber == 1)
+            return period.m_strValue.size() == 8 ? period.m_strValue : QString();
+    return {};
+}
+
+}  // namespace
+
+QString COpeningBalance::LineTable() const {
+    return CZwSubt(m_nBook).LineTable();
+}
+
+QString COpeningBalance::Summary(bool previousYearExists) {
+    return previousYearExists ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
+}
+
+int COpeningBalance::Read(const QString& code, fw::Database* db) {
+    m_dQuantity = 0;
+    m_dAmount = 0;
+    fw::Recordset rs(*db);
+    rs.open(QStringLiteral("Select F,MY,NU From %1 Where RTrim(KNO)=? And %2")
+                .arg(LineTable(), kOpeningLine),
+            {code});
+    if (rs.isEOF()) return 0;
+    m_dAmount = rs.getDouble(1);
+    m_dQuantity = rs.getDouble(2);
+    return rs.getLong(0);
+}
+
+void COpeningBalance::ReadForAccounts(const QString& parent, const CKqDataArray& accounts,
+                                      QVector<COpeningBalance>& result, fw::Database* db,
+                                      int book) {
+    const qsizetype first = result.size();
+    QHash<QString, qsizetype> index;  // the first listed account of a code
+    for (const CKqData& account : accounts) {
+        const QString code = account.m_strValues.at(CZwSubt::KNO);
+        if (!index.contains(code)) index.insert(code, result.size());
+        result.append(COpeningBalance(book));
+    }
+    fw::BoundSql sql(QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From %1 Where %2")
+                         .arg(CZwSubt(book).LineTable(), kOpeningLine));
+    if (!parent.isEmpty()) {
+        sql += QStringLiteral(" And ");
+        sql += CodeTreeCondition(QStringLiteral("KNO"), parent, QStringLiteral("-"));
+    }
+    sql += QStringLiteral(" Group By RTrim(KNO) Order By RTrim(KNO)");
+    fw::Recordset rs(*db);
+    for (rs.open(sql.sql, sql.params); !rs.isEOF(); rs.moveNext()) {
+        // The line goes to the first listed account that is its code or
+        // lies above it.
+        const QString code = rs.getText(0);
+        qsizetype target = -1;
+        for (qsizetype end = 0; end >= 0 && end <= code.size();) {
+            end = code.indexOf(u'-', end + 1);
+            const auto found = index.constFind(end < 0 ? code : code.left(end));
+            if (found != index.constEnd() && (target < 0 || *found < target)) target = *found;
+            if (end < 0) break;
+        }
+        if (target < 0) continue;
+        result[target].m_dAmount += rs.getDouble(1);
+        result[target].m_dQuantity += rs.getDouble(2);
+    }
+    for (qsizetype i = first; i < result.size(); ++i)
+        if (NoAuxiliary(accounts.at(i - first).m_strValues.at(CZwSubt::FZ)))
+            result[i].m_dQuantity = 0;
+}
+
+int COpeningBalance::Write(const QString& code, int direction, double quantity, double amount,
+                           fw::Database* db) {
+    const QString date = FirstDayOfYear(db);
+    if (date.isEmpty()) return 0;
+    QString operatorNo;
+    bool previousYear = false;
+    if (OperatorHost* host = RunningOperator()) {
+        CKqEnvironment& env = host->GetOperatorEnvironment();
+        operatorNo = env.GetOperatorNo();
+        previousYear = !env.GetYearFilePath(true).isEmpty();
+    }
+    const QString table = LineTable();
+    const QString remove =
+        QStringLiteral("Delete From %1 Where RTrim(KNO)=? And %2").arg(table, kOpeningLine);
+    fw::Transaction transaction(*db);
+    db->execute(remove, {code});
+    const QString parent = CKqData::ParentCode(code);
+    if (!parent.isEmpty()) db->execute(remove, {parent});
+    if (std::fabs(quantity) + std::fabs(amount) > 0.0001) {
+        db->execute(
+            QStringLiteral("Insert Into %1 (T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values (?,'    ',0,?,?,?,?,?,'4','01',?,'0','0')")
+                .arg(table),
+            {date, Summary(previousYear), code, direction >= 0 ? 1 : -1,
+             std::round(amount * 100) / 100, std::round(quantity * 10000) / 10000, operatorNo});
+    }
+    transaction.commit();
+    return 1;
+}

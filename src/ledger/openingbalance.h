@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "base/kqdata.h"
+
+namespace fw {
+class Database;
+}
+
+// The opening balance of one account: the signed amount (debit positive)
+// and quantity or foreign amount of its opening lines, the lines of the
+// book's line table (P0, or PX of the second book) that belong to no
+// voucher. A line is an opening line when its CER is null, empty or blanks
+// only, whoever wrote it. Only accounts without sub-accounts carry opening
+// lines; a parent's balance is the sum of its sub-accounts'.
+//
+// Errors. Read, ReadForAccounts and Write throw fw::DbError; Write runs its
+// delete and insert in one transaction, so that a failure leaves the
+// previous lines. Nothing is shown.
+class COpeningBalance {
+public:
+    explicit COpeningBalance(int book = 1) : m_nBook(book == 1 ? 1 : 0) {}
+
+    int m_nBook;  // 1 the main book (P0), 0 the second (PX)
+    double m_dQuantity = 0;
+    double m_dAmount = 0;
+
+    QString LineTable() const;
+
+    // The direction of the account's opening line (1 debit, -1 credit), 0
+    // without one; its amount and quantity as stored (the first line's when
+    // there are several).
+    int Read(const QString& code, fw::Database* db);
+
+    // One balance per account appended to `result`, in the accounts' order:
+    // the signed sums of the opening lines of the account and its
+    // sub-accounts, read from the parent's tree (the whole book for an empty
+    // parent). An account without quantity or foreign-currency accounting
+    // (FZ "0" or empty) keeps quantity 0.
+    static void ReadForAccounts(const QString& parent, const CKqDataArray& accounts,
+                                QVector<COpeningBalance>& result, fw::Database* db, int book = 1);
+
+    // Replaces the opening lines of the account, and removes any its parent
+    // still has, by one line of the direction, quantity and amount (none
+    // when both are zero). 0, and nothing written, when the calendar has no
+    // first day of month 1; else 1. The line's operator is the running
+    // operator and its summary says whether last year's file exists.
+    int Write(const QString& code, int direction, double quantity, double amount, fw::Database* db);
+
+    // The summary of a written line.
+    static QString Summary(bool previousYearExists);
+};

@@ -1,0 +1,304 @@
+// The account directory through its window: a bookkeeper builds a chart of
+// five levels with its opening balances in a new year file, the directory's
+// modes and the operator's right decide what may be done, accounts come
+// from another year file, and the dialogs that pick accounts read back the
+// choice.
+#include "ledger/ui/accountdirdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "base/ui/kqclipboard.h"
+#include "ledger/entrytemplate.h"
+#include "ledger/ledgertables.h"
+#include "ledger/ui/accounteditdlg.h"
+#include "ledger/ui/accountpropdlg.h"
+#include "ledger/ui/entrytemplateeditdlg.h"
+#include "ledger/ui/entrytypedlg.h"
+#include "ledger/voucherhead.h"
+#include "ledgerapp.h"
+#include "res/commandids.h"
+#include "shell/yeardatafile.h"
+#include "support/scriptedinteraction.h"
+#include "ui/kqedit.h"
+
+namespace {
+
+using kqtest::LedgerApp;
+
+// What the bookkeeper types into one account dialog.
+struct Typed {
+    QString code, name;
+    QString quantity, amount;
+    int direction = 1;
+};
+
+class AccountDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        la.grant("0111");
+        // Each account dialog takes the next typed entry; none left cancels it.
+        ui.onModal<CAccountEditDlg>([this](CAccountEditDlg& d) {
+            if (typed.isEmpty()) return;
+            const Typed t = typed.takeFirst();
+            if (!t.code.isNull()) d.codeEdit()->setText(t.code);
+            if (!t.name.isNull()) d.nameEdit()->setText(t.name);
+            if (!t.quantity.isNull()) {
+                d.quantityEdit()->setText(t.quantity);
+                d.OnQuantityOrAmountLeft();
+            }
+            if (!t.amount.isNull()) {
+                d.amountEdit()->setText(t.amount);
+                d.OnQuantityOrAmountLeft();
+            }
+            (t.direction == 1 ? d.debitButton() : d.creditButton())->setChecked(true);
+            prices << d.priceEdit()->text();
+            d.pressOk();
+        });
+    }
+    void AddAccounts(const QList<Typed>& entries) {
+        for (const Typed& t : entries) typed << t;
+    }
+    QString Account(const QString& code) {
+        return QueryScalarString(la.db(), "SELECT NA&'/'&CLAS&'/'&FZ&'/'&FZN FROM SUBT WHERE KNO=?",
+                                 {code});
+    }
+    void Select(CAccountDirDlg& dlg, const QStringList& codes) {
+        dlg.list()->clearSelection();
+        dlg.list()->SelectItems(codes);
+    }
+
+    LedgerApp la;
+    kqtest::ScriptedInteraction ui;
+    QList<Typed> typed;
+    QStringList prices;
+};
+
+TEST_F(AccountDirTest, ABookkeeperBuildsAChartWithOpeningBalances) {
+    // The chart: typed level by level, walking into each new account.
+    CAccountDirDlg chart(1, la.db(), 0, QString());
+    chart.beginModal();
+    EXPECT_EQ(chart.windowTitle(), "设置或修改账户");
+    EXPECT_TRUE(chart.rowCodes().isEmpty());
+    AddAccounts({{"1001", "库存钢材"}, {"1002", "银行存款"}});
+    chart.press(CAccountDirDlg::kNewId);
+    EXPECT_EQ(chart.rowCodes(), QStringList({"1001", "1002"}));
+    for (const QString& level : {"1002", "1002-1", "1002-1-1", "1002-1-1-1"}) {
+        Select(chart, {level});
+        chart.press(CAccountDirDlg::kForwardId);
+        ASSERT_EQ(chart.currentLevel(), level);
+        AddAccounts({{"01", "户" + level}});  // typed with a leading zero
+        chart.press(CAccountDirDlg::kNewId);
+    }
+    AddAccounts({{QString(), "第二户"}});  // the suggested code
+    chart.press(CAccountDirDlg::kNewId);
+    EXPECT_EQ(chart.rowCodes(), QStringList({"1002-1-1-1-1", "1002-1-1-1-2"}));
+    EXPECT_EQ(chart.headerText(), "1002-1-1-1  户1002-1-1");
+    EXPECT_EQ(Account("1002-1-1-1-2"), "第二户/5/0/");
+
+    // 1001 is kept in tons (dialog 862).
+    chart.ShowLevel({});
+    Select(chart, {"1001"});
+    ui.onModal<CAccountPropDlg>([](CAccountPropDlg& d) {
+        d.quantityBox()->click();
+        d.unitEdit()->setText("吨");
+        d.pressOk();
+    });
+    chart.press(CAccountDirDlg::kPropertiesId);
+    EXPECT_EQ(Account("1001"), "库存钢材/1/1/吨");
+    EXPECT_EQ(chart.rowTexts(0).at(2), "数量(吨)");
+    chart.press(CAccountDirDlg::kCloseId);
+    EXPECT_TRUE(chart.hasEnded());
+
+    // Opening balances on the lowest accounts; each parent shows the sum.
+    CAccountDirDlg opening(1, la.db(), 0, "1002-1-1-1-1", false, true);
+    opening.beginModal();
+    EXPECT_EQ(opening.currentLevel(), "1002-1-1-1");
+    typed << Typed{QString(), QString(), QString(), "300"};
+    opening.press(CAccountDirDlg::kOpenId);
+    Select(opening, {"1002-1-1-1-2"});
+    typed << Typed{QString(), QString(), QString(), "120.5", -1};
+    opening.press(CAccountDirDlg::kOpenId);
+    EXPECT_EQ(opening.totalText(CAccountDirDlg::kBalanceTotalId).trimmed(), "179.50");
+    opening.ShowLevel({});
+    typed << Typed{QString(), QString(), "10", "25"};
+    opening.press(CAccountDirDlg::kOpenId);  // 1001, the first row
+    EXPECT_EQ(prices.last(), "2.5000");
+    EXPECT_EQ(opening.rowTexts(0), QStringList({"1001", "库存钢材", "10", "2.50", "借", "25.00"}));
+    EXPECT_EQ(opening.rowTexts(1).mid(4), QStringList({"借", "179.50"}));
+    EXPECT_EQ(opening.totalText(CAccountDirDlg::kDebitTotalId).trimmed(), "204.50");
+    EXPECT_EQ(QueryScalarString(la.db(), "SELECT Trim(MRY) FROM P0 WHERE KNO='1001'"),
+              "期 初 余 额");
+
+    // A voucher against the balances leaves them as they are.
+    CVoucherHead head;
+    head.m_strDate = "20080310";
+    head.m_strMonth = "03";
+    head.m_strNumber = "0001";
+    head.m_strMaker = "101";
+    CVoucherLineArray lines;
+    for (auto [account, direction] : {std::pair{"1001", 1}, std::pair{"1002-1-1-1-1", -1}}) {
+        CVoucherLine line;
+        line.m_strSummary = "购入钢材";
+        line.m_strAccount = account;
+        line.m_nDirection = direction;
+        line.m_dAmount = 50;
+        lines.Add(line);
+    }
+    ASSERT_EQ(CVoucherHead::Save(head, lines, {}, {}, la.db()), CVoucherHead::Saved);
+    opening.ShowLevel({});
+    EXPECT_EQ(opening.rowTexts(1).mid(4), QStringList({"借", "179.50"}));
+
+    EXPECT_TRUE(la.logNotes().contains("增加科目：第二户(1002-1-1-1-2)"));
+    EXPECT_TRUE(la.logNotes().contains("将(1001)的期初余额修改成：25"));
+    EXPECT_TRUE(la.logNotes().contains("修改科目：1001的属性。"));
+
+    // With last year's file beside it a written line says so.
+    QFile lastYear(la.dir.file("2007.zwd"));
+    ASSERT_TRUE(lastYear.open(QIODevice::WriteOnly));
+    lastYear.close();
+    typed << Typed{QString(), QString(), "10", "30"};
+    opening.press(CAccountDirDlg::kOpenId);
+    EXPECT_EQ(
+        QueryScalarString(la.db(), "SELECT Trim(MRY) FROM P0 WHERE KNO='1001' AND CER='    '"),
+        "上 年 结 转");
+}
+
+TEST_F(AccountDirTest, TheModesAndTheRightDecideWhatMayBeDone) {
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1001','现金',1,'0','0')");
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1001-01','零钱',2,'0','0')");
+    using D = CAccountDirDlg;
+    const struct {
+        const char* mode;
+        bool query, opening, right;
+        const char* caption;
+        bool periodShown, totalsShown;
+    } cases[] = {
+        {"maintenance", false, false, true, "设置或修改账户", false, false},
+        {"maintenance without 0111", false, false, false, "设置或修改账户", false, false},
+        {"opening balances", false, true, true, "设置修改账户、调整年初账户余额", false, true},
+        {"opening balances without 0111", false, true, false, "设置修改账户、调整年初账户余额",
+         false, true},
+        {"query", true, false, true, "查询选取账户", true, false},
+        {"query without 0111", true, true, false, "查询选取账户", true, false},
+    };
+    for (const auto& c : cases) {
+        la.db()->execute("DELETE FROM PWR WHERE PWR='0111'");
+        if (c.right) la.grant("0111");
+        la.app.GetEnvironment().LoadRights();
+        D dlg(1, la.db(), 3, "1001", c.query, c.opening);
+        dlg.m_strPeriod = "20080112";
+        dlg.beginModal();
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), c.caption) << c.mode;
+        EXPECT_EQ(dlg.control(D::kStartMonthId)->isVisible(), c.periodShown) << c.mode;
+        EXPECT_EQ(dlg.control(D::kDebitTotalId)->isVisible(), c.totalsShown) << c.mode;
+        for (int id : {D::kNewId, D::kModifyId, D::kDeleteId, D::kPropertiesId})
+            EXPECT_EQ(dlg.control(id)->isEnabled(), c.right) << c.mode << " " << id;
+        const QList<std::pair<unsigned, bool>> commands = {
+            {res::ID_KQ_NEW, c.right},    {res::ID_KQ_MODIFY, c.right},
+            {res::ID_KQ_DELETE, c.right}, {res::ID_KQ_PROPERTIES, c.right},
+            {res::ID_EDIT_CUT, c.right},  {res::ID_KQ_OPEN, true},
+            {res::ID_EDIT_COPY, true},    {res::ID_KQ_GO_FORWARD, true}};
+        for (auto [id, enabled] : commands)
+            EXPECT_EQ(dlg.list()->IsCommandEnabled(id), enabled) << c.mode << " " << id;
+        // Without the right the steps refuse even when reached directly.
+        if (!c.right) {
+            QString code = "1001";
+            EXPECT_FALSE(dlg.EditItem(code, true));
+            EXPECT_FALSE(dlg.CanDelete("1001"));
+        }
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(AccountDirTest, TheQueryModeChecksItsMonthsAndHandsBackItsChoices) {
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1001','现金',1,'0','0')");
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1002','银行',1,'0','0')");
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1002-01','工行',2,'0','0')");
+    CAccountDirDlg dlg(1, la.db(), 3, "1002", true, false, true);
+    dlg.m_strPeriod = "20080312";
+    dlg.beginModal();
+    dlg.show();
+    auto* start = static_cast<QLineEdit*>(dlg.control(CAccountDirDlg::kStartMonthId));
+    EXPECT_EQ(start->text(), "03");
+    EXPECT_TRUE(dlg.control(CAccountDirDlg::kMultiColumnId)->isVisible()) << "1002 has levels";
+    start->setText("13");
+    dlg.press(CAccountDirDlg::kOpenId);
+    EXPECT_FALSE(dlg.hasEnded());
+    EXPECT_EQ(ui.messageTexts().last(), "起始月份必须在1～12之内，请重输！");
+    start->setText("1");
+    dlg.press(CAccountDirDlg::kOpenId);
+    ASSERT_TRUE(dlg.hasEnded());
+    EXPECT_EQ(dlg.startMonth(), "01");
+    EXPECT_EQ(dlg.endMonth(), "12");
+    EXPECT_EQ(dlg.chosenCode(), "1002");
+    EXPECT_EQ(dlg.accountText(), "1002");
+    EXPECT_TRUE(dlg.includeUnreviewed());
+}
+
+TEST_F(AccountDirTest, AccountsOfAnotherYearFileArriveWithoutGeneratorLinks) {
+    const QString otherPath = la.dir.file("2007.zwd");
+    {
+        fw::Database other;
+        other.create(otherPath);
+        CreateShellTables(&other);
+        InsertShellDefaults(&other, 2007, {});
+        CreateLedgerTables(&other);
+        for (const char* code : {"6001", "6001-01"})
+            other.execute(
+                "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,K0) VALUES(?,'主营业务收入',?,'1','0','X')",
+                {QString(code), int(QString(code).count('-') + 1)});
+    }
+    ASSERT_TRUE(
+        PutRowsOnClipboard(true, otherPath, {"6001"}, CAccountDirDlg::kMainClipboardFormat));
+    CAccountDirDlg dlg(1, la.db(), 0, QString());
+    dlg.beginModal();
+    ASSERT_TRUE(dlg.list()->SendCommand(res::ID_EDIT_PASTE));
+    EXPECT_EQ(dlg.rowCodes(), QStringList({"6001"}));
+    EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT WHERE OP='0' AND K0=''"), 2);
+    EXPECT_TRUE(la.logNotes().contains("复制：科目：6001->6001"))
+        << "a cut of another file is a copy";
+    fw::Database other;
+    other.open(otherPath, true);
+    EXPECT_EQ(QueryScalarLong(&other, "SELECT Count(*) FROM SUBT"), 2) << "the source is untouched";
+}
+
+TEST_F(AccountDirTest, DialogsThatPickAccountsReadBackTheChoice) {
+    for (const char* code : {"1001", "1002", "1002-01", "2101"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',?,'0','0')",
+                         {QString(code), int(QString(code).count('-') + 1)});
+    // The entry-type dialog chooses several accounts at once and adds them
+    // to the side's pattern.
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        EXPECT_EQ(d.mode(), 2);
+        d.list()->SelectItems({"1001", "2101"});
+        d.pressOk();
+    });
+    CEntryTypeEditDlg type(1, QString(), la.db());
+    type.beginModal();
+    type.debitEdit()->setText("1009");
+    type.press(CEntryTypeEditDlg::kDebitAccountsId);
+    EXPECT_EQ(type.debitEdit()->text(), "1009;1001;2101");
+
+    // The template line takes the account opened in the directory.
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        EXPECT_EQ(d.mode(), 3);
+        EXPECT_EQ(d.currentLevel(), "1002");
+        d.list()->SelectItems({"1002-01"});
+        d.pressOk();
+    });
+    CEntryTemplateLine record;
+    record.account = "1002-01";
+    CTemplateLineEditDlg line(la.db(), "1", record, 0);
+    line.beginModal();
+    line.press(CTemplateLineEditDlg::kBrowseAccountId);
+    EXPECT_EQ(line.accountEdit()->text(), "1002-01");
+}
+
+}  // namespace
