@@ -105,8 +105,10 @@ void BM_DirectoryLevelPlain(benchmark::State& state) {
     const std::string level = kLevels[state.range(0)];
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(h,
-                       "SELECT KNO,NA,FZ,FZN,DL,DLF,DLW FROM SUBT WHERE CLAS=?1 AND "
-                       "(?2='' OR KNO LIKE ?2||'-%') ORDER BY KNO",
+                       level.empty() ? "SELECT KNO,NA,FZ,FZN,DL,DLF,DLW FROM SUBT WHERE CLAS=?1 "
+                                       "AND ?2='' ORDER BY KNO"
+                                     : "SELECT KNO,NA,FZ,FZN,DL,DLF,DLW FROM SUBT WHERE CLAS=?1 "
+                                       "AND KNO>?2||'-' AND KNO<?2||'.' ORDER BY KNO",
                        -1, &stmt, nullptr);
     const int clas = level.empty() ? 1 : int(std::count(level.begin(), level.end(), '-')) + 2;
     for (auto _ : state) {
@@ -136,9 +138,11 @@ void BM_OpeningBalanceLevelPlain(benchmark::State& state) {
     const std::string level = kLevels[state.range(0)];
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(h,
-                       "SELECT KNO,Sum(F*MY),Sum(F*NU) FROM P0 WHERE (CER IS NULL OR "
-                       "trim(CER)='') AND (?1='' OR KNO=?1 OR KNO LIKE ?1||'-%') "
-                       "GROUP BY KNO ORDER BY KNO",
+                       level.empty() ? "SELECT KNO,Sum(F*MY),Sum(F*NU) FROM P0 WHERE (CER IS "
+                                       "NULL OR trim(CER)='') AND ?1='' GROUP BY KNO"
+                                     : "SELECT KNO,Sum(F*MY),Sum(F*NU) FROM P0 WHERE (CER IS "
+                                       "NULL OR trim(CER)='') AND (KNO=?1 OR (KNO>?1||'-' AND "
+                                       "KNO<?1||'.')) GROUP BY KNO",
                        -1, &stmt, nullptr);
     for (auto _ : state) {
         sqlite3_bind_text(stmt, 1, level.c_str(), -1, SQLITE_STATIC);

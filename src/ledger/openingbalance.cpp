@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "base/kqdbset.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
 #include "shell/kqenvironment.h"
@@ -13,6 +14,28 @@ namespace {
 
 // An opening line: no voucher number.
 const QString kOpeningLine = QStringLiteral("(CER Is Null Or Trim(CER)='')");
+// The same as two tests that an index on CER can serve: a null number, and
+// a number below "!" (where every text of blanks sorts) that trims to nothing.
+const QString kNullNumber = QStringLiteral("CER Is Null");
+const QString kBlankNumber = QStringLiteral("CER<'!' And Trim(CER)=''");
+
+// The month values (TT) of the line table, each found by one seek of its
+// index; `nullMonth` tells whether lines without one exist.
+fw::SqlParams MonthValues(fw::Database* db, const QString& table, bool* nullMonth) {
+    fw::SqlParams months;
+    fw::Recordset rs(*db);
+    rs.open(QStringLiteral("Select Min(TT) From %1").arg(table));
+    while (!rs.isEOF() && !rs.isNull(0)) {
+        const QString month = rs.getText(0);
+        months << month;
+        rs.close();
+        rs.open(QStringLiteral("Select Min(TT) From %1 Where TT>?").arg(table), {month});
+    }
+    rs.close();
+    *nullMonth = QueryScalarLong(
+                     db, QStringLiteral("Select Count(*) From %1 Where TT Is Null").arg(table)) > 0;
+    return months;
+}
 
 bool NoAuxiliary(const QString& kind) {
     return kind.isEmpty() || kind == QLatin1String("0");
@@ -62,28 +85,50 @@ void COpeningBalance::ReadForAccounts(const QString& parent, const CKqDataArray&
         if (!index.contains(code)) index.insert(code, result.size());
         result.append(COpeningBalance(book));
     }
-    fw::BoundSql sql(QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From %1 Where %2")
-                         .arg(CZwSubt(book).LineTable(), kOpeningLine));
-    if (!parent.isEmpty()) {
-        sql += QStringLiteral(" And ");
-        sql += CodeTreeCondition(QStringLiteral("KNO"), parent, QStringLiteral("-"));
-    }
-    sql += QStringLiteral(" Group By RTrim(KNO) Order By RTrim(KNO)");
-    fw::Recordset rs(*db);
-    for (rs.open(sql.sql, sql.params); !rs.isEOF(); rs.moveNext()) {
-        // The line goes to the first listed account that is its code or
-        // lies above it.
-        const QString code = rs.getText(0);
-        qsizetype target = -1;
-        for (qsizetype end = 0; end >= 0 && end <= code.size();) {
-            end = code.indexOf(u'-', end + 1);
-            const auto found = index.constFind(end < 0 ? code : code.left(end));
-            if (found != index.constEnd() && (target < 0 || *found < target)) target = *found;
-            if (end < 0) break;
+    const QString table = CZwSubt(book).LineTable();
+    const auto addLines = [&](const fw::BoundSql& where) {
+        fw::BoundSql sql(
+            QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From %1 Where ").arg(table));
+        sql += where;
+        sql += QStringLiteral(" Group By RTrim(KNO)");
+        fw::Recordset rs(*db);
+        for (rs.open(sql.sql, sql.params); !rs.isEOF(); rs.moveNext()) {
+            // The line goes to the first listed account that is its code or
+            // lies above it.
+            const QString code = rs.getText(0);
+            qsizetype target = -1;
+            for (qsizetype end = 0; end >= 0 && end <= code.size();) {
+                end = code.indexOf(u'-', end + 1);
+                const auto found = index.constFind(end < 0 ? code : code.left(end));
+                if (found != index.constEnd() && (target < 0 || *found < target)) target = *found;
+                if (end < 0) break;
+            }
+            if (target < 0) continue;
+            result[target].m_dAmount += rs.getDouble(1);
+            result[target].m_dQuantity += rs.getDouble(2);
         }
-        if (target < 0) continue;
-        result[target].m_dAmount += rs.getDouble(1);
-        result[target].m_dQuantity += rs.getDouble(2);
+    };
+    if (!parent.isEmpty()) {
+        // The parent's tree is a range of the account index.
+        fw::BoundSql where(kOpeningLine + QStringLiteral(" And "));
+        where += CodeTreeCondition(QStringLiteral("KNO"), parent, QStringLiteral("-"));
+        addLines(where);
+    } else {
+        // The whole book: the (TT, CER) index serves the opening lines month
+        // value by month value, where one condition on CER would read every
+        // line of the year.
+        bool nullMonth = false;
+        const fw::SqlParams months = MonthValues(db, table, &nullMonth);
+        QStringList monthTests;
+        if (!months.isEmpty())
+            monthTests << QStringLiteral("TT In (%1)")
+                              .arg(QStringList(months.size(), QStringLiteral("?")).join(u','));
+        if (nullMonth) monthTests << QStringLiteral("TT Is Null");
+        for (const QString& months_ : std::as_const(monthTests))
+            for (const QString& number : {kNullNumber, kBlankNumber})
+                addLines(fw::BoundSql(
+                    months_ + QStringLiteral(" And ") + number,
+                    months_.startsWith(QLatin1String("TT In")) ? months : fw::SqlParams()));
     }
     for (qsizetype i = first; i < result.size(); ++i)
         if (NoAuxiliary(accounts.at(i - first).m_strValues.at(CZwSubt::FZ)))

@@ -269,6 +269,27 @@ TEST_F(AccountDirTest, AccountsOfAnotherYearFileArriveWithoutGeneratorLinks) {
     EXPECT_EQ(QueryScalarLong(&other, "SELECT Count(*) FROM SUBT"), 2) << "the source is untouched";
 }
 
+// A cut of this very file, however its path was written, moves the account.
+TEST_F(AccountDirTest, ACutOfTheSameFileUnderAnotherPathMovesTheAccount) {
+    for (const char* code : {"1001", "1001-1", "2101"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',?,'0','0')",
+                         {QString(code), int(QString(code).count('-') + 1)});
+    const QString samePath = la.dir.file("./2008.zwd");
+    ASSERT_NE(samePath, la.db()->path());
+    ASSERT_TRUE(
+        PutRowsOnClipboard(true, samePath, {"1001-1"}, CAccountDirDlg::kMainClipboardFormat));
+    CAccountDirDlg dlg(1, la.db(), 0, "2101-");
+    dlg.beginModal();
+    dlg.list()->clearSelection();
+    dlg.list()->SelectItems({"2101"});
+    dlg.press(CAccountDirDlg::kForwardId);
+    ASSERT_EQ(dlg.currentLevel(), "2101");
+    ASSERT_TRUE(dlg.list()->SendCommand(res::ID_EDIT_PASTE));
+    EXPECT_EQ(dlg.rowCodes(), QStringList({"2101-1"}));
+    EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT WHERE KNO='1001-1'"), 0);
+    EXPECT_TRUE(la.logNotes().contains("移动：科目：1001-1->2101-1"));
+}
+
 TEST_F(AccountDirTest, DialogsThatPickAccountsReadBackTheChoice) {
     for (const char* code : {"1001", "1002", "1002-01", "2101"})
         la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',?,'0','0')",

@@ -112,6 +112,9 @@ TEST(OpeningBalance, ListedAccountsSumTheirTreesInListOrder) {
     book.Line("1002-02", -1, 30, 2, QVariant());
     book.Line("1001", 1, 7, 3, QString(""));
     book.Line("2101", -1, 9, 0, QStringLiteral("0002"));  // a voucher's line
+    book.Line("2101", -1, 4, 0, QStringLiteral(" 003"));  // a number after a blank
+    // Lines without a month value count as well.
+    book.db.execute("INSERT INTO P0(T,CER,KNO,F,MY,NU,MK) VALUES('20260101','','1001',1,3,1,'4')");
     CKqDataArray accounts;
     CZwSubt(1).FillRecordsForCodes({"1002", "1002-01", "1001", "2101"}, accounts);
     accounts[0].m_strValues[CZwSubt::FZ] = "2";  // 1002 keeps foreign amounts
@@ -123,8 +126,8 @@ TEST(OpeningBalance, ListedAccountsSumTheirTreesInListOrder) {
     EXPECT_DOUBLE_EQ(sums[1].m_dAmount, 70);
     EXPECT_DOUBLE_EQ(sums[1].m_dQuantity, 3);
     EXPECT_DOUBLE_EQ(sums[2].m_dAmount, 0);
-    EXPECT_DOUBLE_EQ(sums[3].m_dAmount, 7);
-    EXPECT_DOUBLE_EQ(sums[3].m_dQuantity, 3);
+    EXPECT_DOUBLE_EQ(sums[3].m_dAmount, 10);
+    EXPECT_DOUBLE_EQ(sums[3].m_dQuantity, 4);
     EXPECT_DOUBLE_EQ(sums[4].m_dAmount, 0);
 
     // Below a parent only its tree is read; an account without quantity
