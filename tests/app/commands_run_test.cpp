@@ -5,6 +5,7 @@
 #include "base/kqutil.h"
 #include "base/ui/kqclipboard.h"
 #include "ledger/ledgertables.h"
+#include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytypedlg.h"
 #include "platform/ui/commands.h"
@@ -164,6 +165,24 @@ TEST_F(CommandRunTest, EntryTypesOpenTheirListWithTheRight) {
     ASSERT_TRUE(app.GetEnvironment().Open(dir.file("2008.zwd"), "101", false, "zwd"));
     ASSERT_TRUE(app.GetEnvironment().LoadRights());
     EXPECT_FALSE(fw::queryCommand(app, res::ID_ZW_ENTRY_TYPES).enabled());
+}
+
+// 会计科目 opens the account directory for everyone, 年初科目余额 with the
+// opening balances for an operator holding right 0112.
+TEST_F(CommandRunTest, TheAccountCommandsOpenTheDirectoryInTheirModes) {
+    LogIn("101");
+    CreateLedgerTables(app.GetEnvironment().GetDatabase());
+    app.GetEnvironment().GetDatabase()->execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0112')");
+    ASSERT_TRUE(app.GetEnvironment().LoadRights());
+    QStringList captions;
+    ui.onModal<CAccountDirDlg>([&captions](CAccountDirDlg& d) {
+        captions << d.windowTitle();
+        EXPECT_EQ(d.mode(), 0);
+    });
+    ASSERT_TRUE(fw::runCommand(app, res::ID_ZW_ACCOUNTS));
+    ASSERT_TRUE(fw::runCommand(app, res::ID_ZW_OPENING_BALANCES));
+    EXPECT_EQ(captions, QStringList({"设置或修改账户", "设置修改账户、调整年初账户余额"}));
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 }  // namespace

@@ -296,9 +296,12 @@ TEST_F(AccountDirTest, DialogsThatPickAccountsReadBackTheChoice) {
                          {QString(code), int(QString(code).count('-') + 1)});
     // The entry-type dialog chooses several accounts at once and adds them
     // to the side's pattern.
-    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+    QList<kqtest::ScriptedInteraction::MenuItem> pickerMenu;
+    ui.onModal<CAccountDirDlg>([this, &pickerMenu](CAccountDirDlg& d) {
         EXPECT_EQ(d.mode(), 2);
         d.list()->SelectItems({"1001", "2101"});
+        d.list()->ShowContextMenu(QPoint());  // dismissed
+        pickerMenu = ui.menus().last();
         d.pressOk();
     });
     CEntryTypeEditDlg type(1, QString(), la.db());
@@ -306,6 +309,12 @@ TEST_F(AccountDirTest, DialogsThatPickAccountsReadBackTheChoice) {
     type.debitEdit()->setText("1009");
     type.press(CEntryTypeEditDlg::kDebitAccountsId);
     EXPECT_EQ(type.debitEdit()->text(), "1009;1001;2101");
+    // Its menu opens by choosing, and offers the properties.
+    QMap<fw::CommandId, QString> items;
+    for (const auto& item : pickerMenu) items.insert(item.id, item.text);
+    EXPECT_EQ(items.value(res::ID_KQ_OPEN_CHOOSE), "打开(&O)");
+    EXPECT_FALSE(items.contains(res::ID_KQ_OPEN));
+    EXPECT_EQ(items.value(res::ID_KQ_PROPERTIES), "属性(&K)");
 
     // The template line takes the account opened in the directory.
     ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
