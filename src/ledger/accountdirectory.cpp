@@ -8,6 +8,7 @@
 #include "ledger/openingbalance.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
+#include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"
 
@@ -159,10 +160,11 @@ QString CAccountDirectory::TotalText(double value) {
     return DecimalText(value, 2, 2).rightJustified(17);
 }
 
-int CAccountDirectory::CountTree(const QString& code) const {
+int CAccountDirectory::CountTree(const QString& code, fw::Database* db) const {
     const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), code, QStringLiteral("-"));
     return QueryScalarLong(
-        m_pDB, QStringLiteral("Select Count(*) From %1 Where %2").arg(ChartTable(), tree.sql),
+        db ? db : m_pDB,
+        QStringLiteral("Select Count(*) From %1 Where %2").arg(ChartTable(), tree.sql),
         tree.params);
 }
 
@@ -232,9 +234,18 @@ bool CAccountDirectory::PasteAccount(fw::Database* source, const QString& source
         if (!account.Modify(m_pDB, from, true)) return false;
     } else {
         cut = false;
+        const int sourceAccounts = CountTree(sourceCode, source);
+        fw::Transaction transaction(*m_pDB);
         account.m_strValues[CZwSubt::KNO] = newCode;
         if (!account.CopyRecord(m_pDB, source, from, true)) return false;
         finalCode = account.m_strValues.at(CZwSubt::KNO);
+        // An account comes with all its sub-accounts or not at all.
+        if (CountTree(finalCode) != sourceAccounts) {
+            transaction.rollback();
+            fw::messageBox(
+                QStringLiteral("“%1”的下级账户未能全部粘贴，未做任何改动！").arg(sourceCode));
+            return false;
+        }
         if (IsMainBook()) {
             // A copy carries no link of the voucher generator.
             const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), finalCode);
@@ -243,6 +254,7 @@ bool CAccountDirectory::PasteAccount(fw::Database* source, const QString& source
                                .arg(ChartTable(), tree.sql),
                            tree.params);
         }
+        transaction.commit();
     }
     CKqLogTask(ModuleNo(), kAccountsCategory,
                (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +

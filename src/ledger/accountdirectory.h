@@ -91,8 +91,9 @@ public:
     // Pastes an account of the source data file (this one or another)
     // under a new code: a cut moves it with its sub-accounts, a copy copies
     // them, and a copy in the main book keeps no voucher generator link.
-    // Logs "移动：科目：" or "复制：科目：" with both codes; false when the
-    // chart refused it.
+    // A copy comes whole or not at all. Logs "移动：科目：" or "复制：科目："
+    // with both codes; false when the chart refused it (said through the
+    // interaction seam).
     bool PasteAccount(fw::Database* source, const QString& sourceCode, const QString& newCode,
                       bool cut) const;
     // The module whose rights and log the book's accounts fall under.
@@ -111,7 +112,9 @@ public:
     static QString CheckMonths(QString& start, QString& end, int* field);
 
 private:
-    int CountTree(const QString& code) const;
+    // The accounts that are the code or lie below it, in this data file
+    // or another.
+    int CountTree(const QString& code, fw::Database* db = nullptr) const;
 
     int m_nBook;
     fw::Database* m_pDB;

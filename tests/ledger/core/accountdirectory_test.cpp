@@ -213,8 +213,6 @@ TEST(AccountDirectory, CommandsFollowTheEditRightAndTheSelection) {
     EXPECT_EQ(CAccountDirectory(0, &book.db, 0, false, false).EditRight(), "0211");
 }
 
-}  // namespace
-
 TEST(AccountDirectory, DeletingRefusesAnAccountInUseAndTakesTheTreeOtherwise) {
     DirectoryBook book;
     book.Line("1002-01-01-01-01", 1, 300);
@@ -248,3 +246,14 @@ TEST(AccountDirectory, APastedCopyKeepsNoGeneratorLinkAndACutMovesTheTree) {
     EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '5101-01*'"), 5);
     EXPECT_EQ(book.Count("SELECT CLAS FROM SUBT WHERE KNO='5101-01-01-01-01'"), 5);
 }
+
+TEST(AccountDirectory, ADamagedTreeIsPastedWholeOrNotAtAll) {
+    DirectoryBook book;
+    book.db.execute("UPDATE SUBT SET CLAS=99 WHERE KNO='1002-01-01-01'");
+    CAccountDirectory dir(1, &book.db, 0, false, false);
+    EXPECT_FALSE(dir.PasteAccount(&book.db, "1002-01", "2101-01", false));
+    EXPECT_EQ(book.Count("SELECT Count(*) FROM SUBT WHERE KNO Like '2101-*'"), 0);
+    EXPECT_EQ(book.ui.messageTexts().last(), "“1002-01”的下级账户未能全部粘贴，未做任何改动！");
+}
+
+}  // namespace
