@@ -9,6 +9,7 @@
 #include "generator/ui/pzsourcefiledlg.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/closemonthdlg.h"
+#include "ledger/ui/currencydlg.h"
 #include "ledger/ui/entrytemplatedlg.h"
 #include "ledger/ui/entrytypedlg.h"
 #include "ledger/ui/voucherclassdlg.h"
@@ -152,10 +153,11 @@ void CKqAccountApp::OnDepreciation() {
     ReportFeatureMissing(QStringLiteral("计提%1月固定资产折旧").arg(month));
 }
 
-// The ledger's set-up dialogs, the voucher generator and the entry types
-// come with their subsystems.
 void CKqAccountApp::OnCurrencies() {
-    ReportFeatureMissing(QStringLiteral("外币科目设置"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CCurrencyDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnAccounts() {
