@@ -1,5 +1,6 @@
 #include "ledger/accountdirectory.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/dbfunctions.h"
@@ -80,11 +81,27 @@ CAccountDirectory::Level CAccountDirectory::ReadLevel(const QString& parent) con
     children.m_strValues[CZwSubt::KNO] = parent;
     CKqDataArray all, records;
     children.ReadList(m_pDB, all, 2);
-    // Only the direct sub-accounts, whatever levels a damaged chart stores.
     const int depth = parent.isEmpty() ? 1 : CKqData::CodeLevel(parent) + 1;
+    // A damaged chart may store a level that its code does not have: such
+    // sub-accounts are listed by their code too, so that they can be seen,
+    // changed or deleted.
+    const QString prefix = parent.isEmpty() ? QString() : fw::likeLiteral(parent + u'-');
+    CKqDataArray misplaced;
+    children.ReadList(
+        m_pDB, misplaced, 0,
+        fw::BoundSql(QStringLiteral("Where KNO Like ? And KNO Not Like ? And (CLAS Is Null Or "
+                                    "CLAS<>?)"),
+                     {prefix + u'*', prefix + QStringLiteral("*-*"), depth}),
+        QStringLiteral("Order By KNO"));
+    all += misplaced;
+    // Only the direct sub-accounts, whatever levels a damaged chart stores.
     for (const CKqData& record : all)
         if (CKqData::CodeLevel(record.m_strValues.at(CZwSubt::KNO)) == depth)
             records.append(record);
+    if (!misplaced.isEmpty())
+        std::sort(records.begin(), records.end(), [](const CKqData& a, const CKqData& b) {
+            return a.m_strValues.at(CZwSubt::KNO) < b.m_strValues.at(CZwSubt::KNO);
+        });
 
     level.rows.reserve(records.size());
     for (const CKqData& record : records) {

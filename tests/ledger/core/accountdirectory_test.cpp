@@ -256,4 +256,20 @@ TEST(AccountDirectory, ADamagedTreeIsPastedWholeOrNotAtAll) {
     EXPECT_EQ(book.ui.messageTexts().last(), "“1002-01”的下级账户未能全部粘贴，未做任何改动！");
 }
 
+TEST(AccountDirectory, AccountsStoredWithAWrongLevelAreListedByTheirCode) {
+    DirectoryBook book;
+    book.db.execute("UPDATE SUBT SET CLAS=0 WHERE KNO='2101'");
+    book.db.execute("UPDATE SUBT SET CLAS=NULL WHERE KNO='1002-02'");
+    book.db.execute("UPDATE SUBT SET CLAS=2 WHERE KNO='1002-01-01-01-02'");
+    CAccountDirectory dir(1, &book.db, 0, false, false);
+    const auto codes = [&](const QString& level) {
+        QStringList list;
+        for (const CAccountDirectory::Row& row : dir.ReadLevel(level).rows) list << row.code;
+        return list;
+    };
+    EXPECT_EQ(codes({}), QStringList({"1001", "1002", "2101", "5101"}));
+    EXPECT_EQ(codes("1002"), QStringList({"1002-01", "1002-02"}));
+    EXPECT_EQ(codes("1002-01-01-01"), QStringList({"1002-01-01-01-01", "1002-01-01-01-02"}));
+}
+
 }  // namespace
