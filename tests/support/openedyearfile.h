@@ -10,14 +10,14 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "shell/applicationcore.h"
 #include "shell/kqlogtask.h"
-#include "shell/ui/kqapp.h"
 
 namespace kqtest {
 
 class OpenedYearFile {
 public:
-    OpenedYearFile(CKqApp& app, const QString& path, int year) : m_app(app) {
+    OpenedYearFile(ApplicationCore& app, const QString& path, int year) : m_app(app) {
         {
             fw::Database file;
             file.create(path);
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    CKqApp& m_app;
+    ApplicationCore& m_app;
 };
 
 }  // namespace kqtest

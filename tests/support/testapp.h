@@ -7,32 +7,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "shell/ui/kqapp.h"
+#include "support/coretestapp.h"
 
 namespace kqtest {
 
-// The identity the accounting product gives itself at start-up.
-inline CKqProductIdentity ProductIdentity() {
-    CKqProductIdentity identity;
-    identity.nProductNo = 1;
-    identity.strEdition = QStringLiteral("标准");
-    identity.strDataFileExt = QStringLiteral("zwd");
-    identity.strDataFileTypeDesc = QStringLiteral("Korvane财务数据文件");
-    identity.strInternalName = QStringLiteral("Dulk");
-    identity.strTitle = QStringLiteral("Korvane财务软件");
-    return identity;
-}
-
-class TestApp : public CKqApp {
+class TestApp : public TestAppOf<CKqApp> {
 public:
     // An empty program path leaves the test program's own.
-    explicit TestApp(const QString& program = QString(), const QStringList& args = {}) {
-        if (!program.isEmpty()) setProgramPath(program);
+    explicit TestApp(const QString& program = QString(), const QStringList& args = {})
+        : TestAppOf(program) {
         setArguments(args);
         SetIdentity();
     }
@@ -49,18 +35,6 @@ public:
         return openResult;
     }
 
-    // Enters a module into the module list without its creation step, as a
-    // module that registered itself would stand there; the test application
-    // keeps it until it ends.
-    template <typename Module, typename... Args>
-    Module* ListModule(Args&&... args) {
-        auto module = std::make_unique<Module>(std::forward<Args>(args)...);
-        Module* listed = module.get();
-        m_listed.push_back(std::move(module));
-        AddModule(listed, nullptr);
-        return listed;
-    }
-
     CKqProductIdentity identity = ProductIdentity();
     std::function<void(TestApp&)> registerModules;  // the module step of start-up
     QString openedWith = QStringLiteral("-");       // "-" until start-up opens a file
@@ -71,9 +45,6 @@ protected:
     int CurrentTemplateBoxTab() const override {
         return currentTab ? *currentTab : CKqApp::CurrentTemplateBoxTab();
     }
-
-private:
-    std::vector<std::unique_ptr<CKqDataType>> m_listed;
 };
 
 }  // namespace kqtest

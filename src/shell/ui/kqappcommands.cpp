@@ -56,7 +56,7 @@ const fw::CommandTable* CKqApp::commandTable() const {
 }
 
 CKqCommandContext CKqApp::CommandContext() const {
-    return {m_env.GetOperatorNo(), m_env.GetRights(), IsChildWindowOpen()};
+    return {GetEnvironment().GetOperatorNo(), GetEnvironment().GetRights(), IsChildWindowOpen()};
 }
 
 bool CKqApp::AllowCommand(const CKqCommandRule& rule) {
@@ -82,7 +82,7 @@ void CKqApp::ShowTemplateBox(bool show) {
 }
 
 void CKqApp::OnAbout() {
-    CKqAboutDlg dlg(m_identity.strTitle, m_identity.strEdition);
+    CKqAboutDlg dlg(GetIdentity().strTitle, GetIdentity().strEdition);
     dlg.DoModal();
 }
 
@@ -120,7 +120,7 @@ void CKqApp::OnNewYearFile() {
 }
 
 void CKqApp::OnViewLog() {
-    for (CKqDataType* module : m_modules)
+    for (CKqDataType* module : GetModules())
         if (module->OpenLogDocument()) return;
     ReportFeatureMissing(QStringLiteral("查看日志"));
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "platform/sys/interaction.h"
+
+namespace kqtest {
+
+// The interaction of tests without windows: records every message, file
+// and folder choice and help request, and answers from a script. Installed
+// for its lifetime; the interaction installed before comes back afterwards.
+// Below the windows no dialog or menu can run: one that does fails the test
+// and is cancelled. ScriptedInteraction adds the windows.
+//
+//   CoreScriptedInteraction ui;
+//   ui.answerNext(fw::MsgAnswer::Yes);
+//   ui.chooseFileNext("/tmp/a.bmp");
+//
+// Answers when nothing is scripted: messages the default answer, file and
+// folder choices a cancel.
+class CoreScriptedInteraction : public fw::Interaction {
+public:
+    struct Message {
+        QString text;
+        QString caption;
+        fw::MsgIcon icon;
+        fw::MsgButtons buttons = fw::MsgButtons::Ok;
+    };
+
+    CoreScriptedInteraction() : m_previous(&fw::interaction()) { fw::setInteraction(this); }
+    ~CoreScriptedInteraction() override { fw::setInteraction(m_previous); }
+    CoreScriptedInteraction(const CoreScriptedInteraction&) = delete;
+    CoreScriptedInteraction& operator=(const CoreScriptedInteraction&) = delete;
+
+    // --- script
+    void answerNext(fw::MsgAnswer answer) { m_answers.append(answer); }
+    // Answers of the next file or folder choices (an empty text: cancel).
+    void chooseFileNext(const QString& path) { m_files.append(path); }
+    // The answer of the next choice of several files (none: cancel) with
+    // the state of the caller's check box.
+    void chooseFilesNext(const QStringList& paths, bool checked = false) {
+        m_fileLists.append({paths, checked});
+    }
+    void chooseFolderNext(const QString& path) { m_folders.append(path); }
+
+    // --- records
+    const QList<Message>& messages() const { return m_messages; }
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const Message& m : m_messages) texts << m.text;
+        return texts;
+    }
+    const QList<fw::FileChoice>& fileChoices() const { return m_fileChoices; }
+    const QList<fw::HelpRequest>& helpRequests() const { return m_help; }
+
+    // --- the interaction
+    fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,
+                          fw::MsgButtons buttons, fw::MsgAnswer defaultAnswer) override {
+        m_messages.append({text, caption, icon, buttons});
+        return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
+    }
+
+    int runModal(fw::Dialog&) override {
+        ADD_FAILURE() << "a dialog ran without windows";
+        return fw::IDCANCEL;
+    }
+
+    QString chooseFile(const fw::FileChoice& choice) override {
+        m_fileChoices.append(choice);
+        return m_files.isEmpty() ? QString() : m_files.takeFirst();
+    }
+
+    QStringList chooseFiles(fw::FileChoice& choice) override {
+        m_fileChoices.append(choice);
+        if (m_fileLists.isEmpty()) return QStringList();
+        const auto [paths, checked] = m_fileLists.takeFirst();
+        if (!paths.isEmpty()) choice.checkBoxChecked = checked;
+        return paths;
+    }
+
+    QString chooseFolder(const QString&, const QString&) override {
+        return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+    }
+
+    bool chooseColor(QColor&, const QString&) override {
+        ADD_FAILURE() << "a colour dialog ran without windows";
+        return false;
+    }
+
+    bool chooseFont(QFont&, const QString&) override {
+        ADD_FAILURE() << "a font dialog ran without windows";
+        return false;
+    }
+
+    bool choosePrint(fw::PrintChoice&) override {
+        ADD_FAILURE() << "a print dialog ran without windows";
+        return false;
+    }
+
+    QAction* popupMenu(QMenu&, const QPoint&) override {
+        ADD_FAILURE() << "a menu popped up without windows";
+        return nullptr;
+    }
+
+    void showHelp(const fw::HelpRequest& request) override { m_help.append(request); }
+
+private:
+    fw::Interaction* m_previous;
+    QList<fw::MsgAnswer> m_answers;
+    QList<Message> m_messages;
+    QStringList m_files;
+    QList<QPair<QStringList, bool>> m_fileLists;
+    QStringList m_folders;
+    QList<fw::FileChoice> m_fileChoices;
+    QList<fw::HelpRequest> m_help;
+};
+
+}  // namespace kqtest
