@@ -114,6 +114,7 @@ void CAccountEdit::Load() {
         }
     } else {
         m_strCodePart = m_strCode.mid(m_strPrefix.size());
+        m_strOldPart = m_strCodePart;
         CZwSubt account(m_nBook);
         account.m_strValues[CZwSubt::KNO] = m_strCode;
         const int longest = account.GetMaxCodeLength(m_pDB);
@@ -190,7 +191,10 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
         out.field = kCodePartId;
         return out;
     }
-    const QString code = m_strPrefix + QString::number(number);
+    // A typed part loses its leading zeros; the part of an existing account
+    // left as it was keeps its code, zeros and all.
+    const QString code =
+        !m_bNew && digits == m_strOldPart ? m_strCode : m_strPrefix + QString::number(number);
     m_nDirection = direction >= 0 ? 1 : -1;
     const double amountValue = amount.trimmed().toDouble();
     double quantityValue = quantity.trimmed().toDouble();

@@ -76,5 +76,6 @@ private:
     QString m_strCode;
     bool m_bNew;
     QString m_strOldName;
+    QString m_strOldPart;  // the stored code part of an existing account
     int m_nModule;
 };

@@ -151,6 +151,22 @@ TEST(AccountEdit, ANewAccountWithABalanceAndARenamedAccount) {
     EXPECT_EQ(book.ui.messageTexts().last(), "目标代码“1002-3”产生重码，不能修改！");
 }
 
+TEST(AccountEdit, AnAccountWhoseCodePartIsLeftAsItWasKeepsItsCode) {
+    EditBook book;
+    // Only the name changes: 1002-01 stays 1002-01.
+    CAccountEdit renamed = book.Open("1002", "1002-01", false);
+    ASSERT_EQ(renamed.m_strCodePart, "01");
+    ASSERT_TRUE(renamed.Save("01", "工行", 1, "", "12").saved);
+    EXPECT_EQ(renamed.m_strPrefix, "1002-01");
+    EXPECT_EQ(book.Name("1002-01"), "工行");
+    COpeningBalance balance;
+    EXPECT_EQ(balance.Read("1002-01", &book.db), 1);
+    // A part typed anew loses its zeros.
+    CAccountEdit moved = book.Open("1002", "1002-01", false);
+    ASSERT_TRUE(moved.Save("007", "工行", 1, "", "12").saved);
+    EXPECT_EQ(moved.m_strPrefix, "1002-7");
+}
+
 TEST(AccountEdit, PricesAndAmountsFollowEachOther) {
     EXPECT_EQ(CAccountEdit::PriceText(10, 25), "2.5000");
     EXPECT_EQ(CAccountEdit::PriceText(10, -25), "");
