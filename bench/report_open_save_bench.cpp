@@ -9,7 +9,7 @@
 #include <QDir>
 
 #include "platform/db/database.h"
-#include "report/core/report_books.h"
+#include "report/reportwindowbooks.h"
 #include "report/ui/kqbbdoc.h"
 #include "support/scriptedinteraction.h"
 
@@ -73,7 +73,7 @@ struct Books {
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
     QString motherPath;
 };
 

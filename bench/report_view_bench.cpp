@@ -154,7 +154,7 @@ struct Windows {
         sheet.SaveDataToDb(1, QString(), false, books.db());
     }
     kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
     CKqMainFrm* frame = nullptr;
     CKqbbDocTemplate* docTemplate = nullptr;
     CKqbbData sheet;

@@ -84,7 +84,7 @@ function(kq_layer name)
   endif()
   list(APPEND KQ_LAYERS ${name})
   set(KQ_LAYERS ${KQ_LAYERS} PARENT_SCOPE)
-  kq_layer_tests(${name} kq_${name} kq_${name})
+  kq_layer_tests(${name} ${lib} kq_${name})
 endfunction()
 
 # kq_window_layer(<name> <layers below>...): a folder made of windows only

@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "admin/core/adminbook.h"
 #include "admin/ui/admincommands.h"
 #include "admin/ui/backuprestoredlg.h"
+#include "adminwindowbook.h"
 #include "base/kqparam.h"
 #include "platform/sys/clock.h"
 #include "support/scriptedinteraction.h"
@@ -47,7 +47,7 @@ protected:
 
     fw::clock::FixedTime time{QDateTime(QDate(2007, 3, 5), QTime(10, 30))};
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(BackupRestoreDlgTest, BackupWritesTheArchiveThenCopiesItUnderTheDefaultName) {

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "admin/core/adminbook.h"
 #include "admin/ui/admincommands.h"
+#include "adminwindowbook.h"
 #include "support/scriptedinteraction.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class CompactCommandTest : public ::testing::Test {
 protected:
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(CompactCommandTest, TheDataFileIsCompactedWithItsSizesSaidAndLogged) {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
-#include "admin/core/adminbook.h"
 #include "admin/ui/operatorrightsdlg.h"
+#include "adminwindowbook.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
@@ -37,7 +37,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(OperatorRightsTest, TheAdministratorSeesHisOneRightTickedOnEveryTabAndCannotClearIt) {

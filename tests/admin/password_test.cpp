@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "admin/core/adminbook.h"
 #include "admin/ui/passworddlg.h"
+#include "adminwindowbook.h"
 #include "shell/operatorinfo.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
@@ -47,7 +47,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(PasswordTest, TheStagesRefuseOrTakeTheEntries) {

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "admin/core/adminbook.h"
 #include "admin/ui/yearfileinfodlg.h"
+#include "adminwindowbook.h"
 #include "base/kqparam.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
@@ -31,7 +31,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(YearFileInfoTest, OkIsEnabledOnlyForAChangeWithUnitAndSupervisor) {

@@ -6,10 +6,10 @@
 
 #include <QComboBox>
 
-#include "core/report_books.h"
 #include "report/ui/kqbbgroupdlgs.h"
 #include "report/ui/kqbbpassworddlg.h"
 #include "report/ui/kqbbsavedlg.h"
+#include "reportwindowbooks.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -57,7 +57,7 @@ protected:
     int count(const QString& sql) { return books.count(sql); }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
 };
 
 TEST_F(ReportDialogTest, SaveDialogProposesAndChecks) {

@@ -6,8 +6,8 @@
 
 #include <QFileInfo>
 
-#include "core/tree_books.h"
 #include "report/ui/kqbbexchangedlg.h"
+#include "reportwindowbooks.h"
 #include "res/commandids.h"
 #include "support/labels.h"
 #include "support/scriptedinteraction.h"
@@ -30,7 +30,7 @@ QStringList itemTexts(QTreeWidgetItem* item) {
 
 TEST(ReportExchangeDlg, ExportsChosenReportsAndImportsThemAtTheirPlaces) {
     kqtest::ScriptedInteraction ui;
-    kqtest::TreeBooks books;
+    kqtest::TreeWindowBooks books;
     books.saveReport(5, "月报", 2, 2);
     books.saveSubTable(5, "2", "二月", "202");
     books.saveSubTable(5, "2\\1", "上旬", "211");

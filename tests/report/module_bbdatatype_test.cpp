@@ -7,7 +7,7 @@
 #include "base/dbfunctions.h"
 #include "platform/sys/clock.h"
 #include "report/ui/kqbbdoctemplate.h"
-#include "report_books.h"
+#include "reportwindowbooks.h"
 #include "shell/kqvar.h"
 #include "support/scriptedinteraction.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 TEST(ReportModule, RegistersAfterTheLedgerWithItsTemplate) {
     kqtest::TempDir dir;
-    kqtest::ReportApp app(dir.file("korvane"));
+    kqtest::ReportWindowApp app(dir.file("korvane"));
     ASSERT_EQ(app.GetModules().size(), 1);
     EXPECT_EQ(app.FindModule(3), app.module);
     EXPECT_EQ(app.module->m_nResourceId, 304u);
@@ -41,7 +41,7 @@ TEST(ReportModule, RegistersAfterTheLedgerWithItsTemplate) {
 TEST(ReportModule, NewYearFileGetsTablesAndGroupFormatsOfToday) {
     kqtest::ScriptedInteraction ui;
     fw::clock::FixedTime time(QDateTime(QDate(2009, 5, 1), QTime(9, 0)));
-    kqtest::ReportBooks books(2007);
+    kqtest::ReportWindowBooks books(2007);
     for (const char* table : {"bbInfo", "bbInfo6", "bbInfo7", "FMT1", "FMT2", "FMT3", "SheetTab"})
         EXPECT_TRUE(TableExists(books.db(), table)) << table;
     EXPECT_EQ(books.count("Select Count(*) From FMT1"), 2);
@@ -54,7 +54,7 @@ TEST(ReportModule, NewYearFileGetsTablesAndGroupFormatsOfToday) {
 
 TEST(ReportModule, TransferCarriesTheGroupsTablesOnly) {
     kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
     books.saveReport(5, "利润表");
     books.saveSubTable(5, "1", "一月", "10");
     kqtest::TempDir dir;
@@ -74,7 +74,7 @@ TEST(ReportModule, TransferCarriesTheGroupsTablesOnly) {
 
 TEST(ReportModule, DefaultVariablesOfEveryNewReport) {
     kqtest::TempDir dir;
-    kqtest::ReportApp app(dir.file("korvane"));
+    kqtest::ReportWindowApp app(dir.file("korvane"));
     CKqVarList list(3, 12);
     FillDefaultVars(list);
     ASSERT_EQ(list.GetSize(), 25);

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/doctemplate.h"
-#include "report/core/report_books.h"
 #include "report/ui/bbdatatype.h"
 #include "report/ui/kqbbdoc.h"
+#include "reportwindowbooks.h"
 #include "shell/ui/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 
@@ -35,7 +35,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
     CKqMainFrm* frame = nullptr;
 };
 

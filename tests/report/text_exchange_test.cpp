@@ -8,7 +8,7 @@
 
 #include "base/kqdbset.h"
 #include "platform/sys/gbk.h"
-#include "report_books.h"
+#include "reportwindowbooks.h"
 #include "support/scriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -46,7 +46,7 @@ protected:
                 .arg(column));
     }
 
-    kqtest::ReportBooks books;
+    kqtest::ReportWindowBooks books;
     CBbDataType* module() { return books.app.module; }
 
 private:

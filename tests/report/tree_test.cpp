@@ -7,11 +7,11 @@
 #include <QFile>
 
 #include "base/ui/kqclipboard.h"
-#include "core/tree_books.h"
 #include "platform/ui/clipboard.h"
 #include "report/ui/kqbbpassworddlg.h"
 #include "report/ui/kqbbsavedlg.h"
 #include "report/ui/kqbbtree.h"
+#include "reportwindowbooks.h"
 #include "res/commandids.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
@@ -57,7 +57,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::TreeBooks books;
+    kqtest::TreeWindowBooks books;
     CKqbbTree tree;
 };
 
@@ -196,7 +196,7 @@ TEST_F(ReportTreeTest, CommandsAreEnabledByOperatorSelectionAndRights) {
                                        CKqbbTree::kOpenFileDialog}},
     };
     for (const Case& c : cases) {
-        kqtest::TreeBooks caseBooks;
+        kqtest::TreeWindowBooks caseBooks;
         if (c.units) caseBooks.addUnits({{"1", "一分厂"}});
         if (*c.missingRight) caseBooks.removeRight(QString::fromLatin1(c.missingRight));
         caseBooks.loginAs(QString::fromLatin1(c.operatorNo));
@@ -445,7 +445,7 @@ namespace {
 
 TEST(ReportModulePage, IsTheReportTreeThatSelectsWhatWasSaved) {
     kqtest::ScriptedInteraction ui;
-    kqtest::TreeBooks books;
+    kqtest::TreeWindowBooks books;
     books.saveReport(7, "利润表");
     books.saveSubTable(7, "2", "二月", "");
     auto* box = new QWidget;

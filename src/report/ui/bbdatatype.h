@@ -5,42 +5,27 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "base/kqdatatype.h"
-#include "res/commandids.h"
+#include "report/reportcoremodule.h"
 
 class CKqbbDoc;
 class CKqbbDocTemplate;
 class CKqbbTree;
 
-// The report module: brings the report designer into the shell. It
-// registers the report document template, creates and upgrades the report
-// tables of every year data file with their default group-format rows,
-// lists its rights, operation categories and transfer groups, carries the
-// report tables into another year, offers the 25 default report variables
-// and answers the report formula functions.
-class CBbDataType : public CKqDataType {
+// The report module: brings the report designer into the shell. Over the
+// report module's answers to the shell (ReportModuleOf) it registers the
+// report document template, shows the report tree as its page, opens
+// reports and exchanges them as standard interface text.
+class CBbDataType : public ReportModuleOf<CKqDataType> {
 public:
-    static constexpr int kModuleNo = 3;
-    static constexpr unsigned kResourceId = res::IDR_REPORT;
-
     void Initialize() override;
     // The report tree is the module's page; it refills from the year database.
     bool CreateTreePage(QWidget* parent) override;
     void RefreshTreePage() override;
     CKqbbTree* Tree() const;
-    // Creates the report tables, or upgrades a file of the older single-level
-    // form after telling the user. Throws fw::DbError.
-    void CreateTables(fw::Database* db) override;
-    // The default group formats 年报表 and 月报表 with the year of today.
-    void InsertDefaults(fw::Database* db, int year) override;
-    void GetRightsList(QStringList& codes, QStringList& names) override;
-    void GetTransferTables(QVector<int>& groups, QStringList& captions,
-                           QStringList& tableLists) override;
+    // The progress widget (a label, or else a window title) shows the keys
+    // of the row being copied.
     void TransferTable(int group, int index, fw::Database* source, fw::Database* target,
                        QWidget* progress) override;
-    int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
-                            QString& value, int& type) override;
-    void GetDefaultVariables(CKqVarList& variables) override;
     // The standard interface text: the "[报表]" section, the data files
     // "报表<n>.txt" in the current folder with the cells of every report's
     // first-level sub-tables, and their import as new reports numbered after
@@ -52,7 +37,6 @@ public:
     void ImportText(const QString& descriptor) override;
     void NewDocument() override;
     void OpenDocument() override;
-    void GetOperationList(QVector<int>& numbers, QStringList& names) override;
 
     // The report and sub-table the report tree selects at its next fill:
     // the number, then each level of the sub-table path.

@@ -2,7 +2,8 @@
 
 // A year data file made by the shell and the ledger module, opened for the
 // administrator with the operation log running: the book the system
-// administration's tests work on.
+// administration's tests work on, over the application and ledger module
+// without windows (AdminBook) or with them (adminwindowbook.h).
 
 #include <sqlite3.h>
 
@@ -11,11 +12,11 @@
 #include <ostream>
 
 #include "base/kqdbset.h"
-#include "ledger/ui/zwdatatype.h"
+#include "ledger/ledgercoremodule.h"
 #include "platform/db/database.h"
+#include "support/coretestapp.h"
 #include "support/openedyearfile.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 // Texts in the failures of the tests, readable.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -24,11 +25,12 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace kqtest {
 
-class AdminBook {
+template <class App, class Ledger>
+class AdminBookOf {
 public:
-    explicit AdminBook(int year = 2007)
+    explicit AdminBookOf(int year = 2007)
         : app(dir.file(QStringLiteral("korvane"))),
-          module(app.CreateModule<CZwDataType>()),
+          module(app.template CreateModule<Ledger>()),
           path(dir.file(QStringLiteral("%1.zwd").arg(year))),
           opened(app, path, year) {
         app.OpenParamDatabase();  // beside the program, in the test's folder
@@ -69,10 +71,12 @@ public:
     }
 
     TempDir dir;
-    TestApp app;
-    CZwDataType* module;  // owned by the application
+    App app;
+    Ledger* module;  // owned by the application
     QString path;
     OpenedYearFile opened;
 };
+
+using AdminBook = AdminBookOf<CoreTestApp, LedgerCoreModule>;
 
 }  // namespace kqtest

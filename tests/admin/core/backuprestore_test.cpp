@@ -10,7 +10,7 @@
 #include "admin/core/adminbook.h"
 #include "admin/core/backupfiles.h"
 #include "base/kqmdbbak.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
         return rows;
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
 };
 

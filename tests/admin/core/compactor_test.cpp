@@ -6,7 +6,7 @@
 
 #include "admin/compactor.h"
 #include "admin/core/adminbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
     }
     QStringList Files() { return QDir(book.dir.path()).entryList({"2007*"}, QDir::Files); }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
 };
 

@@ -4,7 +4,7 @@
 #include "admin/operatorstore.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     }
     void VoucherOf102() { book.voucherOf102(); }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
 };
 

@@ -12,8 +12,8 @@
 #include "platform/sys/archivestream.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
+#include "support/corescriptedinteraction.h"
 #include "support/disklimit.h"
-#include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -92,7 +92,7 @@ protected:
     }
 
     kqtest::TempDir dir;
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     FakeHost host;
     fw::Database db;
 };

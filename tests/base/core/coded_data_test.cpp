@@ -6,7 +6,7 @@
 #include "base/kqdbset.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -96,7 +96,7 @@ protected:
     }
     kqtest::TempDir dir;
     fw::Database db;
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
 };
 
 TEST_F(CodedDataTest, DefinitionsGiveLayoutAndStatements) {

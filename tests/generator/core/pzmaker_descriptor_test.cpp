@@ -6,7 +6,7 @@
 #include <QDir>
 
 #include "relatedbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST(PzMakerCheckReady, RefusesWithItsReason) {
     for (const auto& c : cases) {
         RelatedBook book(c.relatedFile);
         if (c.generator >= 0) book.SetGeneratorInUse(c.generator);
-        kqtest::ScriptedInteraction ui;
+        kqtest::CoreScriptedInteraction ui;
         CPzMaker maker = book.Maker();
         fw::Database related;
         EXPECT_EQ(maker.CheckReady(related), c.messages.isEmpty()) << c.name;

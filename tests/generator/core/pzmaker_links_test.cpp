@@ -5,7 +5,7 @@
 
 #include "generator/linkcoverage.h"
 #include "relatedbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ public:
         return links;
     }
     CPzMaker maker;
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
 };
 
 TEST(PzMakerLinks, OneLinkPerItemCombination) {

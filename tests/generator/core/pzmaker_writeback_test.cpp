@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "relatedbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(PzMakerWriteBack, PurchaseDocumentsMarkedOnceAndRefusedAfterwards) {
     book.AddDocument("0", "000015", "03", QVariant(), QVariant());  // Null: no voucher either
     book.AddDocument("0", "000020", "03");
     book.AddDocument("5", "000012", "03");  // same number, other kind
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
 
     QString source;
@@ -58,7 +58,7 @@ TEST(PzMakerWriteBack, SalesRevenueKeepsTheCostVoucher) {
                          "GdDir",
                          {}),
               QStringList{"030002/040009"});
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     EXPECT_FALSE(maker.CheckNotGenerated(6, "000031", source));
     EXPECT_EQ(ui.messageTexts(), QStringList{"单据：“000031”已生成凭证！,"});
 }
@@ -83,7 +83,7 @@ TEST(PzMakerWriteBack, MonthlyCostVoucherFillsItsSlot) {
     book.AddDocument("3", "000042", "04");
     book.AddDocument("2", "000043", "03");
     book.SetCostSheet(3, "");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
 
     QString source;
@@ -106,7 +106,7 @@ TEST(PzMakerWriteBack, MonthlyCostVoucherFillsItsSlot) {
 TEST(PzMakerWriteBack, MissingCostSheet) {
     RelatedBook book;
     book.AddDocument("2", "000051", "05");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
     QString source;
     EXPECT_FALSE(maker.CheckNotGenerated(2, "05", source));
@@ -126,7 +126,7 @@ TEST(PzMakerWriteBack, RenumberedVoucherTakesItsReferencesAlong) {
     book.AddDocument("4", "000015", "03", "03", "0004");
     book.SetCostSheet(3, QString(21, ' ') + "03_0005");
     book.SetCostSheet(4, QString(21, ' ') + "03_0004");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
 
     ASSERT_TRUE(maker.WriteVoucherToSource("1", "03", "0005", "03", "0007"));
@@ -152,7 +152,7 @@ TEST(PzMakerWriteBack, DeletedVoucherFreesItsDocuments) {
     book.AddSheet("0", "000008", "03", "0012");
     book.AddDocument("1", "000031", "03", "03", "0020");
     book.SetCostSheet(3, "03_0020" + kSevenBlanks + "03_0021");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
 
     ASSERT_TRUE(maker.ClearVoucherInSource("7", "03", "0011"));
@@ -174,7 +174,7 @@ TEST(PzMakerWriteBack, DeletedVoucherFreesItsDocuments) {
 
 TEST(PzMakerWriteBack, RelatedFileMissing) {
     RelatedBook book(false);
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
     QString source = "x";
     EXPECT_FALSE(maker.CheckNotGenerated(0, "000012", source));
@@ -197,7 +197,7 @@ TEST(PzMakerWriteBack, EngineErrorLeavesTheFileAsItWas) {
     kqtest::MakeRelatedFile(book.dir.file("2007.CHD"), [](const QString& t) { return t != "P3"; });
     book.related.open(book.dir.file("2007.CHD"));
     book.related.execute("INSERT INTO GdDir(Yw,GNo,PTT,TT,Cer) VALUES('0','000012','03','','')");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     CPzMaker maker = book.Maker();
     EXPECT_FALSE(maker.MarkGenerated(0, "000012", "03", "0005"));
     ASSERT_EQ(ui.messages().size(), 1);

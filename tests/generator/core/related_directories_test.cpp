@@ -11,7 +11,7 @@
 #include "generator/frd.h"
 #include "generator/warehouse.h"
 #include "relatedbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ TEST(RelatedCodeChanges, CarriedTogetherOrNotAtAll) {
          {},
          nullptr},
     };
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     for (const auto& c : cases) {
         for (const bool held : {false, true}) {
             if (held && !c.held) continue;
@@ -223,7 +223,7 @@ TEST(RelatedDirectories, DeleteChecksFollowTheDocuments) {
     f.AddParty("0", "5");
     f.related.execute("INSERT INTO MoneySheet(Yw,JNo,FNo) VALUES('1','000001','3-2')");
     f.related.execute("INSERT INTO GdDir(Yw,GNo,FNo) VALUES('0','000002','5-1')");
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     // A group of kind 1 is named through its child by a settlement line of kind 1.
     EXPECT_TRUE(CFrd("1", "3").IsReferenced(&f.related));
     EXPECT_FALSE(CFrd("1", "31").IsReferenced(&f.related));

@@ -17,8 +17,8 @@
 #include "ledger/ledgertables.h"
 #include "platform/db/database.h"
 #include "shell/yeardatafile.h"
+#include "support/coretestapp.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
@@ -183,7 +183,7 @@ public:
         CKqParam().Insert(row, &year(), fw::dbFailOnError);
     }
 
-    TestApp app;
+    CoreTestApp app;
     QString yearPath;
 };
 

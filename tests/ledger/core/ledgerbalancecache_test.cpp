@@ -10,7 +10,6 @@
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
 #include "ledgerbook.h"
-#include "shell/ui/kqapp.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <stdexcept>
 
 #include "generatedbook.h"
+#include "ledger/ledgercoremodule.h"
 #include "ledger/ledgertables.h"
-#include "ledger/ui/zwdatatype.h"
 #include "platform/db/database.h"
 #include "report/caculatechild.h"
 #include "shell/yeardatafile.h"
+#include "support/coretestapp.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
@@ -27,7 +27,7 @@ public:
         int lines = 0;
     };
     explicit LedgerBook(Generated generated) {
-        ledger = app.ListModule<CZwDataType>();
+        ledger = app.ListModule<LedgerCoreModule>();
         path = dir.file(QStringLiteral("2007.zwd"));
         {
             fw::Database db;
@@ -39,7 +39,7 @@ public:
     }
 
     LedgerBook() {
-        ledger = app.ListModule<CZwDataType>();
+        ledger = app.ListModule<LedgerCoreModule>();
         path = dir.file(QStringLiteral("2007.zwd"));
         {
             fw::Database db;
@@ -117,8 +117,8 @@ public:
     }
 
     TempDir dir;
-    TestApp app;
-    CZwDataType* ledger = nullptr;  // kept by the application
+    CoreTestApp app;
+    LedgerCoreModule* ledger = nullptr;  // kept by the application
     QString path;
 };
 

@@ -14,9 +14,9 @@
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "shell/yeardatafile.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
+#include "support/coretestapp.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
@@ -134,8 +134,8 @@ public:
     TempDir dir;
     QString path;
     fw::Database db;
-    TestApp app;
-    ScriptedInteraction ui;
+    CoreTestApp app;
+    CoreScriptedInteraction ui;
 };
 
 }  // namespace kqtest

@@ -5,7 +5,7 @@
 
 #include "report/kqbbcatalogentry.h"
 #include "report_books.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
 
     int count(const QString& sql) { return books.count(sql); }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::ReportBooks books;
 };
 

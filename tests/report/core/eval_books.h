@@ -12,8 +12,8 @@
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
 #include "shell/yeardatafile.h"
+#include "support/coretestapp.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
@@ -53,7 +53,7 @@ public:
     }
 
     TempDir dir;
-    TestApp app;
+    CoreTestApp app;
     LedgerStub* ledger = nullptr;  // kept by the application
     QString path;
 };

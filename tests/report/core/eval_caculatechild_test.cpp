@@ -9,7 +9,7 @@
 #include "base/kqdbset.h"
 #include "eval_books.h"
 #include "report/caculatechild.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -43,7 +43,7 @@ protected:
                                  "SELECT rtrim(NA) FROM SYSTAB");
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::EvalBooks books;
     CCaculateChild eval;
 };

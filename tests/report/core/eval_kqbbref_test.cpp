@@ -8,7 +8,7 @@
 #include "report/kqbbdata.h"
 #include "report/kqbbref.h"
 #include "report/kqbbtables.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -51,7 +51,7 @@ protected:
         return e.m_curRef.CellText(0, 0);
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::EvalBooks books;
     CCaculateChild eval;
 };

@@ -6,7 +6,7 @@
 #include "report/caculatechild.h"
 #include "report/kqbbfunctions.h"
 #include "report_books.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -48,7 +48,7 @@ protected:
         return value;
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::ReportBooks books;
     CCaculateChild eval;
 };
@@ -142,7 +142,7 @@ TEST_F(ReportFunctionsTest, CellsRangesAndGroupsOfReportFiles) {
 }
 
 TEST(ReportFunctions, GroupFunctionsNeedADefaultReport) {
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::ReportBooks books;
     CCaculateChild e;
     QString value;

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "report/bbexchange.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "tree_books.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -58,7 +58,7 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(out.tempDatabasePath()).path()));
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::TreeBooks books;
     QString file;
     QString otherPath;

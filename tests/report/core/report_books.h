@@ -12,26 +12,28 @@
 #include "base/kqdbset.h"
 #include "platform/db/database.h"
 #include "report/kqbbdata.h"
-#include "report/ui/bbdatatype.h"
+#include "report/reportcoremodule.h"
 #include "shell/kqlogtask.h"
-#include "shell/ui/kqapp.h"
+#include "support/coretestapp.h"
 #include "support/openedyearfile.h"
 #include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
-class ReportApp : public TestApp {
+// A test application with the report module of the given class.
+template <class App, class Module>
+class ReportAppOf : public App {
 public:
-    explicit ReportApp(const QString& program) : TestApp(program) {
-        module = CreateModule<CBbDataType>();
+    explicit ReportAppOf(const QString& program) : App(program) {
+        module = this->template CreateModule<Module>();
     }
-    CBbDataType* module = nullptr;  // owned by the application
+    Module* module = nullptr;  // owned by the application
 };
 
-class ReportBooks {
+template <class App, class Module>
+class ReportBooksOf {
 public:
-    explicit ReportBooks(int year = 2007)
+    explicit ReportBooksOf(int year = 2007)
         : app(dir.file(QStringLiteral("korvane"))),
           path(dir.file(QStringLiteral("%1.zwd").arg(year))),
           opened(app, path, year) {}
@@ -66,9 +68,13 @@ public:
     }
 
     TempDir dir;
-    ReportApp app;
+    ReportAppOf<App, Module> app;
     QString path;
     OpenedYearFile opened;
 };
+
+// The books without windows; report_windows.h has them with the program's
+// application object and report module.
+using ReportBooks = ReportBooksOf<CoreTestApp, ReportCoreModule>;
 
 }  // namespace kqtest

@@ -5,8 +5,8 @@
 #include "report/kqbbdata.h"
 #include "report/kqbbtables.h"
 #include "shell/kqvar.h"
-#include "shell/ui/kqapp.h"
-#include "support/scriptedinteraction.h"
+#include "shell/operatorhost.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -77,7 +77,7 @@ protected:
     }
 
     kqtest::TempDir dir;
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     fw::Database db;
 };
 

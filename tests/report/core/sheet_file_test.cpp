@@ -4,7 +4,7 @@
 
 #include "platform/sys/archivestream.h"
 #include "report/kqbbdata.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -128,7 +128,7 @@ protected:
     }
 
     kqtest::TempDir dir;
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
 };
 
 TEST_F(SheetFileTest, ZrqBytesFollowTheLayout) {

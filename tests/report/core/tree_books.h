@@ -14,9 +14,15 @@
 
 namespace kqtest {
 
-class TreeBooks : public ReportBooks {
+template <class App, class Module>
+class TreeBooksOf : public ReportBooksOf<App, Module> {
 public:
-    TreeBooks() { loginAs(QStringLiteral("102")); }
+    using ReportBooksOf<App, Module>::app;
+    using ReportBooksOf<App, Module>::db;
+    using ReportBooksOf<App, Module>::dir;
+    using ReportBooksOf<App, Module>::path;
+
+    TreeBooksOf() { loginAs(QStringLiteral("102")); }
 
     void loginAs(const QString& operatorNo) {
         CKqEnvironment& env = app.GetEnvironment();
@@ -61,5 +67,7 @@ public:
     }
     QStringList catalogue() { return catalogue(db()); }
 };
+
+using TreeBooks = TreeBooksOf<CoreTestApp, ReportCoreModule>;
 
 }  // namespace kqtest
