@@ -33,6 +33,7 @@ namespace {
 
 // The log code of the ledger's entry-template category.
 constexpr int kTemplateLogCode = 103;
+constexpr int kHeaderLogCode = 106;
 
 struct LogEntry {
     int code;
@@ -249,7 +250,10 @@ TEST_F(EntryTemplateDlgTest, CommandsChangeTheTemplatesAndLogUnderTheTemplateCat
         EXPECT_EQ(dialogEnded, c.closed);
         EXPECT_EQ(Templates(), c.templates);
         EXPECT_EQ(Lines(1), c.linesOf1);
-        EXPECT_EQ(LogEntries().mid(logged), (QList<LogEntry>{{kTemplateLogCode, c.note}}));
+        // A template's header is logged under a category of its own.
+        const int code =
+            QString(c.note).endsWith("凭证分录模板") ? kHeaderLogCode : kTemplateLogCode;
+        EXPECT_EQ(LogEntries().mid(logged), (QList<LogEntry>{{code, c.note}}));
         if (!c.closed) {
             EXPECT_EQ(current, c.selected);
         }

@@ -37,12 +37,9 @@ TEST_F(LedgerSetupDlgTest, ClassEditRefusesBadFieldsAndRefusedWritesAndKeepsWhat
         const char* refusal;  // null: stored and closed
         int focus;
     } cases[] = {
-        {1, "记账凭", "x", "类别字应为一至两个字节！", CVoucherClassEditDlg::kCodeId},
-        {1, "", "x", "类别字应为一至两个字节！", CVoucherClassEditDlg::kCodeId},
-        {1, "收", "收款收款收款收款收款收", "类别名称不能超过20个字节！",
-         CVoucherClassEditDlg::kNameId},
-        {1, "记", "again", "类别字“记”已存在或本年度已有记账凭证，不能新增！", 0},
-        {1, " 收 ", "收款", nullptr, 0},
+        {1, "A", "x", "类别字应为2个字符，请重输!", CVoucherClassEditDlg::kCodeId},
+        {1, "记", "again", "类别字已存在，请重输!", CVoucherClassEditDlg::kCodeId},
+        {1, "收", "收款", nullptr, 0},
         {0, "收", "收款凭证", nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -61,7 +58,8 @@ TEST_F(LedgerSetupDlgTest, ClassEditRefusesBadFieldsAndRefusedWritesAndKeepsWhat
         const CCodeName start = c.mode == 1 ? CCodeName{"记", "记账"} : CCodeName{"收", "收款"};
         CVoucherClassEditDlg dlg(books.db(), start, c.mode);
         const int result = dlg.DoModal();
-        const QStringList expected = c.mode == 1 ? QStringList{"", ""} : QStringList{"收", "收款"};
+        const QStringList expected =
+            c.mode == 1 ? QStringList{"", "记账"} : QStringList{"收", "收款"};
         EXPECT_EQ(shown, expected) << c.code;
         if (c.refusal) {
             EXPECT_EQ(ui.messageTexts().mid(before), QStringList{c.refusal}) << c.code;
@@ -77,16 +75,32 @@ TEST_F(LedgerSetupDlgTest, ClassEditRefusesBadFieldsAndRefusedWritesAndKeepsWhat
         }
     }
     EXPECT_EQ(LookupVoucherClassName(books.db(), "收"), "收款凭证");
+    // OK waits for both fields.
+    ui.onModal<CVoucherClassEditDlg>([](CVoucherClassEditDlg& d) {
+        d.codeEdit()->setText("付");
+        d.nameEdit()->clear();
+        EXPECT_FALSE(d.okButton()->isEnabled());
+        d.nameEdit()->setText("付款");
+        d.codeEdit()->clear();
+        EXPECT_FALSE(d.okButton()->isEnabled());
+        d.codeEdit()->setText("付");
+        EXPECT_TRUE(d.okButton()->isEnabled());
+        d.pressCancel();
+    });
+    CVoucherClassEditDlg(books.db(), {}, 1).DoModal();
     EXPECT_EQ(books.count("Select Count(*) From CerCls"), 2);
 
     // Once the year has a voucher no class can be added.
     books.voucher("01", "记01", {});
     ui.onModal<CVoucherClassEditDlg>([](CVoucherClassEditDlg& d) {
         d.codeEdit()->setText("付");
+        d.nameEdit()->setText("付款");
         d.pressOk();
     });
     EXPECT_EQ(CVoucherClassEditDlg(books.db(), {}, 1).DoModal(), fw::IDCANCEL);
-    EXPECT_EQ(ui.messageTexts().last(), "类别字“付”已存在或本年度已有记账凭证，不能新增！");
+    EXPECT_EQ(ui.messageTexts().last(), "本年度已有记账凭证，不能再设置凭证类别!");
+    EXPECT_EQ(books.logNotes().filter("凭证类别："),
+              QStringList({"增加凭证类别：收款(收)", "修改凭证类别：收款凭证(收)"}));
 }
 
 TEST_F(LedgerSetupDlgTest, ClassListAddsThroughItsButtonsAndRefusesToDeleteUsedClasses) {
@@ -127,7 +141,7 @@ TEST_F(LedgerSetupDlgTest, ClassListAddsThroughItsButtonsAndRefusesToDeleteUsedC
     dlg.DoModal();
     EXPECT_TRUE(ran);
     EXPECT_EQ(ui.messageTexts(), QStringList{"类别字“A”已存在记账凭证，不能删除！"});
-    EXPECT_EQ(books.logNotes(), QStringList{"删除凭证类别：B"});
+    EXPECT_EQ(books.logNotes(), QStringList({"增加凭证类别：丁(D)", "删除凭证类别：B"}));
 }
 
 TEST_F(LedgerSetupDlgTest, ClassListPastesFromAnotherYearFileOnlyAndNamesTheSource) {

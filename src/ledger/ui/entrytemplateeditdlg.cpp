@@ -33,6 +33,8 @@ const QString kAccountMode = QStringLiteral("STRING 0123456789-\\;\"*?");
 constexpr int kLedgerModule = 1;
 // The ledger's log category of entry templates (分录模板).
 constexpr int kTemplateOperation = 3;
+// Template headers are logged under category 6.
+constexpr int kHeaderOperation = 6;
 constexpr int kLargestNumber = 999;
 
 void Refuse(QWidget* field, const QString& text, fw::MsgIcon icon = fw::MsgIcon::Warning) {
@@ -74,9 +76,9 @@ QHBoxLayout* ButtonRow(QDialog* dialog) {
 
 }  // namespace
 
-void LogEntryTemplateChange(const QString& note) {
+void LogEntryTemplateChange(const QString& note, bool header) {
     try {
-        CKqLogTask(kLedgerModule, kTemplateOperation, note);
+        CKqLogTask(kLedgerModule, header ? kHeaderOperation : kTemplateOperation, note);
     } catch (const fw::DbError& e) {
         ShowError(e);
     }
@@ -157,7 +159,8 @@ bool CEntryTemplateEditDlg::CheckAndSave() {
     }
     m_record = record;
     LogEntryTemplateChange((m_nMode == 1 ? QStringLiteral("增加") : QStringLiteral("修改")) +
-                           QStringLiteral("凭证分录模板"));
+                               QStringLiteral("凭证分录模板"),
+                           true);
     return true;
 }
 

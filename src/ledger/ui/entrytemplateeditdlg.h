@@ -16,8 +16,10 @@ class Database;
 }
 
 // Writes a log entry of the entry templates under the ledger's category of
-// them (分录模板). A failing write is shown; the change it reports stays.
-void LogEntryTemplateChange(const QString& note);
+// them (分录模板), or, for a changed template header, under the category
+// the headers are logged under (结转汇兑损益). A failing write is shown; the
+// change it reports stays.
+void LogEntryTemplateChange(const QString& note, bool header = false);
 
 // Dialog 874: the header of one entry template (number, name, fetch flag),
 // added (mode 1) or changed (mode 0) through the template store. OK checks

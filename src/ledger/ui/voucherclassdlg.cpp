@@ -12,11 +12,15 @@
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
+#include "shell/kqlogtask.h"
 #include "ui/kqedit.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Korvane软件");
+constexpr int kLedgerModule = 1;
+// The ledger's log category of voucher classes (凭证分类设置).
+constexpr int kClassesOperation = 2;
 
 void ShowError(const fw::DbError& e) {
     fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
@@ -40,14 +44,13 @@ bool CVoucherClassList::IsCommandAllowed(fw::CommandId id) {
 
 CVoucherClassEditDlg::CVoucherClassEditDlg(fw::Database* db, const CCodeName& start, int mode,
                                            QWidget* parent)
-    : CKqDlg(kTemplateId, parent),
+    : CKqRecordDlg(kTemplateId, parent),
       m_db(db),
       m_old(start),
       m_pair(start),
       m_nMode(mode),
       m_code(new CKqEdit(this)),
       m_name(new CKqEdit(this)) {
-    setWindowTitle(mode == 1 ? QStringLiteral("新增凭证类别") : QStringLiteral("修改凭证类别"));
     auto* layout = new QVBoxLayout(this);
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(new QLabel(QStringLiteral("类别字"), this));
@@ -59,55 +62,86 @@ CVoucherClassEditDlg::CVoucherClassEditDlg(fw::Database* db, const CCodeName& st
     layout->addLayout(nameRow);
     setControlId(m_code, kCodeId);
     setControlId(m_name, kNameId);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    setControlId(ok, fw::IDOK);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    setControlId(cancel, fw::IDCANCEL);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
+    m_ok = AddOkCancelRow(layout);
+    connect(m_code, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+}
+
+int CVoucherClassEditDlg::ClassCodeWidth(fw::Database* db, bool adding) {
+    const int classes = QueryScalarLong(db, QStringLiteral("Select Count(*) From CerCls"));
+    if (QueryScalarLong(db, QStringLiteral("Select Count(*) From CerDir")) == 0 && classes <= 1 &&
+        !(classes == 1 && adding))
+        return 2;
+    CCodeNameArray all;
+    LoadVoucherClasses(db, all);
+    int width = 0;
+    for (const CCodeName& c : std::as_const(all))
+        width = std::max(width, fw::gbk::byteLength(c.code.trimmed()));
+    return width > 0 ? width : 2;
+}
+
+void CVoucherClassEditDlg::UpdateOk() {
+    if (m_ok)
+        m_ok->setEnabled(!m_code->text().trimmed().isEmpty() &&
+                         !m_name->text().trimmed().isEmpty());
 }
 
 bool CVoucherClassEditDlg::OnInitDialog() {
-    CKqDlg::OnInitDialog();
-    m_code->setText(m_nMode == 1 ? QString() : m_old.code);
-    m_name->setText(m_nMode == 1 ? QString() : m_old.name);
+    CKqRecordDlg::OnInitDialog();
+    const bool adding = m_nMode == 1;
+    int width = 2;
+    try {
+        width = ClassCodeWidth(m_db, adding);
+    } catch (const fw::DbError& e) {
+        ShowError(e);
+    }
+    // Class codes are capital letters and digits, or a Chinese character (记).
+    m_code->SetInputMode(QStringLiteral("STRING NOT |[]'\""), width);
+    m_name->SetInputMode(QStringLiteral("STRING NOT |[]'\""), 20);
+    m_code->setText(adding ? QString() : m_old.code);
+    m_name->setText(m_old.name);
+    setWindowTitle(adding ? QStringLiteral("增加凭证类别...") : QStringLiteral("修改凭证类别..."));
+    UpdateOk();
     return true;
 }
 
 bool CVoucherClassEditDlg::CheckAndSave() {
+    const bool adding = m_nMode == 1;
     const CCodeName pair{m_code->text().trimmed(), m_name->text().trimmed()};
-    const int codeBytes = fw::gbk::byteLength(pair.code);
-    if (codeBytes < 1 || codeBytes > 2) {
-        fw::messageBox(QStringLiteral("类别字应为一至两个字节！"), kCaption, fw::MsgIcon::Warning);
-        m_code->setFocus();
+    auto refuse = [this](QWidget* field, const QString& text) {
+        fw::messageBox(text, kCaption, fw::MsgIcon::Warning);
+        field->setFocus();
         return false;
-    }
-    if (fw::gbk::byteLength(pair.name) > 20) {
-        fw::messageBox(QStringLiteral("类别名称不能超过20个字节！"), kCaption,
-                       fw::MsgIcon::Warning);
-        m_name->setFocus();
-        return false;
-    }
+    };
+    if (pair.code.isEmpty()) return refuse(m_code, QStringLiteral("类别字不能为空，请重输!"));
+    if (pair.name.isEmpty()) return refuse(m_name, QStringLiteral("类别名称不能为空，请重输!"));
     int stored = 0;
     try {
-        stored = m_nMode == 1 ? InsertVoucherClass(m_db, pair)
-                              : UpdateVoucherClass(m_db, m_old.code, pair);
+        const int width = ClassCodeWidth(m_db, adding);
+        m_code->SetInputMode(m_code->inputMode(), width);
+        const int classes = QueryScalarLong(m_db, QStringLiteral("Select Count(*) From CerCls"));
+        const int vouchers = QueryScalarLong(m_db, QStringLiteral("Select Count(*) From CerDir"));
+        if (fw::gbk::byteLength(pair.code) != width &&
+            (classes > 1 || (classes == 1 && adding) || (vouchers > 0 && !adding)))
+            return refuse(m_code, QStringLiteral("类别字应为%1个字符，请重输!").arg(width));
+        // Classes are added only while the year has no voucher.
+        if (adding && vouchers > 0)
+            return refuse(m_code, QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!"));
+        stored =
+            adding ? InsertVoucherClass(m_db, pair) : UpdateVoucherClass(m_db, m_old.code, pair);
     } catch (const fw::DbError& e) {
         ShowError(e);
         return false;
     }
-    if (!stored) {
-        fw::messageBox(
-            m_nMode == 1
-                ? QStringLiteral("类别字“%1”已存在或本年度已有记账凭证，不能新增！").arg(pair.code)
-                : QStringLiteral("类别字“%1”已存在，不能修改！").arg(pair.code),
-            kCaption, fw::MsgIcon::Warning);
-        return false;
-    }
+    if (!stored) return refuse(m_code, QStringLiteral("类别字已存在，请重输!"));
     m_pair = pair;
+    try {
+        CKqLogTask(kLedgerModule, kClassesOperation,
+                   (adding ? QStringLiteral("增加") : QStringLiteral("修改")) +
+                       QStringLiteral("凭证类别：") + pair.name + u'(' + pair.code + u')');
+    } catch (const fw::DbError& e) {
+        ShowError(e);
+    }
     return true;
 }
 

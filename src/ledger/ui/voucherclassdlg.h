@@ -6,6 +6,7 @@
 #include "ledger/voucherclass.h"
 #include "report/ui/kqbbgroupdlgs.h"
 #include "ui/kqdlg.h"
+#include "ui/kqrecorddlg.h"
 
 class CKqEdit;
 class QPushButton;
@@ -37,15 +38,18 @@ private:
 };
 
 // Dialog 876: a voucher class added (mode 1) or changed (mode 0) through
-// InsertVoucherClass and UpdateVoucherClass; a refused write is shown and
-// keeps the dialog open. After OK pair() holds the class as stored.
-class CVoucherClassEditDlg : public CKqDlg {
+// InsertVoucherClass and UpdateVoucherClass. Once vouchers or other classes
+// exist every class code has the byte length of the longest one (the first
+// class may have one or two). A refusal is a warning with the focus on the
+// field and keeps the dialog open; OK is enabled while both fields hold
+// text. After OK pair() holds the class as stored, and the change is logged.
+class CVoucherClassEditDlg : public CKqRecordDlg {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 876;
-    static constexpr int kCodeId = 1001;
-    static constexpr int kNameId = 1002;
+    static constexpr int kCodeId = 1011;
+    static constexpr int kNameId = 1012;
 
     CVoucherClassEditDlg(fw::Database* db, const CCodeName& start, int mode,
                          QWidget* parent = nullptr);
@@ -53,18 +57,27 @@ public:
     const CCodeName& pair() const { return m_pair; }
     CKqEdit* codeEdit() const { return m_code; }
     CKqEdit* nameEdit() const { return m_name; }
+    QPushButton* okButton() const { return m_ok; }
+
+    // The byte length every class code must have: the longest code's once
+    // vouchers exist, or more than one class, or one class while adding;
+    // else 2.
+    static int ClassCodeWidth(fw::Database* db, bool adding);
 
 protected:
     bool OnInitDialog() override;
     bool CheckAndSave() override;
 
 private:
+    void UpdateOk();
+
     fw::Database* m_db;
     CCodeName m_old;
     CCodeName m_pair;
     int m_nMode;
     CKqEdit* m_code;
     CKqEdit* m_name;
+    QPushButton* m_ok = nullptr;
 };
 
 // Dialog 875 "设置凭证类别...": the voucher classes of the year file, with
