@@ -107,4 +107,8 @@ public:
     int m_nUnderline = 0;
     int m_nHAlign = -1;
     int m_nVAlign = -1;
+    // Printing goes row by row, or column by column, through the pages;
+    // at most one of them is set.
+    bool m_bPrintByRows = false;
+    bool m_bPrintByColumns = false;
 };

@@ -88,14 +88,51 @@ enum CommandIds : unsigned {
     ID_KQ_SAVE_AS_TEXT = 43409,    // 保存为文本文档
 
     // Commands of report windows.
-    ID_BB_SAVE_AS_TEXT = 33358,       // 保存成文本文档
-    ID_BB_STORE_IN_DATABASE = 32850,  // 表保存格式：数据库
-    ID_BB_EDIT_MOTHER = 43313,        // 母表正文编辑状态
-    ID_BB_EDIT_SUBTABLE = 43314,      // 子表正文编辑状态
-    ID_BB_EDIT_AUDIT = 43315,         // 审核公式编辑状态
-    ID_BB_EDIT_FETCH = 43316,         // 取数公式编辑状态
-    ID_BB_STORE_IN_FILE = 43349,      // 表保存格式：文件
-    ID_BB_FORMAT_BAR = 43306,         // 对话栏: shows or hides the format tool bar
+    ID_BB_SAVE_AS_TEXT = 33358,           // 保存成文本文档
+    ID_BB_STORE_IN_DATABASE = 32850,      // 表保存格式：数据库
+    ID_BB_EDIT_MOTHER = 43313,            // 母表正文编辑状态
+    ID_BB_EDIT_SUBTABLE = 43314,          // 子表正文编辑状态
+    ID_BB_EDIT_AUDIT = 43315,             // 审核公式编辑状态
+    ID_BB_EDIT_FETCH = 43316,             // 取数公式编辑状态
+    ID_BB_STORE_IN_FILE = 43349,          // 表保存格式：文件
+    ID_BB_FORMAT_BAR = 43306,             // 对话栏: shows or hides the format tool bar
+    ID_BB_FONT = 43301,                   // 字体 ...
+    ID_BB_INSERT_ROWCOL = 43302,          // 增加行、栏 ...
+    ID_BB_LINES = 43303,                  // 表线、背景色 ...
+    ID_BB_LAYOUT = 43304,                 // 单元格版面 ...
+    ID_BB_SIZES = 43305,                  // 设置行高、栏宽 ...
+    ID_BB_BOLD = 32787,                   // 字体加粗
+    ID_BB_ITALIC = 43308,                 // 斜体字
+    ID_BB_UNDERLINE = 43309,              // 加下划线
+    ID_BB_ALIGN_LEFT = 43310,             // 居左
+    ID_BB_ALIGN_CENTRE = 43311,           // 居中
+    ID_BB_ALIGN_RIGHT = 43312,            // 居右
+    ID_BB_DELETE_ROWCOL = 43317,          // 删除行、栏 ...
+    ID_BB_NUMBER_FORMAT = 43318,          // 单元格数值格式...
+    ID_BB_CALCULATE = 43319,              // 报表计算(&R)... F5
+    ID_BB_AUDIT = 43320,                  // 报表审核(&S)... F7
+    ID_BB_SUMMARISE = 43323,              // 报表汇总(&H)... F8
+    ID_BB_PASSWORDS = 43324,              // 报表加密...
+    ID_BB_PRINT_BY_ROWS = 43325,          // 逐行打印状态(&H)
+    ID_BB_PRINT_BY_COLUMNS = 43326,       // 逐栏打印状态(&L)
+    ID_BB_ALIGN_SPREAD = 43327,           // 分散居中
+    ID_BB_SPAN_LEFT = 43328,              // 跨栏居左
+    ID_BB_SPAN_CENTRE = 43329,            // 跨栏居中
+    ID_BB_SPAN_RIGHT = 43330,             // 跨栏居右
+    ID_BB_SPAN_SPREAD = 43331,            // 跨栏分散居中
+    ID_BB_ROWS_TOP = 43332,               // 跨行靠上
+    ID_BB_ROWS_BOTTOM = 43333,            // 跨行靠下
+    ID_BB_VERTICAL_CENTRE = 43334,        // 垂直居中
+    ID_BB_ROWS_CENTRE = 43335,            // 跨行居中
+    ID_BB_FRAME_THICK_GRID_THIN = 43336,  // 框粗网细
+    ID_BB_FRAME_THICK_NO_GRID = 43337,    // 框粗网无
+    ID_BB_FRAME_GRID_THIN = 43338,        // 框网皆细
+    ID_BB_FRAME_THICK = 43339,            // 框粗
+    ID_BB_FRAME_THIN = 43340,             // 框细
+    ID_BB_GRID_THICK = 43341,             // 网粗
+    ID_BB_GRID_THIN = 43342,              // 网细
+    ID_BB_GRID_NONE = 43343,              // 去掉网格线
+    ID_BB_LINES_NONE = 33354,             // 去掉边框线
 
     // Standard commands.
     ID_FILE_NEW = 57600,
@@ -133,6 +170,7 @@ enum MenuIds : unsigned {
     IDR_DIALOG_POPUP = 301,  // 对话框右键菜单
     IDR_TREE_POPUP = 302,    // 树视右键菜单
     IDR_REPORT = 304,        // report windows
+    IDR_REPORT_POPUP = 305,  // the report sheet's context menu
     IDR_GRID_POPUP = 306,    // the grid views' context menu
     IDR_FORM_MENU = 307,     // the shared menus of form documents: 文件, 编辑, 窗口
     IDR_LOG_MENU = 308,      // the operation log's template menu ("空菜单")

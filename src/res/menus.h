@@ -228,8 +228,8 @@ inline fw::MenuDef ledgerMenu() {
                             })}};
 }
 
-// The menu of report windows: the report's own 文件 and 编辑, then the
-// main menu's 查看 and 帮助.
+// The menu of report windows: the report's own 文件, 编辑, 格式 and 报表,
+// then the main menu's 查看 and 帮助.
 inline fw::MenuDef reportMenu() {
     using detail::item;
     using fw::MenuDef;
@@ -244,6 +244,10 @@ inline fw::MenuDef reportMenu() {
                                     item("另存为(&A)...", ID_FILE_SAVE_AS),
                                     item("保存成文本文档 ...", ID_BB_SAVE_AS_TEXT),
                                     MenuDef::separator(),
+                                    item("打印页面设置(&L)...", ID_FILE_PAGE_SETUP),
+                                    item("打印(&P)...\tCtrl+P", ID_FILE_PRINT),
+                                    item("打印预览(&V)", ID_FILE_PRINT_PREVIEW),
+                                    MenuDef::separator(),
                                     item("退出(&X)", ID_APP_EXIT),
                                 }),
                  MenuDef::popup(QStringLiteral("编辑(&E)"),
@@ -251,13 +255,45 @@ inline fw::MenuDef reportMenu() {
                                     item("撤消(&U)\tCtrl+Z", ID_EDIT_UNDO),
                                     item("恢复撤消(&R)\tCtrl+Y", ID_EDIT_REDO),
                                     MenuDef::separator(),
+                                    item("剪切(&T)\tCtrl+X", ID_EDIT_CUT),
+                                    item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
+                                    item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE),
+                                    MenuDef::separator(),
                                     item("母表正文编辑状态\tF2", ID_BB_EDIT_MOTHER),
                                     item("子表正文编辑状态\tF3", ID_BB_EDIT_SUBTABLE),
                                     item("取数公式编辑状态\tF4", ID_BB_EDIT_FETCH),
                                     item("审核公式编辑状态", ID_BB_EDIT_AUDIT),
                                     MenuDef::separator(),
+                                    item("逐行打印状态(&H)", ID_BB_PRINT_BY_ROWS),
+                                    item("逐栏打印状态(&L)", ID_BB_PRINT_BY_COLUMNS),
+                                    MenuDef::separator(),
                                     item("表保存格式：文件", ID_BB_STORE_IN_FILE),
                                     item("表保存格式：数据库", ID_BB_STORE_IN_DATABASE),
+                                }),
+                 MenuDef::popup(QStringLiteral("格式(&O)"),
+                                {
+                                    item("字体 ...", ID_BB_FONT),
+                                    item("字体加粗", ID_BB_BOLD),
+                                    item("斜体字", ID_BB_ITALIC),
+                                    item("加下划线", ID_BB_UNDERLINE),
+                                    MenuDef::separator(),
+                                    item("表线、背景色 ...", ID_BB_LINES),
+                                    item("单元格版面 ...", ID_BB_LAYOUT),
+                                    item("单元格数值格式...", ID_BB_NUMBER_FORMAT),
+                                    MenuDef::separator(),
+                                    item("增加行、栏 ...", ID_BB_INSERT_ROWCOL),
+                                    item("删除行、栏 ...", ID_BB_DELETE_ROWCOL),
+                                    item("设置行高、栏宽 ...", ID_BB_SIZES),
+                                }),
+                 MenuDef::popup(QStringLiteral("报表(&R)"),
+                                {
+                                    item("报表计算(&R)...\tF5", ID_BB_CALCULATE),
+                                    item("报表审核(&S)...\tF7", ID_BB_AUDIT),
+                                    item("报表汇总(&H)...\tF8", ID_BB_SUMMARISE),
+                                    MenuDef::separator(),
+                                    item("变量表...", ID_KQ_VARIABLES),
+                                    item("报表加密...", ID_BB_PASSWORDS),
+                                    item("计算器(D)...\tF12", ID_KQ_CALCULATOR),
                                 })}};
     const MenuDef main = mainMenu();
     MenuDef view = main.items.at(2);
@@ -265,6 +301,30 @@ inline fw::MenuDef reportMenu() {
     bar.items.append(view);
     bar.items.append(main.items.at(3));
     return bar;
+}
+
+// The report sheet's context menu; the view enables its items by position.
+inline fw::MenuDef reportPopupMenu() {
+    using detail::item;
+    using fw::MenuDef;
+    return {QString(),
+            0,
+            {MenuDef::popup(QStringLiteral("报表右键菜单"),
+                            {
+                                item("撤消(&U)", ID_EDIT_UNDO),
+                                item("恢复撤消(&R)", ID_EDIT_REDO),
+                                MenuDef::separator(),
+                                item("剪切(&T)", ID_EDIT_CUT),
+                                item("复制(&C)", ID_EDIT_COPY),
+                                item("粘贴(&P)", ID_EDIT_PASTE),
+                                MenuDef::separator(),
+                                item("报表计算...", ID_BB_CALCULATE),
+                                MenuDef::separator(),
+                                item("字体 ...", ID_BB_FONT),
+                                item("表线、背景色 ...", ID_BB_LINES),
+                                item("单元格版面 ...", ID_BB_LAYOUT),
+                                item("单元格数值格式...", ID_BB_NUMBER_FORMAT),
+                            })}};
 }
 
 // The operation log's template menu: a placeholder item only.
@@ -293,6 +353,8 @@ inline fw::MenuDef menu(unsigned id) {
             return ledgerMenu();
         case IDR_REPORT:
             return reportMenu();
+        case IDR_REPORT_POPUP:
+            return reportPopupMenu();
         default:
             return {};
     }
@@ -335,6 +397,12 @@ inline QList<fw::AccelDef> accelerators(unsigned id) {
                 {QStringLiteral("F2"), ID_BB_EDIT_MOTHER},
                 {QStringLiteral("F3"), ID_BB_EDIT_SUBTABLE},
                 {QStringLiteral("F4"), ID_BB_EDIT_FETCH},
+                {QStringLiteral("F5"), ID_BB_CALCULATE},
+                {QStringLiteral("F7"), ID_BB_AUDIT},
+                {QStringLiteral("F8"), ID_BB_SUMMARISE},
+                {QStringLiteral("F12"), ID_KQ_CALCULATOR},
+                {QStringLiteral("F1"), ID_HELP_FINDER},
+                {QStringLiteral("Ctrl+P"), ID_FILE_PRINT},
             };
         default:
             return {};

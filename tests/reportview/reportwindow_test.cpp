@@ -85,7 +85,8 @@ TEST_F(ReportWindowTest, MenuAndKeysReachTheDocumentAndTheView) {
     doc->m_data.aText[1] = QStringList({"", "", "", "100"}).join(QChar(1));
     QStringList menus;
     for (QAction* a : frame->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, QStringList({"文件(&F)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
+    EXPECT_EQ(menus, QStringList(
+                         {"文件(&F)", "编辑(&E)", "格式(&O)", "报表(&R)", "查看(&V)", "帮助(&H)"}));
 
     // The storage commands change where the next save goes and the title.
     EXPECT_TRUE(frame->sendCommand(CKqbbDoc::kStoreInDatabase));
@@ -94,7 +95,9 @@ TEST_F(ReportWindowTest, MenuAndKeysReachTheDocumentAndTheView) {
     EXPECT_TRUE(frame->sendCommand(CKqbbDoc::kStoreInFile));
     EXPECT_EQ(doc->title(), "新报表文件");
 
-    // F3 shows the sub-table values.
+    // F3 shows the sub-table values while a sub-table is open.
+    EXPECT_FALSE(frame->sendCommand(CKqbbView::kEditSubTable));
+    doc->m_bSubTable = true;
     auto* view = dynamic_cast<CKqbbView*>(doc->views().first());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(frame->sendCommand(CKqbbView::kEditSubTable));

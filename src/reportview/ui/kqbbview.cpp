@@ -62,7 +62,29 @@ const fw::CommandTable* CKqbbView::commandTable() const {
     static const auto table =
         fw::CommandTableOf<CKqbbView>(fw::View::commandTable())
             .onRange(kEditMother, kEditFetch, &CKqbbView::OnEditMode)
-            .updateRange(kEditMother, kEditFetch, &CKqbbView::OnUpdateEditMode)
+            .updateRange(kEditMother, kEditFetch, &CKqbbView::OnUpdateCommand)
+            .onRange(res::ID_BB_BOLD, res::ID_BB_BOLD, &CKqbbView::OnFontAttribute)
+            .onRange(res::ID_BB_ITALIC, res::ID_BB_UNDERLINE, &CKqbbView::OnFontAttribute)
+            .update(res::ID_BB_BOLD, &CKqbbView::OnUpdateCommand)
+            .onRange(res::ID_BB_ALIGN_LEFT, res::ID_BB_ALIGN_RIGHT, &CKqbbView::OnAlignmentCode)
+            .onRange(res::ID_BB_ALIGN_SPREAD, res::ID_BB_ROWS_CENTRE, &CKqbbView::OnAlignmentCode)
+            .onRange(res::ID_BB_FRAME_THICK_GRID_THIN, res::ID_BB_GRID_NONE,
+                     &CKqbbView::OnLinePreset)
+            .onRange(res::ID_BB_LINES_NONE, res::ID_BB_LINES_NONE, &CKqbbView::OnLinePreset)
+            .updateRange(res::ID_BB_ITALIC, res::ID_BB_UNDERLINE, &CKqbbView::OnUpdateCommand)
+            .updateRange(res::ID_BB_ALIGN_LEFT, res::ID_BB_ALIGN_RIGHT, &CKqbbView::OnUpdateCommand)
+            .updateRange(res::ID_BB_ALIGN_SPREAD, res::ID_BB_GRID_NONE, &CKqbbView::OnUpdateCommand)
+            .update(res::ID_BB_LINES_NONE, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_BB_FONT, &CKqbbView::OnFontDialog)
+            .update(res::ID_BB_FONT, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_BB_PRINT_BY_ROWS, &CKqbbView::OnPrintByRows)
+            .on(res::ID_BB_PRINT_BY_COLUMNS, &CKqbbView::OnPrintByColumns)
+            .updateRange(res::ID_BB_PRINT_BY_ROWS, res::ID_BB_PRINT_BY_COLUMNS,
+                         &CKqbbView::OnUpdateCommand)
+            .on(res::ID_KQ_VARIABLES, &CKqbbView::OnVariables)
+            .update(res::ID_KQ_VARIABLES, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_KQ_CALCULATOR, &CKqbbView::OnCalculator)
+            .on(res::ID_HELP_FINDER, &CKqbbView::OnHelp)
             .on(kUndo, &CKqbbView::OnUndo)
             .update(kUndo, &CKqbbView::OnUpdateUndo)
             .on(kRedo, &CKqbbView::OnRedo)
@@ -1004,17 +1026,6 @@ void CKqbbView::OnUpdateRedo(fw::CommandState& state) {
 
 void CKqbbView::OnEditMode(fw::CommandId id) {
     CKqbbDoc* doc = GetDocument();
-    if (!doc) return;
-    const int mode = modeOf(id);
-    if (doc->m_nEditMode == mode) return;
-    CKqbbUndo(*doc).CloseTypingRecord();
-    doc->m_nEditMode = mode;
-    CKqbbSelection(*doc).ClampToSheet();
+    if (!doc || !Commands().SetEditState(modeOf(id))) return;
     RedrawAllPanes(false);
-}
-
-void CKqbbView::OnUpdateEditMode(fw::CommandState& state) {
-    const CKqbbDoc* doc = GetDocument();
-    state.enable(doc != nullptr);
-    state.setCheck(doc && doc->m_nEditMode == modeOf(state.id()));
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/ui/view.h"
+#include "reportview/kqbbcommands.h"
 #include "reportview/kqbbgeometry.h"
 #include "res/commandids.h"
 
@@ -86,6 +87,9 @@ public:
     void SetStatusText(int pane, const QString& text);
 
     // ---- editing ----
+    // The sheet's context menu at a point of the screen (a sheet with
+    // cells only).
+    void OnContextMenu(const QPoint& globalPos);
     // Typed characters into the current cell.
     void OnChar(const QString& text);
     void UndoRedo(bool undo);
@@ -147,12 +151,47 @@ private:
 
     // Edit states and undo.
     void OnEditMode(fw::CommandId id);
-    void OnUpdateEditMode(fw::CommandState& state);
     void OnUndo();
     void OnRedo();
     void OnUpdateUndo(fw::CommandState& state);
     void OnUpdateRedo(fw::CommandState& state);
 
+    // The command layer (kqbbviewcommands.cpp): every command's update
+    // rule comes from CKqbbCommands.
+    CKqbbCommands Commands() const;
+    void OnUpdateCommand(fw::CommandState& state);
+    // After a change of the sheet's formats: the panes repainted and the
+    // current cell set again (which refreshes the tool bars).
+    void AfterFormatChange(bool redraw, bool scrollSizes = false);
+    void OnFontAttribute(fw::CommandId id);
+    void OnFontDialog();
+    void OnLinePreset(fw::CommandId id);
+    void OnLinesDialog();
+    void OnAlignmentCode(fw::CommandId id);
+    void OnLayoutDialog();
+    void OnNumberFormatDialog();
+    void OnInsertRowsColumns();
+    void OnDeleteRowsColumns();
+    void RowsColumnsDialog(bool insert);
+    void OnSizesDialog();
+    void OnPrintByRows();
+    void OnPrintByColumns();
+    void OnHelp();
+    void OnCalculate();
+    void OnAudit();
+    void OnSummarise();
+    void OnVariables();
+    void OnCalculator();
+    // The results of a calculation or an audit: the sub-table texts (the
+    // mother texts without a sub-table) and the formulas of one layer, as
+    // one undo step of the kind given.
+    void ApplyFilling(const QStringList* values, const QStringList& formulas, int formulaPart,
+                      int kind);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
     int m_firstColumn = 0;
     int m_firstRow = 0;
     QPoint m_parkedCaret{-100, -100};
