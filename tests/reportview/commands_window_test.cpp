@@ -5,13 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "report/report_windows.h"
 #include "report/ui/kqvartabledlg.h"
 #include "reportview/kqbbundo.h"
+#include "reportview/ui/kqbbcalcdlg.h"
+#include "reportview/ui/kqbbformatdlgs.h"
+#include "reportview/ui/kqbbrowcoldlgs.h"
+#include "reportview/ui/kqbbspin.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
 #include "ui/kqcalcdlg.h"
@@ -143,6 +152,223 @@ TEST_F(CommandsWindowTest, VariableTableMarksTheReportChangedOnlyWhenItChanged) 
     EXPECT_TRUE(frame->sendCommand(ID_KQ_VARIABLES));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_data.aVar.GetSize(), 1);
+}
+
+TEST_F(CommandsWindowTest, AlignmentDialogOffersBlocksForOneRangeOnly) {
+    ASSERT_NE(open(4, 4), nullptr);
+    select(0, 0, 2, 1);
+    ui.onModal<CKqbbAlignDlg>([](CKqbbAlignDlg& dlg) {
+        EXPECT_TRUE(dlg.Choice(1041)->isChecked());  // 居左
+        EXPECT_TRUE(dlg.Choice(1049)->isChecked());  // 居中
+        dlg.Choice(1047)->click();                   // 跨栏居中
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_LAYOUT));
+    EXPECT_EQ(doc->m_data.aAlign[doc->m_data.CellIndex(1, 2)], (CKqbbPair{6, 0}));
+    EXPECT_EQ(doc->m_data.aSpanTo[doc->m_data.CellIndex(1, 0)].x, 2);
+    // Two ranges: no block choices; a range of mixed alignment opens unmarked.
+    doc->m_data.aSelRect.append({3, 3, 3, 3});
+    ui.onModal<CKqbbAlignDlg>([](CKqbbAlignDlg& dlg) {
+        EXPECT_FALSE(dlg.Choice(1045)->isEnabled());
+        EXPECT_FALSE(dlg.Choice(1052)->isEnabled());
+        EXPECT_TRUE(dlg.Choice(1041)->isEnabled());
+        EXPECT_FALSE(dlg.Choice(1047)->isChecked());
+        dlg.Choice(1051)->click();  // 靠上 only
+        dlg.pressOk();
+        EXPECT_FALSE(dlg.m_bApplyHorizontal);
+        EXPECT_TRUE(dlg.m_bApplyVertical);
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_LAYOUT));
+    EXPECT_EQ(doc->m_data.aAlign[doc->m_data.CellIndex(3, 3)], (CKqbbPair{0, 2}));
+    EXPECT_EQ(doc->m_data.aAlign[doc->m_data.CellIndex(1, 2)], (CKqbbPair{6, 2}));
+}
+
+TEST_F(CommandsWindowTest, LinesDialogSetsWhatWasChosenAndKeepsTheRest) {
+    ASSERT_NE(open(4, 4), nullptr);
+    select(0, 0, 1, 1);
+    ui.onModal<CKqbbLinesDlg>([](CKqbbLinesDlg& dlg) {
+        // Two rows and two columns give no grid reference.
+        EXPECT_EQ(dlg.m_lines[CKqbbLinesDlg::GridLine].style, CKqbbLinesDlg::kKeep);
+        EXPECT_EQ(dlg.m_lines[CKqbbLinesDlg::TopLine].style, 1);
+        dlg.SelectLine(CKqbbLinesDlg::BottomLine);
+        dlg.SetStyle(2);
+        dlg.SelectLine(CKqbbLinesDlg::LeftLine);
+        dlg.SetStyle(CKqbbLinesDlg::kKeep);
+        dlg.m_bBackSet = true;
+        dlg.m_nBack = 0x00FFFF;
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_LINES));
+    const CKqbbData& s = doc->m_data;
+    EXPECT_EQ(s.aLineStyle[s.PointIndex(2, 1)].y, 2);  // bottom
+    EXPECT_EQ(s.aLineStyle[s.PointIndex(1, 0)].x, 1);  // left, kept
+    EXPECT_EQ(s.aBackColor[s.CellIndex(1, 1)], 0x00FFFF);
+    EXPECT_EQ(s.aBackColor[s.CellIndex(2, 2)], 0xFFFFFF);
+    EXPECT_EQ(doc->m_undo.last().nKind, CKqbbUndo::Lines);
+    // Cancel changes nothing and pushes nothing.
+    const int records = doc->m_undo.size();
+    EXPECT_TRUE(frame->sendCommand(ID_BB_LINES));
+    EXPECT_EQ(doc->m_undo.size(), records);
+}
+
+TEST_F(CommandsWindowTest, NumberFormatDialog) {
+    EXPECT_EQ(CKqbbNumberFormatDlg::PreviewLines(false, 0, 0),
+              QStringList({"123 --> 123", "123.1 --> 123"}));
+    EXPECT_EQ(CKqbbNumberFormatDlg::PreviewLines(true, 0, 0), QStringList({"Korvane软件公司"}));
+    ASSERT_NE(open(3, 3), nullptr);
+    CKqbbData& s = doc->m_data;
+    s.aNumFormat[s.CellIndex(0, 0)] = {-1, 0};  // a text cell
+    ui.onModal<CKqbbNumberFormatDlg>([](CKqbbNumberFormatDlg& dlg) {
+        EXPECT_TRUE(dlg.m_bText);
+        EXPECT_FALSE(dlg.LeastSpin()->isEnabled());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(1045))->text(), "0 位小数");
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_NUMBER_FORMAT));
+    EXPECT_TRUE(doc->m_undo.isEmpty());  // (-1, 0) again: nothing changed
+
+    // Two cells of different formats: "保持原状" changes nothing; the
+    // spins keep 0 <= least <= most <= 6.
+    select(0, 0, 1, 0);
+    ui.onModal<CKqbbNumberFormatDlg>([](CKqbbNumberFormatDlg& dlg) {
+        EXPECT_TRUE(dlg.m_bKeep);
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_NUMBER_FORMAT));
+    EXPECT_EQ(s.aNumFormat[s.CellIndex(0, 1)], (CKqbbPair{2, 2}));
+    ui.onModal<CKqbbNumberFormatDlg>([](CKqbbNumberFormatDlg& dlg) {
+        dlg.SetKeep(false);
+        dlg.SetText(false);
+        EXPECT_FALSE(dlg.LeastSpin()->Step(1));  // least may not pass most
+        EXPECT_TRUE(dlg.MostSpin()->Step(1));
+        EXPECT_TRUE(dlg.MostSpin()->Step(1));
+        EXPECT_TRUE(dlg.LeastSpin()->Step(1));
+        EXPECT_FALSE(dlg.MostSpin()->Step(-1) && dlg.MostSpin()->Step(-1));
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_NUMBER_FORMAT));
+    EXPECT_EQ(s.aNumFormat[s.CellIndex(0, 1)], (CKqbbPair{1, 1}));
+    EXPECT_EQ(doc->m_undo.last().sText, "0 0 -1 0\n1 0 2 2\n");
+}
+
+TEST_F(CommandsWindowTest, RowsAndColumnsThroughTheirDialogs) {
+    ASSERT_NE(open(4, 5), nullptr);
+    doc->m_data.ptCur = {2, 1};
+    ui.onModal<CKqbbRowColDlg>([](CKqbbRowColDlg& dlg) {
+        EXPECT_EQ(dlg.Field(1025)->text(), "2");
+        EXPECT_EQ(dlg.Field(1027)->text(), "C");
+        EXPECT_EQ(qobject_cast<QLabel*>(dlg.control(1047))->text(), "行处开始删除");
+        dlg.Field(1031)->setText("4");
+        dlg.pressOk();  // columns C to F: one too many
+        dlg.Field(1031)->setText("2");
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_DELETE_ROWCOL));
+    EXPECT_EQ(ui.messageTexts(), QStringList({"企图删除的栏数太多！"}));
+    EXPECT_EQ(doc->m_data.nColNum, 3);
+    EXPECT_EQ(doc->GetCellText(2, 0, 0), "格4");
+    EXPECT_TRUE(frame->sendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->m_data.nColNum, 5);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Insertion is held to 900 rows.
+    doc->m_data.Resize(899, 2);
+    ui.onModal<CKqbbRowColDlg>([](CKqbbRowColDlg& dlg) {
+        dlg.Field(1029)->setText("2");
+        dlg.pressOk();
+        EXPECT_FALSE(dlg.Spin(1030)->Step(1) && dlg.Spin(1030)->Step(1));
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_INSERT_ROWCOL));
+    EXPECT_EQ(ui.messageTexts().last(), "企图增加的行数太多！");
+    EXPECT_EQ(doc->m_data.nRowNum, 899);
+}
+
+TEST_F(CommandsWindowTest, SizesThroughTheirDialog) {
+    ASSERT_NE(open(3, 3), nullptr);
+    doc->m_data.aColWidth[1] = 300;
+    select(0, 0, 2, 1);
+    ui.onModal<CKqbbSizeDlg>([](CKqbbSizeDlg& dlg) {
+        EXPECT_EQ(dlg.Total(1012)->text(), "3 行");
+        EXPECT_EQ(dlg.Total(1047)->text(), "7.0厘米");
+        EXPECT_TRUE(dlg.KeepWidth()->isChecked());
+        EXPECT_EQ(dlg.Field(1032)->text(), "20.0");
+        EXPECT_FALSE(dlg.Field(1032)->isEnabled());
+        EXPECT_EQ(dlg.Field(1004)->text(), "1");
+        EXPECT_EQ(dlg.Field(1007)->text(), "2");
+        EXPECT_EQ(dlg.Field(1009)->text(), "8.0");
+        dlg.Field(1009)->setText("200.5");
+        dlg.pressOk();
+        dlg.Field(1009)->setText("12.5");
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_SIZES));
+    EXPECT_EQ(ui.messageTexts(), QStringList({"行高不合理！"}));
+    EXPECT_EQ(doc->m_data.aRowHeight, (QVector<qint32>{125, 125, 80}));
+    EXPECT_EQ(doc->m_data.aColWidth[1], 300);
+    EXPECT_EQ(doc->m_undo.last().nKind, CKqbbUndo::Sizes);
+}
+
+TEST_F(CommandsWindowTest, CalculationFillsTheSubTableAsOneUndoStep) {
+    ASSERT_NE(open(2, 2), nullptr);
+    const QChar sep(1);
+    CKqbbData& s = doc->m_data;
+    s.aText[0] = QString(sep) + "1:get(\"B1\")*2";
+    s.aText[1] = QString(sep) + "21";
+    s.aText[2] = QString(sep) + "(1+";
+    s.aText[3] = QStringList({"", "", "", "9"}).join(sep);
+    // Only an open, numbered sub-table is calculated.
+    EXPECT_FALSE(state(ID_BB_CALCULATE).enabled());
+    doc->m_bSubTable = true;
+    doc->m_strSubNo = QStringLiteral("2007\\01");
+    EXPECT_TRUE(state(ID_BB_CALCULATE).enabled());
+    ui.onModal<CKqbbCalcDlg>([](CKqbbCalcDlg& dlg) {
+        EXPECT_EQ(dlg.RunButton()->text(), "&B.开始");
+        dlg.PauseBox()->setChecked(true);
+        dlg.pressOk();  // stops at A2
+        EXPECT_EQ(dlg.Run().Column(), 0);
+        EXPECT_EQ(dlg.Run().Row(), 1);
+        EXPECT_EQ(dlg.RunButton()->text(), "&C.继续");
+        dlg.FormulaEdit()->setText("3");
+        dlg.pressOk();  // the corrected formula, then to the end
+        EXPECT_EQ(dlg.RunButton()->text(), "&S.确认");
+        EXPECT_FALSE(dlg.NextButton()->isEnabled());
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_CALCULATE));
+    EXPECT_EQ(doc->m_nEditMode, CKqbbDocState::SubTableValue);
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "42.00");
+    EXPECT_EQ(doc->GetCellText(1, 0, 3), "21.00");
+    EXPECT_EQ(doc->GetCellText(0, 1, 3), "3.00");
+    EXPECT_EQ(doc->GetCellText(1, 1, 3), "9");
+    EXPECT_EQ(doc->GetCellText(0, 1, 1), "3");  // the correction is kept
+    ASSERT_EQ(doc->m_undo.size(), 1);
+    EXPECT_EQ(doc->m_undo.last().nKind, CKqbbUndo::Calculation);
+    EXPECT_TRUE(frame->sendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "");
+    EXPECT_EQ(doc->GetCellText(0, 1, 1), "(1+");
+    EXPECT_FALSE(doc->IsModified());
+
+    // Audit lists and changes no value; cancel leaves everything.
+    s.aText[3] = QStringList({"", "", "get(\"A2\")>100{合计}", "9"}).join(sep);
+    ui.onModal<CKqbbCalcDlg>([](CKqbbCalcDlg& dlg) {
+        EXPECT_TRUE(dlg.Audit());
+        dlg.pressOk();
+        EXPECT_EQ(dlg.AuditList()->topLevelItemCount(), 1);
+        EXPECT_EQ(dlg.AuditList()->topLevelItem(0)->text(2), "错误!");
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_AUDIT));
+    EXPECT_EQ(doc->m_undo.size(), 0);
 }
 
 }  // namespace

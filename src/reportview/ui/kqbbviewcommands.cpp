@@ -4,16 +4,22 @@
 // the sheet is CKqbbCommands'; the handlers run the dialogs and repaint.
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 
 #include "report/ui/kqbbdoc.h"
 #include "report/ui/kqvartabledlg.h"
+#include "reportview/kqbbrowcol.h"
 #include "reportview/kqbbselection.h"
 #include "reportview/kqbbundo.h"
+#include "reportview/ui/kqbbcalcdlg.h"
+#include "reportview/ui/kqbbformatdlgs.h"
+#include "reportview/ui/kqbbrowcoldlgs.h"
 #include "reportview/ui/kqbbview.h"
 #include "res/menus.h"
+#include "shell/operatorhost.h"
 #include "ui/kqcalcdlg.h"
 #include "ui/kqfontdlg.h"
 
@@ -77,6 +83,83 @@ void CKqbbView::OnAlignmentCode(fw::CommandId id) {
     AfterFormatChange(Commands().ApplyAlignmentCode(CKqbbCommands::AlignmentCode(id)));
 }
 
+void CKqbbView::OnLinesDialog() {
+    CKqbbDoc* doc = GetDocument();
+    CKqbbFormats::Lines present;
+    if (!HasCells() || doc->m_bReadOnly || !CKqbbFormats(*doc).GetSelectionLines(present)) return;
+    CKqbbLinesDlg dialog(present, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    AfterFormatChange(Commands().ApplyLines(dialog.GetResults()));
+}
+
+void CKqbbView::OnLayoutDialog() {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells() || doc->m_bReadOnly) return;
+    CKqbbAlignDlg dialog(CKqbbFormats(*doc).GetSelectionAlignment(), this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    AfterFormatChange(Commands().ApplyAlignment(dialog.m_nHorizontal, dialog.m_nVertical,
+                                                dialog.m_bApplyHorizontal,
+                                                dialog.m_bApplyVertical));
+}
+
+void CKqbbView::OnNumberFormatDialog() {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells() || doc->m_bReadOnly) return;
+    bool same = true;
+    const CKqbbPair present = CKqbbFormats(*doc).GetSelectionNumberFormat(same);
+    CKqbbNumberFormatDlg dialog(present.x, present.y, same, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    int least = 0, most = 0;
+    bool apply = false;
+    dialog.GetFormat(least, most, apply);
+    AfterFormatChange(Commands().ApplyNumberFormat(least, most, apply));
+}
+
+// ---- rows and columns ----
+
+void CKqbbView::OnInsertRowsColumns() {
+    RowsColumnsDialog(true);
+}
+
+void CKqbbView::OnDeleteRowsColumns() {
+    RowsColumnsDialog(false);
+}
+
+void CKqbbView::RowsColumnsDialog(bool insert) {
+    CKqbbDoc* doc = GetDocument();
+    if (!doc || doc->m_bReadOnly || (!insert && !HasCells())) return;
+    CKqbbUndo(*doc).CloseTypingRecord();
+    const CKqbbData& s = doc->m_data;
+    CKqbbRowColDlg dialog(insert, s.nRowNum, s.nColNum, s.ptCur, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    CKqbbCommands commands = Commands();
+    const bool changed = insert
+                             ? commands.InsertRowsColumns(dialog.m_nStartColumn, dialog.m_nStartRow,
+                                                          dialog.m_nColumns, dialog.m_nRows)
+                             : commands.DeleteRowsColumns(dialog.m_nStartColumn, dialog.m_nStartRow,
+                                                          dialog.m_nColumns, dialog.m_nRows);
+    if (!changed) return;
+    CKqbbSelection(*doc).ClampToSheet();
+    RedrawAllPanes(true);
+    if (HasCells()) SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
+void CKqbbView::OnSizesDialog() {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells()) return;
+    const CKqbbData& s = doc->m_data;
+    const CKqbbRowsColumns::Sizes sizes = CKqbbRowsColumns(*doc).GetSelectionSizes();
+    CKqbbSizeDlg dialog(s.aRowHeight.mid(0, s.nRowNum), s.aColWidth.mid(0, s.nColNum), sizes.rect,
+                        sizes.width, sizes.height, sizes.sameWidth, sizes.sameHeight, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    if (!Commands().ApplySizes(dialog.m_rect, dialog.m_nWidth, dialog.m_nHeight,
+                               dialog.m_bApplyWidth, dialog.m_bApplyHeight))
+        return;
+    RedrawAllPanes(true);
+    EnsureCellVisible(true);
+    SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
 // ---- print switches, help ----
 
 void CKqbbView::OnPrintByRows() {
@@ -93,6 +176,58 @@ void CKqbbView::OnHelp() {
     request.kind = request.keyword.isEmpty() ? fw::HelpRequest::Kind::Contents
                                              : fw::HelpRequest::Kind::Keyword;
     fw::interaction().showHelp(request);
+}
+
+// ---- calculation and audit ----
+
+namespace {
+
+// The report's name as formulas see it: the sub-table's (or report's)
+// file, or for a report of the year data file its file, number and
+// sub-table.
+QString reportName(const CKqbbDoc& doc, bool calculation) {
+    if (doc.m_nStorage != CKqbbDoc::DatabaseStorage || !calculation)
+        return doc.m_bSubTable && !doc.m_strSubPath.isEmpty() ? doc.m_strSubPath
+                                                              : doc.m_strMotherPath;
+    const fw::Database* db = GetCurDatabase();
+    const QString file = db ? db->path() : QString();
+    return QStringLiteral("%1\\%2\\%3").arg(file).arg(doc.m_nReportNo).arg(doc.m_strSubNo);
+}
+
+}  // namespace
+
+void CKqbbView::OnCalculate() {
+    CKqbbDoc* doc = GetDocument();
+    if (!doc || !Commands().Query(res::ID_BB_CALCULATE).enabled) return;
+    CKqbbUndo(*doc).CloseTypingRecord();
+    CKqbbCalcDlg dialog(*doc, CKqbbCalcRun::Calculation, reportName(*doc, true), this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    ApplyFilling(&dialog.Run().Values(), dialog.Run().Formulas(), CKqbbDocState::FetchFormula,
+                 CKqbbUndo::Calculation);
+}
+
+void CKqbbView::OnAudit() {
+    CKqbbDoc* doc = GetDocument();
+    if (!doc || !Commands().Query(res::ID_BB_AUDIT).enabled) return;
+    CKqbbUndo(*doc).CloseTypingRecord();
+    CKqbbCalcDlg dialog(*doc, CKqbbCalcRun::Audit, reportName(*doc, false), this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    ApplyFilling(nullptr, dialog.Run().Formulas(), CKqbbDocState::AuditFormula, CKqbbUndo::Audit);
+}
+
+void CKqbbView::ApplyFilling(const QStringList* values, const QStringList& formulas,
+                             int formulaPart, int kind) {
+    CKqbbDoc* doc = GetDocument();
+    const CKqbbData before = doc->m_data;
+    doc->m_nEditMode = doc->m_bSubTable ? CKqbbDocState::SubTableValue : CKqbbDocState::MotherText;
+    if (values) doc->SetAllText(*values, doc->m_nEditMode);
+    doc->SetAllText(formulas, formulaPart);
+    RedrawAllPanes(false);
+    CKqbbRect block;
+    const QString text = doc->m_data.GetChangedRange(before, block);
+    if (!text.isEmpty())
+        CKqbbUndo(*doc).PushUndo({0, block.left, block.top, 0, kind, text}, false, true, true);
+    SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
 }
 
 // ---- the variable table and the calculator ----
