@@ -264,8 +264,8 @@ void BM_GuardedInsert(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const QString code = QString::number(100000 + i++);
-        GuardedWrite(&db, "Insert Into SUBT(KNO,NA) Values(?,'科目')", {code},
-                     "Select Count(*) From SUBT Where KNO=?", {code});
+        GuardedWrite(&db, {"Insert Into SUBT(KNO,NA) Values(?,'科目')", {code}},
+                     {"Select Count(*) From SUBT Where KNO=?", {code}});
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -40,7 +40,7 @@ void BM_AccountSumsToMonth(benchmark::State& state) {
         KQ_Dbset set(0, 1, 1, &db);
         set.m_strTextNames = QStringList{"KNO"};
         set.m_strDoubleNames = QStringList{"S"};
-        set.Open("Select KNO,Sum(F*MY) As S From P0 Where MK='4' And TT<=? Group By KNO", {"06"});
+        set.Open({"Select KNO,Sum(F*MY) As S From P0 Where MK='4' And TT<=? Group By KNO", {"06"}});
         int rows = 0;
         for (; !set.IsEOF(); set.MoveNext()) ++rows;
         benchmark::DoNotOptimize(rows);

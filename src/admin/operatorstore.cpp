@@ -64,8 +64,9 @@ COperatorStore::Verdict COperatorStore::Check(const QString& code, const QString
 }
 
 bool COperatorStore::Add(const QString& code, const QString& name) {
-    if (GuardedWrite(m_db, QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"),
-                     {code, name}, kCountCode, {code}) != 1)
+    if (GuardedWrite(m_db,
+                     {QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"), {code, name}},
+                     {kCountCode, {code}}) != 1)
         return false;
     Log(QStringLiteral("增加操作员：") + Named(name, code));
     return true;
@@ -83,8 +84,10 @@ bool COperatorStore::Modify(const QString& oldCode, const QString& code, const Q
             UpdateReferencesIn(m_modules, m_db, kReferenceKey, oldCode, code);
         }
         // The password stays with the operator under the new number.
-        if (GuardedWrite(m_db, QStringLiteral("Update OPR Set OPNO=?,NA=? Where RTrim(OPNO)=?"),
-                         {code, name, oldCode}, kCountCode, {code}) != 1)
+        if (GuardedWrite(m_db,
+                         {QStringLiteral("Update OPR Set OPNO=?,NA=? Where RTrim(OPNO)=?"),
+                          {code, name, oldCode}},
+                         {kCountCode, {code}}) != 1)
             return false;
         transaction.commit();
     }

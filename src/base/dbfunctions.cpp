@@ -101,7 +101,7 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
                     keyValues << values.at(i);
                 }
                 if (progress) progress(keyText);
-                if (!keyValues.isEmpty() && QueryScalarLong(target, count, keyValues) >= 1)
+                if (!keyValues.isEmpty() && QueryScalarLong(target, {count, keyValues}) >= 1)
                     continue;
             }
             target->execute(insert, values, fw::dbFailOnError);
@@ -166,30 +166,24 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
     return {};
 }
 
-int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,
-                 const QString& countSql, const fw::SqlParams& countParams) {
+int GuardedWrite(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count) {
     fw::Transaction trans(*db);
-    const int changed = db->execute(writeSql, writeParams, fw::dbDenyWrite);
+    const int changed = db->execute(write.sql, write.params, fw::dbDenyWrite);
     // A refused row writes nothing: the code may still occur once, from
     // before, and that is no success.
-    const int count = changed > 0 ? QueryScalarLong(db, countSql, countParams) : 0;
-    if (count == 1)
+    const int found = changed > 0 ? QueryScalarLong(db, count) : 0;
+    if (found == 1)
         trans.commit();
     else
         trans.rollback();
-    return count;
-}
-
-int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql) {
-    return GuardedWrite(db, writeSql, {}, countSql, {});
+    return found;
 }
 
 bool GuardedWriteWith(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count,
                       const std::function<void()>& alongside) {
     fw::Transaction trans(*db);
     const int changed = db->execute(write.sql, write.params, fw::dbDenyWrite);
-    const bool unique =
-        changed > 0 && (count.isEmpty() || QueryScalarLong(db, count.sql, count.params) == 1);
+    const bool unique = changed > 0 && (count.isEmpty() || QueryScalarLong(db, count) == 1);
     if (!unique) {
         trans.rollback();
         return false;

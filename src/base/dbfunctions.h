@@ -54,12 +54,9 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
 // and commits only when the write changed a row and the count is then
 // exactly 1. Returns that count (0: the write failed or changed nothing, 2 or
 // more: a duplicate code); nests inside a larger transaction.
-// Both statements take ? placeholders bound to their own params. Throws
+// Both statements take ? placeholders bound to their own values. Throws
 // fw::DbError when a statement fails (the transaction is rolled back).
-int GuardedWrite(fw::Database* db, const QString& writeSql, const fw::SqlParams& writeParams,
-                 const QString& countSql, const fw::SqlParams& countParams);
-// The same for statements that hold no outside value.
-int GuardedWrite(fw::Database* db, const QString& writeSql, const QString& countSql);
+int GuardedWrite(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count);
 
 // The guarded write with what goes with it, in one transaction: the write
 // (deny-write option), the count of the key, then, when the write changed a

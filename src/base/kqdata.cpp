@@ -302,7 +302,8 @@ int CKqData::CountRows(fw::Database* db, int mode) {
     ParseFields();
     const fw::BoundSql where = KeyCondition(mode);
     return QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, where.sql), where.params);
+        db,
+        {QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, where.sql), where.params});
 }
 
 int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
@@ -311,7 +312,7 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     BindNames(set);
     const fw::BoundSql select = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
     try {
-        set.Open(select.sql, select.params);
+        set.Open(select);
     } catch (const fw::DbError&) {
         fw::messageBox(QStringLiteral("错误1：\n") + select.sql, QString(), fw::MsgIcon::Error);
         return 0;
@@ -330,7 +331,7 @@ int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::
     const fw::BoundSql select = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
                                            order.isEmpty() ? OrderBy(mode) : order);
     try {
-        set.Open(select.sql, select.params);
+        set.Open(select);
     } catch (const fw::DbError&) {
         fw::messageBox(QStringLiteral("错误2：\n") + select.sql, QString(), fw::MsgIcon::Error);
         return 0;
@@ -355,8 +356,8 @@ bool CKqData::IsReferenced(fw::Database* db) {
     QList<fw::BoundSql> references;
     CheckDelete(references);
     for (const fw::BoundSql& entry : references)
-        if (QueryScalarLong(db, QStringLiteral("Select Count(*) From ") + entry.sql, entry.params) >
-            0)
+        if (QueryScalarLong(
+                db, {QStringLiteral("Select Count(*) From ") + entry.sql, entry.params}) > 0)
             return true;
     return false;
 }
@@ -402,8 +403,8 @@ int CKqData::GetMaxCodeLength(fw::Database* db) {
     const fw::BoundSql where = KeyCondition(1);
     return QueryScalarLong(
         db,
-        QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3").arg(column, m_strTable, where.sql),
-        where.params);
+        {QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3").arg(column, m_strTable, where.sql),
+         where.params});
 }
 
 void CKqData::ReadSubtree(fw::Database* db, CKqDataArray& list) {
@@ -515,14 +516,15 @@ int CKqData::InsertAndCount(int option, fw::Database* db) {
     ParseFields();
     if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
     const fw::BoundSql values = BuildValueList();
-    const QString insert =
-        QStringLiteral("Insert Into %1(%2) Values (%3)").arg(m_strTable, JoinNames(), values.sql);
+    const fw::BoundSql insert(
+        QStringLiteral("Insert Into %1(%2) Values (%3)").arg(m_strTable, JoinNames(), values.sql),
+        values.params);
     const fw::BoundSql key = KeyCondition(0);
-    const QString count = QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql);
-    if (option == fw::dbDenyWrite)
-        return GuardedWrite(db, insert, values.params, count, key.params);
-    db->execute(insert, values.params, option);
-    return QueryScalarLong(db, count, key.params);
+    const fw::BoundSql count(QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql),
+                             key.params);
+    if (option == fw::dbDenyWrite) return GuardedWrite(db, insert, count);
+    db->execute(insert.sql, insert.params, option);
+    return QueryScalarLong(db, count);
 }
 
 int CKqData::Insert(fw::Database* db, bool messages) {
@@ -693,11 +695,10 @@ QString CKqData::GetNextCode(fw::Database* db) {
         m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
     const fw::BoundSql where = KeyCondition(2);
     const int n =
-        QueryScalarLong(db,
-                        QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
-                                       "From %3 %4")
-                            .arg(column, QString::number(start), m_strTable, where.sql),
-                        where.params) +
+        QueryScalarLong(db, {QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
+                                            "From %3 %4")
+                                 .arg(column, QString::number(start), m_strTable, where.sql),
+                             where.params}) +
         1;
     return code.isEmpty() ? QString::number(n) : code + m_strSeparator + QString::number(n);
 }

@@ -120,9 +120,9 @@ bool IsUnreferencedIn(const QList<CKqDataType*>& modules, fw::Database* db, cons
     bool unreferenced = true;
     ForEachReference(modules, key, [&](const QString& table, const QString& column) {
         unreferenced =
-            QueryScalarLong(db,
-                            QStringLiteral("SELECT COUNT(*) from %1 where %2=?").arg(table, column),
-                            {v}) == 0;
+            QueryScalarLong(
+                db, {QStringLiteral("SELECT COUNT(*) from %1 where %2=?").arg(table, column),
+                     {v}}) == 0;
         return unreferenced;
     });
     return unreferenced;

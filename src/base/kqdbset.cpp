@@ -30,16 +30,17 @@ KQ_Dbset::KQ_Dbset(int longCount, int doubleCount, int textCount, fw::Database* 
     for (int i = 0; i < textCount; ++i) m_strTextNames << QString();
 }
 
-void KQ_Dbset::Open(const QString& sql, const fw::SqlParams& params) {
-    m_rs.open(sql, params);
-    auto bind = [this, &sql](const QStringList& names, int count, QVector<int>& columns) {
+void KQ_Dbset::Open(const fw::BoundSql& query) {
+    m_rs.open(query.sql, query.params);
+    auto bind = [this, &query](const QStringList& names, int count, QVector<int>& columns) {
         columns.resize(count);
         for (int i = 0; i < count; ++i) {
             const QString name = i < names.size() ? names.at(i) : QString();
             columns[i] = m_rs.columnIndex(name);
             if (columns[i] < 0) {
                 m_rs.close();
-                throw fw::DbError(QStringLiteral("查询结果中没有名为“%1”的列：%2").arg(name, sql));
+                throw fw::DbError(
+                    QStringLiteral("查询结果中没有名为“%1”的列：%2").arg(name, query.sql));
             }
         }
     };
@@ -80,12 +81,12 @@ namespace {
 
 // One column named "Expr1000" of the wanted kind (0 long, 1 double, 2 text);
 // false when the query returned no row.
-bool QueryScalar(const QString& sql, const fw::SqlParams& params, int kind, KQ_Dbset& rs) {
+bool QueryScalar(const fw::BoundSql& query, int kind, KQ_Dbset& rs) {
     QStringList& names = kind == 0   ? rs.m_strLongNames
                          : kind == 1 ? rs.m_strDoubleNames
                                      : rs.m_strTextNames;
     names[0] = QStringLiteral("Expr1000");
-    rs.Open(sql, params);
+    rs.Open(query);
     if (rs.IsEOF()) return false;
     rs.Close();
     return true;
@@ -93,17 +94,17 @@ bool QueryScalar(const QString& sql, const fw::SqlParams& params, int kind, KQ_D
 
 }  // namespace
 
-qint32 QueryScalarLong(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
+qint32 QueryScalarLong(fw::Database* db, const fw::BoundSql& query) {
     KQ_Dbset rs(1, 0, 0, db);
-    return QueryScalar(sql, params, 0, rs) ? rs.m_lValues[0] : 0;
+    return QueryScalar(query, 0, rs) ? rs.m_lValues[0] : 0;
 }
 
-double QueryScalarDouble(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
+double QueryScalarDouble(fw::Database* db, const fw::BoundSql& query) {
     KQ_Dbset rs(0, 1, 0, db);
-    return QueryScalar(sql, params, 1, rs) ? rs.m_dValues[0] : 0.0;
+    return QueryScalar(query, 1, rs) ? rs.m_dValues[0] : 0.0;
 }
 
-QString QueryScalarString(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
+QString QueryScalarString(fw::Database* db, const fw::BoundSql& query) {
     KQ_Dbset rs(0, 0, 1, db);
-    return QueryScalar(sql, params, 2, rs) ? rs.m_strValues[0] : QString();
+    return QueryScalar(query, 2, rs) ? rs.m_strValues[0] : QString();
 }

@@ -17,10 +17,10 @@ public:
     KQ_Dbset(const KQ_Dbset&) = delete;
     KQ_Dbset& operator=(const KQ_Dbset&) = delete;
 
-    // Opens the query with its ? placeholders bound to params in order and
-    // reads the first row. Throws fw::DbError, also when a bound name is not a
-    // column of the result or the number of params differs.
-    void Open(const QString& sql, const fw::SqlParams& params = {});
+    // Opens the query with its ? placeholders bound to its values in order
+    // and reads the first row. Throws fw::DbError, also when a bound name is
+    // not a column of the result or the number of values differs.
+    void Open(const fw::BoundSql& query);
     void Close();
     bool IsOpen() const { return m_rs.isOpen(); }
 
@@ -51,6 +51,6 @@ private:
 
 // Single values: the first column (named "Expr1000") of the first row; 0, 0.0
 // or an empty text when the query returns no row. Throw fw::DbError.
-qint32 QueryScalarLong(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});
-double QueryScalarDouble(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});
-QString QueryScalarString(fw::Database* db, const QString& sql, const fw::SqlParams& params = {});
+qint32 QueryScalarLong(fw::Database* db, const fw::BoundSql& query);
+double QueryScalarDouble(fw::Database* db, const fw::BoundSql& query);
+QString QueryScalarString(fw::Database* db, const fw::BoundSql& query);

@@ -11,11 +11,11 @@ const QString kUndefined = QStringLiteral("未定义");
 
 // Reads rows of "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) ..." into parameter rows.
 template <typename Each>
-int ReadRows(fw::Database* db, const QString& sql, const fw::SqlParams& params, Each each) {
+int ReadRows(fw::Database* db, const fw::BoundSql& query, Each each) {
     KQ_Dbset rs(2, 0, 2, db);
     rs.m_strLongNames = {QStringLiteral("Cs"), QStringLiteral("CsN")};
     rs.m_strTextNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-    rs.Open(sql, params);
+    rs.Open(query);
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
         CKqParam row;
@@ -30,10 +30,10 @@ const QString kItemQuery =
     QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?");
 
 // The values of a single-column query ("Expr1000"), right-trimmed by it.
-QStringList ReadTexts(fw::Database* db, const QString& sql, const fw::SqlParams& params) {
+QStringList ReadTexts(fw::Database* db, const fw::BoundSql& query) {
     KQ_Dbset rs(0, 0, 1, db);
     rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql, params);
+    rs.Open(query);
     QStringList values;
     for (; !rs.IsEOF(); rs.MoveNext()) values << rs.m_strValues[0];
     return values;
@@ -72,7 +72,8 @@ void CKqParam::Set(int cs, int csn, const QString& name, const QString& value) {
 QString CKqParam::ReadValue(int cs, int csn) {
     if (!m_pDB) return {};
     return QueryScalarString(
-        m_pDB, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=?"), {cs, csn});
+        m_pDB,
+        {QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=?"), {cs, csn}});
 }
 
 double CKqParam::ReadDouble(int cs, int csn) {
@@ -88,8 +89,8 @@ int CKqParam::ReadList(int group, QStringList& values, int most) {
     const int n = count > 0 ? static_cast<int>(count) : 0;
     if (n <= 0 || !m_pDB) return 0;
     const QStringList stored = ReadTexts(
-        m_pDB, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? Order By CsN"),
-        {group});
+        m_pDB,
+        {QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? Order By CsN"), {group}});
     for (int i = 0; i < n; ++i) values << (i < stored.size() ? stored.at(i) : kUndefined);
     return n;
 }
@@ -114,7 +115,7 @@ int CKqParam::Read(int cs, int csn, CKqParam& out, fw::Database* db) {
     out.Clear();
     fw::Database* d = Use(db);
     if (!d) return -1;
-    return ReadRows(d, kItemQuery, {cs, csn}, [&out](const CKqParam& row) {
+    return ReadRows(d, {kItemQuery, {cs, csn}}, [&out](const CKqParam& row) {
         out = row;
         return false;
     });
@@ -124,8 +125,8 @@ QString CKqParam::ReadValueByName(int cs, int csn, const QString& name, fw::Data
     fw::Database* d = Use(db);
     if (!d) return QString(QChar(0xFF));
     return QueryScalarString(
-        d, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=? And CsNa=?"),
-        {cs, csn, name});
+        d, {QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+            {cs, csn, name}});
 }
 
 int CKqParam::ReadGroup(int cs, CKqParamArray& rows, fw::Database* db) {
@@ -133,7 +134,7 @@ int CKqParam::ReadGroup(int cs, CKqParamArray& rows, fw::Database* db) {
     if (!d) return -1;
     const QString sql = QStringLiteral(
         "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? Order By CsN");
-    return ReadRows(d, sql, {cs}, [&rows](const CKqParam& row) {
+    return ReadRows(d, {sql, {cs}}, [&rows](const CKqParam& row) {
         rows.append(row);
         return true;
     });
@@ -151,7 +152,7 @@ int CKqParam::ReadNumbered(int cs, int csn, int list, QStringList& values, fw::D
     if (!d) return -1;
     const QString sql = QStringLiteral(
         "Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=? Order By CsVal");
-    for (const QString& value : ReadTexts(d, sql, {cs, csn, QString::number(list)}))
+    for (const QString& value : ReadTexts(d, {sql, {cs, csn, QString::number(list)}}))
         values << value.mid(3);
     return values.size();
 }
@@ -179,15 +180,15 @@ int CKqParam::ReadValuesByName(int cs, int csn, const QString& name, QStringList
     fw::Database* d = Use(db);
     if (!d) return -1;
     values = ReadTexts(
-        d, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
-        {cs, csn, name});
+        d, {QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+            {cs, csn, name}});
     return values.size();
 }
 
 int CKqParam::ReadItem(int cs, int csn, CKqParamArray& rows, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return -1;
-    return ReadRows(d, kItemQuery, {cs, csn}, [&rows](const CKqParam& row) {
+    return ReadRows(d, {kItemQuery, {cs, csn}}, [&rows](const CKqParam& row) {
         rows.append(row);
         return true;
     });
@@ -213,15 +214,15 @@ int CKqParam::CountValues(int cs, Compare compare, const QString& value, fw::Dat
         compare == Compare::AtMost
             ? QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Trim(CsVal)<=?")
             : QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Trim(CsVal)=?");
-    return QueryScalarLong(d, sql, {cs, value});
+    return QueryScalarLong(d, {sql, {cs, value}});
 }
 
 int CKqParam::CountValuesOfLength(int cs, int length, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return 0;
     return QueryScalarLong(
-        d, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Len(RTrim(CsVal))=?"),
-        {cs, length});
+        d, {QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And Len(RTrim(CsVal))=?"),
+            {cs, length}});
 }
 
 int AppendParam(CKqParamArray& rows, const CKqParam& row) {

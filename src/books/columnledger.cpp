@@ -101,10 +101,10 @@ int QueryColumnLedger(bool mainBook, int includeFlag, int ownFlag, const QString
     KQ_Dbset set(0, 1, 1, db);
     set.m_strDoubleNames = {"Amount"};
     set.m_strTextNames = {"SubCode"};
-    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,") + subAccount +
-                 QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
-                 where.sql + QStringLiteral(" Group By ") + subAccount,
-             where.params);
+    set.Open({QStringLiteral("Select Sum(F*MY) As Amount,") + subAccount +
+                  QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
+                  where.sql + QStringLiteral(" Group By ") + subAccount,
+              where.params});
     bool groups = false;
     for (; !set.IsEOF(); set.MoveNext()) {
         groups = true;
@@ -142,14 +142,14 @@ int QueryColumnLedgerDetail(const QString& table, const fw::BoundSql& filter,
     KQ_Dbset set(0, 1, 5, db);
     set.m_strDoubleNames = {"Amount"};
     set.m_strTextNames = {"MonthText", "Voucher", "SubCode", "LineDate", "Summary"};
-    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,RTrim(Cer) As "
-                            "Voucher,") +
-                 subAccount +
-                 QStringLiteral(" As SubCode,Max(T) As LineDate,Max(Mry) As Summary From ") +
-                 table + QStringLiteral(" Where ") + where.sql +
-                 QStringLiteral(" Group By TT,Cer,") + subAccount +
-                 QStringLiteral(" Order By Max(T),Cer"),
-             where.params);
+    set.Open({QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,RTrim(Cer) As "
+                             "Voucher,") +
+                  subAccount +
+                  QStringLiteral(" As SubCode,Max(T) As LineDate,Max(Mry) As Summary From ") +
+                  table + QStringLiteral(" Where ") + where.sql +
+                  QStringLiteral(" Group By TT,Cer,") + subAccount +
+                  QStringLiteral(" Order By Max(T),Cer"),
+              where.params});
 
     CPeriodDates dates(db);
     QString lastDate, lastVoucher, lastMonthText;
@@ -204,11 +204,11 @@ int QueryColumnLedgerByMonth(const QString& table, const fw::BoundSql& filter,
     KQ_Dbset set(0, 1, 2, db);
     set.m_strDoubleNames = {"Amount"};
     set.m_strTextNames = {"MonthText", "SubCode"};
-    set.Open(QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,") + subAccount +
-                 QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
-                 where.sql + QStringLiteral(" Group By TT,") + subAccount +
-                 QStringLiteral(" Order By TT"),
-             where.params);
+    set.Open({QStringLiteral("Select Sum(F*MY) As Amount,RTrim(TT) As MonthText,") + subAccount +
+                  QStringLiteral(" As SubCode From ") + table + QStringLiteral(" Where ") +
+                  where.sql + QStringLiteral(" Group By TT,") + subAccount +
+                  QStringLiteral(" Order By TT"),
+              where.params});
 
     CPeriodDates dates(db);
     QString lastMonthText;

@@ -71,7 +71,7 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
         KQ_Dbset set(0, 3, 1, db);
         set.m_strDoubleNames = {"Debit", "Credit", "Balance"};
         set.m_strTextNames = {"KNO"};
-        set.Open(sql, params);
+        set.Open({sql, params});
         for (; !set.IsEOF(); set.MoveNext()) {
             const QString code = set.m_strValues.at(0).toLower();
             for (qsizetype end = 1; end <= code.size(); ++end) {

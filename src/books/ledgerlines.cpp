@@ -60,7 +60,7 @@ COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::B
     set.m_strTextNames = {"Summary", "Operator"};
     set.m_strDoubleNames = {"Debit", "Credit", "Balance", "DebitQty", "CreditQty", "QtyBalance"};
     set.m_strLongNames = {"Lines"};
-    set.Open(sql, where.params);
+    set.Open({sql, where.params});
     COpeningSums sums;
     if (set.IsEOF()) return sums;
     sums.summary = set.m_strValues.at(0);

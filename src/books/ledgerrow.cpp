@@ -125,9 +125,9 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
     set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
     set.m_strDoubleNames = {"Expr1003", "Expr1004"};
     set.Open(
-        QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
-            m_strTable + QStringLiteral(" Where ") + where.sql + BookOrder(m_strTable),
-        where.params);
+        {QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
+             m_strTable + QStringLiteral(" Where ") + where.sql + BookOrder(m_strTable),
+         where.params});
 
     AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, rows, [&](CLedgerRow& r) {
         r.SetDate(set.m_strValues.at(0));
@@ -159,10 +159,10 @@ int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
     KQ_Dbset set(0, 3, 1, db);
     set.m_strTextNames = {"TT"};
     set.m_strDoubleNames = {"Expr1001", "Expr1002", "Expr1003"};
-    set.Open(QStringLiteral("Select TT,0.5*Sum((1+F)*MY),0.5*Sum((1-F)*MY),Sum(F*MY) From ") +
-                 m_strTable + QStringLiteral(" Where ") + where.sql +
-                 QStringLiteral(" Group By TT Order By TT"),
-             where.params);
+    set.Open({QStringLiteral("Select TT,0.5*Sum((1+F)*MY),0.5*Sum((1-F)*MY),Sum(F*MY) From ") +
+                  m_strTable + QStringLiteral(" Where ") + where.sql +
+                  QStringLiteral(" Group By TT Order By TT"),
+              where.params});
     for (int group = 0; !set.IsEOF(); ++group, set.MoveNext()) {
         const QString last = dates.Last(set.m_strValues.at(0));
         month.SetDate(last);

@@ -54,12 +54,12 @@ int QueryQtyLedger(int includeFlag, int ownFlag, const QString& code, const QStr
     KQ_Dbset set(0, 4, 5, db);
     set.m_strTextNames = {"LineDate", "Voucher", "Summary", "MonthText", "Operator"};
     set.m_strDoubleNames = {"DebitQty", "Debit", "CreditQty", "Credit"};
-    set.Open(QStringLiteral("Select RTrim(T) As LineDate,RTrim(CER) As Voucher,RTrim(MRY) As "
-                            "Summary,RTrim(TT) As MonthText,RTrim(OPNO) As Operator,0.5*(1+F)*NU "
-                            "As DebitQty,0.5*(1+F)*MY As Debit,0.5*(1-F)*NU As CreditQty,"
-                            "0.5*(1-F)*MY As Credit From ") +
-                 table + QStringLiteral(" Where ") + where.sql + QStringLiteral(" Order By T,CER"),
-             where.params);
+    set.Open({QStringLiteral("Select RTrim(T) As LineDate,RTrim(CER) As Voucher,RTrim(MRY) As "
+                             "Summary,RTrim(TT) As MonthText,RTrim(OPNO) As Operator,0.5*(1+F)*NU "
+                             "As DebitQty,0.5*(1+F)*MY As Debit,0.5*(1-F)*NU As CreditQty,"
+                             "0.5*(1-F)*MY As Credit From ") +
+                  table + QStringLiteral(" Where ") + where.sql + QStringLiteral(" Order By T,CER"),
+              where.params});
 
     AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, lines,
                        [&](CQtyLedgerLine& l) {

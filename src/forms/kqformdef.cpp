@@ -204,7 +204,7 @@ int CKqFormDef::CountNoteLines(int side, bool all) const {
 
 void CKqFormDef::SelectOpenForm() {
     const int rows = QueryScalarLong(
-        m_pDB, QStringLiteral("SELECT Count(*) FROM KqFormList WHERE nFlag=?"), {nFlag});
+        m_pDB, {QStringLiteral("SELECT Count(*) FROM KqFormList WHERE nFlag=?"), {nFlag}});
     if (rows == 0) {
         nOpen = 1;
         nForm = 0;

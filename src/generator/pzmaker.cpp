@@ -99,9 +99,9 @@ void CPzMaker::InitGenerators() {
 
 int CPzMaker::GetGeneratorInUse() {
     return QueryScalarLong(m_pYearDb,
-                           QStringLiteral("Select iif(Count(*)>0,val(max(CsVal)),-1) From "
-                                          "SysCsTab Where Cs=? And CsN=1"),
-                           {kGeneratorParam});
+                           {QStringLiteral("Select iif(Count(*)>0,val(max(CsVal)),-1) From "
+                                           "SysCsTab Where Cs=? And CsN=1"),
+                            {kGeneratorParam}});
 }
 
 int CPzMaker::DataSourceOf(int generator) const {

@@ -81,9 +81,9 @@ int CPzMaker::LoadLinks(int f, int r, CStringRowArray& rows) {
     KQ_Dbset rs(0, 0, kLinkTexts, m_pYearDb);
     for (int i = 0; i < kLinkTexts; ++i)
         rs.m_strTextNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    rs.Open(QStringLiteral("Select Trim(ZWNO),Trim(FNO1),Trim(FNO2),Trim(FNO3),Trim(FNO4),"
-                           "Trim(FNO5) From PzMakerKno Where Fn=? And Rn=? Order By ZWNO"),
-            {f, r});
+    rs.Open({QStringLiteral("Select Trim(ZWNO),Trim(FNO1),Trim(FNO2),Trim(FNO3),Trim(FNO4),"
+                            "Trim(FNO5) From PzMakerKno Where Fn=? And Rn=? Order By ZWNO"),
+             {f, r}});
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
         CKqStringArray row;
@@ -139,8 +139,8 @@ void CPzMaker::MarkLinkedAccount(const QString& account) {
     QChar mark = u'0';
     KQ_Dbset rs(2, 0, 0, m_pYearDb);
     rs.m_strLongNames = {QStringLiteral("Fn"), QStringLiteral("Rn")};
-    rs.Open(QStringLiteral("Select Distinct Fn,Rn From PzMakerKno Where ZWNO=? Order By Fn,Rn"),
-            {account});
+    rs.Open({QStringLiteral("Select Distinct Fn,Rn From PzMakerKno Where ZWNO=? Order By Fn,Rn"),
+             {account}});
     for (; !rs.IsEOF() && mark == u'0'; rs.MoveNext()) {
         const int f = rs.m_lValues[0];
         const int r = rs.m_lValues[1];
@@ -185,8 +185,7 @@ bool CPzMaker::CheckSourceItem(int f, int r, int p, const QString& code, fw::Dat
     const fw::BoundSql count(QStringLiteral("Select Count(*) From %1 Where %2KNO=?")
                                  .arg(table, party ? QStringLiteral("Yw=? And ") : QString()),
                              party ? fw::SqlParams{PartyKind(r), code} : fw::SqlParams{code});
-    return OnRelatedTable(table,
-                          [&] { return QueryScalarLong(&related, count.sql, count.params) > 0; });
+    return OnRelatedTable(table, [&] { return QueryScalarLong(&related, count) > 0; });
 }
 
 CItemRows CPzMaker::ReadSourceItems(int r, fw::Database& related) {

@@ -125,7 +125,7 @@ bool CPzMaker::CheckKindNotGenerated(int generator, const QString& key, fw::Data
             break;
     }
     for (const QString& number : DocumentNumbers(key)) {
-        if (QueryScalarLong(&db, sql, {kind, number}) < 1) {
+        if (QueryScalarLong(&db, {sql, {kind, number}}) < 1) {
             ShowError(QStringLiteral("单据：“%1”已生成凭证！,").arg(number));
             return false;
         }
@@ -146,16 +146,16 @@ bool CPzMaker::MarkGenerated(int generator, const QString& key, const QString& m
 
 bool CPzMaker::MarkKindGenerated(int generator, const QString& key, const QString& month,
                                  const QString& number, fw::Database& db) {
-    const auto markBoth = [&](const QString& head, const QString& lines, const QString& where,
-                              const fw::SqlParams& params) {
+    const auto markBoth = [&](const QString& head, const QString& lines,
+                              const fw::BoundSql& where) {
         for (const QString& table : {head, lines})
             db.execute(QStringLiteral("Update ") + table +
-                           QStringLiteral(" Set TT=?,CER=? Where ") + where,
-                       fw::SqlParams{month, number} + params, fw::dbFailOnError);
+                           QStringLiteral(" Set TT=?,CER=? Where ") + where.sql,
+                       fw::SqlParams{month, number} + where.params, fw::dbFailOnError);
     };
     if (IsMonthly(generator)) {
-        markBoth(QStringLiteral("GdDir"), QStringLiteral("P3"), QStringLiteral("Yw=? And PTT=?"),
-                 {QString::number(generator), key});
+        markBoth(QStringLiteral("GdDir"), QStringLiteral("P3"),
+                 {QStringLiteral("Yw=? And PTT=?"), {QString::number(generator), key}});
         CKqParam sheet;
         if (!ReadCostSheet(key, sheet, db)) {
             ShowError(
@@ -172,8 +172,9 @@ bool CPzMaker::MarkKindGenerated(int generator, const QString& key, const QStrin
         switch (generator) {
             case 0:
             case 5:
-                markBoth(QStringLiteral("GdDir"), QStringLiteral("P3"),
-                         QStringLiteral("Yw=? And GNO=?"), {QString::number(generator), document});
+                markBoth(
+                    QStringLiteral("GdDir"), QStringLiteral("P3"),
+                    {QStringLiteral("Yw=? And GNO=?"), {QString::number(generator), document}});
                 break;
             case 6:
                 // The revenue voucher: the header only.
@@ -181,9 +182,9 @@ bool CPzMaker::MarkKindGenerated(int generator, const QString& key, const QStrin
                            {month, number, document}, fw::dbFailOnError);
                 break;
             default:
-                markBoth(QStringLiteral("MoneySheetDir"), QStringLiteral("MoneySheet"),
-                         QStringLiteral("Yw=? And JNO=?"),
-                         {QString::number(generator - 7), document});
+                markBoth(
+                    QStringLiteral("MoneySheetDir"), QStringLiteral("MoneySheet"),
+                    {QStringLiteral("Yw=? And JNO=?"), {QString::number(generator - 7), document}});
                 break;
         }
     }

@@ -63,8 +63,7 @@ void AddVoucherFilter(fw::BoundSql& where, const QString& monthColumn, const QSt
 bool DeleteUnlessUsed(fw::Database& db, const QString& usedBy, const fw::BoundSql& useCount,
                       const QString& table, const fw::BoundSql& deletion) {
     fw::Transaction transaction(db);
-    const bool used = OnRelatedTable(
-        usedBy, [&] { return QueryScalarLong(&db, useCount.sql, useCount.params) > 0; });
+    const bool used = OnRelatedTable(usedBy, [&] { return QueryScalarLong(&db, useCount) > 0; });
     if (used) return false;
     OnRelatedTable(table, [&] { db.execute(deletion.sql, deletion.params, fw::dbFailOnError); });
     transaction.commit();

@@ -24,7 +24,7 @@ int ReadHeads(const fw::BoundSql& select, fw::Database& db, Each each) {
     return OnRelatedTable(kHeads, [&] {
         KQ_Dbset rs(0, 0, kHeadTexts, &db);
         BindExpressions(rs);
-        rs.Open(select.sql, select.params);
+        rs.Open(select);
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             const QStringList& t = rs.m_strValues;
@@ -77,10 +77,10 @@ int ReadSettleSheetLines(int kind, const QString& number, CSettleSheetLineArray&
         BindExpressions(rs);
         rs.m_strLongNames = {QStringLiteral("F")};
         rs.m_strDoubleNames = {QStringLiteral("My")};
-        rs.Open(QStringLiteral("Select ") + kHeadColumns +
-                    QStringLiteral(",RTrim(KNo),RTrim(PY),RTrim(PTT),RTrim(PT),RTrim(GNo),F,My "
-                                   "From MoneySheet Where Yw=? And JNo=? Order By GNo"),
-                {QString::number(kind), number});
+        rs.Open({QStringLiteral("Select ") + kHeadColumns +
+                     QStringLiteral(",RTrim(KNo),RTrim(PY),RTrim(PTT),RTrim(PT),RTrim(GNo),F,My "
+                                    "From MoneySheet Where Yw=? And JNo=? Order By GNo"),
+                 {QString::number(kind), number}});
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             const QStringList& t = rs.m_strValues;

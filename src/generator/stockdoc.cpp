@@ -34,7 +34,7 @@ int ReadHeads(const fw::BoundSql& select, int notes, fw::Database& db, Each each
     return OnRelatedTable(kHeads, [&] {
         KQ_Dbset rs(0, 0, CStockDocHead::kTextCount + notes, &db);
         for (int i = 0; i < rs.m_nTextCount; ++i) rs.m_strTextNames[i] = Expr(i);
-        rs.Open(select.sql, select.params);
+        rs.Open(select);
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             CStockDocHead head;
@@ -116,9 +116,9 @@ int ReadStockDocLines(int kind, const QString& number, CStockDocLineArray& lines
                                QStringLiteral("Mym"), QStringLiteral("MyPercent"),
                                QStringLiteral("Mys"), QStringLiteral("Tax")};
         rs.m_strTextNames = {Expr(0), Expr(1), Expr(2), Expr(3)};
-        rs.Open(QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,"
-                               "MyPercent,Mys,Tax From P3 Where Yw=? And GNo=? Order By Rn"),
-                {QString::number(kind), number});
+        rs.Open({QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,"
+                                "MyPercent,Mys,Tax From P3 Where Yw=? And GNo=? Order By Rn"),
+                 {QString::number(kind), number}});
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             CStockDocLine line;

@@ -20,14 +20,13 @@ QString NoteColumns(int notes) {
 // Reads the rows of a select of the code (unless withCode is false), the
 // name and the notes.
 template <typename Each>
-int ReadRows(const QString& sql, const fw::SqlParams& params, bool withCode, int notes,
-             fw::Database& db, Each each) {
+int ReadRows(const fw::BoundSql& query, bool withCode, int notes, fw::Database& db, Each each) {
     return OnRelatedTable(kTable, [&] {
         const int texts = (withCode ? 2 : 1) + notes;
         KQ_Dbset rs(0, 0, texts, &db);
         for (int i = 0; i < texts; ++i)
             rs.m_strTextNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        rs.Open(sql, params);
+        rs.Open(query);
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             QStringList values = rs.m_strValues;
@@ -58,9 +57,10 @@ int CWarehouse::NoteCaptions(QStringList& captions, fw::Database& db) {
 bool CWarehouse::Read(const QString& code, CWarehouse& record, fw::Database& db) {
     const int notes = NoteCount(db);
     bool found = false;
-    ReadRows(QStringLiteral("Select RTrim(Na)") + NoteColumns(notes) +
-                 QStringLiteral(" From GdLib Where Kno=?"),
-             {code}, false, notes, db, [&](const CWarehouse& row) {
+    ReadRows({QStringLiteral("Select RTrim(Na)") + NoteColumns(notes) +
+                  QStringLiteral(" From GdLib Where Kno=?"),
+              {code}},
+             false, notes, db, [&](const CWarehouse& row) {
                  if (found) return;
                  found = true;
                  record.Code = code;
@@ -75,7 +75,7 @@ int CWarehouse::ReadAll(CWarehouseArray& records, fw::Database& db) {
     const int notes = NoteCount(db);
     return ReadRows(QStringLiteral("Select RTrim(KNo),RTrim(Na)") + NoteColumns(notes) +
                         QStringLiteral(" From GdLib Order by Kno"),
-                    {}, true, notes, db, [&](const CWarehouse& row) { records.Add(row); });
+                    true, notes, db, [&](const CWarehouse& row) { records.Add(row); });
 }
 
 bool CWarehouse::Insert(const CWarehouse& record, fw::Database& db) {
@@ -122,8 +122,8 @@ bool CWarehouse::Modify(const CWarehouse& before, const CWarehouse& after, fw::D
 
 int CWarehouse::GetListIndex(const QString& code, fw::Database& db) {
     const int count = OnRelatedTable(kTable, [&] {
-        return QueryScalarLong(&db, QStringLiteral("Select Count(*) From GdLib Where KNo<=?"),
-                               {code});
+        return QueryScalarLong(&db,
+                               {QStringLiteral("Select Count(*) From GdLib Where KNo<=?"), {code}});
     });
     return count >= 1 ? count - 1 : -1;
 }

@@ -181,14 +181,14 @@ int CAccountDirectory::CountTree(const QString& code, fw::Database* db) const {
     const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), code, QStringLiteral("-"));
     return QueryScalarLong(
         db ? db : m_pDB,
-        QStringLiteral("Select Count(*) From %1 Where %2").arg(ChartTable(), tree.sql),
-        tree.params);
+        {QStringLiteral("Select Count(*) From %1 Where %2").arg(ChartTable(), tree.sql),
+         tree.params});
 }
 
 bool CAccountDirectory::CodeExists(const QString& code) const {
     return QueryScalarLong(m_pDB,
-                           QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(ChartTable()),
-                           {code}) > 0;
+                           {QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(ChartTable()),
+                            {code}}) > 0;
 }
 
 bool CAccountDirectory::IsLeafCode(const QString& code) const {
@@ -205,7 +205,8 @@ bool CAccountDirectory::CanOpenCode(const QString& code) const {
     if (!NoAuxiliary(facts.kind)) return false;
     if (facts.IsLinked()) return false;
     if (IsMainBook() && TableExists(m_pDB, QStringLiteral("AST")) &&
-        QueryScalarLong(m_pDB, QStringLiteral("Select Count(*) From AST Where KNO=?"), {code}) > 0)
+        QueryScalarLong(m_pDB, {QStringLiteral("Select Count(*) From AST Where KNO=?"), {code}}) >
+            0)
         return false;
     return true;
 }

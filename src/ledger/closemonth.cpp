@@ -33,12 +33,13 @@ QString CMonthClosing::CheckOpen(const QString& month) const {
 }
 
 int CMonthClosing::VoucherCount(const QString& month) const {
-    return QueryScalarLong(m_db, QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month});
+    return QueryScalarLong(m_db,
+                           {QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month}});
 }
 
 QString CMonthClosing::Check(const QString& month) const {
-    if (QueryScalarLong(m_db, QStringLiteral("Select Count(*) From CerDir Where TT=? And MK<>'4'"),
-                        {month}) > 0)
+    if (QueryScalarLong(m_db, {QStringLiteral("Select Count(*) From CerDir Where TT=? And MK<>'4'"),
+                               {month}}) > 0)
         return QStringLiteral("本月尚有未复核的凭证，不能结账!");
 
     if (QueryScalarLong(m_db, QStringLiteral("Select Count(*) From CerCls")) > 0) {
@@ -49,34 +50,32 @@ QString CMonthClosing::Check(const QString& month) const {
             QueryScalarLong(m_db, QStringLiteral("Select Min(Len(Trim(CNO))) From CerCls"));
         KQ_Dbset prefixes(0, 0, 1, m_db);
         prefixes.m_strTextNames = QStringList{QStringLiteral("P")};
-        prefixes.Open(QStringLiteral("Select Left(CER,?) As P From CerDir Where TT=? "
-                                     "Group By Left(CER,?) Order By Left(CER,?)"),
-                      {length, month, length, length});
+        prefixes.Open({QStringLiteral("Select Left(CER,?) As P From CerDir Where TT=? "
+                                      "Group By Left(CER,?) Order By Left(CER,?)"),
+                       {length, month, length, length}});
         for (; !prefixes.IsEOF(); prefixes.MoveNext()) {
             const QString prefix = prefixes.m_strValues.at(0);
             const fw::SqlParams params{month, length, prefix};
             const int count = QueryScalarLong(
-                m_db,
-                QStringLiteral(
-                    "Select Count(*) From CerDir Where TT=? And strcomp(Left(CER,?),?,0)=0"),
-                params);
+                m_db, {QStringLiteral(
+                           "Select Count(*) From CerDir Where TT=? And strcomp(Left(CER,?),?,0)=0"),
+                       params});
             const int largest = QueryScalarLong(
-                m_db,
-                QStringLiteral("Select Max(Val(Mid(CER,?))) From CerDir Where TT=? And "
-                               "strcomp(Left(CER,?),?,0)=0"),
-                {length + 1, month, length, prefix});
+                m_db, {QStringLiteral("Select Max(Val(Mid(CER,?))) From CerDir Where TT=? And "
+                                      "strcomp(Left(CER,?),?,0)=0"),
+                       {length + 1, month, length, prefix}});
             if (count != largest)
                 return QStringLiteral("本月“%1”类凭证号不连续，不能结账!").arg(prefix);
         }
     } else {
         const int count = VoucherCount(month);
         const int largest = QueryScalarLong(
-            m_db, QStringLiteral("Select Max(Val(CER)) From CerDir Where TT=?"), {month});
+            m_db, {QStringLiteral("Select Max(Val(CER)) From CerDir Where TT=?"), {month}});
         if (count != largest) return QStringLiteral("本月凭证号不连续，不能结账!");
     }
 
     const double balance =
-        QueryScalarDouble(m_db, QStringLiteral("Select Sum(F*MY) From P0 Where TT=?"), {month});
+        QueryScalarDouble(m_db, {QStringLiteral("Select Sum(F*MY) From P0 Where TT=?"), {month}});
     if (std::fabs(balance) > 0.00001) return QStringLiteral("本月账务未平衡，不能结账!");
     return QString();
 }

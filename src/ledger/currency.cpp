@@ -59,7 +59,7 @@ bool ReadCurrency(const QString& code, QString& name, QString& account, fw::Data
     account.clear();
     KQ_Dbset set(0, 0, 2, db);
     set.m_strTextNames = QStringList{QStringLiteral("N"), QStringLiteral("H")};
-    set.Open(QStringLiteral("Select Trim(NA) As N,Trim(HO) As H From Wbt Where WNO=?"), {code});
+    set.Open({QStringLiteral("Select Trim(NA) As N,Trim(HO) As H From Wbt Where WNO=?"), {code}});
     if (set.IsEOF()) return false;
     name = set.m_strValues.at(0);
     account = set.m_strValues.at(1);
@@ -80,10 +80,11 @@ QString CurrencyCodeText(const QString& code) {
 }
 
 bool InsertCurrency(const CCodeNameExtra& currency, fw::Database* db) {
-    return GuardedWrite(db, QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(?,?,?)"),
-                        {currency.code, currency.name, currency.extra},
-                        QStringLiteral("Select Count(*) From Wbt Where WNO=?"),
-                        {currency.code}) == 1;
+    return GuardedWrite(
+               db,
+               {QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(?,?,?)"),
+                {currency.code, currency.name, currency.extra}},
+               {QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {currency.code}}) == 1;
 }
 
 bool UpdateCurrency(const QString& oldCode, const CCodeNameExtra& currency, fw::Database* db) {
@@ -103,9 +104,9 @@ bool UpdateCurrency(const QString& oldCode, const CCodeNameExtra& currency, fw::
 QString FindCurrencyAccount(const QString& code, fw::Database* db) {
     for (const QString& chart : Charts(db)) {
         const QString account = QueryScalarString(
-            db,
-            QStringLiteral("Select Min(Trim(KNO)) From %1 Where Trim(FZ)='2' And FZN=?").arg(chart),
-            {code});
+            db, {QStringLiteral("Select Min(Trim(KNO)) From %1 Where Trim(FZ)='2' And FZN=?")
+                     .arg(chart),
+                 {code}});
         if (!account.isEmpty()) return account;
     }
     return QString();
@@ -132,8 +133,8 @@ int LoadExchangeRates(const QString& code, CExchangeRateArray& rates, fw::Databa
     set.m_strTextNames = QStringList{QStringLiteral("T")};
     set.m_strDoubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
     int count = 0;
-    for (set.Open(QStringLiteral("Select Trim(T) As T,MY1,MY2 From Wbr Where WNO=? Order By T"),
-                  {code});
+    for (set.Open({QStringLiteral("Select Trim(T) As T,MY1,MY2 From Wbr Where WNO=? Order By T"),
+                   {code}});
          !set.IsEOF(); set.MoveNext()) {
         rates.append({set.m_strValues.at(0), set.m_dValues.at(0), set.m_dValues.at(1)});
         ++count;
@@ -142,10 +143,11 @@ int LoadExchangeRates(const QString& code, CExchangeRateArray& rates, fw::Databa
 }
 
 bool InsertExchangeRate(const QString& code, const CExchangeRate& rate, fw::Database* db) {
-    return GuardedWrite(db, QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
-                        {code, rate.date, rate.foreign, rate.home},
-                        QStringLiteral("Select Count(*) From Wbr Where WNO=? And T=?"),
-                        {code, rate.date}) == 1;
+    return GuardedWrite(db,
+                        {QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
+                         {code, rate.date, rate.foreign, rate.home}},
+                        {QStringLiteral("Select Count(*) From Wbr Where WNO=? And T=?"),
+                         {code, rate.date}}) == 1;
 }
 
 bool ReplaceExchangeRate(const QString& code, const QString& oldDate, const CExchangeRate& rate,

@@ -27,8 +27,8 @@ QString CEntryTemplate::Load(const QString& n, fw::Database* db) {
     if (!key) return QString();
     KQ_Dbset set(0, 0, 2, db);
     set.m_strTextNames = QStringList{QStringLiteral("NA"), QStringLiteral("BZ")};
-    set.Open(QStringLiteral("Select RTrim(NA) As NA,RTrim(bz) As BZ From AutDir Where N=?"),
-             {*key});
+    set.Open(
+        {QStringLiteral("Select RTrim(NA) As NA,RTrim(bz) As BZ From AutDir Where N=?"), {*key}});
     if (set.IsEOF()) return QString();
     number = QString::number(*key);
     name = set.m_strValues.at(0);
@@ -62,9 +62,10 @@ int CEntryTemplate::NextNumber(fw::Database* db) {
 int CEntryTemplate::Insert(const CEntryTemplate& r, fw::Database* db) {
     const auto key = Number(r.number);
     if (!key) return 0;
-    return GuardedWrite(db, QStringLiteral("Insert Into AutDir(N,NA,bz) Values(?,?,?)"),
-                        {*key, r.name, QString::number(r.flag)},
-                        QStringLiteral("Select Count(*) From AutDir Where N=?"), {*key}) == 1;
+    return GuardedWrite(db,
+                        {QStringLiteral("Insert Into AutDir(N,NA,bz) Values(?,?,?)"),
+                         {*key, r.name, QString::number(r.flag)}},
+                        {QStringLiteral("Select Count(*) From AutDir Where N=?"), {*key}}) == 1;
 }
 
 int CEntryTemplate::Update(const QString& oldNumber, const CEntryTemplate& r, fw::Database* db) {
@@ -72,9 +73,10 @@ int CEntryTemplate::Update(const QString& oldNumber, const CEntryTemplate& r, fw
     const auto to = Number(r.number);
     if (!from || !to) return 0;
     fw::Transaction transaction(*db);
-    if (GuardedWrite(db, QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
-                     {*to, r.name, QString::number(r.flag), *from},
-                     QStringLiteral("Select Count(*) From AutDir Where N=?"), {*to}) != 1) {
+    if (GuardedWrite(db,
+                     {QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
+                      {*to, r.name, QString::number(r.flag), *from}},
+                     {QStringLiteral("Select Count(*) From AutDir Where N=?"), {*to}}) != 1) {
         transaction.rollback();
         return 0;
     }
@@ -153,9 +155,9 @@ int CEntryTemplateLine::LoadAll(const QString& n, QVector<CEntryTemplateLine>& l
     if (n.isEmpty() || !key) return 0;
     KQ_Dbset set(2, 0, 4, db);
     BindLineNames(set);
-    set.Open(QStringLiteral("Select ") + kLineColumns +
-                 QStringLiteral(" From AutCer Where N=? Order By RN"),
-             {*key});
+    set.Open({QStringLiteral("Select ") + kLineColumns +
+                  QStringLiteral(" From AutCer Where N=? Order By RN"),
+              {*key}});
     return ReadLines(set, QString(), lines);
 }
 
@@ -170,8 +172,8 @@ int CEntryTemplateLine::NextNumber(const QString& n, fw::Database* db) {
     const auto key = Number(n);
     if (!key) return 1;
     return QueryScalarLong(
-               db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=?"),
-               {*key}) +
+               db, {QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=?"),
+                    {*key}}) +
            1;
 }
 
@@ -179,11 +181,12 @@ int CEntryTemplateLine::Insert(const QString& n, const CEntryTemplateLine& l, fw
     const auto key = Number(n);
     const auto rn = Number(l.lineNumber);
     if (!key || !rn) return 0;
-    return GuardedWrite(
-               db,
-               QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
-               LineValues(*key, *rn, l),
-               QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {*key, *rn}) == 1;
+    return GuardedWrite(db,
+                        {QStringLiteral(
+                             "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
+                         LineValues(*key, *rn, l)},
+                        {QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                         {*key, *rn}}) == 1;
 }
 
 int CEntryTemplateLine::Update(const QString& n, const QString& oldLineNumber,
@@ -193,11 +196,11 @@ int CEntryTemplateLine::Update(const QString& n, const QString& oldLineNumber,
     const auto to = Number(l.lineNumber);
     if (!key || !from || !to) return 0;
     return GuardedWrite(db,
-                        QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? "
-                                       "Where N=? And RN=?"),
-                        LineValues(*key, *to, l) + fw::SqlParams{*key, *from},
-                        QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
-                        {*key, *to}) == 1;
+                        {QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? "
+                                        "Where N=? And RN=?"),
+                         LineValues(*key, *to, l) + fw::SqlParams{*key, *from}},
+                        {QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                         {*key, *to}}) == 1;
 }
 
 void CEntryTemplateLine::Delete(const QString& n, const QString& lineNumber, fw::Database* db) {
@@ -216,9 +219,9 @@ void CEntryTemplateLine::CopyToDatabase(const QString& targetNumber, fw::Databas
     if (!key || !rn) return;
     KQ_Dbset set(2, 0, 4, source);
     BindLineNames(set);
-    set.Open(QStringLiteral("Select ") + kLineColumns +
-                 QStringLiteral(" From AutCer Where N=? And RN=?"),
-             {*key, *rn});
+    set.Open({QStringLiteral("Select ") + kLineColumns +
+                  QStringLiteral(" From AutCer Where N=? And RN=?"),
+              {*key, *rn}});
     QVector<CEntryTemplateLine> lines;
     if (ReadLines(set, QString::number(*rn), lines) == 0) return;
     Insert(targetNumber, lines.first(), target);

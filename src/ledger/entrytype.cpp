@@ -144,7 +144,7 @@ int CEntryType::FindOverlap(const CEntryTypeArray& types, int& first, int& secon
 
 int CEntryType::FindViolatedType(const CVoucherLineArray& lines, fw::Database* db) {
     CEntryTypeArray types;
-    LoadAll(types, QString(), {}, db);
+    LoadAll(types, {}, db);
     for (const CEntryType& type : types) {
         bool violated =
             Violates(type.m_nUse, CountMatchingLines(type.m_strDebit, type.m_strCredit, lines));
@@ -168,14 +168,13 @@ QString CEntryType::GetNextCode(fw::Database* db) {
     return QString::number(largest + 1).rightJustified(4, QLatin1Char('0'));
 }
 
-int CEntryType::LoadAll(CEntryTypeArray& types, const QString& clause, const fw::SqlParams& params,
-                        fw::Database* db) {
+int CEntryType::LoadAll(CEntryTypeArray& types, const fw::BoundSql& clause, fw::Database* db) {
     KQ_Dbset rows(0, 0, 6, db);
     rows.m_strTextNames = kColumns.split(QLatin1Char(','));
-    QString sql = QStringLiteral("Select ") + kColumns + QStringLiteral(" From Flxz");
-    if (!clause.isEmpty()) sql += QLatin1Char(' ') + clause;
+    fw::BoundSql sql(QStringLiteral("Select ") + kColumns + QStringLiteral(" From Flxz"));
+    if (!clause.isEmpty()) (sql += QStringLiteral(" ")) += clause;
     sql += QStringLiteral(" Order By KNO");
-    for (rows.Open(sql, params); !rows.IsEOF(); rows.MoveNext()) {
+    for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
         const QStringList& v = rows.m_strValues;
         CEntryType type;
         type.m_strCode = RightTrimmed(v.at(0));
@@ -191,7 +190,7 @@ int CEntryType::LoadAll(CEntryTypeArray& types, const QString& clause, const fw:
 
 int CEntryType::Load(const QString& code, fw::Database* db) {
     CEntryTypeArray found;
-    if (LoadAll(found, QStringLiteral("Where KNO=?"), {code}, db) == 0) return 0;
+    if (LoadAll(found, {QStringLiteral("Where KNO=?"), {code}}, db) == 0) return 0;
     *this = found.GetAt(0);
     return 1;
 }
@@ -201,26 +200,27 @@ fw::SqlParams CEntryType::Values() const {
                            << QString::number(m_nUse) << QString::number(m_nReverseUse);
 }
 
-int CEntryType::Write(const QString& sql, fw::SqlParams params, const QString& duplicate,
-                      const QString& failed, fw::Database* db) const {
+int CEntryType::Write(const fw::BoundSql& write, const QString& duplicate, const QString& failed,
+                      fw::Database* db) const {
     const int count = GuardedWrite(
-        db, sql, params, QStringLiteral("Select Count(*) From Flxz Where KNO=?"), {m_strCode});
+        db, write, {QStringLiteral("Select Count(*) From Flxz Where KNO=?"), {m_strCode}});
     if (count == 1) return 1;
     fw::messageBox(count > 1 ? duplicate : failed, QString(), fw::MsgIcon::Warning);
     return 0;
 }
 
 int CEntryType::Insert(fw::Database* db) {
-    return Write(LedgerTable(QStringLiteral("Flxz")).InsertSql(), Values(),
+    return Write({LedgerTable(QStringLiteral("Flxz")).InsertSql(), Values()},
                  QStringLiteral("该顺序码已被使用！"),
                  QStringLiteral("插入失败，可能是某些字段不合要求！"), db);
 }
 
 int CEntryType::Update(const QString& oldCode, fw::Database* db) {
     return Write(
-        QStringLiteral("Update Flxz Set KNO=?,NA=?,KNOj=?,KNOd=?,Use0=?,Use1=? Where KNO=?"),
-        Values() << oldCode, QStringLiteral("目标顺序码已存在！"),
-        QStringLiteral("修改失败，可能是某些字段不合要求！"), db);
+        {QStringLiteral("Update Flxz Set KNO=?,NA=?,KNOj=?,KNOd=?,Use0=?,Use1=? Where KNO=?"),
+         Values() << oldCode},
+        QStringLiteral("目标顺序码已存在！"), QStringLiteral("修改失败，可能是某些字段不合要求！"),
+        db);
 }
 
 int CEntryType::Delete(const QString& code, fw::Database* db) {

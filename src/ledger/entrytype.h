@@ -38,11 +38,10 @@ public:
 
     // The largest numeric code plus one (1 when there is none), four digits.
     static QString GetNextCode(fw::Database* db);
-    // Appends the types that meet the clause (placed after the table name,
-    // its values bound from params; empty: all) in code order; returns the
-    // size of the array.
-    static int LoadAll(CEntryTypeArray& types, const QString& clause, const fw::SqlParams& params,
-                       fw::Database* db);
+    // Appends the types that meet the clause (placed after the table name
+    // with its bound values; empty: all) in code order; returns the size of
+    // the array.
+    static int LoadAll(CEntryTypeArray& types, const fw::BoundSql& clause, fw::Database* db);
     // Fills this type from the row of the code: 1, or 0 with this type unchanged.
     int Load(const QString& code, fw::Database* db);
     // Guarded writes: 1, or 0 after "该顺序码已被使用！" / "目标顺序码已存在！"
@@ -79,8 +78,8 @@ private:
     // The six members as bound values, in column order.
     fw::SqlParams Values() const;
     // A guarded write of this type's code; shows duplicate or failed on a refusal.
-    int Write(const QString& sql, fw::SqlParams params, const QString& duplicate,
-              const QString& failed, fw::Database* db) const;
+    int Write(const fw::BoundSql& write, const QString& duplicate, const QString& failed,
+              fw::Database* db) const;
 };
 
 // 1 when the text matches the pattern, else 0. The literal run before the

@@ -193,7 +193,7 @@ int CheckVouchersAgainstEntryTypes(const CEntryTypeArray& types, fw::Database* d
     for (int m = 1; m <= 12; ++m) {
         const QString month = QString::number(m).rightJustified(2, QLatin1Char('0'));
         CVoucherHeadArray heads;
-        LoadVoucherHeads(QStringLiteral("TT=?"), {month}, heads, db);
+        LoadVoucherHeads({QStringLiteral("TT=?"), {month}}, heads, db);
         // The month's lines in one read: a voucher at a time would ask the
         // file once per voucher.
         QHash<QString, CVoucherLineArray> monthLines;

@@ -11,16 +11,15 @@ double GetExchangeRate(const QString& date, const QString& account, fw::Database
     if (!facts.IsLeaf() || facts.kind.trimmed() != QLatin1String("2")) return 0;
     const QString currency = QueryScalarString(
         db,
-        QStringLiteral("Select Max(Trim(FZN)) From %1 Where Trim(KNO)=?").arg(chart.ChartTable()),
-        {code});
+        {QStringLiteral("Select Max(Trim(FZN)) From %1 Where Trim(KNO)=?").arg(chart.ChartTable()),
+         {code}});
     // The rate of the latest date on or before the day holds until the next one.
     const QString latest =
-        QueryScalarString(db,
-                          QStringLiteral("Select iif(Count(*)>0,RTrim(Max(T)),'') From WBR "
-                                         "Where WNO=? And T<=?"),
-                          {currency, date});
+        QueryScalarString(db, {QStringLiteral("Select iif(Count(*)>0,RTrim(Max(T)),'') From WBR "
+                                              "Where WNO=? And T<=?"),
+                               {currency, date}});
     if (latest.isEmpty()) return 0;
     return QueryScalarDouble(
-        db, QStringLiteral("Select iif(My1=0,0,My2/My1) From WBR Where WNO=? And T=?"),
-        {currency, latest});
+        db, {QStringLiteral("Select iif(My1=0,0,My2/My1) From WBR Where WNO=? And T=?"),
+             {currency, latest}});
 }

@@ -45,15 +45,14 @@ bool current(const Entry& entry, fw::Database& db) {
 // line would cost a lookup of its row (the index lacks bz), where a plain
 // scan of the table and a sort are several times faster.
 template <typename Take>
-void readGroups(fw::Database& db, const QString& condition, const fw::SqlParams& params,
-                Take take) {
+void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
     const QString columns = QStringLiteral("KNO+'',TT,iif(%1,1,0),bz,F")
                                 .arg(NotBlankTextCondition(QStringLiteral("CER")));
     fw::Recordset rs(db);
     rs.open(QStringLiteral("Select ") + columns +
-                QStringLiteral(",Count(*),Sum(MY),Sum(NU) From P0 Where MK='4'") + condition +
+                QStringLiteral(",Count(*),Sum(MY),Sum(NU) From P0 Where MK='4'") + condition.sql +
                 QStringLiteral(" Group By ") + columns,
-            params);
+            condition.params);
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
         Group group;
@@ -75,14 +74,14 @@ qint64 g_fullReads = 0;
 QMap<QString, GroupList> readLines(fw::Database& db) {
     ++g_fullReads;
     QMap<QString, GroupList> lines;
-    readGroups(db, QString(), {},
+    readGroups(db, QString(),
                [&](const QString& account, const Group& group) { lines[account] << group; });
     return lines;
 }
 
 // The reviewed lines of one voucher, appended.
 void readVoucher(fw::Database& db, const Voucher& voucher, AccountGroups& groups) {
-    readGroups(db, QStringLiteral(" And TT=? And CER=?"), {voucher.first, voucher.second},
+    readGroups(db, {QStringLiteral(" And TT=? And CER=?"), {voucher.first, voucher.second}},
                [&](const QString& account, const Group& group) {
                    groups.append({account, group});
                });

@@ -178,8 +178,8 @@ bool LedgerModuleAnswers::CanChangeOpeningPeriodOf(fw::Database* db, int dateNo,
     if (dateNo == 13 && oldDate < newDate) return true;
     if (!db || !db->isOpen()) return true;
     const int vouchers = QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
-        {newDate, oldDate, oldDate, newDate});
+        db, {QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+             {newDate, oldDate, oldDate, newDate}});
     if (vouchers > 0) {
         fw::messageBox(QStringLiteral("在修改的范围内已有会计记录，修改失败!"), QString(),
                        fw::MsgIcon::None);

@@ -180,7 +180,7 @@ bool LedgerCall::BuildMonths(const QString& argument, int mode, fw::BoundSql& co
 
 bool LedgerCall::Scalar(const fw::BoundSql& sql, double& number) {
     try {
-        number = QueryScalarDouble(m_eval.GetCurDataFile(), sql.sql, sql.params);
+        number = QueryScalarDouble(m_eval.GetCurDataFile(), sql);
         return true;
     } catch (const fw::DbError&) {
         return Fail(CCaculateChild::ErrOpenDatabase) > 0;

@@ -30,11 +30,11 @@ fw::SqlParams PrefixParams(const QString& code) {
 bool GetVoucherClassName(fw::Database* db, const QString& code, CCodeName& pair) {
     pair.code = code;
     const fw::SqlParams key{code.trimmed()};
-    if (QueryScalarLong(db, QStringLiteral("Select Count(*) From CerCls Where RTrim(CNO)=?"),
-                        key) == 0)
+    if (QueryScalarLong(
+            db, {QStringLiteral("Select Count(*) From CerCls Where RTrim(CNO)=?"), key}) == 0)
         return false;
     pair.name = QueryScalarString(
-        db, QStringLiteral("Select Min(RTrim(NA)) From CerCls Where RTrim(CNO)=?"), key);
+        db, {QStringLiteral("Select Min(RTrim(NA)) From CerCls Where RTrim(CNO)=?"), key});
     return true;
 }
 
@@ -101,7 +101,8 @@ int InsertVoucherClass(fw::Database* db, const CCodeName& pair) {
     const int changed = db->execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"),
                                     {pair.code, pair.name}, fw::dbDenyWrite);
     const int same = QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {pair.code.trimmed()});
+        db,
+        {QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {pair.code.trimmed()}});
     const int vouchers = QueryScalarLong(db, QStringLiteral("Select Count(*) From CerDir"));
     if (changed > 0 && same == 1 && vouchers == 0) {
         transaction.commit();
@@ -113,10 +114,11 @@ int InsertVoucherClass(fw::Database* db, const CCodeName& pair) {
 
 int UpdateVoucherClass(fw::Database* db, const QString& oldCode, const CCodeName& pair) {
     fw::Transaction transaction(*db);
-    const int n = GuardedWrite(db, QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"),
-                               {pair.code, pair.name, oldCode.trimmed()},
-                               QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
-                               {pair.code.trimmed()});
+    const int n = GuardedWrite(
+        db,
+        {QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"),
+         {pair.code, pair.name, oldCode.trimmed()}},
+        {QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {pair.code.trimmed()}});
     if (n != 1) {
         transaction.rollback();
         return 0;
@@ -141,8 +143,8 @@ int UpdateVoucherClass(fw::Database* db, const QString& oldCode, const CCodeName
 QString LookupVoucherClassName(fw::Database* db, const QString& code) {
     return QueryScalarString(
         db,
-        QStringLiteral("Select iif(Count(*)>0,Min(RTrim(NA)),'') From CerCls Where Trim(CNO)=?"),
-        {code.trimmed()});
+        {QStringLiteral("Select iif(Count(*)>0,Min(RTrim(NA)),'') From CerCls Where Trim(CNO)=?"),
+         {code.trimmed()}});
 }
 
 int FindVoucherClassIndex(const QString& code, const CCodeNameArray& classes) {
@@ -152,9 +154,9 @@ int FindVoucherClassIndex(const QString& code, const CCodeNameArray& classes) {
 }
 
 int CountVouchersOfClass(fw::Database* db, const QString& code) {
-    return QueryScalarLong(db,
-                           QStringLiteral("Select Count(*) From CerDir Where ") + PrefixCondition(),
-                           PrefixParams(code));
+    return QueryScalarLong(
+        db, {QStringLiteral("Select Count(*) From CerDir Where ") + PrefixCondition(),
+             PrefixParams(code)});
 }
 
 namespace {

@@ -45,7 +45,7 @@ QVector<int> SequenceValues(const QString& classCode, const QString& month, fw::
     QVector<int> values;
     KQ_Dbset rows(0, 0, 1, db);
     rows.m_strTextNames = QStringList{QStringLiteral("CER")};
-    for (rows.Open(QStringLiteral("Select CER From CERDIR Where TT=? Order By CER"), {month});
+    for (rows.Open({QStringLiteral("Select CER From CERDIR Where TT=? Order By CER"), {month}});
          !rows.IsEOF(); rows.MoveNext()) {
         const QString number = rows.m_strValues.at(0).trimmed();
         if (number.startsWith(classCode)) values.append(StrToInt(number.right(width)));
@@ -190,22 +190,21 @@ int CVoucherHead::Load(const QString& month, const QString& number, CVoucherHead
                        fw::Database* db) {
     head.Clear();
     CVoucherHeadArray found;
-    if (LoadVoucherHeads(QStringLiteral("TT=? And CER=?"), {month, number}, found, db) == 0)
+    if (LoadVoucherHeads({QStringLiteral("TT=? And CER=?"), {month, number}}, found, db) == 0)
         return 0;
     head = found.GetAt(0);
     return 1;
 }
 
-int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
-                     CVoucherHeadArray& heads, fw::Database* db) {
+int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw::Database* db) {
     KQ_Dbset rows(1, 0, 8, db);
     rows.m_strLongNames = QStringList{QStringLiteral("PN")};
     rows.m_strTextNames = QStringLiteral("T,TT,CER,OPP,OPN,LY,MK,bz").split(QLatin1Char(','));
-    QString sql = QStringLiteral("Select T,TT,CER,OPP,OPN,PN,LY,MK,bz From CERDIR");
-    if (!condition.isEmpty()) sql += QStringLiteral(" Where ") + condition;
+    fw::BoundSql sql(QStringLiteral("Select T,TT,CER,OPP,OPN,PN,LY,MK,bz From CERDIR"));
+    if (!condition.isEmpty()) (sql += QStringLiteral(" Where ")) += condition;
     sql += QStringLiteral(" Order By TT,CER");
     const int before = heads.GetSize();
-    for (rows.Open(sql, params); !rows.IsEOF(); rows.MoveNext()) {
+    for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
         const QStringList& v = rows.m_strValues;
         CVoucherHead head;
         head.m_strDate = v.at(0).trimmed();
@@ -249,9 +248,9 @@ int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineAr
     rows.m_strTextNames =
         QStringList{QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
     const int before = lines.GetSize();
-    for (rows.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And CER=? "
-                                  "Order By RN"),
-                   {month, number});
+    for (rows.Open({QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And CER=? "
+                                   "Order By RN"),
+                    {month, number}});
          !rows.IsEOF(); rows.MoveNext())
         lines.Add(LineOfRow(rows, 0));
     return lines.GetSize() - before;
@@ -269,10 +268,10 @@ int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray
     rows.m_strTextNames = QStringList{QStringLiteral("CER"), QStringLiteral("MRY"),
                                       QStringLiteral("KNO"), QStringLiteral("OPNO")};
     int count = 0;
-    for (rows.Open(QStringLiteral("Select CER,MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And ") +
-                       NotBlankTextCondition(QStringLiteral("CER")) +
-                       QStringLiteral(" Order By CER,RN"),
-                   {month});
+    for (rows.Open({QStringLiteral("Select CER,MRY,KNO,OPNO,F,MY,NU From P0 Where TT=? And ") +
+                        NotBlankTextCondition(QStringLiteral("CER")) +
+                        QStringLiteral(" Order By CER,RN"),
+                    {month}});
          !rows.IsEOF(); rows.MoveNext(), ++count)
         lines[VoucherNumberKey(rows.m_strValues.at(0))].Add(LineOfRow(rows, 1));
     return count;
@@ -315,12 +314,14 @@ QString FindFreeVoucherNumber(const QString& classCode, const QString& month, fw
 int CVoucherHead::Insert(const CVoucherHead& head, fw::Database* db) {
     if (!HasVoucherNumberForm(head.m_strNumber, ClassCodes(db))) return 0;
     CLedgerBalanceCache::VoucherWrite balances(*db);  // the header only
-    const int count = GuardedWrite(
-        db, LedgerTable(QStringLiteral("CERDIR")).InsertSql(),
-        {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer, head.m_nAttachments,
-         head.m_strSource, head.m_strState, head.m_strMonth, head.m_strFetchMark},
-        QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
-        {head.m_strMonth, head.m_strNumber});
+    const int count =
+        GuardedWrite(db,
+                     {LedgerTable(QStringLiteral("CERDIR")).InsertSql(),
+                      {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer,
+                       head.m_nAttachments, head.m_strSource, head.m_strState, head.m_strMonth,
+                       head.m_strFetchMark}},
+                     {QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
+                      {head.m_strMonth, head.m_strNumber}});
     return count == 1 ? 1 : 0;
 }
 

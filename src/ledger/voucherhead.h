@@ -132,10 +132,9 @@ private:
 };
 
 // Appends the headers that meet the condition (an SQL condition without
-// "Where", its values bound from params; empty: all), ordered by month and
-// number, texts trimmed. Returns the number appended.
-int LoadVoucherHeads(const QString& condition, const fw::SqlParams& params,
-                     CVoucherHeadArray& heads, fw::Database* db);
+// "Where" with its bound values; empty: all), ordered by month and number,
+// texts trimmed. Returns the number appended.
+int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw::Database* db);
 // Appends the lines of a voucher in line order. Returns the number appended.
 int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
                      fw::Database* db);

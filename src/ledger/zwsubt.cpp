@@ -43,21 +43,16 @@ AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
     QStringList path;
     if (SplitCodePrefixes(path, code, u'-') == 0) return facts;
     // The accounts on the code's path and below it.
-    QString sql =
-        QStringLiteral("Select KNO,NA,FZ,OP From ") + ChartTable() + QStringLiteral(" Where ");
-    fw::SqlParams params;
-    for (const QString& level : std::as_const(path)) {
-        sql += QStringLiteral("KNO=? Or ");
-        params << level;
-    }
-    const fw::BoundSql tree = CodeTreeCondition(QStringLiteral("KNO"), code);
-    sql += tree.sql;
-    params << tree.params;
+    fw::BoundSql sql(QStringLiteral("Select KNO,NA,FZ,OP From ") + ChartTable() +
+                     QStringLiteral(" Where "));
+    for (const QString& level : std::as_const(path))
+        sql += fw::BoundSql(QStringLiteral("KNO=? Or "), {level});
+    sql += CodeTreeCondition(QStringLiteral("KNO"), code);
     facts.levelNames = QStringList(path.size());
     KQ_Dbset rows(0, 0, 4, db);
     rows.m_strTextNames = QStringList{QStringLiteral("KNO"), QStringLiteral("NA"),
                                       QStringLiteral("FZ"), QStringLiteral("OP")};
-    for (rows.Open(sql, params); !rows.IsEOF(); rows.MoveNext()) {
+    for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
         const QStringList& v = rows.m_strValues;
         const QString found = v.at(0).trimmed();
         const qsizetype level = path.indexOf(found);
@@ -160,8 +155,7 @@ void CZwSubt::ReconcileOpMark(fw::Database* db, CZwSubt& target, const CZwSubt& 
         return;
     fw::BoundSql count(QStringLiteral("Select Count(*) From %1 Where ").arg(target.ChartTable()));
     count += CodeTreeCondition(QStringLiteral("KNO"), target.m_strValues.at(KNO));
-    if (QueryScalarLong(db, count.sql, count.params) > 1)
-        target.m_strValues[OP] = QStringLiteral("0");
+    if (QueryScalarLong(db, count) > 1) target.m_strValues[OP] = QStringLiteral("0");
 }
 
 void CZwSubt::FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const {
@@ -216,6 +210,6 @@ QString FormatAccountCodeByStructure(const QString& code, const QVector<int>& di
 
 QString GetCurrencyName(const QString& currency, fw::Database* db) {
     return QueryScalarString(
-        db, QStringLiteral("Select iif(Count(*)>0,Max(RTrim(NA)),'') From Wbt Where Trim(Wno)=?"),
-        {currency.trimmed()});
+        db, {QStringLiteral("Select iif(Count(*)>0,Max(RTrim(NA)),'') From Wbt Where Trim(Wno)=?"),
+             {currency.trimmed()}});
 }

@@ -35,8 +35,9 @@ bool CKqbbCatalogEntry::operator==(const CKqbbCatalogEntry& o) const {
 bool CKqbbCatalogEntry::Load(int no, const QString& subNo, fw::Database* db) {
     KQ_Dbset rs(0, 0, 2, db);
     rs.m_strTextNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    rs.Open(QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
-            {no, subNo});
+    rs.Open(
+        {QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
+         {no, subNo}});
     if (rs.IsEOF()) return false;
     nNo = no;
     sSubNo = subNo;
@@ -55,15 +56,15 @@ int CKqbbCatalogEntry::FindIn(int no, const QString& subNo, const CKqbbCatalogEn
     return -1;
 }
 
-int CKqbbCatalogEntry::LoadList(const QString& where, CKqbbCatalogEntryArray& array,
-                                fw::Database* db, const fw::SqlParams& params) {
+int CKqbbCatalogEntry::LoadList(const fw::BoundSql& where, CKqbbCatalogEntryArray& array,
+                                fw::Database* db) {
     KQ_Dbset rs(1, 0, 3, db);
     rs.m_strLongNames = {QStringLiteral("nNo")};
     rs.m_strTextNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
                          QStringLiteral("Expr1003")};
-    rs.Open(
-        QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 ") + where,
-        params);
+    fw::BoundSql query(
+        QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 "));
+    rs.Open(query += where);
     for (; !rs.IsEOF(); rs.MoveNext())
         array.append(CKqbbCatalogEntry(rs.m_lValues[0], rs.m_strValues[0], rs.m_strValues[1],
                                        rs.m_strValues[2]));
@@ -79,10 +80,11 @@ bool CKqbbCatalogEntry::Renumber(const CKqbbCatalogEntry& old, fw::Database* db)
         if (old.nNo != nNo || old.sSubNo.isEmpty()) return false;
         const int count = GuardedWrite(
             db,
-            QStringLiteral(
-                "Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? \t\t\tWhere nNo=? And sSubNo=?"),
-            {sSubNo, sNa, srptNo, nNo, old.sSubNo},
-            QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"), {nNo, sSubNo});
+            {QStringLiteral(
+                 "Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? \t\t\tWhere nNo=? And sSubNo=?"),
+             {sSubNo, sNa, srptNo, nNo, old.sSubNo}},
+            {QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
+             {nNo, sSubNo}});
         if (count != 1) {
             transaction.rollback();
             showError(QStringLiteral("该子表已存在！"));
@@ -91,10 +93,10 @@ bool CKqbbCatalogEntry::Renumber(const CKqbbCatalogEntry& old, fw::Database* db)
         // The renamed row left the old path; what remains are its descendants.
         int longest = QueryScalarLong(
             db,
-            QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where "
-                           "nNo=? And ") +
-                kPathAndBelow,
-            {nNo, old.sSubNo, below(old.sSubNo)});
+            {QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where "
+                            "nNo=? And ") +
+                 kPathAndBelow,
+             {nNo, old.sSubNo, below(old.sSubNo)}});
         if (longest == 0) longest = int(old.sSubNo.size());
         if (sSubNo.size() + longest - old.sSubNo.size() > kMaxSubTablePath) {
             transaction.rollback();
@@ -115,8 +117,8 @@ bool CKqbbCatalogEntry::Renumber(const CKqbbCatalogEntry& old, fw::Database* db)
 
     if (!old.sSubNo.isEmpty()) return false;
     const int count = GuardedWrite(
-        db, QStringLiteral("Update bbInfo Set nNo=?,sNa=? Where nNo=?"), {nNo, sNa, old.nNo},
-        QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {nNo});
+        db, {QStringLiteral("Update bbInfo Set nNo=?,sNa=? Where nNo=?"), {nNo, sNa, old.nNo}},
+        {QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {nNo}});
     if (count != 1) {
         transaction.rollback();
         showError(QStringLiteral("该报表已存在！"));
@@ -163,7 +165,7 @@ bool CKqbbCatalogEntry::Copy(int sourceNo, int& newNo, fw::Database* target, fw:
     }
     KQ_Dbset rs(0, 0, 1, source);
     rs.m_strTextNames = {QStringLiteral("sSubNo")};
-    rs.Open(QStringLiteral("Select sSubNo From bbInfo7 Where nNo=? And sSubNo<>''"), {sourceNo});
+    rs.Open({QStringLiteral("Select sSubNo From bbInfo7 Where nNo=? And sSubNo<>''"), {sourceNo}});
     QStringList subTables;
     for (; !rs.IsEOF(); rs.MoveNext()) subTables << rs.m_strValues[0].trimmed();
     rs.Close();
@@ -183,10 +185,10 @@ void CKqbbCatalogEntry::CopySubTableEntries(int sourceNo, const QString& sourceP
                                             fw::Database* source) {
     CKqbbCatalogEntryArray entries;
     if (sourcePath.isEmpty())
-        LoadList(QStringLiteral("Where nNo=? And sSubNo<>''"), entries, source, {sourceNo});
+        LoadList({QStringLiteral("Where nNo=? And sSubNo<>''"), {sourceNo}}, entries, source);
     else
-        LoadList(QStringLiteral("Where nNo=? And sSubNo Like ?"), entries, source,
-                 {sourceNo, below(sourcePath)});
+        LoadList({QStringLiteral("Where nNo=? And sSubNo Like ?"), {sourceNo, below(sourcePath)}},
+                 entries, source);
     fw::Transaction transaction(*target);
     for (CKqbbCatalogEntry entry : entries) {
         QString path = targetPrefix;
@@ -222,6 +224,6 @@ void SplitReportPath(const QString& path, int& no, QString& subNo) {
 }
 
 bool HasSubTableValues(int no, fw::Database* db) {
-    return QueryScalarLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {no}) >=
-           1;
+    return QueryScalarLong(db,
+                           {QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {no}}) >= 1;
 }

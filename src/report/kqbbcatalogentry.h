@@ -35,9 +35,8 @@ public:
     // entry; -1 when none.
     int FindIn(int no, const QString& subNo, const CKqbbCatalogEntryArray& array);
     // Appends one entry per catalogue row matching the condition ("Where …"
-    // with ? placeholders for the values in params); returns the array's size.
-    static int LoadList(const QString& where, CKqbbCatalogEntryArray& array, fw::Database* db,
-                        const fw::SqlParams& params = {});
+    // with its bound values); returns the array's size.
+    static int LoadList(const fw::BoundSql& where, CKqbbCatalogEntryArray& array, fw::Database* db);
     // Gives the stored report or sub-table described by `old` the number,
     // path, name and submission number of this entry, moving everything
     // stored under it.

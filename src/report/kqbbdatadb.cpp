@@ -78,9 +78,9 @@ QStringList scriptPieces(const QString& script) {
 bool CKqbbData::LoadHeaderFromDb(int nNo, fw::Database* db) {
     KQ_Dbset rs(2, 0, 4, db);
     bindNames(rs, {"nRowNum", "nColNum"});
-    rs.Open(QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\t"
-                           "rtrim(sReadPsd),nRowNum,nColNum From bbInfo Where nNo=?"),
-            {nNo});
+    rs.Open({QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\t"
+                            "rtrim(sReadPsd),nRowNum,nColNum From bbInfo Where nNo=?"),
+             {nNo}});
     if (rs.IsEOF()) return false;
     // Counts come from files that travel between sets of books: a negative one
     // is an empty sheet, and a grid beyond what an index can address is refused
@@ -107,8 +107,9 @@ void CKqbbData::SaveHeaderToDb(int nNo, fw::Database* db) {
 void CKqbbData::LoadEntryFromDb(int nNo, const QString& sSubNo, fw::Database* db) {
     KQ_Dbset rs(0, 0, 2, db);
     bindNames(rs, {});
-    rs.Open(QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
-            {nNo, sSubNo});
+    rs.Open(
+        {QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
+         {nNo, sSubNo}});
     if (rs.IsEOF()) return;
     sEntryNa = sSubNo.isEmpty() ? sNa : rs.m_strValues[0];
     srptNo = rs.m_strValues[1];
@@ -127,9 +128,9 @@ void CKqbbData::SaveEntryToDb(int nNo, const QString& sSubNo, fw::Database* db) 
 bool CKqbbData::LoadLayoutFromDb(int nNo, fw::Database* db) {
     KQ_Dbset rs(3, 0, 3, db);
     bindNames(rs, {"bIsRowFirst", "nScrFact", "nLpFact"});
-    rs.Open(QStringLiteral("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
-                           "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=?"),
-            {nNo});
+    rs.Open({QStringLiteral("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
+                            "bIsRowFirst,nScrFact,nLpFact From bbInfo1 Where nNo=?"),
+             {nNo}});
     if (rs.IsEOF()) return false;
     qint32 bound[4] = {rectBound.left, rectBound.top, rectBound.right, rectBound.bottom};
     qint32 fixed[4] = {rectStatic.left, rectStatic.top, rectStatic.right, rectStatic.bottom};
@@ -176,7 +177,7 @@ int CKqbbData::LoadBreaksFromDb(int nNo, fw::Database* db) {
     aSelRect.clear();
     KQ_Dbset rs(0, 0, 2, db);
     bindNames(rs, {});
-    rs.Open(QStringLiteral("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=?"), {nNo});
+    rs.Open({QStringLiteral("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=?"), {nNo}});
     int rows = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
         const qint32 value = scanInt(rs.m_strValues[1]);
@@ -204,7 +205,7 @@ int CKqbbData::LoadSizesFromDb(int nNo, fw::Database* db) {
     aColWidth.resize(nColNum);
     KQ_Dbset rs(2, 0, 1, db);
     bindNames(rs, {"nxy", "nValue"});
-    rs.Open(QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=?"), {nNo});
+    rs.Open({QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=?"), {nNo}});
     int rows = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
         const qint32 nxy = rs.m_lValues[0];
@@ -237,9 +238,9 @@ void CKqbbData::LoadFormatsFromDb(int nNo, fw::Database* db) {
 
     KQ_Dbset rs(2, 0, 2, db);
     bindNames(rs, {"nx", "ny"});
-    rs.Open(QStringLiteral(
-                "Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=? Order By nx,ny"),
-            {nNo});
+    rs.Open({QStringLiteral(
+                 "Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=? Order By nx,ny"),
+             {nNo}});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString& flag = rs.m_strValues[0];
         if (flag.isEmpty()) continue;
@@ -316,8 +317,8 @@ void CKqbbData::LoadFormulasFromDb(int nNo, fw::Database* db) {
             for (QString& text : aText) text += QChar(kCellSeparator);
         KQ_Dbset rs(2, 0, 1, db);
         bindNames(rs, {"nx", "ny"});
-        rs.Open(QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=? And sFlg=?"),
-                {nNo, QString::number(pass)});
+        rs.Open({QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=? And sFlg=?"),
+                 {nNo, QString::number(pass)}});
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const qint32 nx = rs.m_lValues[0], ny = rs.m_lValues[1];
             if (nx < 1 || ny < 1 || nx > nColNum || ny > nRowNum) continue;
@@ -357,8 +358,8 @@ void CKqbbData::LoadValuesFromDb(int nNo, const QString& sSubNo, bool valuesOnly
     }
     KQ_Dbset rs(2, 0, 1, db);
     bindNames(rs, {"nx", "ny"});
-    rs.Open(QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=? And sSubNo=?"),
-            {nNo, sSubNo});
+    rs.Open({QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=? And sSubNo=?"),
+             {nNo, sSubNo}});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const qint32 nx = rs.m_lValues[0], ny = rs.m_lValues[1];
         if (nx < 1 || ny < 1 || nx > nColNum || ny > nRowNum) continue;

@@ -112,10 +112,9 @@ int reportName(CCaculateChild& eval, const QString& arguments, QString& value, i
     if (!db || !db->isOpen()) return -1;
     try {
         value = QueryScalarString(
-            db,
-            QStringLiteral(
-                "Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=? And sSubNo=?"),
-            {no, subNo});
+            db, {QStringLiteral(
+                     "Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=? And sSubNo=?"),
+                 {no, subNo}});
     } catch (const fw::DbError&) {
         return -1;
     }

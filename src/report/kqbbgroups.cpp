@@ -77,10 +77,9 @@ QVector<CKqbbFormatItem> CKqbbGroupStore::ListItems(int level, int format, int k
 }
 
 int CKqbbGroupStore::LongestValue(int format, int keyword) const {
-    return QueryScalarLong(m_db,
-                           QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(Na))),6) "
-                                          "From FMT3 \t\t\tWhere N1=? And N2=?"),
-                           {format, keyword});
+    return QueryScalarLong(m_db, {QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(Na))),6) "
+                                                 "From FMT3 \t\t\tWhere N1=? And N2=?"),
+                                  {format, keyword}});
 }
 
 QStringList CKqbbGroupStore::ComposePaths(const QString& pathFormat,
@@ -111,13 +110,13 @@ QString CKqbbGroupStore::CheckGroup(int no, QString& name, QString& path) {
 bool CKqbbGroupStore::SaveGroup(bool add, int oldNo, const CKqbbGroup& g) {
     const int count =
         add ? GuardedWrite(m_db,
-                           QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
-                           {g.nNo, g.nFormat, g.sNa, g.sPath},
-                           QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {g.nNo})
+                           {QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
+                            {g.nNo, g.nFormat, g.sNa, g.sPath}},
+                           {QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {g.nNo}})
             : GuardedWrite(m_db,
-                           QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
-                           {g.nNo, g.nFormat, g.sNa, g.sPath, oldNo},
-                           QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {g.nNo});
+                           {QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
+                            {g.nNo, g.nFormat, g.sNa, g.sPath, oldNo}},
+                           {QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {g.nNo}});
     if (count != 1) return false;
     if (add)
         CKqLogTask(kReportModule, kGroupOperation,
@@ -170,9 +169,10 @@ bool CKqbbGroupStore::SaveItem(int level, bool add, int format, int keyword, int
     // The renumbered item and everything that refers to it move together.
     fw::Transaction transaction(*m_db);
     const fw::BoundSql written = itemWhere(level, format, keyword, no);
-    const int count = GuardedWrite(
-        m_db, write, params,
-        QStringLiteral("Select Count(*) From %1 Where ").arg(table) + written.sql, written.params);
+    const int count =
+        GuardedWrite(m_db, {write, params},
+                     {QStringLiteral("Select Count(*) From %1 Where ").arg(table) + written.sql,
+                      written.params});
     if (count != 1) {
         transaction.rollback();
         return false;
@@ -214,8 +214,8 @@ QString CKqbbGroupStore::DeleteItem(int level, int format, int keyword, int no) 
     fw::Transaction transaction(*m_db);
     QString note;
     if (level == FormatLevel) {
-        if (QueryScalarLong(m_db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"),
-                            {no}) > 0)
+        if (QueryScalarLong(m_db,
+                            {QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {no}}) > 0)
             return QStringLiteral("该报表组格式已被引用！");
         for (const char* sql : {"Delete From Fmt1 Where N1=?", "Delete From Fmt2 Where N1=?",
                                 "Delete From Fmt3 Where N1=?"})

@@ -184,9 +184,9 @@ bool CKqLogTask::OpenLogDatabase() {
 }
 
 void CKqLogTask::NewTask(CKqLogTask& task, fw::Database* db) {
-    task.nTask =
-        QueryScalarLong(db, QStringLiteral("SELECT val(nTask) FROM KqTask Where ") + kPeriodKey,
-                        PeriodValues(task));
+    task.nTask = QueryScalarLong(
+        db,
+        {QStringLiteral("SELECT val(nTask) FROM KqTask Where ") + kPeriodKey, PeriodValues(task)});
     if (task.nTask != 0) return;
     for (int attempt = 0; attempt < kTaskAttempts; ++attempt) {
         task.nTask = QueryScalarLong(db, QStringLiteral("SELECT Count(*) FROM KqTask")) == 0
@@ -194,11 +194,11 @@ void CKqLogTask::NewTask(CKqLogTask& task, fw::Database* db) {
                          : QueryScalarLong(db, QStringLiteral("SELECT Max(nTask) FROM KqTask")) + 1;
         const int count = GuardedWrite(
             db,
-            QStringLiteral("Insert Into KqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                           "Values(?,?,?,?,?,?)"),
-            {task.nTask, task.nThreadID, task.sT1, task.sT2, Fit(task.sComputer, kNameBytes),
-             Fit(task.sUser, kNameBytes)},
-            QStringLiteral("Select Count(*) From KqTask Where nTask=?"), {task.nTask});
+            {QStringLiteral("Insert Into KqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                            "Values(?,?,?,?,?,?)"),
+             {task.nTask, task.nThreadID, task.sT1, task.sT2, Fit(task.sComputer, kNameBytes),
+              Fit(task.sUser, kNameBytes)}},
+            {QStringLiteral("Select Count(*) From KqTask Where nTask=?"), {task.nTask}});
         // Another program took the number at the same time: take the next one,
         // so that no two periods share a number.
         if (count < 2) return;
@@ -208,8 +208,8 @@ void CKqLogTask::NewTask(CKqLogTask& task, fw::Database* db) {
 
 void CKqLogTask::RegisterOperation(const QString& op, fw::Database* db) {
     const QString value = Fit(op, kOperatorBytes);
-    GuardedWrite(db, QStringLiteral("Insert Into KqLogOp(sOp) Values(?)"), {value},
-                 QStringLiteral("Select Count(*) From KqLogOp Where sOp=?"), {value});
+    GuardedWrite(db, {QStringLiteral("Insert Into KqLogOp(sOp) Values(?)"), {value}},
+                 {QStringLiteral("Select Count(*) From KqLogOp Where sOp=?"), {value}});
 }
 
 bool CKqLogTask::StartWork(const QString& previousOperator) {
@@ -259,8 +259,8 @@ void CKqLogTask::EndWork(const QString& op) {
     try {
         const QString now = GetTimeStamp();
         const fw::SqlParams key = PeriodValues(current);
-        if (QueryScalarLong(&db, QStringLiteral("Select Count(*) From KqTask Where ") + kPeriodKey,
-                            key) > 0)
+        if (QueryScalarLong(
+                &db, {QStringLiteral("Select Count(*) From KqTask Where ") + kPeriodKey, key}) > 0)
             db.execute(QStringLiteral("Update KqTask Set sT2=? Where ") + kPeriodKey,
                        fw::SqlParams{now} + key, fw::dbFailOnError);
         const QString name = op.isEmpty() ? GetOperatorText() : op;

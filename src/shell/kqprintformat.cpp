@@ -129,9 +129,9 @@ void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString&
         const QStringList columns = PageSetTable().ColumnNames().mid(kPageKeyCount);
         KQ_Dbset rs(kNumberCount, 0, 0, db);
         rs.m_strLongNames = columns;
-        rs.Open(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM KQPAGESET") +
-                    kReadKey,
-                {form, key});
+        rs.Open({QStringLiteral("SELECT ") + columns.join(u',') +
+                     QStringLiteral(" FROM KQPAGESET") + kReadKey,
+                 {form, key}});
         if (rs.IsEOF()) {
             LoadForForm(form, key);
         } else {
@@ -149,7 +149,7 @@ void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString&
         KQ_Dbset rs(kFontNumberCount, 0, 1, db);
         rs.m_strLongNames = fontNames;
         rs.m_strTextNames = {QStringLiteral("Expr1013")};
-        rs.Open(fontSelect, {form, key, ord});
+        rs.Open({fontSelect, {form, key, ord}});
         if (rs.IsEOF()) continue;
         SetFontNumbers(m_font[ord], rs.m_lValues);
         m_font[ord].lfFaceName = rs.m_strValues[0];
@@ -162,9 +162,9 @@ void CKqPrintFormat::LoadFieldWidths(fw::Database* db, int form, const QString& 
     m_aWidth.clear();
     KQ_Dbset rs(1, 0, 0, db);
     rs.m_strLongNames = {QStringLiteral("NWIDTH")};
-    rs.Open(QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH") + kReadKey +
-                QStringLiteral(" ORDER BY NFIELD"),
-            {form, key});
+    rs.Open({QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH") + kReadKey +
+                 QStringLiteral(" ORDER BY NFIELD"),
+             {form, key}});
     for (; !rs.IsEOF(); rs.MoveNext()) m_aWidth.append(rs.m_lValues[0]);
 }
 

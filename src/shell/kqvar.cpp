@@ -49,9 +49,9 @@ void LoadVars(CKqVarList& list, fw::Database* db) {
     rs.m_strTextNames = {QStringLiteral("EXpr1000"), QStringLiteral("EXpr1001"),
                          QStringLiteral("EXpr1002")};
     rs.m_strLongNames = {QStringLiteral("NTYPE")};
-    rs.Open(QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM KQVAR "
-                           "\t\tWhere nSoft=? And nNo=? Order By SVAR"),
-            {list.m_nSoft, list.m_nNo});
+    rs.Open({QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM KQVAR "
+                            "\t\tWhere nSoft=? And nNo=? Order By SVAR"),
+             {list.m_nSoft, list.m_nNo}});
     for (; !rs.IsEOF(); rs.MoveNext())
         list.Add(CKqVar(rs.m_strValues[0], rs.m_strValues[1], rs.m_lValues[0], rs.m_strValues[2]));
 }

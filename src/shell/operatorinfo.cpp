@@ -58,8 +58,8 @@ int ListOperators(COperatorArray& operators, fw::Database* db, bool includeAdmin
 
 int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Database* db) {
     return QueryScalarLong(
-        db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=? And TRIM(PWR)=?"),
-        {operatorNo, rightCode});
+        db, {QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=? And TRIM(PWR)=?"),
+             {operatorNo, rightCode}});
 }
 
 QString RightHoldersNote(const QString& rightCode, fw::Database* db) {

@@ -65,8 +65,8 @@ protected:
         for (const Typed& t : entries) typed << t;
     }
     QString Account(const QString& code) {
-        return QueryScalarString(la.db(), "SELECT NA&'/'&CLAS&'/'&FZ&'/'&FZN FROM SUBT WHERE KNO=?",
-                                 {code});
+        return QueryScalarString(
+            la.db(), {"SELECT NA&'/'&CLAS&'/'&FZ&'/'&FZN FROM SUBT WHERE KNO=?", {code}});
     }
     void Select(CAccountDirDlg& dlg, const QStringList& codes) {
         dlg.list()->clearSelection();

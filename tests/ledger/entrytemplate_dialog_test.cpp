@@ -127,7 +127,7 @@ protected:
         KQ_Dbset set(2, 0, 1, db());
         set.m_strLongNames = {"RN", "F"};
         set.m_strTextNames = {"KNO"};
-        for (set.Open("Select RN,F,Trim(KNO) As KNO From AutCer Where N=? Order By RN", {n});
+        for (set.Open({"Select RN,F,Trim(KNO) As KNO From AutCer Where N=? Order By RN", {n}});
              !set.IsEOF(); set.MoveNext())
             rows << QString("%1 %2 %3")
                         .arg(set.m_lValues[0])

@@ -39,7 +39,7 @@ public:
 
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
     qint32 count(const QString& sql, const fw::SqlParams& params = {}) {
-        return QueryScalarLong(db(), sql, params);
+        return QueryScalarLong(db(), {sql, params});
     }
 
     // Gives operator 101 a right and reads the rights again.

@@ -200,11 +200,11 @@ protected:
         return rows;
     }
     int Count(const QString& sql, const fw::SqlParams& params = {}) {
-        return QueryScalarLong(db, sql, params);
+        return QueryScalarLong(db, {sql, params});
     }
     int LogCount(const QString& note) {
-        return QueryScalarLong(&app.GetLogDatabase(), "SELECT Count(*) FROM KqLog WHERE sNote=?",
-                               {note});
+        return QueryScalarLong(&app.GetLogDatabase(),
+                               {"SELECT Count(*) FROM KqLog WHERE sNote=?", {note}});
     }
     QStringList InfoList() {
         QStringList lines;

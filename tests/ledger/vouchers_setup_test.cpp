@@ -30,7 +30,7 @@ protected:
                    {"2008" + month + "01", number, month, f, amount});
     }
     int Count(const QString& sql, const fw::SqlParams& p = {}) {
-        return QueryScalarLong(&db, sql, p);
+        return QueryScalarLong(&db, {sql, p});
     }
 
     kqtest::ScriptedInteraction ui;

@@ -37,7 +37,7 @@ protected:
     }
     QString Shown() const { return doc->m_head.m_strMonth + "_" + doc->m_head.m_strNumber; }
     QString Reviewer(const QString& number) {
-        return QueryScalarString(db, "SELECT Trim(OPN)&'/'&MK FROM CERDIR WHERE CER=?", {number});
+        return QueryScalarString(db, {"SELECT Trim(OPN)&'/'&MK FROM CERDIR WHERE CER=?", {number}});
     }
     static void Revoke(kqtest::TestApp& app, fw::Database* db, const QString& right) {
         db->execute("DELETE FROM PWR WHERE OPNO='102' AND PWR=?", {right});

@@ -164,11 +164,10 @@ bool CCurrencyEditDlg::CheckAndSave() {
         if (!written.extra.isEmpty()) {
             if (!TableExists(m_db, QStringLiteral("SUBT"))) {
                 written.extra.clear();
-            } else if (QueryScalarLong(m_db,
-                                       QStringLiteral("Select Count(*) From Subt Where "
-                                                      "Trim(KNO)=? or Trim(KNO) Like ?"),
-                                       {written.extra, fw::likeLiteral(written.extra) +
-                                                           QStringLiteral("-*")}) != 1) {
+            } else if (QueryScalarLong(m_db, {QStringLiteral("Select Count(*) From Subt Where "
+                                                             "Trim(KNO)=? or Trim(KNO) Like ?"),
+                                              {written.extra, fw::likeLiteral(written.extra) +
+                                                                  QStringLiteral("-*")}}) != 1) {
                 Refuse(m_account, QStringLiteral("汇兑损益科目不存在或非最低明细科目，请重输！"),
                        fw::MsgIcon::Warning);
                 return false;

@@ -92,7 +92,7 @@ void CEntryTypeListCtrl::GetIcons(QList<QIcon>& icons) {
 void CEntryTypeListCtrl::RefreshList() {
     clear();
     CEntryTypeArray types;
-    CEntryType::LoadAll(types, QString(), {}, m_db);
+    CEntryType::LoadAll(types, QString(), m_db);
     for (const CEntryType& type : types) {
         const bool hasIcon =
             type.m_nUse == CEntryType::Forbidden || type.m_nUse == CEntryType::TakesAmount;

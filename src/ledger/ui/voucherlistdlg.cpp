@@ -101,7 +101,7 @@ int CVoucherListCtrl::Query() {
     clear();
     const fw::BoundSql condition = Condition();
     CVoucherHeadArray heads;
-    LoadVoucherHeads(condition.sql, condition.params, heads, m_pDB);
+    LoadVoucherHeads(condition, heads, m_pDB);
     for (const CVoucherHead& h : heads) {
         const QString& t = h.m_strDate;
         AddItem({ChosenVoucherEntry(h.m_strMonth, h.m_strNumber),

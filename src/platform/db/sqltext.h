@@ -16,6 +16,7 @@ struct BoundSql {
     // A text without placeholders converts implicitly.
     BoundSql(QString text, SqlParams values = {})
         : sql(std::move(text)), params(std::move(values)) {}
+    BoundSql(const char* text) : sql(QString::fromUtf8(text)) {}
 
     QString sql;
     SqlParams params;

@@ -116,9 +116,9 @@ void storeReport(fw::Database* db, int no, const QString& name, const QList<Data
         db->execute(
             QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)"),
             {no, subNo, line.column, line.row, line.value});
-        if (QueryScalarLong(db,
-                            QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
-                            {no, subNo}) == 0)
+        if (QueryScalarLong(
+                db, {QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
+                     {no, subNo}}) == 0)
             db->execute(
                 QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,'月','')"),
                 {no, subNo});
@@ -126,9 +126,9 @@ void storeReport(fw::Database* db, int no, const QString& name, const QList<Data
     db->execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')"),
                 {no, name});
     const qint32 columns = QueryScalarLong(
-        db, QStringLiteral("Select iif(Count(*)>0,max(nx),4) From bbInfo6 Where nNo=?"), {no});
+        db, {QStringLiteral("Select iif(Count(*)>0,max(nx),4) From bbInfo6 Where nNo=?"), {no}});
     const qint32 rows = QueryScalarLong(
-        db, QStringLiteral("Select iif(Count(*)>0,max(ny),10) From bbInfo6 Where nNo=?"), {no});
+        db, {QStringLiteral("Select iif(Count(*)>0,max(ny),10) From bbInfo6 Where nNo=?"), {no}});
     db->execute(QStringLiteral("Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,"
                                "nColNum) Values(?,?,'','','',?,?)"),
                 {no, name, rows, columns});
@@ -171,8 +171,8 @@ void CBbDataType::ExportText() {
             continue;
         CKqbbCatalogEntryArray subTables;
         CKqbbCatalogEntry::LoadList(
-            QStringLiteral("Where nNo=? And sSubNo<>'' And sSubNo Not Like '*\\*'"), subTables, db,
-            {report.nNo});
+            {QStringLiteral("Where nNo=? And sSubNo<>'' And sSubNo Not Like '*\\*'"), {report.nNo}},
+            subTables, db);
         for (const CKqbbCatalogEntry& sub : std::as_const(subTables)) {
             CKqbbData sheet;
             if (!sheet.LoadFromDb(report.nNo, sub.sSubNo, false, db)) continue;

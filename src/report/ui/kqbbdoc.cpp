@@ -181,7 +181,7 @@ bool CKqbbDoc::DoFileSave() {
         try {
             if (db && db->isOpen() && m_nReportNo >= 0)
                 stored = QueryScalarLong(
-                    db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {m_nReportNo});
+                    db, {QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {m_nReportNo}});
         } catch (const fw::DbError& e) {
             fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
             return false;

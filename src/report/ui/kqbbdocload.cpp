@@ -268,7 +268,7 @@ bool CKqbbDoc::UpdateDbSubTables() {
     {
         KQ_Dbset rs(0, 0, 1, db);
         rs.m_strTextNames = {QStringLiteral("sSubNo")};
-        rs.Open(QStringLiteral("Select distinct sSubNo From bbInfo6 Where nNo=?"), {m_nReportNo});
+        rs.Open({QStringLiteral("Select distinct sSubNo From bbInfo6 Where nNo=?"), {m_nReportNo}});
         for (; !rs.IsEOF(); rs.MoveNext()) subTables << rs.m_strValues[0];
     }
     for (const QString& subNo : subTables) {

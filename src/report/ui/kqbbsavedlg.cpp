@@ -52,25 +52,23 @@ int NextReportNumber(fw::Database* db) {
 
 QString NextSubTablePath(fw::Database* db, int no, const QString& parent) {
     if (parent.isEmpty())
-        return QString::number(
-            QueryScalarLong(db,
-                            QStringLiteral("Select 1+iif(Count(*)>0,max(val(sSubNo)),0) \t\t\t\t") +
-                                childrenOf(parent),
-                            childrenParams(no, parent)));
+        return QString::number(QueryScalarLong(
+            db, {QStringLiteral("Select 1+iif(Count(*)>0,max(val(sSubNo)),0) \t\t\t\t") +
+                     childrenOf(parent),
+                 childrenParams(no, parent)}));
     fw::SqlParams params{int(parent.size()) + 2};
     params += childrenParams(no, parent);
     const int next = QueryScalarLong(
-        db,
-        QStringLiteral("Select 1+iif(Count(*)>0,max(val(Mid(sSubNo,?,15))),0) \t\t\t\t") +
-            childrenOf(parent),
-        params);
+        db, {QStringLiteral("Select 1+iif(Count(*)>0,max(val(Mid(sSubNo,?,15))),0) \t\t\t\t") +
+                 childrenOf(parent),
+             params});
     return parent + u'\\' + QString::number(next);
 }
 
 QString LargestSiblingName(fw::Database* db, int no, const QString& parent) {
     return QueryScalarString(
-        db, QStringLiteral("Select iif(Count(*)>0,max(sNa),'') ") + childrenOf(parent),
-        childrenParams(no, parent));
+        db, {QStringLiteral("Select iif(Count(*)>0,max(sNa),'') ") + childrenOf(parent),
+             childrenParams(no, parent)});
 }
 
 CKqbbSaveDlg::CKqbbSaveDlg(int mode, int reportNo, const QString& subNo, QWidget* parent,
@@ -187,8 +185,8 @@ bool CKqbbSaveDlg::CheckAndSave() {
         if (path.contains(u'\\')) {
             const QString parent = StripTail(path, u'\\');
             if (QueryScalarLong(
-                    m_db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
-                    {no, parent}) == 0)
+                    m_db, {QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
+                           {no, parent}}) == 0)
                 return Refuse(kSubNoId, QStringLiteral("该子表无父级！"));
         }
     }

@@ -253,17 +253,18 @@ void CKqbbTree::Fill() {
 void CKqbbTree::AddSubTables(int reportNo, const QString& parentPath, QTreeWidgetItem* parent) {
     CKqbbCatalogEntryArray rows;
     if (parentPath.isEmpty()) {
-        CKqbbCatalogEntry::LoadList(QStringLiteral("Where nNo=? And sSubNo <>'' And sSubNo Not "
-                                                   "Like '*\\*' Order by val(sSubNo)"),
-                                    rows, Db(), {reportNo});
+        CKqbbCatalogEntry::LoadList({QStringLiteral("Where nNo=? And sSubNo <>'' And sSubNo Not "
+                                                    "Like '*\\*' Order by val(sSubNo)"),
+                                     {reportNo}},
+                                    rows, Db());
     } else {
         const QString literal = fw::likeLiteral(parentPath);
         CKqbbCatalogEntry::LoadList(
-            QStringLiteral("Where nNo=? And sSubNo Like ? And sSubNo Not Like ? \t\tOrder by "
-                           "val(Mid(sSubNo,?,15))"),
-            rows, Db(),
-            {reportNo, literal + QStringLiteral("\\*"), literal + QStringLiteral("\\*\\*"),
-             int(parentPath.size()) + 2});
+            {QStringLiteral("Where nNo=? And sSubNo Like ? And sSubNo Not Like ? \t\tOrder by "
+                            "val(Mid(sSubNo,?,15))"),
+             {reportNo, literal + QStringLiteral("\\*"), literal + QStringLiteral("\\*\\*"),
+              int(parentPath.size()) + 2}},
+            rows, Db());
     }
     const qsizetype skip = parentPath.isEmpty() ? 0 : parentPath.size() + 1;
     for (const CKqbbCatalogEntry& row : std::as_const(rows)) {
@@ -409,12 +410,12 @@ void CKqbbTree::OnGenerateSubTables(fw::CommandId id) {
             parent.isEmpty()
                 ? QueryScalarLong(
                       Db(),
-                      QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo<>''"),
-                      {no})
+                      {QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo<>''"),
+                       {no}})
                 : QueryScalarLong(
                       Db(),
-                      QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo Like ?"),
-                      {no, fw::likeLiteral(parent) + QStringLiteral("\\*")});
+                      {QStringLiteral("Select Count(*) From bbinfo7 Where nNo=? And sSubNo Like ?"),
+                       {no, fw::likeLiteral(parent) + QStringLiteral("\\*")}});
         if (existing > 0) {
             showError(QStringLiteral("该表已有子表！"));
             return;

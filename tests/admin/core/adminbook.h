@@ -38,7 +38,7 @@ public:
 
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
     qint32 count(const QString& sql, const fw::SqlParams& params = {}) {
-        return QueryScalarLong(db(), sql, params);
+        return QueryScalarLong(db(), {sql, params});
     }
     // The tables and indexes of the year file as the engine keeps them.
     QStringList engineSchema() {

@@ -87,23 +87,24 @@ TEST_F(DbAccessTest, RecordsetsScalarsAndTheGuardedWriteTakeBoundValues) {
     const QString count = "Select Count(*) From SUBT Where KNO=?";
     const QString insert = "Insert Into SUBT(KNO,NA,F,MY) Values(?,?,?,?)";
     const double amount = 1234567.8912345678;
-    EXPECT_EQ(GuardedWrite(&db, insert, {code, QString("现金's"), 7, amount}, count, {code}), 1);
-    EXPECT_EQ(GuardedWrite(&db, insert, {code, QString(), 8, 0.0}, count, {code}), 2);
-    EXPECT_EQ(QueryScalarLong(&db, count, {code}), 1);
-    EXPECT_EQ(QueryScalarLong(&db, "Select Max(F) From SUBT Where KNO=?", {code}), 7);
-    EXPECT_EQ(QueryScalarDouble(&db, "Select Sum(MY) From SUBT Where KNO=?", {code}), amount);
-    EXPECT_EQ(QueryScalarString(&db, "Select Rtrim(NA) From SUBT Where KNO=?", {code}), "现金's");
-    EXPECT_EQ(QueryScalarString(&db, "Select Rtrim(NA) From SUBT Where KNO=?", {"%1"}), "");
+    EXPECT_EQ(GuardedWrite(&db, {insert, {code, QString("现金's"), 7, amount}}, {count, {code}}),
+              1);
+    EXPECT_EQ(GuardedWrite(&db, {insert, {code, QString(), 8, 0.0}}, {count, {code}}), 2);
+    EXPECT_EQ(QueryScalarLong(&db, {count, {code}}), 1);
+    EXPECT_EQ(QueryScalarLong(&db, {"Select Max(F) From SUBT Where KNO=?", {code}}), 7);
+    EXPECT_EQ(QueryScalarDouble(&db, {"Select Sum(MY) From SUBT Where KNO=?", {code}}), amount);
+    EXPECT_EQ(QueryScalarString(&db, {"Select Rtrim(NA) From SUBT Where KNO=?", {code}}), "现金's");
+    EXPECT_EQ(QueryScalarString(&db, {"Select Rtrim(NA) From SUBT Where KNO=?", {"%1"}}), "");
 
     KQ_Dbset rs(1, 0, 1, &db);
     rs.m_strLongNames[0] = "F";
     rs.m_strTextNames[0] = "KNO";
-    rs.Open("Select KNO,F From SUBT Where KNO Like ? And F>?", {"0012'[[]*", 6});
+    rs.Open({"Select KNO,F From SUBT Where KNO Like ? And F>?", {"0012'[[]*", 6}});
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.m_strValues[0], code);
     EXPECT_EQ(rs.m_lValues[0], 7);
-    EXPECT_THROW(rs.Open("Select KNO,F From SUBT Where KNO=?", {}), fw::DbError);
-    EXPECT_THROW(GuardedWrite(&db, insert, {code}, count, {code}), fw::DbError);
+    EXPECT_THROW(rs.Open("Select KNO,F From SUBT Where KNO=?"), fw::DbError);
+    EXPECT_THROW(GuardedWrite(&db, {insert, {code}}, {count, {code}}), fw::DbError);
     EXPECT_EQ(QueryScalarLong(&db, "Select Count(*) From SUBT"), 1);
 }
 

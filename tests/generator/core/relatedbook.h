@@ -114,8 +114,8 @@ public:
     }
     // CsNa of the month's cost sheet, trailing blanks aside.
     QString CostSheet(int month) {
-        return QueryScalarString(&related, "Select RTrim(CsNa) From SysCsTab Where Cs=6 And CsN=?",
-                                 {month});
+        return QueryScalarString(
+            &related, {"Select RTrim(CsNa) From SysCsTab Where Cs=6 And CsN=?", {month}});
     }
     // "TT_CER" of every header and line of a document, header first.
     QStringList DocumentVouchers(const QString& kind, const QString& number) {
@@ -134,7 +134,7 @@ public:
     QStringList Texts(const QString& sql, const fw::SqlParams& params) {
         KQ_Dbset rs(0, 0, 1, &related);
         rs.m_strTextNames[0] = QStringLiteral("Expr1000");
-        rs.Open(sql, params);
+        rs.Open({sql, params});
         QStringList texts;
         for (; !rs.IsEOF(); rs.MoveNext()) texts << rs.m_strValues[0];
         return texts;

@@ -24,7 +24,7 @@ struct EditBook : kqtest::VoucherBook {
         return edit;
     }
     QString Name(const QString& code) {
-        return QueryScalarString(&db, "SELECT Trim(NA) FROM SUBT WHERE KNO=?", {code});
+        return QueryScalarString(&db, {"SELECT Trim(NA) FROM SUBT WHERE KNO=?", {code}});
     }
 };
 

@@ -23,7 +23,7 @@ struct PropBook : kqtest::VoucherBook {
     }
     QString Fields(const QString& code) {
         return QueryScalarString(
-            &db, "SELECT FZ&'/'&FZN&'/'&DL&'/'&DLF&'/'&DLW FROM SUBT WHERE KNO=?", {code});
+            &db, {"SELECT FZ&'/'&FZN&'/'&DL&'/'&DLF&'/'&DLW FROM SUBT WHERE KNO=?", {code}});
     }
 };
 

@@ -45,7 +45,7 @@ TEST(EntryTypeStore, GuardedWritesKeepCodesUnique) {
     ASSERT_EQ(Type("0002", "1", "2", 1, 1).Update("0001", &book.db), 1);
     EXPECT_EQ(CEntryType::Delete("0009", &book.db), 1);
     CEntryTypeArray all;
-    EXPECT_EQ(CEntryType::LoadAll(all, {}, {}, &book.db), 1);
+    EXPECT_EQ(CEntryType::LoadAll(all, {}, &book.db), 1);
     EXPECT_EQ(all.GetAt(0).m_strCode, "0002");
 }
 

@@ -154,12 +154,12 @@ TEST(VoucherHeads, ListedByMonthAndNumberUnderABoundCondition) {
     ASSERT_TRUE(book.Make("03", "0002"));
     ASSERT_TRUE(book.Make("03", "0001"));
     CVoucherHeadArray heads;
-    EXPECT_EQ(LoadVoucherHeads({}, {}, heads, &book.db), 3);
+    EXPECT_EQ(LoadVoucherHeads({}, heads, &book.db), 3);
     QStringList keys;
     for (const CVoucherHead& h : heads) keys << h.m_strMonth + "_" + h.m_strNumber;
     EXPECT_EQ(keys, QStringList({"03_0001", "03_0002", "04_0001"}));
     heads.RemoveAll();
-    EXPECT_EQ(LoadVoucherHeads("TT=? And OPP=?", {"03", "x' Or 'a'='a"}, heads, &book.db), 0);
+    EXPECT_EQ(LoadVoucherHeads({"TT=? And OPP=?", {"03", "x' Or 'a'='a"}}, heads, &book.db), 0);
 }
 
 TEST(VoucherDelete, RefusalsLeaveTheVoucher) {
