@@ -8,7 +8,7 @@
 #include "base/kqdbset.h"
 #include "ledger/ledgertables.h"
 #include "shell/yeardatafile.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
     }
     QString Scalar(const QString& sql) { return QueryScalarString(&db, sql); }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::TempDir dir;
     fw::Database db;
     qsizetype m_seen = 0;

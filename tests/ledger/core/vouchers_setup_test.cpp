@@ -8,7 +8,7 @@
 #include "ledger/voucherclass.h"
 #include "shell/yeardatafile.h"
 #include "shell/yearfileheader.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
         return QueryScalarLong(&db, {sql, p});
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::TempDir dir;
     fw::Database db;
 };

@@ -7,7 +7,7 @@
 #include "base/kqdbset.h"
 #include "ledger/ledgertables.h"
 #include "ledger/zwsubt.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
     }
     int Count(const QString& sql) { return QueryScalarLong(&db, sql); }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::TempDir dir;
     fw::Database db;
 };
