@@ -86,6 +86,14 @@ enum CommandIds : unsigned {
     // Commands of form documents.
     ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性
     ID_KQ_SAVE_AS_TEXT = 43409,    // 保存为文本文档
+    ID_KQ_FORM_PRINT = 43400,          // 套打: print onto a pre-printed form
+    ID_KQ_PASTE_MANY = 43401,          // 在多个单元格内粘贴
+    ID_KQ_PASTE_COLUMN = 43402,        // 将此单元格内容在整栏粘贴
+    ID_KQ_INSERT_ROW_AT = 43403,       // 在当前行处加一空行
+    ID_KQ_INSERT_ROW_AFTER = 43404,    // 在当前行后加一空行
+    ID_KQ_FORM_PRINT_PREVIEW = 43408,  // 套打预览
+    ID_KQ_PRINT_ODD_PAGES = 43412,     // 打印奇数页
+    ID_KQ_PRINT_EVEN_PAGES = 43413,    // 打印偶数页
 
     // Commands of report windows.
     ID_BB_SAVE_AS_TEXT = 33358,           // 保存成文本文档
