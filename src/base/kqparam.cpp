@@ -101,6 +101,17 @@ void CKqParam::Delete(int cs, int csn, fw::Database* db) {
                    fw::dbFailOnError);
 }
 
+void CKqParam::PushFront(int cs, const QString& value, int most, fw::Database* db) {
+    fw::Database* d = Use(db);
+    if (!d) return;
+    d->execute(QStringLiteral("Update SysCsTab Set CsN=CsN+1 Where Cs=?"), {cs}, fw::dbFailOnError);
+    d->execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN>?"), {cs, most},
+               fw::dbFailOnError);
+    CKqParam row;
+    row.Set(cs, 0, QString(), value);
+    Insert(row, d, fw::dbFailOnError);
+}
+
 void CKqParam::Insert(CKqParam row, fw::Database* db, int option) {
     if (fw::Database* d = Use(db))
         d->execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),

@@ -68,6 +68,10 @@ public:
                      fw::Database* db = nullptr);
     // Deletes every row of the group.
     void DeleteGroup(int cs, fw::Database* db = nullptr);
+    // A remembered list, newest first: every row of the group moves one
+    // number up, rows beyond `most` are deleted and the value is inserted at
+    // number 0, each statement failing on error.
+    void PushFront(int cs, const QString& value, int most, fw::Database* db = nullptr);
     // Counts the rows of the group whose trimmed value compares as stated
     // with the text (texts compared as the engine compares them), or whose
     // right-trimmed value is that many characters long; 0 without a database.

@@ -236,8 +236,10 @@ TEST_F(VoucherSummaryTest, NotesMenuAndAccountInformation) {
     EXPECT_EQ(items.mid(at, 6),
               (QList<fw::CommandId>{res::ID_ZW_LOOK_UP_LEDGER, 0, res::ID_KQ_GO_FORWARD,
                                     res::ID_KQ_GO_BACK, 0, res::ID_EDIT_CUT}));
-    // The grid's menu has no 全选 before which 刷新 would go: it comes last.
-    EXPECT_EQ(items.last(), res::ID_KQ_REFRESH);
+    // 刷新 goes before the grid menu's 全选.
+    const qsizetype refresh = items.indexOf(res::ID_KQ_REFRESH);
+    ASSERT_GE(refresh, 0);
+    EXPECT_EQ(items.value(refresh + 1), res::ID_EDIT_SELECT_ALL);
     EXPECT_EQ(view->ContextMenu()->actions().at(at)->text(), "查分类账");
 
     frame->outBox()->show();

@@ -170,7 +170,8 @@ TEST_F(VoucherCommandsTest, TheContextMenuOffersTheVoucherCommandsBeforeCut) {
     QMenu* menu = view->ContextMenu();
     ASSERT_NE(menu, nullptr);
     QStringList texts;
-    for (QAction* action : menu->actions()) {
+    // After the grid's odd and even page entries and their separator.
+    for (QAction* action : menu->actions().mid(3)) {
         if (fw::commandIdOf(action) == res::ID_EDIT_CUT) break;
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }

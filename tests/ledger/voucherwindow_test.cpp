@@ -188,7 +188,8 @@ TEST_F(VoucherWindowTest, TheRightButtonShowsTheGridMenuWithTheVoucherCommands) 
     ASSERT_EQ(ui.menus().size(), 1);
     QStringList texts;
     for (const auto& item : ui.menus().first()) texts << item.text;
-    EXPECT_EQ(texts.first(), "查找连续可用凭证号(&Y)\tF2");
+    EXPECT_EQ(texts.first(), "打印奇数页");
+    EXPECT_EQ(texts.at(2), "查找连续可用凭证号(&Y)\tF2");
     EXPECT_TRUE(texts.contains("复核登账\tF11"));
     EXPECT_TRUE(texts.contains("复制(&C)\tCtrl+C"));
     EXPECT_EQ(Head(doc, "凭证号"), "0001") << "the chosen entry ran";

@@ -8,7 +8,7 @@
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "platform/db/dberror.h"
-#include "platform/print/printpreview.h"
+#include "platform/print/pagepreview.h"
 #include "res/commandids.h"
 #include "ui/kqlistprinter.h"
 #include "ui/kqlistprintsettings.h"
@@ -174,7 +174,7 @@ TEST_F(ListPrintTest, PrintsEveryItemOnceOverThePages) {
 TEST_F(ListPrintTest, PreviewShowsThePagesAndPrintsOnRequest) {
     int shown = 0;
     bool print = false;
-    m_ui.onModal<fw::PrintPreviewDialog>([&](fw::PrintPreviewDialog& preview) {
+    m_ui.onModal<fw::PagePreviewDialog>([&](fw::PagePreviewDialog& preview) {
         shown = preview.pageCount();
         if (print) preview.pressOk();  // "打印": on through the print dialog
     });

@@ -394,7 +394,11 @@ bool CKqDoc::PrepareColumnFormulas(CKqFormCaculate& eval, QVector<int>& position
 
 void CKqDoc::EvaluateRowFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
                                  const QStringList& formulas, int row) {
-    CKqStringArray& cells = m_rows.ElementAt(row);
+    EvaluateCellFormulas(eval, positions, formulas, m_rows.ElementAt(row));
+}
+
+void CKqDoc::EvaluateCellFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
+                                  const QStringList& formulas, CKqStringArray& cells) {
     const int columns = std::min(m_nColumns, int(cells.size()));
     for (int c = 0; c < m_nColumns; ++c) {
         const QString cell = c < columns ? cells.at(c) : QString();

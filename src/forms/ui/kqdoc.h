@@ -89,6 +89,9 @@ public:
                                        QStringList& formulas);
     virtual void EvaluateRowFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
                                      const QStringList& formulas, int row);
+    // The same over cells that are no row of the document (a totals row).
+    void EvaluateCellFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
+                              const QStringList& formulas, CKqStringArray& cells);
     virtual void ComputeFormulaColumns();
     // From now on numeric cells are shown scaled and rounded to their decimals.
     virtual void ApplyScaleFactors();

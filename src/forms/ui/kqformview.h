@@ -16,7 +16,9 @@ class QMenu;
 class QPainter;
 namespace fw {
 class Database;
-}
+class PrintJob;
+struct PrintInfo;
+}  // namespace fw
 
 // A cell of the grid: row (or head and foot line), column (or note field)
 // and region.
@@ -104,12 +106,50 @@ public:
     virtual void AppendRowIfFilled();
     virtual bool CanAppendRows() { return true; }
     virtual void PreparePrintRows() {}
-    // Paints a page: grid lines, extras, head fields, body, foot fields.
+    // Paints a page: grid lines and page decorations, extras, head fields,
+    // body, foot fields.
     virtual void OnDraw(CKqGridDC& dc);
+    // What every page shows around the body (title, notes, column headers);
+    // nothing here.
+    virtual void DrawPageDecorations(CKqGridDC& dc) {}
+    // Whether the page gets its grid lines and decorations; a pre-printed
+    // form takes its texts only.
+    virtual bool DrawsFormLines(const CKqGridDC& dc) const { return true; }
     // Resets the view; the first OnInitialUpdate calls it.
     virtual void PreCreateWindow();
 
     void OnInitialUpdate() override;
+
+    // --- printing: one print job through the steps below, each page drawn
+    // by OnDraw on paper
+    // Prepares a job: printer and margin checks, the scales, the page count
+    // and the orientation, then the print dialog unless printing directly;
+    // false (after the message) ends the job.
+    virtual bool OnPreparePrinting(fw::PrintInfo* info);
+    // The page of the job's current page: its first body row.
+    virtual void OnPrepareDC(CKqGridDC& dc, fw::PrintInfo* info);
+    // The device the pages are drawn on is known: the scales follow its
+    // resolution.
+    virtual void OnBeginPrinting(const QPaintDevice* device, fw::PrintInfo* info);
+    virtual void OnEndPrinting(fw::PrintInfo* info) {}
+    // 57607: the print dialog, then the pages.
+    virtual void OnFilePrint();
+    // 57608: the pages on the application's printer, without the dialog.
+    void OnFilePrintDirect();
+    // 57609: the print preview.
+    virtual void OnFilePrintPreview();
+    // After the preview closed.
+    virtual void OnEndPrintPreview() {}
+    // The preview's 打印 button.
+    virtual void OnPrintFromPreview() { OnFilePrint(); }
+    // 57605: the page set-up dialog; the format changed there is stored when
+    // the operator may change the shared formats.
+    void OnPageSetup();
+    // The title of the document the view shows (the job's name); empty here.
+    virtual QString PrintTitle() const { return QString(); }
+    // The job being prepared or printed; null outside one.
+    fw::PrintJob* RunningJob() const { return m_pJob; }
+
     // Scroll ranges from the layout; with invalidate the whole window is
     // repainted.
     void RecalcLayout(bool invalidate);
@@ -182,6 +222,8 @@ public:
     const CKqFormUndoArray& UndoStack() const { return m_aUndo; }
     const CKqFormUndoArray& RedoStack() const { return m_aRedo; }
     int FormNo() const { return m_nFormNo; }
+    // The year database the view reads and stores its settings in.
+    fw::Database* Database() const { return m_pDB; }
     void SetFormNo(int form) { m_nFormNo = form; }
     QMenu* ContextMenu() const { return m_pContextMenu.get(); }
     // The caret: shown (editable, focused, in view), its point in window
@@ -296,6 +338,14 @@ protected:
     void OnUpdateEditRedo(fw::CommandState& state);
     void OnUpdateFileNew(fw::CommandState& state);
 
+    // Runs a job of the view: the print dialog, direct printing or the preview.
+    enum class JobKind { Dialog, Direct, Preview };
+    void RunPrintJob(JobKind kind);
+    // The print dialog of the running job (its framework step).
+    bool DoPreparePrinting(fw::PrintInfo* info);
+    void OnUpdatePrint(fw::CommandState& state);
+
+    fw::PrintJob* m_pJob = nullptr;
     CKqFormUndoArray m_aUndo;
     CKqFormUndoArray m_aRedo;
     fw::Database* m_pDB = nullptr;

@@ -40,7 +40,10 @@ void InvertRect(QPainter& painter, const QRect& rect) {
 
 void CKqFormView::OnDraw(CKqGridDC& dc) {
     if (GetRowsPerPage(dc.printing) < 1) return;
-    DrawGridLines(dc);
+    if (DrawsFormLines(dc)) {
+        DrawGridLines(dc);
+        DrawPageDecorations(dc);
+    }
     DrawExtras(dc);
     for (int line = 0; line < m_nHeadLines; ++line)
         for (int field = 0; field < NoteFieldCount(kHead, line); ++field)

@@ -55,10 +55,7 @@ void CDulkpzAllView::InitLayout() {
     CForthView::InitLayout();
 }
 
-void CDulkpzAllView::ResetView() {
-    CForthView::ResetView();
-    QMenu* menu = ContextMenu();
-    if (!menu) return;
+void CDulkpzAllView::AddContextMenuItems(QMenu* menu) {
     auto finder = [this]() -> fw::CmdTarget* { return this; };
     QAction* cut = nullptr;
     QAction* selectAll = nullptr;

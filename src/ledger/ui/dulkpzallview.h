@@ -47,7 +47,7 @@ public:
     void OnLookUpLedger();
     void OnRefresh();
     // The grid's context menu with the summary's commands.
-    void ResetView() override;
+    void AddContextMenuItems(QMenu* menu) override;
 
 private:
     void OnUpdateGoForward(fw::CommandState& state);

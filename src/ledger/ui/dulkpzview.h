@@ -86,9 +86,9 @@ public:
     // --- commands (dulkpzviewcommands.cpp)
     const fw::CommandTable* commandTable() const override;
     // Nonzero when the command may run now; 1 for commands without a rule.
-    int IsCommandEnabled(unsigned id);
+    int IsCommandEnabled(unsigned id) override;
     // Inserts the view's entries before the grid menu's 剪切.
-    void AddContextMenuItems(QMenu* menu);
+    void AddContextMenuItems(QMenu* menu) override;
     // Shows the chosen voucher after (previous 0) or before (1) the shown
     // one; nonzero when another voucher is shown.
     int MoveToVoucher(int previous);
@@ -104,6 +104,11 @@ public:
     // a voucher this operator reviewed; a refusal is shown.
     void OnReviewToggle();
     void OnUpdateCommand(fw::CommandState& state);
+    // Prints every chosen voucher without the print dialog, onto a
+    // pre-printed form with formPrint, and shows the first one again.
+    void PrintChosenVouchers(bool formPrint);
+    void OnPrintSeveral() { PrintChosenVouchers(false); }
+    void OnFormPrintSeveral() { PrintChosenVouchers(true); }
     // Inserts the lines as rows before the current row, entered as if typed
     // (the document's InsertLines); no lines: a message and nothing changes.
     void FillFromLines(const CVoucherLineArray& lines);

@@ -58,12 +58,15 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
             .on(res::ID_KQ_GO_FORWARD, &View::OnNextVoucher)
             .on(res::ID_ZW_REVIEW_VOUCHERS, &View::OnReviewToggle)
             .on(res::ID_ZW_CANCEL_REVIEW, &View::OnReviewToggle)
-            .on(res::ID_ZW_REVIEW_TOGGLE, &View::OnReviewToggle);
+            .on(res::ID_ZW_REVIEW_TOGGLE, &View::OnReviewToggle)
+            .on(res::ID_ZW_PRINT_SEVERAL, &View::OnPrintSeveral)
+            .on(res::ID_ZW_FORM_PRINT_SEVERAL, &View::OnFormPrintSeveral);
         // Only the commands this view carries out get its rule; the others
         // stay with whoever handles them (or disabled when nobody does).
         for (unsigned id :
              {res::ID_ZW_LARGEST_NUMBER, res::ID_ZW_FREE_NUMBER, res::ID_KQ_GO_BACK,
-              res::ID_KQ_GO_FORWARD, res::ID_ZW_REVIEW_VOUCHERS, res::ID_ZW_CANCEL_REVIEW})
+              res::ID_KQ_GO_FORWARD, res::ID_ZW_REVIEW_VOUCHERS, res::ID_ZW_CANCEL_REVIEW,
+              res::ID_ZW_PRINT_SEVERAL, res::ID_ZW_FORM_PRINT_SEVERAL})
             t.update(id, &View::OnUpdateCommand);
         return t;
     }();
@@ -112,7 +115,6 @@ int CDulkpzView::IsCommandEnabled(unsigned id) {
 
 void CDulkpzView::OnInitialUpdate() {
     CForthView::OnInitialUpdate();
-    if (ContextMenu()) AddContextMenuItems(ContextMenu());
 }
 
 void CDulkpzView::AddContextMenuItems(QMenu* menu) {
@@ -233,6 +235,23 @@ int CDulkpzView::MoveToVoucher(int previous) {
     RecalcLayout(true);
     if (QListWidget* list = GetOutputListBox()) list->clear();
     return 1;
+}
+
+void CDulkpzView::PrintChosenVouchers(bool formPrint) {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    // Every chosen voucher once, from the shown one on, without the print
+    // dialog; the shown one comes back at the end.
+    const int count = int(doc->m_strChosen.size()) / 7;
+    SetPrintDirect(true);
+    for (int i = 0; i < count; ++i) {
+        if (formPrint)
+            OnFormPrint();
+        else
+            OnFilePrint();
+        MoveToVoucher(1);
+    }
+    SetPrintDirect(false);
 }
 
 void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
