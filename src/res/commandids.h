@@ -84,8 +84,8 @@ enum CommandIds : unsigned {
     ID_ZW_CHECK_OVERLAP = 43717,   // the entry-type list's 唯一性检测
 
     // Commands of form documents.
-    ID_KQ_DOC_PROPERTIES = 43405,  // 文档属性
-    ID_KQ_SAVE_AS_TEXT = 43409,    // 保存为文本文档
+    ID_KQ_DOC_PROPERTIES = 43405,      // 文档属性
+    ID_KQ_SAVE_AS_TEXT = 43409,        // 保存为文本文档
     ID_KQ_FORM_PRINT = 43400,          // 套打: print onto a pre-printed form
     ID_KQ_PASTE_MANY = 43401,          // 在多个单元格内粘贴
     ID_KQ_PASTE_COLUMN = 43402,        // 将此单元格内容在整栏粘贴
