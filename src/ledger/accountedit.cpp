@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/dbfunctions.h"
+#include "base/kqfilenamechecker.h"
 #include "ledger/accountdirectory.h"
 #include "ledger/openingbalance.h"
 #include "ledger/zwsubt.h"
@@ -19,9 +20,9 @@ constexpr int kBalancesCategory = 1;
 // The largest code part "%d" can write back.
 constexpr qint64 kLargestCodePart = 2147483647;
 
+// A code part of digits only; an empty part is none.
 bool AllDigits(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && IsAllDigits(text);
 }
 
 // Digits without leading zeros ("0" stays).
