@@ -194,6 +194,56 @@ TEST(UiDialog, TimersCallOnTimerUntilKilledOrTheDialogEnds) {
     EXPECT_FALSE(dlg.timers().isActive(8));
 }
 
+// A dialog with a proposed account code after a hidden and a disabled field;
+// it may take the focus itself.
+class ProposalDlg : public fw::Dialog {
+public:
+    explicit ProposalDlg(bool focusName) : fw::Dialog(901), m_bFocusName(focusName) {
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{hidden, disabled, code, name, ok})
+            layout->addWidget(w);
+        hidden->hide();
+        disabled->setEnabled(false);
+    }
+
+    QLineEdit* hidden = new QLineEdit(QStringLiteral("隐"));
+    QLineEdit* disabled = new QLineEdit(QStringLiteral("禁"));
+    QLineEdit* code = new QLineEdit;
+    QLineEdit* name = new QLineEdit(QStringLiteral("库存现金"));
+    QPushButton* ok = new QPushButton(QStringLiteral("确定"));
+
+protected:
+    bool OnInitDialog() override {
+        code->setText(QStringLiteral("01"));
+        if (!m_bFocusName) return true;
+        name->setFocus();
+        return false;
+    }
+
+private:
+    bool m_bFocusName;
+};
+
+TEST(UiDialog, TheFirstFieldTakesTheFocusWithItsProposalSelectedUnlessTheDialogChose) {
+    for (const bool focusName : {false, true}) {
+        kqtest::ScriptedInteraction ui;
+        ProposalDlg dlg(focusName);
+        ui.onModal<ProposalDlg>([&](ProposalDlg& d) {
+            if (focusName) {
+                EXPECT_EQ(d.focusWidget(), d.name);
+            } else {
+                EXPECT_EQ(d.focusWidget(), d.code);
+                EXPECT_EQ(d.code->selectedText(), QStringLiteral("01"));
+            }
+            EXPECT_FALSE(d.hidden->hasSelectedText());
+            EXPECT_FALSE(d.disabled->hasSelectedText());
+            d.pressCancel();
+        });
+        dlg.DoModal();
+        ASSERT_EQ(ui.modals().size(), 1);
+    }
+}
+
 TEST(UiSeam, SystemFileFiltersBecomeToolkitFilters) {
     EXPECT_EQ(fw::qtFileFilter(QStringLiteral("位图文件(*.bmp)|*.bmp||")),
               QStringLiteral("位图文件(*.bmp)"));

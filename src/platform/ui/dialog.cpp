@@ -208,7 +208,19 @@ int Dialog::DoModal() {
 void Dialog::beginModal() {
     m_ended = false;
     setResult(0);
-    OnInitDialog();
+    if (OnInitDialog()) focusFirstControl();
+}
+
+void Dialog::focusFirstControl() {
+    if (focusWidget()) return;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(this))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+        return;
+    }
 }
 
 void Dialog::EndDialog(int result) {

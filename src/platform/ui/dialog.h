@@ -85,7 +85,8 @@ public:
     // IDOK, IDCANCEL or the code the dialog ended with.
     int DoModal();
     // The start of a modal run (called by the interaction before the user
-    // works with the dialog): OnInitDialog, once per run.
+    // works with the dialog): OnInitDialog, once per run, then the focus on the
+    // first control when OnInitDialog left it to the dialog.
     void beginModal();
     // Whether the current run has ended.
     bool hasEnded() const { return m_ended; }
@@ -134,6 +135,11 @@ protected:
     void done(int result) override;
 
 private:
+    // When OnInitDialog leaves the focus to the dialog: the first control
+    // that takes the focus gets it, and an edit box's text is selected, so
+    // that typing replaces a proposed value instead of adding to it.
+    void focusFirstControl();
+
     unsigned m_templateId;
     bool m_ended = true;
     TimerSet m_timers;
