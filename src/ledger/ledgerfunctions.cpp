@@ -188,24 +188,42 @@ bool LedgerCall::Scalar(const fw::BoundSql& sql, double& number) {
 }
 
 // pzt(): the period date as yyyymmdd text; pzt(n): its year (0), month (1)
-// or day (any other n).
+// or day (any other n). In a template run the period is the voucher's date.
 int LedgerCall::Period(const QString& arguments) {
     if (!m_eval.CheckArgCountRange(arguments, 0, 1)) return -1;
     const CKqbbRef& period = m_eval.m_defaultRef;
+    const CCaculateChild::TemplateContext& run = m_eval.m_template;
+    const int year = run.active ? run.year : period.m_nYear;
+    const int month = run.active ? run.month : period.m_nMonth;
+    const int day = run.active ? run.day : period.m_nDay;
     if (CCaculate::CountArguments(arguments) == 0) {
-        m_value = QString::number(period.m_nYear * 10000 + period.m_nMonth * 100 + period.m_nDay);
+        m_value = QString::number(year * 10000 + month * 100 + day);
         m_type = CCaculate::TypeText;
         return 1;
     }
     double n = 0;
     if (!EvaluateNumber(arguments, n)) return -1;
-    return Number(n == 0 ? period.m_nYear : n == 1 ? period.m_nMonth : period.m_nDay);
+    return Number(n == 0 ? year : n == 1 ? month : day);
 }
 
 // p: the header's first amount; jp, pj, dp, pd: its second; pk: its name
-// or, with n from 0 to 3, its n-th text.
+// or, with n from 0 to 3, its n-th text. In a template run the amounts are
+// the lines accepted so far: jp and pj their debit total, dp and pd their
+// credit total, p the debit total less the credit total (what a line that
+// balances the voucher takes).
 int LedgerCall::Header(const QString& name, const QString& arguments) {
     const CKqbbRef& header = m_eval.m_defaultRef;
+    const CCaculateChild::TemplateContext& run = m_eval.m_template;
+    if (name != QLatin1String("pk") && run.active) {
+        if (!m_eval.CheckArgCount(arguments, 0)) return -1;
+        const double amount =
+            name == QLatin1String("p")
+                ? run.debitTotal - run.creditTotal
+                : (name.contains(QLatin1Char('j')) ? run.debitTotal : run.creditTotal);
+        m_value = QString::number(amount, 'f', 2);
+        m_type = CCaculate::TypeNumber;
+        return 1;
+    }
     if (name != QLatin1String("pk")) {
         if (!m_eval.CheckArgCount(arguments, 0)) return -1;
         const double amount = name == QLatin1String("p") ? header.m_dNumber1 : header.m_dNumber2;
@@ -230,12 +248,17 @@ int LedgerCall::Header(const QString& name, const QString& arguments) {
 
 // The plain and per-account sums: kind is the canonical name (fj, fd, nj,
 // nd, y.., t..).
+// In a template run an empty account names the account of the line being
+// evaluated, and the arguments may be left out altogether.
 int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suffix,
                        const QString& arguments) {
-    if (!m_eval.CheckArgCountRange(arguments, 1, 3)) return -1;
+    const CCaculateChild::TemplateContext& run = m_eval.m_template;
+    if (!m_eval.CheckArgCountRange(arguments, run.active ? 0 : 1, 3)) return -1;
     if (!OpenFile(argumentAt(arguments, 2))) return -1;
+    QString account = argumentAt(arguments, 0);
+    if (account.isEmpty() && run.active) account = run.account;
     Selection selection;
-    if (!BuildSelection(argumentAt(arguments, 0), selection)) return -1;
+    if (!BuildSelection(account, selection)) return -1;
     const QChar letter = kind.at(0);
     const bool period = letter == QLatin1Char('f') || letter == QLatin1Char('n');
     const int mode = period                           ? CCaculateChild::MonthsThemselves

@@ -16,6 +16,11 @@ class CCaculate;
 // evaluator's error code then stands. Nothing throws: an engine error fails
 // the call with CCaculateChild::ErrOpenDatabase.
 //
+// In a run of an entry template (the evaluator's template context active)
+// the period is the voucher's date, an empty account argument names the
+// account of the line being evaluated, and p, jp and dp give the running
+// totals of the lines accepted so far.
+//
 // The plain and one-by-one sums, "tl" and the composites query the data file
 // as they are asked; the sums over one account are answered from the
 // account's grouped lines, read once per data state (SetFastPath).

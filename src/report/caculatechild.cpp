@@ -118,6 +118,7 @@ void CCaculateChild::CopyTo(CCaculate& child) const {
     target->m_defaultRef = m_defaultRef;
     target->m_prevRef = m_prevRef;
     target->m_curRef = m_curRef;
+    target->m_template = m_template;
 }
 
 bool CCaculateChild::Prepare() {

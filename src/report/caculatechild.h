@@ -145,6 +145,23 @@ public:
     int m_nCurCol = 0;      // current cell of the report module's range functions
     int m_nCurRow = 0;
 
+    // What a run of an entry template tells the formulas of its lines: the
+    // voucher's date, the account of the line being evaluated and the
+    // running debit and credit totals of the lines accepted so far. The
+    // ledger's data-fetch functions read it while it is active; every other
+    // evaluation leaves it off. Children receive it with the rest.
+    struct TemplateContext {
+        bool active = false;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        QString account;
+        double debitTotal = 0;
+        double creditTotal = 0;
+        bool amountSwitch = false;  // on while a line's amount formula is evaluated
+    };
+    TemplateContext m_template;
+
 protected:
     CCaculate* CreateObject() const override;
 

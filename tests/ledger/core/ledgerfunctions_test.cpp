@@ -144,6 +144,39 @@ TEST_F(LedgerFunctionsTest, RefusalsKeepTheirErrorCodes) {
     }
 }
 
+// A template's line reads the voucher's date, its own account (an empty or
+// missing account argument) and the totals of the lines accepted before it.
+TEST_F(LedgerFunctionsTest, TemplateRunReadsVoucherDateAccountAndTotals) {
+    CCaculateChild::TemplateContext& run = eval.m_template;
+    run.active = true;
+    run.year = 2007;
+    run.month = 2;
+    run.day = 28;
+    run.account = QStringLiteral("1001");
+    run.debitTotal = 300;
+    run.creditTotal = 120.5;
+    // fd() and yjm() read the voucher's month and the line's account, fj(, 1)
+    // another month of the line's account; a named account is that account.
+    const FormulaCase cases[] = {
+        {"pzt()", "20070228"}, {"pzt(1)", "2"},     {"fd()", "100"},        {"fj(, 1)", "200"},
+        {"yjm()", "1100"},     {"fj(6001, 1)", ""}, {"fd(6001, 1)", "200"}, {"jp()", "300.00"},
+        {"pj()", "300.00"},    {"dp()", "120.50"},  {"p()", "179.50"},      {"pk()", "资产负债表"},
+    };
+    for (const FormulaCase& c : cases) {
+        QString value;
+        int type = 0;
+        EXPECT_TRUE(eval.Evaluate(QString::fromUtf8(c.formula), value, type))
+            << c.formula << " error " << eval.GetErrorCode();
+        EXPECT_EQ(value, QString::fromUtf8(c.expected)) << c.formula;
+    }
+    // Outside a template run an account must be given.
+    run.active = false;
+    QString value;
+    int type = 0;
+    EXPECT_FALSE(eval.Evaluate(QStringLiteral("fd()"), value, type));
+    EXPECT_EQ(eval.GetErrorCode(), CCaculate::ErrTooFewArgs);
+}
+
 TEST_F(LedgerFunctionsTest, ReadsAnotherYearFileNamedInTheFormula) {
     const QString other = book.dir.file(QStringLiteral("2006.zwd"));
     {
@@ -196,7 +229,8 @@ TEST_F(LedgerFunctionsTest, BlankAndNullNumbersAreOpeningRows) {
             int type = 0;
             const QString formula = QString::fromUtf8(c.formula).arg(other);
             EXPECT_TRUE(eval.Evaluate(formula, value, type)) << eval.GetErrorCode();
-            EXPECT_EQ(value, QString::fromUtf8(c.expected)) << formula.toStdString() << " fast " << fast;
+            EXPECT_EQ(value, QString::fromUtf8(c.expected))
+                << formula.toStdString() << " fast " << fast;
         }
     }
     CLedgerFunctions::SetFastPath(true);
