@@ -80,7 +80,6 @@ public:
 
 struct Fixture {
     Fixture() {
-        app();
         db.create(dir.file("2008.zwd"));
         CreateShellTables(&db);
         fw::PdfPrinters::Printer pdf;
@@ -102,6 +101,8 @@ struct Fixture {
     }
     ~Fixture() { doc->RemoveView(&view); }
 
+    // The application comes first: the view below is a widget.
+    bool applicationReady = (app(), true);
     kqtest::ScriptedInteraction ui;
     kqtest::TempDir dir;
     fw::Database db;
