@@ -12,3 +12,7 @@ class Database;
 // keeps no foreign currency, and a currency without a rate by then. Book 1
 // reads the chart SUBT, any other the second book's XM. Throws fw::DbError.
 double GetExchangeRate(const QString& date, const QString& account, fw::Database* db, int book);
+
+// The currency code (FZN) an account of the book's chart keeps; empty when
+// the account is missing. Throws fw::DbError.
+QString AccountCurrency(const QString& account, fw::Database* db, int book);

@@ -13,5 +13,6 @@ struct LedgerModule {
         OpEntryTemplates = 3,
         OpCloseMonth = 4,
         OpVouchers = 5,
+        OpExchangeTransfer = 6,
     };
 };

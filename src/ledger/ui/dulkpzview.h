@@ -112,6 +112,14 @@ public:
     // Inserts the lines as rows before the current row, entered as if typed
     // (the document's InsertLines); no lines: a message and nothing changes.
     void FillFromLines(const CVoucherLineArray& lines);
+    // Lets the operator choose an entry template, runs it for the voucher's
+    // date (dialog 877) and fills its lines in.
+    void OnEntryTemplate();
+    // Fills in the exchange gain/loss lines of the voucher's month.
+    void OnTransferExchange();
+    // The exchange gain/loss lines of the month, under the progress box; the
+    // number of lines (0 after an engine error, which is shown).
+    int MakeExchangeLines(const QString& month, CVoucherLineArray& lines);
     void OnInitialUpdate() override;
 
     // Set while the rows are filled by the voucher generator: every cell is
@@ -125,6 +133,7 @@ private:
     // The layout again after the document switched its form, the current
     // cell kept.
     void ShowSwitchedForm();
+    bool HeaderIsValid(CDulkpzDoc* doc);
     void NumberVoucher(int mode);
     int Column(int field) const;
     int FieldOf(int column) const;

@@ -11,7 +11,10 @@
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
 
+#include "ledger/exchangetransfer.h"
 #include "ledger/ui/accountdirdlg.h"
+#include "ledger/ui/entrytemplatedlg.h"
+#include "ledger/ui/templatevoucherdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -20,6 +23,8 @@
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"
 #include "shell/ui/kqapp.h"
+#include "ui/kqbusyindicator.h"
+#include "ui/kqprogressdlg.h"
 
 using namespace kqgrid;
 
@@ -59,6 +64,8 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
             .on(res::ID_ZW_REVIEW_VOUCHERS, &View::OnReviewToggle)
             .on(res::ID_ZW_CANCEL_REVIEW, &View::OnReviewToggle)
             .on(res::ID_ZW_REVIEW_TOGGLE, &View::OnReviewToggle)
+            .on(res::ID_ZW_ENTRY_TEMPLATES, &View::OnEntryTemplate)
+            .on(res::ID_ZW_TRANSFER_EXCHANGE, &View::OnTransferExchange)
             .on(res::ID_ZW_PRINT_SEVERAL, &View::OnPrintSeveral)
             .on(res::ID_ZW_FORM_PRINT_SEVERAL, &View::OnFormPrintSeveral);
         // Only the commands this view carries out get its rule; the others
@@ -66,7 +73,8 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
         for (unsigned id :
              {res::ID_ZW_LARGEST_NUMBER, res::ID_ZW_FREE_NUMBER, res::ID_KQ_GO_BACK,
               res::ID_KQ_GO_FORWARD, res::ID_ZW_REVIEW_VOUCHERS, res::ID_ZW_CANCEL_REVIEW,
-              res::ID_ZW_PRINT_SEVERAL, res::ID_ZW_FORM_PRINT_SEVERAL})
+              res::ID_ZW_ENTRY_TEMPLATES, res::ID_ZW_TRANSFER_EXCHANGE, res::ID_ZW_PRINT_SEVERAL,
+              res::ID_ZW_FORM_PRINT_SEVERAL})
             t.update(id, &View::OnUpdateCommand);
         return t;
     }();
@@ -282,4 +290,80 @@ void CDulkpzView::FillFromLines(const CVoucherLineArray& lines) {
     RecalcLayout(true);
     EnsureCurrentCellVisible();
     SetChanged(true);
+}
+
+// The header as the cells hold it, with its date checked; a refusal or an
+// engine error is shown.
+bool CDulkpzView::HeaderIsValid(CDulkpzDoc* doc) {
+    QString error;
+    try {
+        error = doc->ValidateHeader();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return false;
+    }
+    if (!error.isEmpty()) fw::messageBox(error, QString(), fw::MsgIcon::Warning);
+    return error.isEmpty();
+}
+
+void CDulkpzView::OnEntryTemplate() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || m_cur.region != kText || doc->IsReadOnly()) return;
+    CEntryTemplateDlg choose(doc->m_pDB, true);
+    if (choose.DoModal() != fw::IDOK) return;
+    const QString number = choose.chosenNumber();
+    CEntryTemplate entry;
+    try {
+        if (entry.Load(number, doc->m_pDB).isEmpty()) return;
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    if (!HeaderIsValid(doc)) return;
+    const QString date = doc->m_head.m_strDate;
+    CTemplateVoucherDlg dlg(doc->m_pDB, number, date.mid(0, 4).toInt(), date.mid(4, 2).toInt(),
+                            date.mid(6, 2).toInt());
+    if (dlg.DoModal() != fw::IDOK) return;
+    doc->m_head.m_strFetchMark = QString::number(entry.flag);
+    FillFromLines(dlg.Lines());
+}
+
+void CDulkpzView::OnTransferExchange() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc || !HeaderIsValid(doc)) return;
+    CVoucherLineArray lines;
+    MakeExchangeLines(doc->m_head.m_strMonth, lines);
+    FillFromLines(lines);
+    try {
+        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpExchangeTransfer,
+                   QStringLiteral("结转汇兑损益"));
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+    }
+}
+
+int CDulkpzView::MakeExchangeLines(const QString& month, CVoucherLineArray& lines) {
+    CDulkpzDoc* doc = GetDoc();
+    lines.RemoveAll();
+    if (!doc) return 0;
+    CKqBusyIndicator busy(this);
+    CKqProgressDlg progress;
+    try {
+        CExchangeTransfer::MakeExchangeLines(month, lines, doc->m_pDB, [&](int index, int count) {
+            if (index < 0) {
+                busy.Hide();
+                progress.Create(count);
+                progress.Start();
+            } else {
+                progress.Step();
+            }
+        });
+    } catch (const fw::DbError& e) {
+        progress.Hide();
+        lines.RemoveAll();
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return 0;
+    }
+    progress.Hide();
+    return lines.GetSize();
 }

@@ -16,25 +16,13 @@ CVoucherLine Line(const char* account, int direction, double amount, double quan
     return line;
 }
 
-QStringList Texts(const CVoucherLineArray& lines) {
-    QStringList texts;
-    for (const CVoucherLine& l : lines)
-        texts << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(l.m_strAccount)
-                     .arg(l.m_nDirection)
-                     .arg(l.m_dAmount)
-                     .arg(l.m_dQuantity)
-                     .arg(l.m_strSummary);
-    return texts;
-}
-
 TEST(MadeVoucher, MergesLinesOfOneAccountAndSideAndPutsCreditsLast) {
     CVoucherLineArray lines;
     lines << Line("5101", 1, 100, 2, "折旧一") << Line("1002-01", -1, 30) << Line("2101", -1, 70)
           << Line("1001", 1, 7) << Line("5101", 1, 50, 1.5, "折旧二") << Line("5101", -1, 5)
           << Line("2101", -1, 0.5);
     CMadeVoucher::MergeLines(lines);
-    EXPECT_EQ(Texts(lines),
+    EXPECT_EQ(VoucherBook::Texts(lines),
               QStringList({"5101 1 150 3.5 折旧一", "1001 1 7 0 摘要", "1002-01 -1 30 0 摘要",
                            "2101 -1 70.5 0 摘要", "5101 -1 5 0 摘要"}));
 }

@@ -73,6 +73,18 @@ public:
         type.m_nUse = CEntryType::Forbidden;
         return type;
     }
+    // "account direction amount quantity summary" per line.
+    static QStringList Texts(const CVoucherLineArray& lines) {
+        QStringList texts;
+        for (const CVoucherLine& l : lines)
+            texts << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(l.m_strAccount)
+                         .arg(l.m_nDirection)
+                         .arg(l.m_dAmount)
+                         .arg(l.m_dQuantity)
+                         .arg(l.m_strSummary);
+        return texts;
+    }
     // A balanced voucher: debit 1001, credit 1002-01.
     static CVoucherLineArray Balanced(double amount = 100) {
         CVoucherLineArray lines;
