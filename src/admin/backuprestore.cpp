@@ -1,5 +1,7 @@
 #include "admin/backuprestore.h"
 
+#include "admin/adminlog.h"
+
 #include <QFileInfo>
 
 #include "base/kqmdbbak.h"
@@ -10,38 +12,27 @@
 #include "platform/sys/folderwalk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
-#include "shell/kqlogtask.h"
 
 namespace {
 
-// The shell's log operations of the backup and the restore.
-constexpr int kBackupOperation = 22;
-constexpr int kRestoreOperation = 23;
-
-// A log entry that cannot be written is said, and the work it records stands.
-void Log(int operation, const QString& note) {
-    try {
-        CKqLogTask(operation, note);
-    } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
-    }
-}
+constexpr int kBackupOperation = admin_log::kBackup;
+constexpr int kRestoreOperation = admin_log::kRestore;
+using admin_log::Write;
 
 bool SameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// A name beside the data file that no file has yet, for its plain copy.
-QString NewSafetyCopyPath(const QString& dataFile) {
-    const QString stem = dataFile + QStringLiteral("_恢复前") +
-                         fw::clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+}  // namespace
+
+QString NewSafetyCopyPath(const QString& dataFile, const QString& tag) {
+    const QString stem =
+        dataFile + tag + fw::clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString path = stem;
     for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("_%1").arg(n);
     return path;
 }
-
-}  // namespace
 
 QString DefaultBackupName(const QString& unitName, const QDate& date, int year,
                           const QString& ext) {
@@ -99,11 +90,11 @@ CYearFileBackup::Copy CYearFileBackup::CopyArchive(const QString& folder, const 
         !fw::askYesNo(QStringLiteral("“%1”已存在，覆盖它吗？").arg(target)))
         return Copy::Declined;
     if (!fw::copyFileWhole(ArchivePath(), target, progress)) {
-        Log(kBackupOperation, QStringLiteral("数据备份失败。"));
+        Write(kBackupOperation, QStringLiteral("数据备份失败。"));
         fw::messageBox(QStringLiteral("拷贝失败！"), QString(), fw::MsgIcon::Warning);
         return Copy::Failed;
     }
-    Log(kBackupOperation, QStringLiteral("成功地进行了数据备份。"));
+    Write(kBackupOperation, QStringLiteral("成功地进行了数据备份。"));
     return Copy::Copied;
 }
 
@@ -151,7 +142,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     // The plain copy to fall back on gets a name of its own, so that it can
     // never be the archive being restored.
     m_dataFile = db->path();
-    m_safetyCopy = NewSafetyCopyPath(m_dataFile);
+    m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_恢复前"));
     if (!fw::copyFileWhole(m_dataFile, m_safetyCopy, progress)) {
         fw::messageBox(
             QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
@@ -164,7 +155,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     CKqMDBBak rebuild(db, m_host);
     rebuild.m_progress = progress;
     if (!rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore)) {
-        Log(kRestoreOperation, QStringLiteral("数据恢复失败。"));
+        Write(kRestoreOperation, QStringLiteral("数据恢复失败。"));
         fw::messageBox(QStringLiteral("数据恢复失败！\n  系统将试图复原原数据！"), QString(),
                        fw::MsgIcon::Error);
         return FallBack();
@@ -178,7 +169,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
         return FallBack();
     fw::messageBox(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), QString(),
                    fw::MsgIcon::Information);
-    Log(kRestoreOperation, QStringLiteral("成功地进行了数据恢复"));
+    Write(kRestoreOperation, QStringLiteral("成功地进行了数据恢复"));
     return Result::Restored;
 }
 

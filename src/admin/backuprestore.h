@@ -25,6 +25,10 @@ bool IsBackupFileName(const QString& fileName, const QString& ext);
 // and folders that cannot be read are passed over.
 QStringList FindBackupFiles(const QString& folder, const QString& ext);
 
+// A name beside the data file that no file has yet, for a plain copy made
+// before the file is replaced: the file's name, the tag and the time.
+QString NewSafetyCopyPath(const QString& dataFile, const QString& tag);
+
 // The backup of the open year data file: the table archive of the whole
 // file written beside it, "<data file>.bak", then copied into a folder as
 // often as wanted. A copy replaces a file at its target only when it is

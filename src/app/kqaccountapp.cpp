@@ -125,6 +125,30 @@ void CKqAccountApp::OnCompactLogFile() {
     CKqAdminCommands::CompactLogFile(*this);
 }
 
+void CKqAccountApp::OnYearEndTransfer() {
+    CKqAdminCommands::YearEndTransfer(*this);
+}
+
+void CKqAccountApp::OnExportInterfaceData() {
+    CKqAdminCommands::ExportInterfaceData(*this);
+}
+
+void CKqAccountApp::OnImportInterfaceData() {
+    CKqAdminCommands::ImportInterfaceData(*this);
+}
+
+void CKqAccountApp::OnDataCheck() {
+    CKqAdminCommands::DataCheck(*this);
+}
+
+void CKqAccountApp::OnBusinessMonth() {
+    CKqAdminCommands::BusinessMonth(*this);
+}
+
+void CKqAccountApp::OnSqlMaintenance() {
+    CKqAdminCommands::SqlMaintenance(*this);
+}
+
 void CKqAccountApp::OnVariables() {
     fw::Database* db = GetCurDatabase();
     if (!db || !db->isOpen()) return;

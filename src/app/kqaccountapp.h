@@ -29,6 +29,12 @@ protected:
     void OnRestore() override;
     void OnCompactDataFile() override;
     void OnCompactLogFile() override;
+    void OnSqlMaintenance() override;
+    void OnBusinessMonth() override;
+    void OnYearEndTransfer() override;
+    void OnDataCheck() override;
+    void OnExportInterfaceData() override;
+    void OnImportInterfaceData() override;
 
     void OnCurrencies();
     void OnAccounts();

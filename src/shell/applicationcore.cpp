@@ -169,10 +169,9 @@ QString ApplicationCore::BuildInterfaceDescriptor() {
     text += QStringLiteral("帐套号=0001\n");
     text += QStringLiteral("[会计月历]\n期间数=12\n");
     for (int period = 1; period <= 12; ++period)
-        text +=
-            QStringLiteral("期间=%1,%2,%3,%4\n")
-                .arg(QString::number(period), FormatDateText(db, period, 0),
-                     FormatDateText(db, period, 1), QString::number(month < period - 1 ? 1 : 0));
+        text += QStringLiteral("期间=%1,%2,%3,%4\n")
+                    .arg(QString::number(period), FormatDateText(db, period, 0),
+                         FormatDateText(db, period, 1), QString::number(period <= month ? 1 : 0));
     for (CKqDataType* module : m_modules) text += module->WriteExportDescriptor();
     return text;
 }

@@ -68,7 +68,7 @@ QString CKqEnvironment::DefaultRootDir() {
 }
 
 bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool window,
-                          const QString& ext) {
+                          const QString& ext, bool readOnly) {
     // A refusal leaves everything as it was: the values, the open flag and
     // the database that was open before.
     CKqEnvironment saved(*this);
@@ -87,7 +87,7 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
     bool swapped = false;
     bool ok = false;
     try {
-        db->open(file);
+        db->open(file, readOnly);
         m_pDB.swap(db);  // db now holds the previous database
         swapped = true;
         m_bOpen = false;

@@ -50,7 +50,9 @@ public:
     // Checks the file, opens it, reads its header and loads the operator (the
     // given one, else the default one). The rights text is not loaded here.
     // A refusal leaves the environment as it was, its database included.
-    bool Open(const QString& path, const QString& operatorNo, bool window, const QString& ext);
+    // With readOnly the file is only read while it is tested.
+    bool Open(const QString& path, const QString& operatorNo, bool window, const QString& ext,
+              bool readOnly = false);
     // True when the path names a usable year data file; completes a missing
     // extension and takes over an explicit one as the data-file extension.
     bool CheckDataFile(QString& path, QString& folder, int& year, bool window);

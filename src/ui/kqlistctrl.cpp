@@ -57,6 +57,20 @@ fw::MenuDef CKqListCtrl::PopupMenu() {
     return res::menu(res::IDR_LIST_POPUP);
 }
 
+void CKqListCtrl::RemoveCommands(QMenu* popup, const QList<fw::CommandId>& ids) {
+    for (QAction* action : popup->actions())
+        if (ids.contains(fw::commandIdOf(action))) popup->removeAction(action);
+}
+
+void CKqListCtrl::RemoveSeparatorAfter(QMenu* popup, fw::CommandId id) {
+    const QList<QAction*> actions = popup->actions();
+    for (int i = 0; i + 1 < actions.size(); ++i) {
+        if (fw::commandIdOf(actions[i]) != id) continue;
+        if (actions[i + 1]->isSeparator()) popup->removeAction(actions[i + 1]);
+        return;
+    }
+}
+
 // --- set-up and filling
 
 void CKqListCtrl::Initialize() {

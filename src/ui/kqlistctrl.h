@@ -50,6 +50,10 @@ public:
 
     // The popup menu 300 ("列表框右键菜单").
     static fw::MenuDef PopupMenu();
+    // Takes the entries of the commands out of a popup menu.
+    static void RemoveCommands(QMenu* popup, const QList<fw::CommandId>& ids);
+    // Takes out the separator that directly follows the command's entry.
+    static void RemoveSeparatorAfter(QMenu* popup, fw::CommandId id);
 
     // Takes the clipboard format and the data file's name from the derived
     // list, prepares the popup menu and loads the icons. Called once by the

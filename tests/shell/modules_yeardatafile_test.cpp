@@ -290,11 +290,12 @@ TEST(ModulesRights, LogOperationNamesKeepTheFirstNameOfANumber) {
     QVector<int> numbers;
     QStringList names;
     b.app.GetLogOperationNames(numbers, names);
-    ASSERT_EQ(numbers.size(), 23);
+    ASSERT_EQ(numbers.size(), 24);
     EXPECT_EQ(numbers.mid(0, 8), (QVector<int>{0, 1, 2, 3, 5, 6, 7, 19}));
-    EXPECT_EQ(numbers.mid(19), (QVector<int>{22, 23, 20, 21}));
+    EXPECT_EQ(numbers.mid(19), (QVector<int>{22, 23, 24, 20, 21}));
     EXPECT_EQ(names.at(4), "建新年度数据文件");
-    EXPECT_EQ(names.mid(19), (QStringList{"数据备份", "数据恢复", "外币账户设置", "变量表"}));
+    EXPECT_EQ(names.mid(19),
+              (QStringList{"数据备份", "数据恢复", "SQL语言数据维护", "外币账户设置", "变量表"}));
 }
 
 class ModulesReferences : public ::testing::Test {
@@ -419,13 +420,14 @@ TEST(ModulesFanOut, TheInterfaceDescriptorNamesTheBooksTheCalendarAndTheModules)
         lines.mid(0, 11),
         (QStringList{"[帐套]", "帐套名称=××单位", "单位名称=××单位", "启用会计期=20080101",
                      "会计年度=2008", "软件名称=Korvane财务软件", "软件版本=标准", "帐套号=0001",
-                     "[会计月历]", "期间数=12", "期间=1,20080101,20080131,0"}));
-    EXPECT_EQ(lines.at(11), "期间=2,20080201,20080229,0");
-    EXPECT_EQ(lines.at(12), "期间=3,20080301,20080331,0");
-    EXPECT_EQ(lines.at(13), "期间=4,20080401,20080430,0");
-    EXPECT_EQ(lines.at(14), "期间=5,20080501,20080531,1") << "after the business month";
-    EXPECT_EQ(lines.at(20), "期间=11,20081101,20081130,1");
-    EXPECT_EQ(lines.at(21), "期间=12,20081201,20081231,1");
+                     "[会计月历]", "期间数=12", "期间=1,20080101,20080131,1"}));
+    // The months up to the business month are closed (1), the others open (0).
+    EXPECT_EQ(lines.at(11), "期间=2,20080201,20080229,1");
+    EXPECT_EQ(lines.at(12), "期间=3,20080301,20080331,1");
+    EXPECT_EQ(lines.at(13), "期间=4,20080401,20080430,0") << "after the business month";
+    EXPECT_EQ(lines.at(14), "期间=5,20080501,20080531,0");
+    EXPECT_EQ(lines.at(20), "期间=11,20081101,20081130,0");
+    EXPECT_EQ(lines.at(21), "期间=12,20081201,20081231,0");
     EXPECT_EQ(lines.mid(22), (QStringList{"[复式账]", "[报表]", ""}));
 }
 

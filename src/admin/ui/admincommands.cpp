@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "admin/interfacetext.h"
 #include "admin/ui/backuprestoredlg.h"
+#include "admin/ui/businessmonthdlg.h"
+#include "admin/ui/datacheckdlg.h"
 #include "admin/ui/operatorrightsdlg.h"
 #include "admin/ui/passworddlg.h"
+#include "admin/ui/sqldlg.h"
+#include "admin/ui/yearendtransferdlg.h"
 #include "admin/ui/yearfileinfodlg.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -12,6 +17,7 @@
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
 #include "ui/kqbusyindicator.h"
+#include "ui/kqfolderdlg.h"
 
 namespace {
 
@@ -79,6 +85,60 @@ void CKqAdminCommands::CompactLogFile(CKqApp& app) {
     }
     Compact(app, app.GetLogDatabase(), &CKqLogTask::CreateLogTables, kCompactLogOperation,
             QStringLiteral("当前日志文件"));
+}
+
+void CKqAdminCommands::SqlMaintenance(CKqApp& app) {
+    CKqSqlDlg dlg(app.GetEnvironment(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::BusinessMonth(CKqApp& app) {
+    CBusinessMonthDlg dlg(app.GetEnvironment().GetDatabase(), app.GetEnvironment().GetYear(),
+                          app.GetModules(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::YearEndTransfer(CKqApp& app) {
+    CYearEndTransferDlg dlg(app.GetEnvironment(), app.GetModules(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::DataCheck(CKqApp& app) {
+    CDataCheckDlg dlg(app.GetEnvironment(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+QString CKqAdminCommands::ChooseFolder(CKqApp& app) {
+    CKqFolderDlg dlg(QString(), app.GetMainFrm());
+    return dlg.DoModal() == fw::IDOK ? dlg.GetFolder() : QString();
+}
+
+void CKqAdminCommands::ExportInterfaceData(CKqApp& app) {
+    const QString folder = ChooseFolder(app);
+    if (folder.isEmpty()) return;
+    QString failure;
+    {
+        CKqBusyIndicator busy(app.GetMainFrm());
+        failure = CInterfaceText::Export(folder, app.GetInterfaceFileName(),
+                                         app.BuildInterfaceDescriptor(), app.GetModules());
+    }
+    if (!failure.isEmpty()) fw::messageBox(failure, QString(), fw::MsgIcon::Error);
+}
+
+void CKqAdminCommands::ImportInterfaceData(CKqApp& app) {
+    const QString folder = ChooseFolder(app);
+    if (folder.isEmpty()) return;
+    if (CKqMainFrm* frame = app.GetMainFrm())
+        if (!frame->closeChildFrames()) return;
+    CInterfaceImport import(
+        app.GetEnvironment(), [&app](fw::Database* db) { app.CreateDataFileSchema(db); },
+        [&app](fw::Database* db, int year) { app.InsertDefaults(db, year); }, app.GetModules());
+    const CInterfaceImport::Result result = import.Run(folder, app.GetInterfaceFileName());
+    if (result == CInterfaceImport::Result::Refused || result == CInterfaceImport::Result::FellBack)
+        return;
+    app.OpenDataFileAtStart(QString());
+    if (result == CInterfaceImport::Result::Lost && !app.GetEnvironment().GetDatabase()->isOpen())
+        EndProgram(app, 1);
 }
 
 void CKqAdminCommands::Compact(CKqApp& app, fw::Database& db,

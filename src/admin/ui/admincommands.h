@@ -24,8 +24,19 @@ public:
     // that cannot be opened again ends the program with exit code 1.
     static void CompactDataFile(CKqApp& app);
     static void CompactLogFile(CKqApp& app);
+    static void SqlMaintenance(CKqApp& app);
+    static void BusinessMonth(CKqApp& app);
+    static void YearEndTransfer(CKqApp& app);
+    static void DataCheck(CKqApp& app);
+    // The standard interface text: export into a chosen folder, says what
+    // could not be written; import from one, with the open document
+    // windows closed first, followed by the log-in.
+    static void ExportInterfaceData(CKqApp& app);
+    static void ImportInterfaceData(CKqApp& app);
 
 private:
+    // The folder the user chooses; empty when cancelled.
+    static QString ChooseFolder(CKqApp& app);
     static void Compact(CKqApp& app, fw::Database& db, const CDatabaseCompactor::Schema& schema,
                         int operation, const QString& kind);
 };

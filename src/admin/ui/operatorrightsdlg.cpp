@@ -23,11 +23,6 @@ void ShowError(const fw::DbError& e) {
     fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
 }
 
-void RemoveCommands(QMenu* popup, const QList<fw::CommandId>& ids) {
-    for (QAction* action : popup->actions())
-        if (ids.contains(fw::commandIdOf(action))) popup->removeAction(action);
-}
-
 }  // namespace
 
 // --- dialog 811

@@ -166,7 +166,7 @@ void Database::attach(sqlite3* db, const QString& path) {
     sqlite3_busy_timeout(m_db, 3000);
     jet::registerFunctions(m_db);
     m_lengths = std::make_unique<jet::LengthGuard>(m_db);
-    if (m_guard.depth > 0) installGuard();
+    if (m_guard.depth > 0 || m_guard.maintenance > 0) installGuard();
 }
 
 void Database::open(const QString& path, bool readOnly) {
@@ -302,11 +302,15 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
                                              jet::StatementKind* kindOut) {
     requireOpen();
     const bool readOnly = m_guard.depth > 0;
+    const bool maintenance = !readOnly && m_guard.maintenance > 0;
     // Statements compiled under a scope's rules are kept apart from the others.
-    const QString key = (readOnly          ? m_guard.key
-                         : skipRefusedRows ? QStringLiteral("1\n")
-                                           : QStringLiteral("0\n")) +
-                        jetSql;
+    const QString key =
+        (readOnly      ? m_guard.key
+         : maintenance ? QStringLiteral("M") + m_guard.shielded.join(QLatin1Char(',')) +
+                             (skipRefusedRows ? QStringLiteral("1\n") : QStringLiteral("0\n"))
+         : skipRefusedRows ? QStringLiteral("1\n")
+                           : QStringLiteral("0\n")) +
+        jetSql;
     auto cached = m_cache.find(key);
     if (cached != m_cache.end()) {
         sqlite3_stmt* stmt = cached.value().stmt;
@@ -319,7 +323,12 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     jet::Options options;
     options.skipRefusedRows = skipRefusedRows;
     jet::Translation t = jet::translate(jetSql, m_schema.get(), options);
-    if (!readOnly) m_lengths->prepareFor(t.kind, t.table);
+    if (!readOnly) {
+        // The length rule reads the table's columns itself, whatever a
+        // scope allows the statement.
+        Trusted trusted(m_guard.trusted);
+        m_lengths->prepareFor(t.kind, t.table);
+    }
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -361,15 +370,24 @@ void Database::release(const QString& key, sqlite3_stmt* stmt, jet::StatementKin
 }
 
 void Database::installGuard() {
-    sqlite3_set_authorizer(m_db, &Database::authorize, this);
-    sqlite3_progress_handler(m_db, kProgressStep, &Database::progress, this);
+    const bool any = m_guard.depth > 0 || m_guard.maintenance > 0;
+    sqlite3_set_authorizer(m_db, any ? &Database::authorize : nullptr, any ? this : nullptr);
+    if (m_guard.depth > 0)
+        sqlite3_progress_handler(m_db, kProgressStep, &Database::progress, this);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 // Inside a ReadOnlyScope: reading only, hidden columns read as Null.
-int Database::authorize(void* self, int action, const char* a, const char* b, const char*,
-                        const char*) {
-    const Guard& guard = static_cast<const Database*>(self)->m_guard;
+int Database::authorize(void* self, int action, const char* a, const char* b, const char* dbName,
+                        const char* trigger) {
+    Guard& guard = static_cast<Database*>(self)->m_guard;
     if (guard.trusted) return SQLITE_OK;
+    if (guard.depth == 0) {
+        // The length rule's own triggers check every text column they guard.
+        if (trigger && qstrncmp(trigger, "kq_length_", 10) == 0) return SQLITE_OK;
+        return authorizeMaintenance(guard, action, a, b, dbName);
+    }
     switch (action) {
         case SQLITE_READ:
             if (a && b && !guard.hidden.isEmpty() &&
@@ -383,6 +401,69 @@ int Database::authorize(void* self, int action, const char* a, const char* b, co
             return SQLITE_OK;
         default:
             return SQLITE_DENY;
+    }
+}
+
+// Inside a MaintenanceScope: the file's own rows and schema, the shielded
+// columns and their tables left alone.
+int Database::authorizeMaintenance(Guard& guard, int action, const char* a, const char* b,
+                                   const char* dbName) {
+    const QString first = a ? QString::fromUtf8(a) : QString();
+    const QString second = b ? QString::fromUtf8(b) : QString();
+    const auto refuse = [&guard](const QString& what) {
+        if (guard.refused.isEmpty()) guard.refused = what;
+        return SQLITE_DENY;
+    };
+    const auto shieldedTable = [&guard](const QString& table) {
+        const QString prefix = table.toUpper() + QLatin1Char('.');
+        for (const QString& column : std::as_const(guard.shielded))
+            if (column.startsWith(prefix)) return true;
+        return false;
+    };
+    const bool inMain = !dbName || qstrcmp(dbName, "main") == 0;
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ:
+        case SQLITE_UPDATE:
+            if (guard.shielded.contains((first + QLatin1Char('.') + second).toUpper()))
+                return refuse(first + QLatin1Char('.') + second);
+            if (action == SQLITE_UPDATE && !inMain)
+                return refuse(QStringLiteral("写入 %1").arg(QString::fromUtf8(dbName)));
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            if (second.compare(QLatin1String("load_extension"), Qt::CaseInsensitive) == 0)
+                return refuse(second);
+            return SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_DELETE:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_ALTER_TABLE: {
+            // ALTER names the database first and the table second.
+            const QString table = action == SQLITE_ALTER_TABLE ? second : first;
+            if (!inMain || (action == SQLITE_ALTER_TABLE && first.compare(QLatin1String("main"))))
+                return refuse(
+                    QStringLiteral("写入 %1").arg(dbName ? QString::fromUtf8(dbName) : first));
+            if (shieldedTable(table)) return refuse(table);
+            return SQLITE_OK;
+        }
+        case SQLITE_ATTACH:
+            return refuse(QStringLiteral("ATTACH"));
+        case SQLITE_DETACH:
+            return refuse(QStringLiteral("DETACH"));
+        case SQLITE_PRAGMA:
+            return refuse(QStringLiteral("PRAGMA ") + first);
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return refuse(first.isEmpty() ? QStringLiteral("TRANSACTION") : first);
+        default:
+            return refuse(QStringLiteral("SQL %1").arg(action));
     }
 }
 
@@ -587,10 +668,23 @@ ReadOnlyScope::ReadOnlyScope(Database& db, const QStringList& hiddenColumns, qin
 ReadOnlyScope::~ReadOnlyScope() {
     Database::Guard& guard = m_db.m_guard;
     if (--guard.depth > 0) return;
-    if (m_db.m_db) {
-        sqlite3_set_authorizer(m_db.m_db, nullptr, nullptr);
-        sqlite3_progress_handler(m_db.m_db, 0, nullptr, nullptr);
-    }
+    if (m_db.m_db) m_db.installGuard();
+}
+
+MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColumns) : m_db(db) {
+    Database::Guard& guard = m_db.m_guard;
+    guard.refused.clear();
+    if (guard.maintenance++ > 0) return;
+    guard.shielded.clear();
+    for (const QString& column : shieldedColumns) guard.shielded << column.toUpper();
+    if (m_db.m_db) m_db.installGuard();
+}
+
+MaintenanceScope::~MaintenanceScope() {
+    Database::Guard& guard = m_db.m_guard;
+    if (--guard.maintenance > 0) return;
+    guard.shielded.clear();
+    if (m_db.m_db) m_db.installGuard();
 }
 
 Statement::Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,

@@ -165,6 +165,7 @@ public:
 private:
     friend class Statement;
     friend class ReadOnlyScope;
+    friend class MaintenanceScope;
     class SchemaCache;
     struct Cached {
         sqlite3_stmt* stmt;
@@ -179,6 +180,9 @@ private:
         QStringList hidden;    // "TABLE.COLUMN", upper case
         QString key;           // cache key prefix of the statements compiled under it
         bool trusted = false;  // our own reads of the schema
+        int maintenance = 0;   // depth of MaintenanceScope
+        QStringList shielded;  // "TABLE.COLUMN", upper case, of a MaintenanceScope
+        QString refused;       // what the maintenance rules last refused
     };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
@@ -193,6 +197,8 @@ private:
     static void rolledBack(void* self);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
                          const char* trigger);
+    static int authorizeMaintenance(Guard& guard, int action, const char* a, const char* b,
+                                    const char* dbName);
     static int progress(void* self);
 
     sqlite3* m_db = nullptr;
@@ -266,6 +272,31 @@ public:
     ~ReadOnlyScope();
     ReadOnlyScope(const ReadOnlyScope&) = delete;
     ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+private:
+    Database& m_db;
+};
+
+// Guards a statement that a person types to repair a data file. While a
+// scope lives (and no ReadOnlyScope, whose rules are stricter), its database
+// compiles every statement under an authorizer that refuses ATTACH, DETACH,
+// pragmas, transaction statements of the statement's own, extension
+// loading, every write to another database than the file itself (temporary
+// tables included) and any use of the shielded columns ("TABLE.COLUMN"): a
+// shielded column is neither read nor updated, and the rows and the schema
+// of its table are neither inserted, deleted, dropped nor altered. prepare()
+// then throws DbError and refusal() says what was refused. Statements
+// compiled under a scope are cached apart from all others.
+class MaintenanceScope {
+public:
+    explicit MaintenanceScope(Database& db, const QStringList& shieldedColumns = {});
+    ~MaintenanceScope();
+    MaintenanceScope(const MaintenanceScope&) = delete;
+    MaintenanceScope& operator=(const MaintenanceScope&) = delete;
+
+    // What the rules refused while compiling the last refused statement;
+    // empty when they refused nothing.
+    QString refusal() const { return m_db.m_guard.refused; }
 
 private:
     Database& m_db;

@@ -217,4 +217,22 @@ QString decodeFileText(const QByteArray& bytes) {
     return decode(body);
 }
 
+qsizetype firstUnreadableByte(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return -1;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError()) return -1;
+    // GBK: ASCII and 0x80 alone, else a lead byte 0x81-0xFE and a trail
+    // byte 0x40-0xFE other than 0x7F.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead <= 0x80) continue;
+        if (lead == 0xFF || i + 1 >= bytes.size()) return i;
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return i;
+        ++i;
+    }
+    return -1;
+}
+
 }  // namespace fw::gbk

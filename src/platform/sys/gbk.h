@@ -47,4 +47,9 @@ QString decode(const QByteArray& bytes);
 // is dropped), else GBK.
 QString decodeFileText(const QByteArray& bytes);
 
+// Where the bytes of a file stop being text that decodeFileText reads
+// faithfully: the offset of the first byte that belongs to no GBK character
+// of a file that is not UTF-8; -1 when there is none.
+qsizetype firstUnreadableByte(const QByteArray& bytes);
+
 }  // namespace fw::gbk

@@ -84,18 +84,18 @@ protected:
     virtual void OnPassword();
     void OnNewYearFile();
     virtual void OnYearFileInfo();
-    void OnYearEndTransfer();
-    void OnBusinessMonth();
+    virtual void OnYearEndTransfer();
+    virtual void OnBusinessMonth();
     virtual void OnCompactDataFile();
     virtual void OnCompactLogFile();
     void OnViewLog();
     virtual void OnBackup();
     virtual void OnRestore();
-    void OnDataCheck();
-    void OnSpecialPrint();
-    void OnSqlMaintenance();
-    void OnImportInterfaceData();
-    void OnExportInterfaceData();
+    virtual void OnDataCheck();
+    virtual void OnSpecialPrint();
+    virtual void OnSqlMaintenance();
+    virtual void OnImportInterfaceData();
+    virtual void OnExportInterfaceData();
 
     // Start-up steps that later parts of the shell fill in.
     virtual void ShowSplash() {}

@@ -1,0 +1,117 @@
+#include "admin/sqlmaintenance.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "admin/adminlog.h"
+#include "platform/db/dberror.h"
+#include "platform/db/jet/jettokenizer.h"
+#include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
+
+namespace {
+
+// Passwords are never read or written by the administrator's own SQL.
+const QStringList kShieldedColumns = {QStringLiteral("OPR.PSD")};
+
+QString NotAllowed(const QString& what) {
+    return QStringLiteral("此SQL语句不允许在这里执行：%1\n数据未做任何改动。").arg(what);
+}
+
+}  // namespace
+
+QString CSqlMaintenance::Refusal(const QString& text) {
+    QVector<fw::jet::Token> tokens;
+    try {
+        tokens = fw::jet::tokenize(text);
+    } catch (const fw::DbError&) {
+        return QString();  // the data layer says what is wrong with it
+    }
+    if (tokens.isEmpty() || tokens.first().type == fw::jet::Token::End) return QString();
+    static const char* const kStatements[] = {
+        "ATTACH",   "DETACH",    "VACUUM",  "PRAGMA",  "BEGIN",   "COMMIT",  "END",
+        "ROLLBACK", "SAVEPOINT", "RELEASE", "REINDEX", "ANALYZE", "EXPLAIN",
+    };
+    const fw::jet::Token& first = tokens.first();
+    for (const char* keyword : kStatements)
+        if (first.isKeyword(QLatin1String(keyword))) return NotAllowed(first.text.toUpper());
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isSymbol(QLatin1String(";"))) continue;
+        for (int j = i + 1; j < tokens.size(); ++j) {
+            if (tokens[j].type == fw::jet::Token::End) break;
+            if (!tokens[j].isSymbol(QLatin1String(";")))
+                return QStringLiteral("一次只能执行一条SQL语句！\n数据未做任何改动。");
+        }
+    }
+    return QString();
+}
+
+CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
+                                              const std::function<void()>& hideBusy) {
+    const auto hide = [&hideBusy] {
+        if (hideBusy) hideBusy();
+    };
+    const QString refusal = Refusal(text);
+    if (!refusal.isEmpty()) {
+        hide();
+        Log(Outcome::Refused, text);
+        fw::messageBox(refusal, QString(), fw::MsgIcon::Warning);
+        return Outcome::Refused;
+    }
+    QString refused;
+    bool ran = false;
+    try {
+        fw::Transaction transaction(*m_db);
+        try {
+            fw::MaintenanceScope scope(*m_db, kShieldedColumns);
+            try {
+                m_db->execute(text, {}, fw::dbFailOnError);
+                ran = true;
+            } catch (const fw::DbError&) {
+                refused = scope.refusal();
+            }
+        } catch (const fw::DbError&) {
+        }
+        hide();
+        if (ran && fw::askYesNo(QStringLiteral("SQL语句处理完毕！提交吗？"))) {
+            transaction.commit();
+            Log(Outcome::Committed, text);
+            return Outcome::Committed;
+        }
+        transaction.rollback();
+    } catch (const fw::DbError&) {
+        // A transaction that cannot begin or end leaves the data as it was.
+        hide();
+        ran = false;
+    }
+    if (!refused.isEmpty()) {
+        Log(Outcome::Refused, text);
+        fw::messageBox(NotAllowed(refused), QString(), fw::MsgIcon::Warning);
+        return Outcome::Refused;
+    }
+    Log(ran ? Outcome::RolledBack : Outcome::Failed, text);
+    return ran ? Outcome::RolledBack : Outcome::Failed;
+}
+
+void CSqlMaintenance::Log(Outcome outcome, const QString& text) {
+    static const char* const kWords[] = {"已提交", "已撤消", "不允许执行", "执行失败"};
+    QString statement = text.simplified();
+    if (statement.isEmpty()) statement = QStringLiteral("(空语句)");
+    admin_log::Write(admin_log::kSqlMaintenance,
+                     QString::fromUtf8(kWords[int(outcome)]) + QStringLiteral("：") + statement);
+}
+
+bool CSqlMaintenance::ReadFile(const QString& path, QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    text = fw::gbk::decodeFileText(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return true;
+}
+
+bool CSqlMaintenance::WriteFile(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(fw::gbk::encode(text));
+    return file.commit();
+}

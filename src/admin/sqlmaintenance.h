@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/db/database.h"
+
+// One run of the administrator's own SQL statement on the open year data
+// file: the statement runs inside a transaction that is committed only when
+// the user says so. What a run may do is bounded: exactly one statement of
+// the system's SQL dialect, no statement that returns rows, and nothing the
+// maintenance rules of the data layer refuse (attaching other files,
+// pragmas, transaction statements of its own, extension loading, writes
+// outside the year file, and the operators' passwords, which change only in
+// the password dialog). Every run is logged with its text and outcome.
+//
+// Errors. Nothing throws. Run asks the commit question and shows the
+// refusals through the interaction seam; a statement that the database
+// engine fails, a selection query and an empty text are rolled back
+// silently. The log entry that cannot be written is shown.
+class CSqlMaintenance {
+public:
+    enum class Outcome {
+        Committed,   // the user answered Yes
+        RolledBack,  // the user answered No
+        Refused,     // not allowed here: nothing ran
+        Failed,      // the engine refused or failed it, or it returns rows
+    };
+
+    explicit CSqlMaintenance(fw::Database* db) : m_db(db) {}
+
+    // Runs the text. hideBusy is called once the statement has run, before
+    // the question.
+    Outcome Run(const QString& text, const std::function<void()>& hideBusy = {});
+
+    // Why the text may not run here, before anything runs; empty when the
+    // data layer is to judge it.
+    static QString Refusal(const QString& text);
+
+    // SQL files: written in GBK, read as UTF-8 when the bytes are valid
+    // UTF-8 (a byte-order mark dropped), else as GBK. False when the file
+    // cannot be opened; nothing is changed then.
+    static bool ReadFile(const QString& path, QString& text);
+    static bool WriteFile(const QString& path, const QString& text);
+
+private:
+    void Log(Outcome outcome, const QString& text);
+
+    fw::Database* m_db;
+};

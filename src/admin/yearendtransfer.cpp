@@ -1,0 +1,100 @@
+#include "admin/yearendtransfer.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "admin/adminlog.h"
+#include "base/kqdatatype.h"
+#include "base/kqdbset.h"
+#include "platform/db/dberror.h"
+#include "shell/kqenvironment.h"
+
+namespace {
+
+constexpr int kSharedKey = 100;  // own keys from here on may be listed by several modules
+const QString kAdministrator = QStringLiteral("101");
+
+}  // namespace
+
+QString CYearEndTransfer::FindSourceFile(CKqEnvironment& env) {
+    const int year = env.GetYear();
+    for (int y = year - 1; y >= year - 10; --y) {
+        const QString path =
+            QStringLiteral("%1/%2.%3").arg(env.GetDataDir()).arg(y).arg(env.GetDataFileExt());
+        if (!QFileInfo::exists(path)) continue;
+        CKqEnvironment test;
+        const bool opened = test.Open(path, kAdministrator, false, env.GetDataFileExt(), true);
+        test.CloseDatabase();
+        if (opened) return path;
+    }
+    return QString();
+}
+
+void CYearEndTransfer::OpenSource(const QString& path) {
+    m_source.open(path, true);
+    m_sourceYear = QFileInfo(path).fileName().left(4);
+}
+
+QList<CTransferItem> CYearEndTransfer::Items() {
+    QList<CTransferItem> items;
+    QSet<int> shared;
+    for (CKqDataType* module : m_modules) {
+        QVector<int> keys;
+        QStringList captions, tables;
+        module->GetTransferTables(keys, captions, tables);
+        for (int i = 0; i < keys.size(); ++i) {
+            const int key = keys[i];
+            if (key >= kSharedKey) {
+                if (shared.contains(key % 100)) continue;
+                shared.insert(key % 100);
+            }
+            items.append({module->m_nModuleNo * 1000 + key, captions.value(i), tables.value(i)});
+        }
+    }
+    fw::Database* target = m_env.GetDatabase();
+    for (CTransferItem& item : items) {
+        item.empty = true;
+        for (const QString& table : item.tables.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            try {
+                if (QueryScalarLong(target, QStringLiteral("Select Count(*) From ") + table) != 0)
+                    item.empty = false;
+            } catch (const fw::DbError&) {
+            }
+        }
+    }
+    return items;
+}
+
+QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
+    const QList<CTransferItem>& items, QWidget* status, const std::function<void(int, int)>& step) {
+    QList<Failure> failures;
+    int done = 0;
+    for (const CTransferItem& item : items) {
+        CKqDataType* module = FindModuleIn(m_modules, item.key / 1000);
+        try {
+            if (!module) throw fw::DbError(QStringLiteral("没有结转此项目的模块。"));
+            module->TransferTable(item.key / 100 % 10, item.key % 100, &m_source,
+                                  m_env.GetDatabase(), status);
+        } catch (const fw::DbError& e) {
+            failures.append({item.caption, e.text()});
+        }
+        if (step) step(++done, int(items.size()));
+    }
+    return failures;
+}
+
+void CYearEndTransfer::Log(const QStringList& carried) {
+    QString note = QStringLiteral("转账：") + m_sourceYear + QStringLiteral("到") +
+                   QString::number(m_env.GetYear());
+    if (!carried.isEmpty())
+        note += QStringLiteral("（") + carried.join(QStringLiteral("、")) + QStringLiteral("）");
+    admin_log::Write(admin_log::kYearEndTransfer, note);
+}
+
+QString CYearEndTransfer::ClosingMessage(const QList<Failure>& failures) {
+    QString text = QStringLiteral("结转完毕！");
+    if (failures.isEmpty()) return text;
+    text += QStringLiteral("\n\n以下项目未能结转：");
+    for (const Failure& f : failures) text += QStringLiteral("\n%1：%2").arg(f.caption, f.reason);
+    return text;
+}

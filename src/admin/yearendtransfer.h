@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/db/database.h"
+
+class CKqDataType;
+class CKqEnvironment;
+class QWidget;
+
+// One carry item of the year-end transfer as the dialog lists it: the key
+// module number × 1000 + the module's own key (its group digit is key / 100
+// mod 10, its item number key mod 100), the caption, the tables it fills
+// and whether they are all empty in the open year data file.
+struct CTransferItem {
+    int key = 0;
+    QString caption;
+    QString tables;
+    bool empty = true;
+};
+
+// The year-end transfer: carries chosen kinds of data from the newest
+// earlier year data file of the same folder into the open one. The modules
+// list their carry items and carry each one themselves.
+//
+// Errors. FindSourceFile and Items throw nothing (an unreadable table
+// counts as empty). OpenSource throws fw::DbError. Transfer catches each
+// module's fw::DbError and answers the items that failed with the reason.
+class CYearEndTransfer {
+public:
+    CYearEndTransfer(CKqEnvironment& env, const QList<CKqDataType*>& modules)
+        : m_env(env), m_modules(modules) {}
+
+    // The newest year data file of the ten years before the open one that
+    // opens as a year data file for operator "101"; each is only read while
+    // tested, and nothing is logged. Empty when there is none.
+    static QString FindSourceFile(CKqEnvironment& env);
+    // Opens the source read-only; its year text is the first four
+    // characters of its file name.
+    void OpenSource(const QString& path);
+    QString SourceYear() const { return m_sourceYear; }
+    fw::Database* Source() { return &m_source; }
+
+    // Every module's items in module-list order; of the items whose own key
+    // is 100 or more only the first with a given key mod 100 is listed.
+    QList<CTransferItem> Items();
+
+    struct Failure {
+        QString caption;
+        QString reason;
+    };
+    // Carries the items in order, calling step after each; the status
+    // window is handed to the modules for their progress texts.
+    QList<Failure> Transfer(const QList<CTransferItem>& items, QWidget* status,
+                            const std::function<void(int done, int total)>& step = {});
+    // The log entry of a transfer (the shell's operation 6): "转账：" source
+    // year "到" current year, then the items carried.
+    void Log(const QStringList& carried);
+    // The closing message: "结转完毕！", then the items that failed.
+    static QString ClosingMessage(const QList<Failure>& failures);
+
+private:
+    CKqEnvironment& m_env;
+    QList<CKqDataType*> m_modules;
+    fw::Database m_source;
+    QString m_sourceYear;
+};

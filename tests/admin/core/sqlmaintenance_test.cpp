@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "admin/core/adminbook.h"
+#include "admin/sqlmaintenance.h"
+#include "platform/sys/gbk.h"
+#include "support/scriptedinteraction.h"
+
+namespace {
+
+using Outcome = CSqlMaintenance::Outcome;
+
+class SqlMaintenanceTest : public ::testing::Test {
+protected:
+    QString Name() {
+        return QueryScalarString(book.db(), "Select RTrim(NA) From OPR Where OPNO='101'");
+    }
+
+    kqtest::ScriptedInteraction ui;
+    kqtest::AdminBook book;
+};
+
+// Each text with the answer to the commit question (when one is asked),
+// what the run gives, whether it asked, what is stored afterwards and the
+// log entry's note.
+TEST_F(SqlMaintenanceTest, EachTextRunsOnceInsideItsTransactionAndIsLogged) {
+    const QString before = Name();
+    const QString notAllowed = "此SQL语句不允许在这里执行：";
+    const struct {
+        QString text;
+        fw::MsgAnswer answer;
+        Outcome outcome;
+        QString name;     // OPR 101's name afterwards; empty: unchanged
+        QString message;  // the start of the message shown; empty: none
+        QString note;
+    } cases[] = {
+        {"Update OPR Set NA='张三' Where OPNO='101'", fw::MsgAnswer::No, Outcome::RolledBack, "",
+         "SQL语句处理完毕！提交吗？", "已撤消：Update OPR Set NA='张三' Where OPNO='101'"},
+        {"Select * From SUBT", fw::MsgAnswer::Yes, Outcome::Failed, "", "",
+         "执行失败：Select * From SUBT"},
+        {"", fw::MsgAnswer::Yes, Outcome::Failed, "", "", "执行失败：(空语句)"},
+        {"Update OPR Set NA='甲';\nUpdate OPR Set NA='乙'", fw::MsgAnswer::Yes, Outcome::Refused,
+         "", "一次只能执行一条SQL语句！",
+         "不允许执行：Update OPR Set NA='甲'; Update OPR Set NA='乙'"},
+        {"ATTACH 'x.zwd' AS x", fw::MsgAnswer::Yes, Outcome::Refused, "", notAllowed + "ATTACH",
+         "不允许执行：ATTACH 'x.zwd' AS x"},
+        {"VACUUM INTO '/tmp/x.zwd'", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "VACUUM", "不允许执行：VACUUM INTO '/tmp/x.zwd'"},
+        {"pragma journal_mode=OFF", fw::MsgAnswer::Yes, Outcome::Refused, "", notAllowed + "PRAGMA",
+         "不允许执行：pragma journal_mode=OFF"},
+        {"PRAGMA synchronous=0", fw::MsgAnswer::Yes, Outcome::Refused, "", notAllowed + "PRAGMA",
+         "不允许执行：PRAGMA synchronous=0"},
+        {"PRAGMA writable_schema=1", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "PRAGMA", "不允许执行：PRAGMA writable_schema=1"},
+        {"Update OPR Set NA=load_extension('x')", fw::MsgAnswer::Yes, Outcome::Failed, "", "",
+         "执行失败：Update OPR Set NA=load_extension('x')"},
+        {"BEGIN", fw::MsgAnswer::Yes, Outcome::Refused, "", notAllowed + "BEGIN",
+         "不允许执行：BEGIN"},
+        {"Commit", fw::MsgAnswer::Yes, Outcome::Refused, "", notAllowed + "COMMIT",
+         "不允许执行：Commit"},
+        {"Update OPR Set NA=PSD Where OPNO='101'", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "OPR.PSD", "不允许执行：Update OPR Set NA=PSD Where OPNO='101'"},
+        {"Update Opr Set Psd='' Where OPNO='101'", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "OPR.PSD", "不允许执行：Update Opr Set Psd='' Where OPNO='101'"},
+        {"Insert Into OPR(OPNO,NA) Values('109','新人')", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "OPR", "不允许执行：Insert Into OPR(OPNO,NA) Values('109','新人')"},
+        {"Update OPR Set NA=(Select Max(PSD) From OPR)", fw::MsgAnswer::Yes, Outcome::Refused, "",
+         notAllowed + "OPR.PSD", "不允许执行：Update OPR Set NA=(Select Max(PSD) From OPR)"},
+        {"Update NoSuchTable Set A=1", fw::MsgAnswer::Yes, Outcome::Failed, "", "",
+         "执行失败：Update NoSuchTable Set A=1"},
+        {"Update OPR Set NA='张三' Where OPNO='101'", fw::MsgAnswer::Yes, Outcome::Committed,
+         "张三", "SQL语句处理完毕！提交吗？", "已提交：Update OPR Set NA='张三' Where OPNO='101'"},
+    };
+    QStringList notes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int shown = ui.messageTexts().size();
+        if (c.message.startsWith("SQL语句")) ui.answerNext(c.answer);
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(c.text), c.outcome);
+        const QStringList messages = ui.messageTexts().mid(shown);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(c.message)) << messages.first().toStdString();
+        }
+        EXPECT_EQ(Name(), c.name.isEmpty() ? before : c.name);
+        EXPECT_EQ(book.db()->transactionDepth(), 0);
+        notes << c.note;
+    }
+    EXPECT_EQ(book.logNotes(24), notes);
+    EXPECT_EQ(book.count("Select Count(*) From OPR Where OPNO='109'"), 0);
+}
+
+// The data layer's own rules, met by a text that the first look lets pass.
+TEST_F(SqlMaintenanceTest, TheDataLayerRefusesWritesToThePasswordsTableAndOtherDatabases) {
+    for (const QString& sql :
+         {QString("Delete From OPR Where OPNO='109'"), QString("Drop Table OPR"),
+          QString("Alter Table OPR Add Column X CHAR(2)")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const int shown = ui.messageTexts().size();
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Refused);
+        ASSERT_EQ(ui.messageTexts().size(), shown + 1);
+    }
+    EXPECT_EQ(book.count("Select Count(*) From OPR"), 2);
+    // The same statements outside the tool are the program's own.
+    book.db()->execute("Update OPR Set PSD='' Where OPNO='109'");
+}
+
+TEST_F(SqlMaintenanceTest, ASqlFileIsWrittenInGbkAndReadBackAsTheSameText) {
+    const QString text = "Update SUBT Set NA='现金'\nWhere KNO='1001'\n-- 说明";
+    const QString path = book.dir.file("东方公司.sql");
+    ASSERT_TRUE(CSqlMaintenance::WriteFile(path, text));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fw::gbk::encode(text));
+    QString read;
+    ASSERT_TRUE(CSqlMaintenance::ReadFile(path, read));
+    EXPECT_EQ(read, text);
+
+    // A file of another editor: UTF-8 with a byte-order mark and CR LF.
+    QFile other(book.dir.file("other.sql"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("\xEF\xBB\xBF" + QString("Select 现金\r\nFrom SUBT").toUtf8());
+    other.close();
+    ASSERT_TRUE(CSqlMaintenance::ReadFile(other.fileName(), read));
+    EXPECT_EQ(read, "Select 现金\nFrom SUBT");
+
+    read = "kept";
+    EXPECT_FALSE(CSqlMaintenance::ReadFile(book.dir.file("none.sql"), read));
+    EXPECT_EQ(read, "kept");
+    EXPECT_FALSE(CSqlMaintenance::WriteFile(book.dir.file("no/such/folder.sql"), text));
+}
+
+}  // namespace

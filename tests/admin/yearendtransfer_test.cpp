@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "admin/core/adminbook.h"
+#include "admin/ui/yearendtransferdlg.h"
+#include "base/dbfunctions.h"
+#include "platform/db/dberror.h"
+#include "support/scriptedinteraction.h"
+
+namespace {
+
+// A module that carries whole tables: the items it lists, and a carry that
+// copies the item's table from the source or fails.
+class CarryModule : public CKqDataType {
+public:
+    CarryModule(int number, QList<std::tuple<int, QString, QString>> items)
+        : m_items(std::move(items)) {
+        m_nModuleNo = number;
+    }
+    void Initialize() override {
+        AddDocTemplate(nullptr);
+        CKqDataType::Initialize();
+    }
+    void GetTransferTables(QVector<int>& groups, QStringList& captions,
+                           QStringList& tables) override {
+        for (const auto& [key, caption, table] : m_items) {
+            groups << key;
+            captions << caption;
+            tables << table;
+        }
+    }
+    void TransferTable(int group, int index, fw::Database* source, fw::Database* target,
+                       QWidget*) override {
+        calls << QStringLiteral("%1 %2").arg(group).arg(index);
+        try {
+            source->execute("Update SYSTAB Set NA=NA");
+        } catch (const fw::DbError&) {
+            sourceReadOnly = true;
+        }
+        for (const auto& [key, caption, table] : m_items) {
+            if (key != group * 100 + index) continue;
+            if (table == "NoSuchTable") throw fw::DbError("找不到表“NoSuchTable”。");
+            CopyTable(source, target, table);
+        }
+    }
+    QStringList calls;
+    bool sourceReadOnly = false;
+
+private:
+    QList<std::tuple<int, QString, QString>> m_items;
+};
+
+class YearEndTransferTest : public ::testing::Test {
+protected:
+    QString YearFile(int year) {
+        const QString path = book.dir.file(QStringLiteral("%1.zwd").arg(year));
+        fw::Database file;
+        file.create(path);
+        book.app.CreateDataFileSchema(&file);
+        book.app.InsertDefaults(&file, year);
+        return path;
+    }
+
+    kqtest::ScriptedInteraction ui;
+    kqtest::AdminBook book;
+};
+
+TEST_F(YearEndTransferTest, TheSourceIsTheNewestOpenableFileOfTheTenYearsBefore) {
+    const struct {
+        QList<int> years;
+        int broken;  // a year whose file is no year data file; 0: none
+        int source;  // 0: none
+    } cases[] = {
+        {{2006, 2005}, 0, 2006}, {{2003}, 0, 2003},          {{1997}, 0, 1997},
+        {{1996}, 0, 0},          {{2006, 2005}, 2006, 2005}, {{2008}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        QStringList made;
+        for (int y : c.years) {
+            if (y == c.broken) {
+                QFile junk(book.dir.file(QStringLiteral("%1.zwd").arg(y)));
+                junk.open(QIODevice::WriteOnly);
+                junk.write("no year data file");
+                made << junk.fileName();
+            } else {
+                made << YearFile(y);
+            }
+        }
+        const QString found = CYearEndTransfer::FindSourceFile(book.app.GetEnvironment());
+        EXPECT_EQ(found,
+                  c.source ? book.dir.file(QStringLiteral("%1.zwd").arg(c.source)) : QString());
+        for (const QString& path : made) QFile::remove(path);
+    }
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+    // Testing the files wrote nothing into the log.
+    EXPECT_EQ(book.opened.logNotes().filter("开始工作").size(), 1);
+}
+
+TEST_F(YearEndTransferTest, WithoutASourceTheDialogSaysSoAndCloses) {
+    YearFile(1996);
+    int shown = 0;
+    ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg&) { ++shown; });
+    CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"无最近十年内的年度数据文件，无法结转!"});
+}
+
+TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures) {
+    {
+        fw::Database source;
+        source.open(YearFile(2006));
+        source.execute("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')");
+    }
+    auto* first = book.app.CreateModule<CarryModule>(
+        5, QList<std::tuple<int, QString, QString>>{
+               {100, "外币科目", "Wbt"}, {0, "凭证类别", "CerCls"}, {1, "坏项目", "NoSuchTable"}});
+    auto* second = book.app.CreateModule<CarryModule>(
+        6, QList<std::tuple<int, QString, QString>>{{200, "又一外币科目", "Wbt"},
+                                                    {0, "操作员", "OPR"}});
+    book.db()->execute("Delete From CerCls");
+    ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg& d) {
+        EXPECT_EQ(d.sourceYearLabel()->text(), "2006");
+        EXPECT_EQ(d.yearLabel()->text(), "2007");
+        QStringList captions;
+        QList<int> keys, icons;
+        for (int i = 0; i < d.list()->topLevelItemCount(); ++i) {
+            captions << d.list()->topLevelItem(i)->text(0);
+            icons << d.list()->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+        }
+        for (const CTransferItem& item : d.items()) keys << item.key;
+        EXPECT_EQ(captions, (QStringList{"外币科目", "凭证类别", "坏项目", "操作员"}));
+        EXPECT_EQ(keys, (QList<int>{5100, 5000, 5001, 6000}));
+        EXPECT_EQ(icons, (QList<int>{0, 0, 0, 1}));  // 612 empty, 613 not
+        EXPECT_EQ(d.pressOk(), 0);                   // nothing chosen
+        d.list()->topLevelItem(2)->setSelected(true);
+        d.list()->topLevelItem(1)->setSelected(true);
+        EXPECT_EQ(d.pressOk(), 0);
+        EXPECT_EQ(d.list()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+        EXPECT_EQ(d.progressSeen(), (QList<int>{50, 100}));
+        EXPECT_TRUE(d.progressBar()->isHidden());
+    });
+    CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+    dlg.DoModal();
+    EXPECT_EQ(first->calls, (QStringList{"0 0", "0 1"}));
+    EXPECT_TRUE(first->sourceReadOnly);
+    EXPECT_TRUE(second->calls.isEmpty());
+    const QStringList messages = ui.messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "未选择结转项目！");
+    EXPECT_TRUE(messages[1].startsWith("结转完毕！\n\n以下项目未能结转：\n坏项目："))
+        << messages[1].toStdString();
+    EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
+    EXPECT_EQ(book.logNotes(6), QStringList{"转账：2006到2007（凭证类别）"});
+}
+
+}  // namespace
