@@ -70,13 +70,14 @@ TEST_F(CommandRunTest, ARoutedCommandWithoutTheRightIsRefusedWithAMessage) {
     EXPECT_EQ(Stored().GetSize(), 1);
 }
 
-// A command whose feature is not in this build says so and does nothing.
-TEST_F(CommandRunTest, AnAllowedCommandOfAMissingFeatureSaysSo) {
+// An allowed command runs its dialog: the year-end transfer finds no
+// earlier year file beside the test's one and says so.
+TEST_F(CommandRunTest, AnAllowedCommandRunsItsDialog) {
     LogIn("101");
     EXPECT_TRUE(fw::queryCommand(app, res::ID_KQ_YEAR_END).enabled());
     EXPECT_TRUE(fw::runCommand(app, res::ID_KQ_YEAR_END));
     EXPECT_EQ(ui.messageTexts(),
-              QStringList({QStringLiteral("本版软件尚未提供“年末转账”功能，未做任何处理。")}));
+              QStringList({QStringLiteral("无最近十年内的年度数据文件，无法结转!")}));
 }
 
 // The depreciation month is the year file's next month to depreciate: the
