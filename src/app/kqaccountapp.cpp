@@ -137,6 +137,10 @@ void CKqAccountApp::OnImportInterfaceData() {
     CKqAdminCommands::ImportInterfaceData(*this);
 }
 
+void CKqAccountApp::OnSpecialPrint() {
+    CKqAdminCommands::SpecialPrint(*this);
+}
+
 void CKqAccountApp::OnDataCheck() {
     CKqAdminCommands::DataCheck(*this);
 }

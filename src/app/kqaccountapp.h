@@ -33,6 +33,7 @@ protected:
     void OnBusinessMonth() override;
     void OnYearEndTransfer() override;
     void OnDataCheck() override;
+    void OnSpecialPrint() override;
     void OnExportInterfaceData() override;
     void OnImportInterfaceData() override;
 

@@ -52,8 +52,10 @@ enum CommandIds : unsigned {
     ID_KQ_SQL = 43130,
     ID_KQ_IMPORT_TEXT = 43131,
     ID_KQ_EXPORT_TEXT = 43132,
-    ID_KQ_VARIABLES = 43119,      // the ledger's entry-template variables
-    ID_KQ_TAKE_DEFAULTS = 43204,  // a variable table's 取默认值
+    ID_KQ_VARIABLES = 43119,         // the ledger's entry-template variables
+    ID_KQ_TAKE_DEFAULTS = 43204,     // a variable table's 取默认值
+    ID_KQ_PRINT_CHART = 43019,       // the print fields' 打印坐标图
+    ID_KQ_RESTORE_DEFAULTS = 43203,  // the print fields' 恢复默认值
 
     // The ledger's settings commands that the application answers.
     // The voucher view's own commands.

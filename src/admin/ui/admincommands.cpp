@@ -8,6 +8,7 @@
 #include "admin/ui/datacheckdlg.h"
 #include "admin/ui/operatorrightsdlg.h"
 #include "admin/ui/passworddlg.h"
+#include "admin/ui/printsetdlg.h"
 #include "admin/ui/sqldlg.h"
 #include "admin/ui/yearendtransferdlg.h"
 #include "admin/ui/yearfileinfodlg.h"
@@ -105,6 +106,17 @@ void CKqAdminCommands::YearEndTransfer(CKqApp& app) {
 
 void CKqAdminCommands::DataCheck(CKqApp& app) {
     CDataCheckDlg dlg(app.GetEnvironment(), app.GetMainFrm());
+    dlg.DoModal();
+}
+
+void CKqAdminCommands::SpecialPrint(CKqApp& app) {
+    fw::Database* db = app.GetEnvironment().GetDatabase();
+    CKqPrintSetDlg dlg(
+        db,
+        [&app, db](int item, QVector<int>& numbers, QStringList& names) {
+            app.GetSpecialPrintFields(0, item, numbers, names, db);
+        },
+        app.GetMainFrm());
     dlg.DoModal();
 }
 

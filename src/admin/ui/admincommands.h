@@ -28,6 +28,7 @@ public:
     static void BusinessMonth(CKqApp& app);
     static void YearEndTransfer(CKqApp& app);
     static void DataCheck(CKqApp& app);
+    static void SpecialPrint(CKqApp& app);
     // The standard interface text: export into a chosen folder, says what
     // could not be written; import from one, with the open document
     // windows closed first, followed by the log-in.

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+
+#include "admin/core/adminbook.h"
+#include "admin/ui/admincommands.h"
+#include "support/scriptedinteraction.h"
+#include "ui/kqfolderdlg.h"
+
+namespace {
+
+// Export and import through the commands: the folder dialog, the question,
+// then the rebuilt file.
+TEST(InterfaceCommandTest, AnExportedFolderIsImportedAndTheLogInFollows) {
+    kqtest::ScriptedInteraction ui;
+    kqtest::AdminBook book;
+    const QString folder = book.dir.file("接口");
+    QDir().mkpath(folder);
+    book.db()->execute("Update SYSTAB Set NA='东方公司',MM=4");
+    book.app.GetEnvironment().GetUnitName(true);
+    book.app.GetEnvironment().GetMonth(true);
+    ui.onModal<CKqFolderDlg>([&](CKqFolderDlg& d) {
+        d.m_pathEdit->setText(folder);
+        d.pressOk();
+    });
+    CKqAdminCommands::ExportInterfaceData(book.app);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join("|").toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("Format.int")));
+
+    book.db()->execute("Update SYSTAB Set MM=9");
+    ui.answerNext(fw::MsgAnswer::Yes);
+    CKqAdminCommands::ImportInterfaceData(book.app);
+    ASSERT_GE(ui.messageTexts().size(), 2);
+    EXPECT_TRUE(ui.messageTexts()[1].startsWith("导入完毕！"));
+    EXPECT_EQ(book.count("Select Max(MM) From SYSTAB"), 4);
+    EXPECT_EQ(QDir(book.dir.path()).entryList({"2007.zwd_导入前*"}, QDir::Files).size(), 1);
+}
+
+}  // namespace
