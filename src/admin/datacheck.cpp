@@ -28,13 +28,13 @@ QList<CCheckSubject> CDataCheck::Load() const {
 }
 
 bool CDataCheck::Exists(int number) const {
-    return QueryScalarLong(m_db, "Select Count(*) From SysCsTab Where Cs=? And CsN=?",
-                           {kGroup, number}) > 0;
+    return QueryScalarLong(
+               m_db, {"Select Count(*) From SysCsTab Where Cs=? And CsN=?", {kGroup, number}}) > 0;
 }
 
 int CDataCheck::NextNumber() const {
-    return QueryScalarLong(m_db, "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?",
-                           {kGroup}) +
+    return QueryScalarLong(
+               m_db, {"Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?", {kGroup}}) +
            1;
 }
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/businessmonthdlg.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
@@ -21,7 +21,7 @@ protected:
     int Rows() { return book.count("Select Count(*) From SysCsTab Where Cs=4"); }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(BusinessMonthDlgTest, ARowIsEditedAfterModifyAndWrittenAtConfirm) {

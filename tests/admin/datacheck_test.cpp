@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/datacheckdlg.h"
 #include "base/ui/kqclipboard.h"
 #include "support/scriptedinteraction.h"
@@ -14,13 +14,13 @@ class DataCheckTest : public ::testing::Test {
 protected:
     DataCheckTest() { Rights(book, {"0003", "0004"}); }
 
-    static void Rights(kqtest::AdminBook& b, const QStringList& codes) {
+    static void Rights(kqtest::AdminWindowBook& b, const QStringList& codes) {
         b.db()->execute("Delete From PWR Where OPNO='101'");
         for (const QString& code : codes)
             b.db()->execute("Insert Into PWR(OPNO,PWR) Values('101',?)", {code});
         b.app.GetEnvironment().LoadRights();
     }
-    void Subjects(kqtest::AdminBook& b, const QStringList& formulas) {
+    void Subjects(kqtest::AdminWindowBook& b, const QStringList& formulas) {
         CDataCheck check(b.db(), 2007);
         for (int i = 0; i < formulas.size(); ++i)
             check.Save({i + 1, QString("主题%1").arg(i + 1), formulas[i]});
@@ -32,14 +32,14 @@ protected:
         return icons;
     }
     template <class F>
-    void Run(kqtest::AdminBook& b, F work) {
+    void Run(kqtest::AdminWindowBook& b, F work) {
         ui.onModal<CDataCheckDlg>(work);
         CDataCheckDlg dlg(b.app.GetEnvironment());
         dlg.DoModal();
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 // Icons by image index: 0 (703) not tested, 1 (702) not evaluable, 2 (700)
@@ -99,7 +99,7 @@ TEST_F(DataCheckTest, SubjectsCopiedIntoAnotherYearFileTakeItsNextNumbers) {
         d.list()->topLevelItem(2)->setSelected(true);
         d.list()->OnEditCopy();
     });
-    kqtest::AdminBook other(2008);
+    kqtest::AdminWindowBook other(2008);
     Rights(other, {"0003"});
     Subjects(other, {"5", "6"});
     other.db()->execute("Update SysCsTab Set CsN=7 Where Cs=9005 And CsN=2");

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/admincommands.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqfolderdlg.h"
@@ -14,7 +14,7 @@ namespace {
 // then the rebuilt file.
 TEST(InterfaceCommandTest, AnExportedFolderIsImportedAndTheLogInFollows) {
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
     const QString folder = book.dir.file("接口");
     QDir().mkpath(folder);
     book.db()->execute("Update SYSTAB Set NA='东方公司',MM=4");

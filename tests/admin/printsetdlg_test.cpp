@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/printsetdlg.h"
 #include "admin/ui/specialprint.h"
 #include "platform/print/printdc.h"
@@ -45,7 +45,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
     int defaultsAsked = 0;
 };
 

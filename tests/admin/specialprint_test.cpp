@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/specialprint.h"
 #include "base/kqparam.h"
 #include "ui/kqprintfield.h"
@@ -61,7 +61,7 @@ protected:
         return f;
     }
 
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
     CSpecialPrintSettings settings{book.db(), kItem};
 };
 

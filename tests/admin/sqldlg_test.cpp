@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/sqldlg.h"
 #include "support/scriptedinteraction.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 TEST(SqlDlgTest, TheFileBoxesProposeTheUnitNameAndTheDialogStaysOpenAfterARun) {
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
     const QString path = book.dir.file("修复.sql");
     const QString text = "Update SUBT Set NA='现金'\nWhere KNO='1001'";
     ui.onModal<CKqSqlDlg>([&](CKqSqlDlg& d) {

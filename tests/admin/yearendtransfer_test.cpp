@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "admin/core/adminbook.h"
+#include "admin/adminwindowbook.h"
 #include "admin/ui/yearendtransferdlg.h"
 #include "base/dbfunctions.h"
 #include "platform/db/dberror.h"
@@ -65,7 +65,7 @@ protected:
     }
 
     kqtest::ScriptedInteraction ui;
-    kqtest::AdminBook book;
+    kqtest::AdminWindowBook book;
 };
 
 TEST_F(YearEndTransferTest, TheSourceIsTheNewestOpenableFileOfTheTenYearsBefore) {

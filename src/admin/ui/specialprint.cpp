@@ -62,7 +62,7 @@ void CSpecialPrintSettings::SavePaper(int width, int height) {
 
 int CSpecialPrintSettings::NextFieldNumber() const {
     const int largest = QueryScalarLong(
-        m_db, "Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=?", {m_item});
+        m_db, {"Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=?", {m_item}});
     return std::max(largest + 1, CKqPrintField::kFirstUserField);
 }
 
@@ -70,8 +70,8 @@ QString CSpecialPrintSettings::StoreField(const CKqPrintField& field, bool addin
     if (adding && field.m_nNumber < CKqPrintField::kFirstUserField)
         return QStringLiteral("用户自定义字域的序号应不小于1000！");
     if ((adding || field.m_nNumber != oldNumber) &&
-        QueryScalarLong(m_db, "Select Count(*) From SysCsTab Where Cs=? And CsN=?",
-                        {m_item, field.m_nNumber}) > 0)
+        QueryScalarLong(m_db, {"Select Count(*) From SysCsTab Where Cs=? And CsN=?",
+                               {m_item, field.m_nNumber}}) > 0)
         return QStringLiteral("字域序号重复！");
     fw::Transaction transaction(*m_db);
     if (!adding) CKqParam(m_db).Delete(m_item, oldNumber);

@@ -2,7 +2,7 @@
 
 #include "admin/businesscalendar.h"
 #include "admin/core/adminbook.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -11,10 +11,10 @@ protected:
     void SetUp() override { ASSERT_EQ(calendar.Load(), 13); }
     QString Stored(int number) {
         return QueryScalarString(
-            book.db(), "Select RTrim(CsVal) From SysCsTab Where Cs=4 And CsN=?", {number});
+            book.db(), {"Select RTrim(CsVal) From SysCsTab Where Cs=4 And CsN=?", {number}});
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book{2007};
     CBusinessCalendar calendar{book.db(), 2007};
 };

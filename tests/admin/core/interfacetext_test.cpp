@@ -9,7 +9,7 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ protected:
         return QDir(book.dir.path()).entryList({"2007.zwd_导入前*"}, QDir::Files);
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
     TextModule* module;
 };

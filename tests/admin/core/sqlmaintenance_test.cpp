@@ -5,7 +5,7 @@
 #include "admin/core/adminbook.h"
 #include "admin/sqlmaintenance.h"
 #include "platform/sys/gbk.h"
-#include "support/scriptedinteraction.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ protected:
         return QueryScalarString(book.db(), "Select RTrim(NA) From OPR Where OPNO='101'");
     }
 
-    kqtest::ScriptedInteraction ui;
+    kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
 };
 
