@@ -85,6 +85,20 @@ enum CommandIds : unsigned {
     ID_ZW_CHECK_VOUCHERS = 43716,  // the entry-type list's 检测凭证
     ID_ZW_CHECK_OVERLAP = 43717,   // the entry-type list's 唯一性检测
 
+    // The account books' and the balance table's commands.
+    ID_ZW_VIEW_VOUCHER = 43111,              // a book's 查凭证
+    ID_ZW_OUTPUT_AUTO = 43509,               // 自动选择输出方式
+    ID_ZW_OUTPUT_DETAIL = 43510,             // 输出明细记录
+    ID_ZW_OUTPUT_MONTHLY = 43511,            // 输出汇总记录
+    ID_ZW_INCLUDE_RECORDS = 43512,           // 包含未核凭证, 含对方账户账簿记录
+    ID_ZW_OWN_RECORDS = 43513,               // 含本账户账簿记录
+    ID_ZW_NEXT_LEVEL = 43515,                // 下级同级账户
+    ID_ZW_ALL_LEVELS = 43516,                // 所有下级账户
+    ID_ZW_DROP_LEVEL_BALANCES = 43517,       // 去掉余额平的账户
+    ID_ZW_DROP_NO_MOVEMENT = 43518,          // 去掉零发生额的账户
+    ID_ZW_PRINT_SEVERAL_BOOKS = 43521,       // 打印多个账户账页
+    ID_ZW_FORM_PRINT_SEVERAL_BOOKS = 43522,  // 套打多个账户账页
+
     // Commands of form documents.
     ID_KQ_DOC_PROPERTIES = 43405,      // 文档属性
     ID_KQ_SAVE_AS_TEXT = 43409,        // 保存为文本文档
