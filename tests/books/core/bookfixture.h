@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "base/kqdata.h"
 #include "base/kqparam.h"
+#include "forms/kqformdef.h"
 #include "ledger/ledgertables.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yeardatafile.h"
@@ -14,6 +16,19 @@
 #include "support/tempdir.h"
 
 namespace kqtest {
+
+// The column-header blocks of a definition as "col1-row1,col2-row2 words".
+inline QStringList BlockTexts(const CKqFormDef& def) {
+    QStringList blocks;
+    for (const CKqFormTopWord& b : def.m_topWords)
+        blocks << QStringLiteral("%1-%2,%3-%4 %5")
+                      .arg(b.nCol1)
+                      .arg(b.nRow1)
+                      .arg(b.nCol2)
+                      .arg(b.nRow2)
+                      .arg(b.sWords);
+    return blocks;
+}
 
 // A small year file of 2007 (calendar months) with a chart three levels deep,
 // opening lines written in all three forms (four blanks, empty, NULL), a

@@ -1,0 +1,457 @@
+#include "books/balancetable.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/kqutil.h"
+#include "base/smallutil.h"
+#include "ledger/zwsubt.h"
+#include "shell/kqperiodlist.h"
+
+namespace balancetable {
+
+namespace {
+
+QString Caption(const QString& spec) {
+    return spec.section(QLatin1Char('/'), 0, 0);
+}
+
+QString QuantityCaption(int kind) {
+    switch (kind) {
+        case 1:
+            return QStringLiteral("数量");
+        case 2:
+            return QStringLiteral("外币");
+        default:
+            return QStringLiteral("数量或外币");
+    }
+}
+
+QString PriceCaption(int kind) {
+    switch (kind) {
+        case 1:
+            return QStringLiteral("单价");
+        case 2:
+            return QStringLiteral("汇率");
+        default:
+            return QStringLiteral("单价或汇率");
+    }
+}
+
+// The shown positions (from 1) of the group's fields that are shown, in
+// column order, and whether they form one unbroken run.
+QVector<int> Positions(const CKqFormDef& def, const QVector<int>& fields, QVector<int>& shown,
+                       bool& adjacent) {
+    QVector<int> positions;
+    shown.clear();
+    int column = 0;
+    for (const CKqFormFormula& f : def.m_formulas) {
+        if (!f.IsShown()) continue;
+        ++column;
+        if (!fields.contains(f.FieldNo())) continue;
+        positions.append(column);
+        shown.append(f.FieldNo());
+    }
+    adjacent = true;
+    for (int i = 1; i < positions.size(); ++i)
+        if (positions.at(i) != positions.at(i - 1) + 1) adjacent = false;
+    return positions;
+}
+
+void SingleBlocks(CKqFormDef& def, const QVector<int>& fields) {
+    int column = 0;
+    QVector<CKqFormTopWord> blocks;
+    for (const CKqFormFormula& f : def.m_formulas) {
+        if (!f.IsShown()) continue;
+        ++column;
+        if (fields.contains(f.FieldNo()))
+            blocks.append(CKqFormTopWord(column, 1, column, def.nTopNum, Caption(f.sFormula)));
+    }
+    def.m_topWords += blocks;
+}
+
+// A caption over the group in the upper half of the header rows and one
+// caption per shown column below, or single blocks when the group is
+// broken or empty.
+void SplitGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields,
+                const QHash<int, QString>& below) {
+    QVector<int> shown;
+    bool adjacent = false;
+    const QVector<int> positions = Positions(def, fields, shown, adjacent);
+    if (positions.isEmpty()) return;
+    if (!adjacent) {
+        SingleBlocks(def, fields);
+        return;
+    }
+    const int half = def.nTopNum / 2;
+    def.m_topWords.append(CKqFormTopWord(positions.first(), 1, positions.last(), half, over));
+    for (int i = 0; i < positions.size(); ++i)
+        def.m_topWords.append(CKqFormTopWord(positions.at(i), half + 1, positions.at(i),
+                                             def.nTopNum, below.value(shown.at(i))));
+}
+
+// A caption over the group through every header row.
+void WholeGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields, int least) {
+    QVector<int> shown;
+    bool adjacent = false;
+    const QVector<int> positions = Positions(def, fields, shown, adjacent);
+    if (positions.size() < least) {
+        SingleBlocks(def, fields);
+        return;
+    }
+    if (!adjacent) {
+        SingleBlocks(def, fields);
+        return;
+    }
+    def.m_topWords.append(
+        CKqFormTopWord(positions.first(), 1, positions.last(), def.nTopNum, over));
+}
+
+QString Number(double value, int least, int most) {
+    return FormatNumber(value, 0, least, most).remove(QLatin1Char(','));
+}
+
+// amount / quantity, never negative; 0 without a quantity.
+double Price(double amount, double quantity) {
+    if (std::fabs(quantity) <= 0.00001) return 0;
+    const double price = amount / quantity;
+    return price < -0.00001 ? 0 : price;
+}
+
+int Direction(double amount, double quantity) {
+    if (amount > 0.00001) return 1;
+    if (amount < -0.00001) return -1;
+    if (quantity > 0.00001) return 1;
+    if (quantity < -0.00001) return -1;
+    return 0;
+}
+
+QString DirectionText(int direction) {
+    return direction > 0 ? QStringLiteral("借") : direction < 0 ? QStringLiteral("贷") : QString();
+}
+
+// The numeric segments of a code compare as numbers, so that depth-first
+// order lists 1002-2 before 1002-10 as the chart's walks do.
+bool CodeBefore(const QString& a, const QString& b) {
+    const QStringList x = a.split(QLatin1Char('-'));
+    const QStringList y = b.split(QLatin1Char('-'));
+    for (int i = 0; i < x.size() && i < y.size(); ++i) {
+        const int u = ScanDecimalInt(x.at(i)), v = ScanDecimalInt(y.at(i));
+        if (u != v) return u < v;
+        if (x.at(i) != y.at(i)) return x.at(i) < y.at(i);
+    }
+    return x.size() < y.size();
+}
+
+}  // namespace
+
+QStringList DefaultSettings(fw::Database* db, int clockMonth) {
+    return {FormatDateText(db, clockMonth, 0),
+            FormatDateText(db, clockMonth, 1),
+            QString(),
+            QStringLiteral("1"),
+            QStringLiteral("0"),
+            QStringLiteral("1"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("0")};
+}
+
+CLedgerQuery QueryFromSettings(const QStringList& settings, int year, bool mainBook) {
+    CLedgerQuery q;
+    q.mainBook = mainBook;
+    const QString y = QString::number(year);
+    q.startDate = y + settings.value(0).mid(4);
+    q.endDate = y + settings.value(1).mid(4);
+    q.account = settings.value(2);
+    q.levelMode = settings.value(3);
+    q.include = ScanDecimalInt(settings.value(4));
+    q.own = ScanDecimalInt(settings.value(5));
+    q.dropLevel = ScanDecimalInt(settings.value(6));
+    q.dropNoMovement = ScanDecimalInt(settings.value(7));
+    q.balanceOnly = ScanDecimalInt(settings.value(8)) ? 0 : 1;
+    return q;
+}
+
+QStringList SettingsFromQuery(const CLedgerQuery& q) {
+    return {q.startDate,
+            q.endDate,
+            q.account,
+            q.levelMode,
+            QString::number(q.include),
+            QString::number(q.own),
+            QString::number(q.dropLevel),
+            QString::number(q.dropNoMovement),
+            QString::number(q.balanceOnly ? 0 : 1)};
+}
+
+void InitFormDef(CKqFormDef& def) {
+    def.sFna = QStringLiteral("账户余额及发生额表");
+    def.nTopNum = 2;
+    def.nOpen = 0;
+}
+
+void InitColumns(CKqFormDef& def, int form) {
+    const bool period = form % 2 == 1;
+    const bool quantities = form >= 4;
+    QVector<CKqFormFormula>& f = def.m_formulas;
+    f.clear();
+    f << CKqFormFormula(FieldCode, 1414, 0, 0, QStringLiteral("账户代码/CLASSNOSTRING/LEFT"))
+      << CKqFormFormula(period ? FieldName : 100 + FieldName, 4040, 0, 0,
+                        QStringLiteral("账户名称/MDBSTRING/LEFT"));
+    if (period) {
+        f << CKqFormFormula(104, 202, 0, 0, QStringLiteral("期初余额方向/STRING/MID"));
+        if (quantities)
+            f << CKqFormFormula(130, 808, 0, 4, QStringLiteral("期初数量/NUMBER/RIGHT"))
+              << CKqFormFormula(140, 1010, 2, 4, QStringLiteral("期初单价/NUMBER/RIGHT"));
+        f << CKqFormFormula(120, 1212, 2, 2, QStringLiteral("期初余额/NUMBER/RIGHT"));
+        if (quantities)
+            f << CKqFormFormula(133, 707, 0, 4, QStringLiteral("借方数量发生数/NUMBER/RIGHT"))
+              << CKqFormFormula(143, 909, 2, 4, QStringLiteral("借发生额单价/NUMBER/RIGHT"));
+        f << CKqFormFormula(123, 1010, 2, 2, QStringLiteral("借方发生额/NUMBER/RIGHT"));
+        if (quantities)
+            f << CKqFormFormula(134, 707, 0, 4, QStringLiteral("贷方数量发生数/NUMBER/RIGHT"))
+              << CKqFormFormula(144, 909, 2, 4, QStringLiteral("贷发生额单价/NUMBER/RIGHT"));
+        f << CKqFormFormula(124, 1010, 2, 2, QStringLiteral("贷方发生额/NUMBER/RIGHT"));
+    }
+    f << CKqFormFormula(125, 202, 0, 0, QStringLiteral("期末余额方向/STRING/MID"));
+    if (quantities)
+        f << CKqFormFormula(136, 808, 0, 4, QStringLiteral("期末数量/NUMBER/RIGHT"))
+          << CKqFormFormula(146, 1010, 2, 4, QStringLiteral("期末单价/NUMBER/RIGHT"));
+    f << CKqFormFormula(126, 1212, 2, 2, QStringLiteral("期末余额/NUMBER/RIGHT"));
+    for (CKqFormFormula& formula : f)
+        if (ColumnVisibility(formula.FieldNo()) == 1) formula.nType = 100 + formula.FieldNo();
+}
+
+void InitNotes(CKqFormDef& def) {
+    def.m_notes = {
+        CKqFormNote(0, 0, 1, 1, 0, QStringLiteral("账户代码前导"), QStringLiteral("账户代码：")),
+        CKqFormNote(0, 0, 10, 1, 0, QStringLiteral("账户代码"), QStringLiteral("系统生成")),
+        CKqFormNote(0, 1, 1, 1, 0, QStringLiteral("账户名称前导"), QStringLiteral("账户名称：")),
+        CKqFormNote(0, 1, 10, 1, 0, QStringLiteral("账户名称"), QStringLiteral("系统生成")),
+        CKqFormNote(0, 1, 40, 1, 0, QStringLiteral("日期"), QStringLiteral("系统生成")),
+        CKqFormNote(0, 1, 85, 1, 0, QStringLiteral("页码"), QStringLiteral("第 #pp 页")),
+        CKqFormNote(0, 1, 86, 1, 0, QStringLiteral("套打页码"), QStringLiteral("#pp")),
+        CKqFormNote(1, 0, 0, 1, 0, QStringLiteral("主管前导"), QStringLiteral("会计主管：")),
+        CKqFormNote(1, 0, 10, 1, 0, QStringLiteral("主管名"), QStringLiteral("系统生成")),
+        CKqFormNote(1, 0, 80, 1, 0, QStringLiteral("制表员前导"), QStringLiteral("制表：")),
+        CKqFormNote(1, 0, 88, 1, 0, QStringLiteral("操作员(制表)"), QString()),
+    };
+}
+
+void InitHeaderBlocks(CKqFormDef& def, int form, int kind) {
+    const int n = def.nTopNum;
+    const QString quantity = QuantityCaption(kind);
+    const QString price = PriceCaption(kind);
+    const bool wide = form >= 4;
+
+    QVector<int> shown;
+    bool adjacent = false;
+    if (!Positions(def, {FieldName}, shown, adjacent).isEmpty()) {
+        SingleBlocks(def, {FieldCode, FieldName});
+    } else {
+        const QVector<int> code = Positions(def, {FieldCode}, shown, adjacent);
+        if (!code.isEmpty())
+            def.m_topWords.append(
+                CKqFormTopWord(code.first(), 1, code.first(), n, QStringLiteral("账    户")));
+    }
+
+    const QHash<int, QString> below = {
+        {FieldOpeningDirection, QStringLiteral("向")},
+        {FieldClosingDirection, QStringLiteral("向")},
+        {FieldOpeningQuantity, quantity},
+        {FieldDebitQuantity, quantity},
+        {FieldCreditQuantity, quantity},
+        {FieldClosingQuantity, quantity},
+        {FieldOpeningPrice, price},
+        {FieldDebitPrice, price},
+        {FieldCreditPrice, price},
+        {FieldClosingPrice, price},
+        {FieldOpening, QStringLiteral("金额")},
+        {FieldDebit, QStringLiteral("金额")},
+        {FieldCredit, QStringLiteral("金额")},
+        {FieldClosing, QStringLiteral("金额")},
+    };
+    const QVector<int> opening = {FieldOpeningDirection, FieldOpeningQuantity, FieldOpeningPrice,
+                                  FieldOpening};
+    if (wide)
+        SplitGroup(def, QStringLiteral("期初余额"), opening, below);
+    else
+        WholeGroup(def, QStringLiteral("期初余额"), opening, 1);
+
+    if (wide) {
+        SplitGroup(def, QStringLiteral("借方发生额"),
+                   {FieldDebitQuantity, FieldDebitPrice, FieldDebit}, below);
+        SplitGroup(def, QStringLiteral("贷方发生额"),
+                   {FieldCreditQuantity, FieldCreditPrice, FieldCredit}, below);
+    } else {
+        const QVector<int> sides = Positions(def, {FieldDebit, FieldCredit}, shown, adjacent);
+        if (n > 1 && sides.size() == 2 && adjacent && shown.first() == FieldDebit) {
+            def.m_topWords.append(
+                CKqFormTopWord(sides.at(0), 1, sides.at(1), n / 2, QStringLiteral("发  生  额")));
+            def.m_topWords.append(
+                CKqFormTopWord(sides.at(0), n / 2 + 1, sides.at(0), n, QStringLiteral("借方")));
+            def.m_topWords.append(
+                CKqFormTopWord(sides.at(1), n / 2 + 1, sides.at(1), n, QStringLiteral("贷方")));
+        } else {
+            SingleBlocks(def, {FieldDebit, FieldCredit});
+        }
+    }
+
+    const QVector<int> closing = {FieldClosingDirection, FieldClosingQuantity, FieldClosingPrice,
+                                  FieldClosing};
+    const QVector<int> closingShown = Positions(def, closing, shown, adjacent);
+    if (closingShown.size() < 2 || !adjacent)
+        SingleBlocks(def, closing);
+    else if (wide)
+        SplitGroup(def, QStringLiteral("期末余额"), closing, below);
+    else
+        WholeGroup(def, QStringLiteral("期末余额"), closing, 2);
+}
+
+void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, fw::Database* db,
+                  CKqDataArray& accounts) {
+    accounts.clear();
+    CZwSubt subt(mainBook ? 1 : 0);
+    subt.ParseFields();
+    subt.SetCode(root);
+    if (levelMode != QLatin1String("0")) {
+        subt.ReadList(db, accounts, 2);
+        return;
+    }
+    // Every account below the root in one read, then in depth-first order.
+    fw::BoundSql where(QStringLiteral("Where "));
+    if (root.isEmpty())
+        where += fw::BoundSql(QStringLiteral("KNO<>''"));
+    else
+        where += CodesBelowCondition(QStringLiteral("KNO"), root);
+    CKqDataArray read;
+    subt.ReadList(db, read, 1, where);
+    std::stable_sort(read.begin(), read.end(), [](const CKqData& a, const CKqData& b) {
+        return CodeBefore(a.m_strValues.value(CZwSubt::KNO), b.m_strValues.value(CZwSubt::KNO));
+    });
+    for (CKqData& account : read) {
+        const QString code = account.m_strValues.value(CZwSubt::KNO);
+        const QString parent = CKqData::ParentCode(code);
+        account.m_strValues[CZwSubt::NA] =
+            QString(2 * CKqData::CodeLevel(parent), QLatin1Char(' ')) +
+            account.m_strValues.value(CZwSubt::NA);
+        accounts.append(account);
+    }
+}
+
+QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList& names,
+                                    const CLedgerAmounts& amounts, const QVector<int>& fields) {
+    const int columns = int(fields.size());
+    const auto column = [&](int field) { return int(fields.indexOf(field)); };
+    QVector<CKqStringArray> rows;
+    rows.reserve(codes.size());
+    const auto& v = amounts.values;
+    for (int i = 0; i < codes.size(); ++i) {
+        CKqStringArray row;
+        row.SetSize(columns + kExtraCells);
+        const auto put = [&](int field, const QString& text) {
+            const int c = column(field);
+            if (c >= 0) row[c] = text;
+        };
+        put(FieldCode, codes.at(i));
+        if (column(FieldName) >= 0)
+            put(FieldName, names.value(i));
+        else
+            row[columns + NameCell] = names.value(i);
+
+        const double debitQ = v[1].value(i), debit = v[0].value(i);
+        const double creditQ = v[3].value(i), credit = v[2].value(i);
+        double closingQ = v[5].value(i), closing = v[4].value(i);
+        double openingQ = closingQ + creditQ - debitQ;
+        double opening = closing + credit - debit;
+        const double openingPrice = Price(opening, openingQ);
+        const double closingPrice = Price(closing, closingQ);
+
+        const auto balance = [&](double& amount, double& quantity, int amountCell, int quantityCell,
+                                 int directionField) {
+            row[columns + amountCell] = QString::asprintf("%.2f", amount);
+            row[columns + quantityCell] = QString::asprintf("%.4f", quantity);
+            const int direction = column(directionField) < 0 ? 1 : Direction(amount, quantity);
+            amount *= direction;
+            quantity *= direction;
+            put(directionField, DirectionText(direction));
+        };
+        balance(opening, openingQ, OpeningCell, OpeningQuantityCell, FieldOpeningDirection);
+        balance(closing, closingQ, ClosingCell, ClosingQuantityCell, FieldClosingDirection);
+
+        put(FieldOpeningQuantity, Number(openingQ, 2, 4));
+        put(FieldOpeningPrice, Number(openingPrice, 0, 4));
+        put(FieldOpening, Number(opening, 0, 2));
+        put(FieldDebitQuantity, Number(debitQ, 2, 4));
+        put(FieldDebitPrice, Number(Price(debit, debitQ), 0, 4));
+        put(FieldDebit, Number(debit, 0, 2));
+        put(FieldCreditQuantity, Number(creditQ, 2, 4));
+        put(FieldCreditPrice, Number(Price(credit, creditQ), 0, 4));
+        put(FieldCredit, Number(credit, 0, 2));
+        put(FieldClosingQuantity, Number(closingQ, 2, 4));
+        put(FieldClosingPrice, Number(closingPrice, 0, 4));
+        put(FieldClosing, Number(closing, 0, 2));
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool ParentAccount(const QString& root, QString& parent) {
+    parent = root;
+    if (root.isEmpty()) return false;
+    parent = StripTail(root, QLatin1Char('-'));
+    return true;
+}
+
+void SumRowIntoTotals(const CKqStringArray& row, const QVector<int>& fields,
+                      QVector<double>& totals) {
+    const int columns = int(fields.size());
+    totals.resize(columns);
+    for (int c = 0; c < columns; ++c) {
+        const int field = fields.at(c);
+        double value = 0;
+        if (field == FieldOpening)
+            value = StrToDouble(row.value(columns + OpeningCell));
+        else if (field == FieldClosing)
+            value = StrToDouble(row.value(columns + ClosingCell));
+        else if (field == FieldDebit || field == FieldCredit)
+            value = StrToDouble(row.value(c));
+        else
+            continue;
+        totals[c] = RoundTo(totals.at(c), 2) + value;
+    }
+}
+
+QStringList TotalsTexts(const QVector<double>& totals, const QVector<int>& fields,
+                        const QVector<int>& lessDecimals, const QVector<int>& moreDecimals) {
+    const int columns = int(fields.size());
+    QVector<double> values = totals;
+    values.resize(columns);
+    QStringList texts(columns);
+    const auto at = [&](int field) { return int(fields.indexOf(field)); };
+    const auto value = [&](int field) { return at(field) >= 0 ? values.at(at(field)) : 0.0; };
+    for (auto [direction, amount, quantity] :
+         {std::array<int, 3>{FieldOpeningDirection, FieldOpening, FieldOpeningQuantity},
+          std::array<int, 3>{FieldClosingDirection, FieldClosing, FieldClosingQuantity}}) {
+        if (at(direction) < 0) continue;
+        const double decisive =
+            std::fabs(value(amount)) < 0.000001 ? value(quantity) : value(amount);
+        const int sign = SignWithTolerance(decisive);
+        texts[at(direction)] = DirectionText(sign);
+        if (sign == 0) continue;
+        for (int field : {amount, quantity})
+            if (at(field) >= 0) values[at(field)] *= sign;
+    }
+    for (int c = 0; c < columns; ++c) {
+        const int field = fields.at(c);
+        if (field < 20 || field > 49 || field == FieldClosingDirection) continue;
+        texts[c] = FormatNumber(values.at(c), 0, lessDecimals.value(c), moreDecimals.value(c))
+                       .remove(QLatin1Char(','));
+    }
+    return texts;
+}
+
+}  // namespace balancetable

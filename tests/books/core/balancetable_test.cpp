@@ -1,0 +1,188 @@
+// The balance query's check and the balance table's rows, without a window.
+#include <gtest/gtest.h>
+
+#include "bookfixture.h"
+#include "books/balancetable.h"
+#include "books/ledgerquery.h"
+#include "ledger/zwsubt.h"
+
+namespace {
+
+using namespace balancetable;
+
+class BalanceQueryTest : public kqtest::BookFixture {
+protected:
+    CLedgerQueryRefusal Check(CLedgerQueryDates dates, const QString& account = {},
+                              int balanceOnly = 0) {
+        query = CLedgerQuery();
+        query.account = account;
+        query.balanceOnly = balanceOnly;
+        return CheckLedgerQuery(query, dates, &db);
+    }
+    CLedgerQuery query;
+};
+
+// Each refusal with its field, in the dialog's order.
+TEST_F(BalanceQueryTest, RefusesBadDatesAndAccounts) {
+    struct Case {
+        CLedgerQueryDates dates;
+        const char* account;
+        int balanceOnly;
+        const char* message;
+        int control;
+    } cases[] = {
+        {{"1989", "1", "1", "2007", "12", "31"}, "", 0, "起始年度不合理，请重输！", 1072},
+        {{"2007", "13", "1", "2007", "12", "31"}, "", 0, "起始月份不合理，请重输！", 1073},
+        {{"2007", "2", "29", "2007", "12", "31"}, "", 0, "起始日不合理，请重输！", 1074},
+        {{"2007", "1", "1", "10000", "12", "31"}, "", 0, "终止年度不合理，请重输！", 1075},
+        {{"2007", "1", "1", "2007", "x", "31"}, "", 0, "终止月份不合理，请重输！", 1076},
+        {{"2007", "1", "1", "2007", "4", "31"}, "", 0, "终止日不合理，请重输！", 1077},
+        {{"2007", "1", "1", "2008", "1", "1"},
+         "",
+         0,
+         "输入时间已不在当前会计年度内，请重输！",
+         1072},
+        {{"2007", "5", "1", "2007", "4", "30"}, "", 0, "起始时间大于终止时间，请重输！", 1072},
+        {{"2007", "1", "1", "2007", "12", "31"},
+         "1001",
+         0,
+         "科目“1001”不存在或没有子科目，请重输！",
+         1080},
+        {{"2007", "1", "1", "2007", "12", "31"},
+         "9999",
+         0,
+         "科目“9999”不存在或没有子科目，请重输！",
+         1080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CLedgerQueryRefusal refusal = Check(c.dates, c.account, c.balanceOnly);
+        EXPECT_EQ(refusal.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal.control, c.control);
+        EXPECT_TRUE(query.startDate.isEmpty());
+    }
+}
+
+TEST_F(BalanceQueryTest, AcceptsTheYearAndTakesTheDates) {
+    EXPECT_TRUE(Check({"2007", "3", "1", "2007", "3", "31"}, "1002").accepted());
+    EXPECT_EQ(query.startDate, "20070301");
+    EXPECT_EQ(query.endDate, "20070331");
+    // Balance only ignores the start fields: the start is the end.
+    EXPECT_TRUE(Check({"x", "", "", "2007", "6", "30"}, "", 1).accepted());
+    EXPECT_EQ(query.startDate, "20070630");
+    EXPECT_EQ(query.endDate, "20070630");
+    EXPECT_EQ(CountChartAccounts(true, &db), 13);
+    EXPECT_TRUE(HasChartSubAccounts(true, "1002-02", &db));
+    EXPECT_FALSE(HasChartSubAccounts(true, "1002-01", &db));
+}
+
+TEST_F(BalanceQueryTest, SettingsRoundTripIntoTheYear) {
+    const QStringList defaults = DefaultSettings(&db, 3);
+    EXPECT_EQ(defaults.join(','), "20070301,20070331,,1,0,1,0,0,0");
+    QStringList stored = defaults;
+    stored[0] = "20050201";
+    stored[1] = "20050228";
+    stored[8] = "1";
+    const CLedgerQuery q = QueryFromSettings(stored, 2007, true);
+    EXPECT_EQ(q.startDate, "20070201");
+    EXPECT_EQ(q.endDate, "20070228");
+    EXPECT_EQ(q.balanceOnly, 0);
+    EXPECT_EQ(SettingsFromQuery(q).join(','), "20070201,20070228,,1,0,1,0,0,1");
+}
+
+TEST_F(BalanceQueryTest, AccountsOfOneLevelOrEveryLevel) {
+    CKqDataArray accounts;
+    ReadAccounts(true, "1002", "1", &db, accounts);
+    QStringList codes;
+    for (const CKqData& a : accounts) codes << a.m_strValues.value(CZwSubt::KNO);
+    EXPECT_EQ(codes, QStringList({"1002-01", "1002-02", "1002-03"}));
+    ReadAccounts(true, "1002", "0", &db, accounts);
+    QStringList names;
+    for (const CKqData& a : accounts) names << a.m_strValues.value(CZwSubt::NA);
+    EXPECT_EQ(names, QStringList({"  工行", "  建行", "    建行甲", "    建行乙", "  农行"}));
+    ReadAccounts(true, "", "1", &db, accounts);
+    EXPECT_EQ(accounts.size(), 8);
+}
+
+// Opening derived from the closing balance and the period; directions,
+// signed extra cells and unit prices by the signs.
+TEST(BalanceRows, AmountsDirectionsAndPrices) {
+    CKqFormDef def;
+    InitFormDef(def);
+    InitColumns(def, 5);
+    QVector<int> fields;
+    for (const CKqFormFormula& f : def.m_formulas)
+        if (f.IsShown()) fields << f.FieldNo();
+    const int n = int(fields.size());
+    const auto at = [&](int field) { return int(fields.indexOf(field)); };
+    EXPECT_EQ(at(FieldName), -1);  // the code column shows the names
+
+    CLedgerAmounts amounts;
+    // 0 debit, 1 debit quantity, 2 credit, 3 credit quantity, 4 closing, 5 closing quantity
+    const double values[3][6] = {
+        {0, 0, 0, 0, -1234.5, 0}, {50, 5, 0, 0, 100, -10}, {0, 0, 0, 0, 0, 0}};
+    for (int j = 0; j < 6; ++j)
+        for (const auto& v : values) amounts.values[j] << v[j];
+    const QVector<CKqStringArray> rows =
+        BalanceRows({"2001", "1201", "1101"}, {"借款", "材料", "投资"}, amounts, fields);
+    ASSERT_EQ(rows.size(), 3);
+    const CKqStringArray& credit = rows.at(0);
+    EXPECT_EQ(credit.value(at(FieldClosingDirection)), "贷");
+    EXPECT_EQ(credit.value(at(FieldClosing)), "1234.5");
+    EXPECT_EQ(credit.value(n + ClosingCell), "-1234.50");
+    EXPECT_EQ(credit.value(n + NameCell), "借款");
+    EXPECT_EQ(credit.value(at(FieldOpeningDirection)), "贷");
+    const CKqStringArray& opposite = rows.at(1);
+    EXPECT_EQ(opposite.value(at(FieldClosingPrice)), "");
+    EXPECT_EQ(opposite.value(at(FieldClosingQuantity)), "-10.00");
+    EXPECT_EQ(opposite.value(at(FieldDebitPrice)), "10");
+    EXPECT_EQ(opposite.value(at(FieldOpening)), "50");
+    EXPECT_EQ(opposite.value(n + OpeningQuantityCell), "-15.0000");
+    const CKqStringArray& even = rows.at(2);
+    EXPECT_EQ(even.value(at(FieldOpeningDirection)), "");
+    EXPECT_EQ(even.value(at(FieldOpening)), "");
+    EXPECT_EQ(even.value(at(FieldOpeningQuantity)), "");
+
+    // The totals row: signed balances summed, shown with their direction.
+    QVector<double> totals;
+    for (const CKqStringArray& row : rows) SumRowIntoTotals(row, fields, totals);
+    QVector<int> less, more;
+    for (const CKqFormFormula& f : def.m_formulas)
+        if (f.IsShown()) less << f.nLess, more << f.nMore;
+    const QStringList texts = TotalsTexts(totals, fields, less, more);
+    EXPECT_EQ(texts.at(at(FieldClosingDirection)), "贷");
+    EXPECT_EQ(texts.at(at(FieldClosing)), "1134.50");
+    EXPECT_EQ(texts.at(at(FieldDebit)), "50.00");
+}
+
+TEST(BalanceTableForms, ColumnsAndHeaderBlocks) {
+    const auto shown = [](int form) {
+        CKqFormDef def;
+        InitFormDef(def);
+        InitColumns(def, form);
+        int n = 0;
+        for (const CKqFormFormula& f : def.m_formulas) n += f.IsShown() ? 1 : 0;
+        return QStringLiteral("%1/%2").arg(def.m_formulas.size()).arg(n);
+    };
+    EXPECT_EQ(shown(0), "4/4");
+    EXPECT_EQ(shown(1), "8/7");
+    EXPECT_EQ(shown(4), "6/6");
+    EXPECT_EQ(shown(13), "16/15");
+    EXPECT_EQ(FormNumber(true, 3), 13);
+
+    CKqFormDef def;
+    InitFormDef(def);
+    InitColumns(def, 1);
+    InitHeaderBlocks(def, 1, 0);
+    const QStringList blocks = kqtest::BlockTexts(def);
+    EXPECT_EQ(blocks, QStringList({"1-1,1-2 账    户", "2-1,3-2 期初余额", "4-1,5-1 发  生  额",
+                                   "4-2,4-2 借方", "5-2,5-2 贷方", "6-1,7-2 期末余额"}));
+    QString parent;
+    EXPECT_FALSE(ParentAccount("", parent));
+    EXPECT_TRUE(ParentAccount("1002-02", parent));
+    EXPECT_EQ(parent, "1002");
+    EXPECT_TRUE(ParentAccount("1002", parent));
+    EXPECT_EQ(parent, "");
+}
+
+}  // namespace
