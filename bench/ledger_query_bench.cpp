@@ -13,6 +13,9 @@
 #include <string>
 
 #include "base/kqdata.h"
+#include "books/accountbookform.h"
+#include "books/accountbookrows.h"
+#include "books/balancetable.h"
 #include "books/ledgerrow.h"
 #include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
@@ -172,5 +175,69 @@ void BM_MonthlyBookTopAccountPlain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MonthlyBookTopAccountPlain)->Unit(benchmark::kMillisecond);
+
+// The balance table of every account of the chart for the year: the
+// accounts in depth-first order, their sums and the rows the window shows.
+// The plain reference is BM_TrialBalancePlain.
+void BM_BalanceTableAllAccounts(benchmark::State& state) {
+    CKqFormDef def;
+    balancetable::InitColumns(def, balancetable::FormNumber(true, 0));
+    QVector<int> fields;
+    for (const CKqFormFormula& f : def.m_formulas)
+        if (f.IsShown()) fields << f.FieldNo();
+    int rows = 0;
+    for (auto _ : state) {
+        CKqDataArray accounts;
+        balancetable::ReadAccounts(true, QString(), "0", &Book(), accounts);
+        CLedgerAmounts amounts;
+        int kinds = 0;
+        CLedgerRow().QueryBalances(0, 1, false, false, QString(), "20070101", "20071231", "P0",
+                                   &Book(), kinds, accounts, amounts);
+        QStringList codes, names;
+        for (const CKqData& a : accounts) {
+            codes << a.m_strValues.value(CZwSubt::KNO);
+            names << a.m_strValues.value(CZwSubt::NA);
+        }
+        rows = int(balancetable::BalanceRows(codes, names, amounts, fields).size());
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_BalanceTableAllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The account book of a top-level account over the year, line by line: its
+// query and the cell texts of every row.
+void BM_AccountBookTopAccountYear(benchmark::State& state) {
+    CKqFormDef def;
+    accountbook::InitColumns(def, accountbook::kThreeColumn, true);
+    const accountbook::CBookColumns columns(def);
+    accountbook::CarryRule carry;
+    carry.lastMonth = "12";
+    carry.lastDayOfYear = "20071231";
+    int rows = 0;
+    for (auto _ : state) {
+        CLedgerRowArray records;
+        CLedgerRow(QStringLiteral("P0")).QueryDetail(0, 0, "1020", "01", "12", records, &Book());
+        rows = int(accountbook::ThreeColumnRows(records, columns, carry).size());
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_AccountBookTopAccountYear)->Unit(benchmark::kMillisecond);
+
+// The same lines in book order straight from SQLite.
+void BM_AccountBookTopAccountYearPlain(benchmark::State& state) {
+    const char* sql =
+        "SELECT T,trim(CER),rtrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO FROM P0 "
+        "WHERE (KNO='1020' OR (KNO>='1020-' AND KNO<'1020.')) AND MK='4' AND trim(CER)<>'' "
+        "ORDER BY T,CER,RN";
+    int rows = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        benchmark::DoNotOptimize(rows = PlainQuery(sql, {}, &sum));
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_AccountBookTopAccountYearPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

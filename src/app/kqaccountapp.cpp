@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "admin/ui/admincommands.h"
+#include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
 #include "generator/ui/pzselectdlg.h"
 #include "generator/ui/pzsourcefiledlg.h"
@@ -50,7 +51,9 @@ void CKqAccountApp::SetIdentity() {
 
 void CKqAccountApp::RegisterModules() {
     // The ledger first, then the report module: their order is the module
-    // list's.
+    // list's. The account books' windows live above the ledger, which
+    // builds their templates.
+    RegisterBookWindows();
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
     RegisterReportWindows();

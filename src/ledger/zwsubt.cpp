@@ -43,15 +43,16 @@ AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
     QStringList path;
     if (SplitCodePrefixes(path, code, u'-') == 0) return facts;
     // The accounts on the code's path and below it.
-    fw::BoundSql sql(QStringLiteral("Select KNO,NA,FZ,OP From ") + ChartTable() +
+    fw::BoundSql sql(QStringLiteral("Select KNO,NA,FZ,OP,FZN From ") + ChartTable() +
                      QStringLiteral(" Where "));
     for (const QString& level : std::as_const(path))
         sql += fw::BoundSql(QStringLiteral("KNO=? Or "), {level});
     sql += CodeTreeCondition(QStringLiteral("KNO"), code);
     facts.levelNames = QStringList(path.size());
-    KQ_Dbset rows(0, 0, 4, db);
-    rows.m_strTextNames = QStringList{QStringLiteral("KNO"), QStringLiteral("NA"),
-                                      QStringLiteral("FZ"), QStringLiteral("OP")};
+    KQ_Dbset rows(0, 0, 5, db);
+    rows.m_strTextNames =
+        QStringList{QStringLiteral("KNO"), QStringLiteral("NA"), QStringLiteral("FZ"),
+                    QStringLiteral("OP"), QStringLiteral("FZN")};
     for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
         const QStringList& v = rows.m_strValues;
         const QString found = v.at(0).trimmed();
@@ -66,6 +67,7 @@ AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
         facts.name = v.at(1).trimmed();
         facts.kind = v.at(2).trimmed();
         facts.linkMark = v.at(3).trimmed();
+        facts.unit = v.at(4).trimmed();
     }
     if (facts.exists) facts.fullName = facts.levelNames.join(u'/');
     return facts;

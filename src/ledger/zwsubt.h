@@ -12,6 +12,7 @@ struct AccountFacts {
     bool hasSubAccounts = false;  // accounts lie below the code
     QString name;                 // NA of the account
     QString kind;                 // FZ: "0" none, "1" quantities, "2" foreign currency
+    QString unit;                 // FZN: the quantity unit or the currency code
     QString linkMark;             // OP: above "0" while the voucher generator links it
     QString fullName;             // the names of the levels joined by "/"
     QStringList levelNames;       // the name of each level, empty where none is found
@@ -55,7 +56,8 @@ public:
 
     // What the book's chart says of a code, in one read: whether it is an
     // account, whether it has sub-accounts, its name, kind, link mark and
-    // full name (only the levels' names for a code that is no account). An
+    // full name (only the levels' names for a code that is no account) and
+    // unit. An
     // empty code is no account. The one question the voucher's windows and
     // the voucher store ask of the chart.
     AccountFacts LookUp(fw::Database* db, const QString& code) const;

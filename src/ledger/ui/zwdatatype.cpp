@@ -1,5 +1,7 @@
 #include "ledger/ui/zwdatatype.h"
 
+#include <QHash>
+
 #include "forms/ui/formchildfrm.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqdoctemplate.h"
@@ -38,7 +40,22 @@ constexpr TemplateEntry kTemplates[] = {
     {111, false, true, "0129", "固定资产卡片", "", 1, 674},
 };
 
+// The windows of kinds built above the ledger, by kind.
+struct Windows {
+    fw::DocTemplate::DocumentFactory makeDocument;
+    fw::DocTemplate::ViewFactory makeView;
+};
+QHash<int, Windows>& WindowsAbove() {
+    static QHash<int, Windows> windows;
+    return windows;
+}
+
 }  // namespace
+
+void CZwDataType::SetDocumentWindows(int kind, fw::DocTemplate::DocumentFactory makeDocument,
+                                     fw::DocTemplate::ViewFactory makeView) {
+    WindowsAbove().insert(kind, Windows{std::move(makeDocument), std::move(makeView)});
+}
 
 void CZwDataType::Initialize() {
     SetLedgerIdentity();
@@ -46,7 +63,13 @@ void CZwDataType::Initialize() {
     if (CKqModuleHost* host = KqModuleHost()) {
         bool first = true;
         for (const TemplateEntry& colFormat : kTemplates) {
-            auto* t = colFormat.kind == CDulkpzDoc::kKind
+            const auto above = WindowsAbove().constFind(colFormat.kind);
+            const bool built = colFormat.built || above != WindowsAbove().constEnd();
+            auto* t = above != WindowsAbove().constEnd()
+                          ? new CKqDocTemplate(
+                                kResourceId, above->makeDocument, [] { return new CFormChildFrm; },
+                                above->makeView, colFormat.kind, colFormat.allowsCopies)
+                      : colFormat.kind == CDulkpzDoc::kKind
                           ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies)
                       : colFormat.kind == CDulkpzAllDoc::kKind
@@ -55,7 +78,7 @@ void CZwDataType::Initialize() {
                           : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
                                 kResourceId, colFormat.kind, colFormat.allowsCopies);
             t->ModuleNo = kModuleNo;
-            t->Built = colFormat.built;
+            t->Built = built;
             t->AddFormEntry(0, QString::fromUtf8(colFormat.name),
                             QString::fromUtf8(colFormat.title), colFormat.openOnly,
                             QString::fromLatin1(colFormat.rightCode), colFormat.icon, 0);

@@ -2,6 +2,7 @@
 
 #include "forms/ui/formdatatype.h"
 #include "ledger/ledgercoremodule.h"
+#include "platform/ui/doctemplate.h"
 
 // The general-ledger module of the program (module number 1, menu resource
 // 309, tab "复式账"): the ledger's answers to the shell (LedgerModuleOf)
@@ -13,4 +14,10 @@ public:
 
     // Number, tab label and menu, the nine document templates, then the base.
     void Initialize() override;
+
+    // The document and view of a kind whose windows live above the ledger
+    // (the account books); set before the module is made, its template is
+    // then built with them.
+    static void SetDocumentWindows(int kind, fw::DocTemplate::DocumentFactory makeDocument,
+                                   fw::DocTemplate::ViewFactory makeView);
 };

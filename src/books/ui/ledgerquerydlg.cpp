@@ -1,0 +1,221 @@
+#include "books/ui/ledgerquerydlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ledger/ui/accountdirdlg.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "shell/kqenvironment.h"
+#include "shell/operatorhost.h"
+#include "shell/yearfileheader.h"
+#include "ui/kqedit.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korvane软件");
+
+QString Part(const QString& date, int from, int length) {
+    return date.mid(from, length);
+}
+
+}  // namespace
+
+CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, unsigned dialogId,
+                                 QWidget* parent)
+    : CKqDlg(dialogId, parent),
+      m_pDB(db),
+      m_query(query),
+      m_result(query),
+      m_year(new QLabel(this)),
+      m_account(new CKqEdit(this)),
+      m_nextLevel(new QRadioButton(QStringLiteral("下一级"), this)),
+      m_allLevels(new QRadioButton(QStringLiteral("所有下级"), this)),
+      m_balanceOnly(new QRadioButton(QStringLiteral("余额表"), this)),
+      m_withPeriod(new QRadioButton(QStringLiteral("余额及发生额表"), this)) {
+    setWindowTitle(QStringLiteral("账簿余额发生额查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("年度："), this));
+    setControlId(m_year, kYearId);
+    top->addWidget(m_year);
+    top->addStretch();
+    layout->addLayout(top);
+
+    auto* dates = new QGridLayout;
+    const auto dateRow = [&](int row, const QString& caption, int first) {
+        dates->addWidget(new QLabel(caption, this), row, 0);
+        dates->addWidget(Edit(first, 4), row, 1);
+        dates->addWidget(new QLabel(QStringLiteral("年"), this), row, 2);
+        dates->addWidget(Edit(first + 1, 2), row, 3);
+        dates->addWidget(new QLabel(QStringLiteral("月"), this), row, 4);
+        dates->addWidget(Edit(first + 2, 2), row, 5);
+        dates->addWidget(new QLabel(QStringLiteral("日"), this), row, 6);
+    };
+    dateRow(0, QStringLiteral("&F.起始时间："), kStartYearId);
+    dateRow(1, QStringLiteral("&T.终止时间："), kEndYearId);
+    dates->addWidget(new QLabel(QStringLiteral("&K.科目代码："), this), 2, 0);
+    m_account->SetInputMode(QStringLiteral("CLASSNOSTRING"), 25);
+    m_account->setMaxLength(25);
+    setControlId(m_account, kAccountId);
+    dates->addWidget(m_account, 2, 1, 1, 5);
+    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
+    setControlId(browse, kBrowseId);
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseAccount(); });
+    dates->addWidget(browse, 2, 6);
+    layout->addLayout(dates);
+
+    auto* groups = new QHBoxLayout;
+    auto* levels = new QGroupBox(QStringLiteral("账户"), this);
+    auto* levelBox = new QVBoxLayout(levels);
+    setControlId(m_nextLevel, kNextLevelId);
+    setControlId(m_allLevels, kAllLevelsId);
+    levelBox->addWidget(m_nextLevel);
+    levelBox->addWidget(m_allLevels);
+    groups->addWidget(levels);
+    auto* records = new QGroupBox(QStringLiteral("账簿记录状态"), this);
+    auto* recordBox = new QVBoxLayout(records);
+    recordBox->addWidget(Check(kIncludeId, QStringLiteral("&P.包含未复核凭证")));
+    recordBox->addWidget(Check(kOwnId, QStringLiteral("本账")));
+    recordBox->addWidget(Check(kOtherSideId, QStringLiteral("对方账户")));
+    groups->addWidget(records);
+    auto* content = new QGroupBox(QStringLiteral("账户经济内容"), this);
+    auto* contentBox = new QVBoxLayout(content);
+    contentBox->addWidget(Check(kDropLevelId, QStringLiteral("去掉期末余额平的账户")));
+    contentBox->addWidget(Check(kDropNoMovementId, QStringLiteral("去掉零发生额的账户")));
+    groups->addWidget(content);
+    layout->addLayout(groups);
+
+    auto* kinds = new QHBoxLayout;
+    auto* kindGroup = new QWidget(this);
+    auto* kindBox = new QHBoxLayout(kindGroup);
+    kindBox->setContentsMargins(0, 0, 0, 0);
+    setControlId(m_balanceOnly, kBalanceOnlyId);
+    setControlId(m_withPeriod, kWithPeriodId);
+    kindBox->addWidget(m_balanceOnly);
+    kindBox->addWidget(m_withPeriod);
+    connect(m_balanceOnly, &QRadioButton::toggled, this, [this] { OnTableKind(); });
+    kinds->addWidget(kindGroup);
+    kinds->addStretch();
+    layout->addLayout(kinds);
+    AddOkCancelRow(layout, QStringLiteral("&O.打开"), QStringLiteral("&X.关闭"));
+}
+
+QLineEdit* CLedgerQueryDlg::Edit(int id, int maxLength) {
+    auto* edit = new QLineEdit(this);
+    edit->setMaxLength(maxLength);
+    setControlId(edit, id);
+    return edit;
+}
+
+QCheckBox* CLedgerQueryDlg::Check(int id, const QString& text) {
+    auto* box = new QCheckBox(text, this);
+    setControlId(box, id);
+    return box;
+}
+
+bool CLedgerQueryDlg::OnInitDialog() {
+    CKqDlg::OnInitDialog();
+    OperatorHost* host = RunningOperator();
+    const int year = host && host->GetOperatorEnvironment().IsOpen()
+                         ? host->GetOperatorEnvironment().GetYear()
+                         : YearFileHeader::Year(m_pDB);
+    m_year->setText(QString::number(year));
+    int accounts = 0;
+    try {
+        accounts = CountChartAccounts(m_query.mainBook, m_pDB);
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+        EndDialog(fw::IDCANCEL);
+        return true;
+    }
+    if (accounts < 1) {
+        fw::messageBox(QStringLiteral("本年度尚未建立会计科目"), kCaption, fw::MsgIcon::Error);
+        EndDialog(fw::IDCANCEL);
+        return true;
+    }
+    for (int id : m_query.mainBook ? QList<int>{kOwnId, kOtherSideId} : QList<int>{kIncludeId}) {
+        control(id)->setEnabled(false);
+        control(id)->hide();
+    }
+    (m_query.levelMode == QLatin1String("0") ? m_allLevels : m_nextLevel)->setChecked(true);
+    (m_query.balanceOnly ? m_balanceOnly : m_withPeriod)->setChecked(true);
+    const auto set = [this](int id, const QString& text) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
+    };
+    set(kStartYearId, Part(m_query.startDate, 0, 4));
+    set(kStartMonthId, Part(m_query.startDate, 4, 2));
+    set(kStartDayId, Part(m_query.startDate, 6, 2));
+    set(kEndYearId, Part(m_query.endDate, 0, 4));
+    set(kEndMonthId, Part(m_query.endDate, 4, 2));
+    set(kEndDayId, Part(m_query.endDate, 6, 2));
+    m_account->setText(m_query.account);
+    const auto check = [this](int id, bool on) {
+        if (auto* box = qobject_cast<QCheckBox*>(control(id))) box->setChecked(on);
+    };
+    check(kIncludeId, m_query.include != 0);
+    check(kOtherSideId, m_query.include != 0);
+    check(kOwnId, m_query.own != 0);
+    check(kDropLevelId, m_query.dropLevel != 0);
+    check(kDropNoMovementId, m_query.dropNoMovement != 0);
+    OnTableKind();
+    return true;
+}
+
+void CLedgerQueryDlg::OnTableKind() {
+    const bool balanceOnly = m_balanceOnly->isChecked();
+    for (int id : {kStartYearId, kStartMonthId, kStartDayId, kDropNoMovementId})
+        control(id)->setEnabled(!balanceOnly);
+    if (balanceOnly)
+        if (auto* box = qobject_cast<QCheckBox*>(control(kDropNoMovementId)))
+            box->setChecked(false);
+}
+
+void CLedgerQueryDlg::OnBrowseAccount() {
+    CAccountDirDlg directory(m_query.mainBook ? 1 : 0, m_pDB, 3, m_account->text(), false, false,
+                             false, true, false, false, this);
+    if (directory.DoModal() == fw::IDOK) m_account->setText(directory.chosenCode());
+    m_account->setFocus();
+}
+
+bool CLedgerQueryDlg::CheckAndSave() {
+    const auto text = [this](int id) {
+        auto* edit = qobject_cast<QLineEdit*>(control(id));
+        return edit ? edit->text() : QString();
+    };
+    const auto checked = [this](int id) {
+        auto* box = qobject_cast<QCheckBox*>(control(id));
+        return box && box->isChecked() ? 1 : 0;
+    };
+    CLedgerQuery query = m_query;
+    query.balanceOnly = m_balanceOnly->isChecked() ? 1 : 0;
+    query.account = m_account->text().trimmed();
+    const CLedgerQueryDates dates{text(kStartYearId), text(kStartMonthId), text(kStartDayId),
+                                  text(kEndYearId),   text(kEndMonthId),   text(kEndDayId)};
+    CLedgerQueryRefusal refusal;
+    try {
+        refusal = CheckLedgerQuery(query, dates, m_pDB);
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!refusal.accepted()) {
+        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
+        if (QWidget* field = control(refusal.control)) field->setFocus();
+        return false;
+    }
+    query.levelMode = m_nextLevel->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    query.include = query.mainBook ? checked(kIncludeId) : checked(kOtherSideId);
+    query.own = checked(kOwnId);
+    query.dropLevel = checked(kDropLevelId);
+    query.dropNoMovement = query.balanceOnly ? 0 : checked(kDropNoMovementId);
+    m_result = query;
+    return true;
+}

@@ -1,0 +1,253 @@
+#include "books/ui/zwsanldoc.h"
+
+#include "base/smallutil.h"
+#include "books/accountbookform.h"
+#include "ledger/ui/accountdirdlg.h"
+#include "ledger/zwsubt.h"
+#include "shell/kqenvironment.h"
+#include "shell/kqperiodlist.h"
+#include "shell/operatorhost.h"
+#include "shell/yearfileheader.h"
+#include "ui/kqbusyindicator.h"
+
+using namespace accountbook;
+
+namespace {
+
+CKqEnvironment* Environment() {
+    OperatorHost* host = RunningOperator();
+    return host ? &host->GetOperatorEnvironment() : nullptr;
+}
+
+bool IsPatternOrList(const QString& account) {
+    return account.contains(QLatin1Char('*')) || account.contains(QLatin1Char('?')) ||
+           account.contains(QLatin1Char(';'));
+}
+
+}  // namespace
+
+void CZwSanLDoc::StoreSetting(int item, const QString& value) {
+    QStringList& settings = Settings();
+    settings = CheckedSettings(settings);
+    settings[item] = value;
+}
+
+QString CZwSanLDoc::RowDate(int row) const {
+    return row >= 0 && row < GetRowCount() ? m_rows[row].value(m_nColumns + kDateCell) : QString();
+}
+
+QString CZwSanLDoc::RowVoucher(int row) const {
+    return row >= 0 && row < GetRowCount() ? m_rows[row].value(m_nColumns + kVoucherCell)
+                                           : QString();
+}
+
+// --- opening ---------------------------------------------------------------------
+
+void CZwSanLDoc::OnInitDocument() {
+    CKqEnvironment* env = Environment();
+    const int year = env && env->IsOpen() ? env->GetYear() : YearFileHeader::Year(m_pDB);
+    m_strYear = QString::number(year);
+    m_strPeriodCaption = m_strYear + QStringLiteral(" 年 01 月至 12 月");
+    m_nExtraCells = kExtraCells;
+    m_nOutputMode = 0;
+    m_nDetail = 1;
+    m_nColumnCount = m_nDebitColumnCount = 0;
+    QStringList& settings = Settings();
+    settings = CheckedSettings(settings);
+    m_strFirstMonth = settings.at(SetFirstMonth);
+    m_strLastMonth = settings.at(SetLastMonth);
+    m_strAccount = settings.at(SetAccount);
+    m_nOutputMode = ScanDecimalInt(settings.at(SetOutputMode));
+    m_nDetail = ScanDecimalInt(settings.at(SetDetail));
+    m_nInclude = ScanDecimalInt(settings.at(SetInclude));
+    m_nOwn = ScanDecimalInt(settings.at(SetOwn));
+    m_nMultiColumn = ScanDecimalInt(settings.at(SetMultiColumn));
+    m_nHideEmptyColumns = ScanDecimalInt(settings.at(SetHideEmpty));
+    m_strAccountName.clear();
+}
+
+bool CZwSanLDoc::ApplyOpenArgs(const QStringList& args) {
+    if (!AcceptsOpenArgs(args)) return false;
+    m_strFirstMonth = args.at(0);
+    m_strLastMonth = args.at(1);
+    m_strAccount = args.at(2);
+    return true;
+}
+
+bool CZwSanLDoc::PromptQuery(int) {
+    CAccountDirDlg dialog(IsMainBook() ? 1 : 0, m_pDB, 3, m_strAccount, true, false,
+                          m_nInclude != 0, m_nOwn != 0, m_nMultiColumn != 0,
+                          m_nHideEmptyColumns != 0);
+    dialog.m_strPeriod = m_strYear + m_strFirstMonth + m_strLastMonth;
+    if (dialog.DoModal() != fw::IDOK) return false;
+    m_strFirstMonth = dialog.startMonth();
+    m_strLastMonth = dialog.endMonth();
+    m_strAccount = dialog.accountText();
+    m_nInclude = dialog.includeUnreviewed() ? 1 : 0;
+    m_nOwn = dialog.ownBook() ? 1 : 0;
+    m_nMultiColumn = dialog.multiColumn() ? 1 : 0;
+    m_nHideEmptyColumns = dialog.hideEmptyColumns() ? 1 : 0;
+    StoreSetting(SetFirstMonth, m_strFirstMonth);
+    StoreSetting(SetLastMonth, m_strLastMonth);
+    StoreSetting(SetAccount, m_strAccount);
+    StoreSetting(SetInclude, QString::number(m_nInclude));
+    StoreSetting(SetOwn, QString::number(m_nOwn));
+    StoreSetting(SetMultiColumn, QString::number(m_nMultiColumn));
+    StoreSetting(SetHideEmpty, QString::number(m_nHideEmptyColumns));
+    return true;
+}
+
+// --- layout ----------------------------------------------------------------------
+
+void CZwSanLDoc::InitDefaultFormDef(CKqFormDef& def) {
+    InitFormDef(def);
+}
+
+void CZwSanLDoc::InitDefaultColumns(CKqFormDef& def) {
+    InitColumns(def, def.nForm, IsMainBook());
+}
+
+int CZwSanLDoc::GetColumnVisibility(const CKqFormDef& def, int formula) {
+    return ColumnVisibility(def.m_formulas.at(formula).FieldNo(), def.nForm, IsMainBook());
+}
+
+void CZwSanLDoc::InitDefaultNotes(CKqFormDef& def) {
+    InitNotes(def, def.nForm);
+}
+
+void CZwSanLDoc::InitDefaultHeaderBlocks(CKqFormDef& def) {
+    InitHeaderBlocks(def, def.nForm);
+}
+
+void CZwSanLDoc::OnColumnsBuilt(CKqFormDef& def) {
+    if (def.nForm == kMultiColumn && m_nColumnCount > 0)
+        InsertSubAccountColumns(def, m_columnNames, m_columnWidths, m_nDebitColumnCount);
+    ExpandHeaderMacros(def, m_strYear);
+}
+
+void CZwSanLDoc::SetBookTitle(int form) {
+    m_formDef.sFna = Title(form, IsMainBook(), m_strAccount);
+}
+
+// --- rows ------------------------------------------------------------------------
+
+void CZwSanLDoc::LoadData() {
+    PrepareAccount();
+    LoadRows();
+}
+
+void CZwSanLDoc::PrepareAccount() {
+    CZwSubt chart(IsMainBook() ? 1 : 0);
+    m_strAccountName.clear();
+    int kind = 0;
+    QString unit, unitCode;
+    if (!IsPatternOrList(m_strAccount)) {
+        const AccountFacts facts = chart.LookUp(m_pDB, m_strAccount);
+        m_strAccountName = facts.fullName;
+        m_nSeveralAccounts = facts.hasSubAccounts ? 1 : 0;
+        kind = ScanDecimalInt(facts.kind);
+        unitCode = facts.unit;
+    } else {
+        m_nSeveralAccounts = 1;
+    }
+    m_strPeriodCaption = PeriodCaption(m_strYear, m_strFirstMonth, m_strLastMonth);
+    m_strUnitNote.clear();
+    const int form = FormForQuery(m_nSeveralAccounts != 0, m_nMultiColumn != 0, kind);
+    if (!m_nSeveralAccounts && kind == 1) m_strUnitNote = unitCode;
+    if (!m_nSeveralAccounts && kind == kForeign) m_strUnitNote = GetCurrencyName(unitCode, m_pDB);
+    if (form != m_entry.nForm) {
+        m_entry.nForm = form;
+        if (form != kMultiColumn) RebuildLayout();
+    }
+    SetBookTitle(form);
+    m_nDetail = DetailFlag(m_nOutputMode, form, m_nSeveralAccounts != 0);
+}
+
+int CZwSanLDoc::LoadRows() {
+    m_nColumnCount = m_nDebitColumnCount = 0;
+    int count = 0;
+    if (m_entry.nForm == kMultiColumn) {
+        CColumnLedgerRowArray rows;
+        PrepareMultiColumns(rows);
+        RebuildLayout();
+        SetBookTitle(kMultiColumn);
+        count = BuildMultiColumnRows(rows);
+    } else if (m_entry.nForm != kThreeColumn) {
+        CQtyLedgerLineArray lines;
+        QueryQtyLedger(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, lines,
+                       m_pDB, LineTable());
+        count = BuildQuantityRows(lines);
+    } else {
+        const CLedgerRow query(LineTable());
+        CLedgerRowArray rows;
+        if (m_nDetail)
+            query.QueryDetail(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth,
+                              rows, m_pDB);
+        else
+            query.QueryMonthly(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth,
+                               rows, m_pDB);
+        count = BuildThreeColumnRows(rows);
+    }
+    if (GetRowCount() == 0) AppendEmptyRow();
+    ComputeFormulaColumns();
+    ApplyScaleFactors();
+    return count;
+}
+
+int CZwSanLDoc::PrepareMultiColumns(CColumnLedgerRowArray& rows) {
+    m_columnCodes.clear();
+    m_columnNames.clear();
+    m_columnWidths.clear();
+    m_nDebitColumnCount = ReadColumnAccounts(IsMainBook(), m_strAccount, m_columnCodes,
+                                             m_columnNames, m_columnWidths, m_pDB);
+    m_nColumnCount = int(m_columnCodes.size());
+    const int count = QueryColumnLedger(IsMainBook(), m_nInclude, m_nOwn, m_strAccount,
+                                        m_columnCodes, m_nDebitColumnCount, m_strFirstMonth,
+                                        m_strLastMonth, rows, m_pDB, m_nDetail == 0);
+    if (m_nHideEmptyColumns && m_nColumnCount > 0)
+        m_nColumnCount = DropEmptyColumns(m_columnCodes, m_columnNames, m_columnWidths,
+                                          m_nDebitColumnCount, rows);
+    return count;
+}
+
+accountbook::CarryRule CZwSanLDoc::MakeCarryRule() const {
+    CarryRule rule;
+    CKqEnvironment* env = Environment();
+    rule.nextYearFileExists = env && !env->GetYearFilePath(false).isEmpty();
+    rule.mainBook = IsMainBook();
+    rule.businessMonth = env && env->IsOpen() ? env->GetMonth() : 0;
+    rule.lastMonth = m_strLastMonth;
+    rule.lastDayOfYear = FormatDateText(m_pDB, 12, 1);
+    return rule;
+}
+
+int CZwSanLDoc::TakeRows(const QVector<CKqStringArray>& rows, int records) {
+    m_rows.RemoveAll();
+    m_rowStates.clear();
+    CKqStringArray empty;
+    QString state;
+    MakeEmptyRow(empty, state);
+    for (const CKqStringArray& row : rows) AddRow(row, state);
+    return records;
+}
+
+int CZwSanLDoc::BuildThreeColumnRows(const CLedgerRowArray& records) {
+    CKqBusyIndicator busy;
+    const QVector<CKqStringArray> rows =
+        ThreeColumnRows(records, CBookColumns(m_formDef), MakeCarryRule());
+    return TakeRows(rows, int(rows.size()));
+}
+
+int CZwSanLDoc::BuildQuantityRows(const CQtyLedgerLineArray& records) {
+    CKqBusyIndicator busy;
+    const QVector<CKqStringArray> rows =
+        QuantityRows(records, CBookColumns(m_formDef), MakeCarryRule());
+    return TakeRows(rows, int(rows.size()));
+}
+
+int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
+    CKqBusyIndicator busy;
+    const QVector<CKqStringArray> rows =
+        MultiColumnRows(records, CBookColumns(m_formDef), MakeCarryRule());
+    return TakeRows(rows, int(rows.size()));
+}

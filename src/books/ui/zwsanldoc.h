@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "books/accountbookrows.h"
+#include "books/columnledger.h"
+#include "books/ledgerrow.h"
+#include "books/qtyledger.h"
+#include "books/ui/ledgerbookdoc.h"
+
+// The account book (会计账簿, document kind 102, template code 0101): the
+// ledger history of one account, an account with its sub-accounts, or a
+// list or pattern of accounts over a range of business months. The layout
+// follows the account: three-column, quantity, foreign currency or
+// multi-column (accountbook::FormForQuery); each layout is its own stored
+// definition. Opened from the template box (the account directory asks the
+// query) or by drill-down with a first month, a last month and an account.
+//
+// Rows: one text per shown column, then the date YYYYMMDD and the voucher
+// number as hidden cells. The book only reads; it has nothing to save.
+//
+// Errors: the queries throw fw::DbError; the document template shows it
+// when the book opens, the view when it refreshes.
+class CZwSanLDoc : public CLedgerBookDoc {
+public:
+    static constexpr int kKind = 102;
+
+    void OnInitDocument() override;
+    void InitDefaultFormDef(CKqFormDef& def) override;
+    void InitDefaultColumns(CKqFormDef& def) override;
+    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
+    void InitDefaultNotes(CKqFormDef& def) override;
+    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
+    // The multi-column book's sub-account columns, then "#fy" of the blocks.
+    void OnColumnsBuilt(CKqFormDef& def) override;
+    bool IsReadOnly() override { return true; }
+    bool ApplyOpenArgs(const QStringList& args) override;
+    // The account directory in its query mode; false when it is cancelled.
+    bool PromptQuery(int openMode) override;
+    void LoadData() override;
+
+    // The account's names, several-accounts mode, caption, unit and layout
+    // (rebuilt when the form changes), title and detail flag.
+    virtual void PrepareAccount();
+    // The rows of the current query; the number of book rows.
+    virtual int LoadRows();
+    virtual int BuildThreeColumnRows(const CLedgerRowArray& records);
+    virtual int BuildQuantityRows(const CQtyLedgerLineArray& records);
+    virtual int BuildMultiColumnRows(const CColumnLedgerRowArray& records);
+    void SetBookTitle(int form);
+    // The sub-account columns and the multi-column rows; the row count.
+    int PrepareMultiColumns(CColumnLedgerRowArray& rows);
+
+    void StoreSetting(int item, const QString& value);
+    // The hidden cells of a row.
+    QString RowDate(int row) const;
+    QString RowVoucher(int row) const;
+
+    QString m_strAccount;
+    QString m_strAccountName;
+    QString m_strFirstMonth = QStringLiteral("01");
+    QString m_strLastMonth = QStringLiteral("12");
+    QString m_strYear;
+    QString m_strPeriodCaption;
+    QString m_strUnitNote;
+    int m_nOutputMode = 0;
+    int m_nDetail = 1;
+    int m_nSeveralAccounts = 0;
+    int m_nInclude = 0;
+    int m_nOwn = 1;
+    int m_nColumnCount = 0;
+    int m_nDebitColumnCount = 0;
+    int m_nMultiColumn = 0;
+    int m_nHideEmptyColumns = 1;
+    QStringList m_columnCodes;
+    QStringList m_columnNames;
+    QVector<int> m_columnWidths;
+
+private:
+    accountbook::CarryRule MakeCarryRule() const;
+    // Replaces the rows by the book's rows.
+    int TakeRows(const QVector<CKqStringArray>& rows, int records);
+};

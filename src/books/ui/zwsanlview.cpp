@@ -1,0 +1,361 @@
+#include "books/ui/zwsanlview.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
+#include "books/accountbookform.h"
+#include "books/pagelines.h"
+#include "books/ui/zwsanldoc.h"
+#include "forms/ui/formdatatype.h"
+#include "ledger/ui/accountdirdlg.h"
+#include "ledger/zwsubt.h"
+#include "platform/db/dberror.h"
+#include "platform/print/printjob.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/menus.h"
+#include "res/commandids.h"
+#include "shell/kqperiodlist.h"
+#include "shell/operatorhost.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/outbox.h"
+
+using namespace accountbook;
+
+namespace {
+
+using kqgrid::kText;
+
+// The voucher document of the ledger.
+constexpr int kVoucherKind = 100;
+
+}  // namespace
+
+CZwSanLView::CZwSanLView(QWidget* parent) : CForthView(parent) {}
+
+CZwSanLDoc* CZwSanLView::GetDoc() const {
+    return dynamic_cast<CZwSanLDoc*>(document());
+}
+
+int CZwSanLView::Column(int field) const {
+    const CZwSanLDoc* doc = GetDoc();
+    return doc ? doc->FindColumnByField(field) : -1;
+}
+
+// --- layout and notes ----------------------------------------------------------------
+
+void CZwSanLView::InitLayout() {
+    PageLineRows.clear();
+    CForthView::InitLayout();
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc || doc->FormNo() != kMultiColumn || !m_pDB || !m_pDB->isOpen()) return;
+    // Multi-column books remember their widths per number of sub-account columns.
+    try {
+        m_printFormat.LoadFieldWidths(m_pDB, m_nFormNo,
+                                      QString::number(doc->m_nColumnCount + kMultiColumn));
+        ApplyFieldWidths();
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+    }
+}
+
+void CZwSanLView::FillNoteFieldValues(const QString& name, QString& text) {
+    const CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    if (name == QStringLiteral("账户代码"))
+        text = doc->m_strAccount;
+    else if (name == QStringLiteral("账户名称"))
+        text = doc->m_strAccountName;
+    else if (name == QStringLiteral("日期"))
+        text = doc->m_strPeriodCaption;
+    else if (name == QStringLiteral("辅助核算"))
+        text = doc->m_strUnitNote;
+}
+
+void CZwSanLView::AddContextMenuItems(QMenu* menu) {
+    const CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    const bool main = doc->IsMainBook();
+    const int form = doc->FormNo();
+    QList<fw::MenuDef> items;
+    if (form == kThreeColumn || form == kMultiColumn)
+        items << fw::MenuDef{QStringLiteral("自动选择输出方式"), res::ID_ZW_OUTPUT_AUTO}
+              << fw::MenuDef{QStringLiteral("输出明细记录"), res::ID_ZW_OUTPUT_DETAIL}
+              << fw::MenuDef{QStringLiteral("输出汇总记录"), res::ID_ZW_OUTPUT_MONTHLY};
+    if (main) items << fw::MenuDef{QStringLiteral("查凭证"), res::ID_ZW_VIEW_VOUCHER};
+    items << fw::MenuDef::separator();
+    if (!main) items << fw::MenuDef{QStringLiteral("含本账户账簿记录"), res::ID_ZW_OWN_RECORDS};
+    items << fw::MenuDef{main ? QStringLiteral("包含未核凭证")
+                              : QStringLiteral("含对方账户账簿记录"),
+                         res::ID_ZW_INCLUDE_RECORDS}
+          << fw::MenuDef::separator()
+          << fw::MenuDef{QStringLiteral("打印多个账户账页"), res::ID_ZW_PRINT_SEVERAL_BOOKS}
+          << fw::MenuDef{QStringLiteral("套打多个账户账页"), res::ID_ZW_FORM_PRINT_SEVERAL_BOOKS}
+          << fw::MenuDef::separator() << fw::MenuDef{QStringLiteral("刷新"), res::ID_KQ_REFRESH};
+    CLedgerBookDoc::InsertContextMenuItems(this, menu, items);
+}
+
+int CZwSanLView::IsCommandEnabled(unsigned id) {
+    const CZwSanLDoc* doc = GetDoc();
+    if (!doc) return 0;
+    switch (id) {
+        case res::ID_ZW_VIEW_VOUCHER: {
+            if (!doc->IsMainBook() || !HasModuleRight(1, QStringLiteral("14"))) return 0;
+            if (Column(FieldVoucher) < 0 || m_cur.region != kText) return 0;
+            return doc->RowVoucher(m_cur.row).isEmpty() ? 0 : 1;
+        }
+        case res::ID_ZW_OUTPUT_AUTO:
+            return doc->m_nOutputMode != 0;
+        case res::ID_ZW_OUTPUT_DETAIL:
+            return doc->m_nOutputMode != 1;
+        case res::ID_ZW_OUTPUT_MONTHLY:
+            return doc->m_nOutputMode != 2;
+        default:
+            return 1;
+    }
+}
+
+void CZwSanLView::OnUpdateByRule(fw::CommandState& state) {
+    state.enable(IsCommandEnabled(state.id()) != 0);
+}
+
+void CZwSanLView::OnUpdateToggle(fw::CommandState& state) {
+    const CZwSanLDoc* doc = GetDoc();
+    state.enable(doc != nullptr);
+    if (!doc) return;
+    state.setCheck(state.id() == res::ID_ZW_INCLUDE_RECORDS ? doc->m_nInclude != 0
+                                                            : doc->m_nOwn != 0);
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void CZwSanLView::TakeRowCount() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    InitLayout();
+    const int last = std::max(doc->GetRowCount() - 1, 0);
+    if (m_cur.region == kText && m_cur.row > last) m_cur.row = last;
+    RecalcLayout(true);
+    RefreshCurrentCell();
+    EnsureCurrentCellVisible();
+}
+
+bool CZwSanLView::Reload() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return false;
+    try {
+        doc->PrepareAccount();
+        doc->LoadRows();
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
+        TakeRowCount();
+        return false;
+    }
+    TakeRowCount();
+    return true;
+}
+
+void CZwSanLView::OnRefresh() {
+    Reload();
+}
+
+void CZwSanLView::OnOutputMode(fw::CommandId id) {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    const int mode = int(id) - int(res::ID_ZW_OUTPUT_AUTO);
+    doc->m_nOutputMode = mode;
+    const int detail = mode == 0 ? (doc->m_nSeveralAccounts ? 0 : 1) : (mode == 1 ? 1 : 0);
+    if (detail != doc->m_nDetail) {
+        doc->m_nDetail = detail;
+        OnRefresh();
+    }
+    doc->StoreSetting(SetOutputMode, QString::number(doc->m_nOutputMode));
+    doc->StoreSetting(SetDetail, QString::number(doc->m_nDetail));
+}
+
+void CZwSanLView::OnToggleIncludeFlag() {
+    if (CZwSanLDoc* doc = GetDoc()) {
+        doc->m_nInclude = doc->m_nInclude ? 0 : 1;
+        OnRefresh();
+    }
+}
+
+void CZwSanLView::OnToggleOwnFlag() {
+    if (CZwSanLDoc* doc = GetDoc()) {
+        doc->m_nOwn = doc->m_nOwn ? 0 : 1;
+        OnRefresh();
+    }
+}
+
+QString CZwSanLView::VoucherArgument(int row) const {
+    const CZwSanLDoc* doc = GetDoc();
+    if (!doc) return QString();
+    const QString voucher = doc->RowVoucher(row);
+    if (voucher.isEmpty()) return QString();
+    const int month = CountCalendarDates(doc->RowDate(row), doc->m_pDB);
+    return QStringLiteral("%1_").arg(month, 2, 10, QLatin1Char('0')) + voucher;
+}
+
+void CZwSanLView::OnViewVoucher() {
+    const CZwSanLDoc* doc = GetDoc();
+    if (!doc || !doc->IsMainBook() || Column(FieldVoucher) < 0 || m_cur.region != kText) return;
+    const QString argument = VoucherArgument(m_cur.row);
+    if (argument.isEmpty()) return;
+    if (auto* module = dynamic_cast<CFormDataType*>(FindModule(doc->m_nModuleNo)))
+        module->OpenDocumentWithArg(kVoucherKind, 0, argument);
+    CKqApp* app = KqApp();
+    CKqMainFrm* frame = app ? app->GetMainFrm() : nullptr;
+    if (frame && frame->outBox()) frame->outBox()->hide();
+}
+
+void CZwSanLView::PrintSeveralAccounts(int flag) {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    const QString remembered = doc->m_strAccount;
+    CAccountDirDlg dialog(doc->IsMainBook() ? 1 : 0, doc->m_pDB, 3, doc->m_strAccount, true, false,
+                          doc->m_nInclude != 0, doc->m_nOwn != 0, doc->m_nMultiColumn != 0,
+                          doc->m_nHideEmptyColumns != 0);
+    dialog.m_strPeriod = doc->m_strYear + doc->m_strFirstMonth + doc->m_strLastMonth;
+    dialog.m_bAcceptOnOpen = true;
+    if (dialog.DoModal() != fw::IDOK) return;
+    doc->m_strFirstMonth = dialog.startMonth();
+    doc->m_strLastMonth = dialog.endMonth();
+    doc->m_nInclude = dialog.includeUnreviewed() ? 1 : 0;
+    doc->m_nOwn = dialog.ownBook() ? 1 : 0;
+    QStringList chosen = dialog.chosenCodes();
+    if (chosen.isEmpty() && !dialog.chosenCode().isEmpty()) chosen << dialog.chosenCode();
+
+    SetPrintDirect(true);
+    try {
+        for (const QString& code : chosen) {
+            CZwSubt chart(doc->IsMainBook() ? 1 : 0);
+            chart.ParseFields();
+            chart.SetCode(code);
+            CKqDataArray accounts;
+            chart.ReadList(doc->m_pDB, accounts, 1);
+            for (const CKqData& account : accounts) {
+                doc->m_strAccount = account.m_strValues.value(CZwSubt::KNO);
+                doc->PrepareAccount();
+                if (doc->LoadRows() <= 0) continue;
+                TakeRowCount();
+                if (flag == 0)
+                    OnFilePrint();
+                else
+                    OnFormPrint();
+            }
+        }
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+    }
+    SetPrintDirect(false);
+    doc->m_strAccount = remembered;
+    OnRefresh();
+}
+
+// --- printing ----------------------------------------------------------------------
+
+int CZwSanLView::GetRowsPerPage(bool printing) const {
+    // A page too short for the carry rows prints nothing: the job says the
+    // lines are too wide or the paper too small.
+    if (printing && m_bPagingRefused) return 0;
+    return CForthView::GetRowsPerPage(printing);
+}
+
+bool CZwSanLView::InsertPageLines() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc || !doc->m_nDetail) return true;
+    pagelines::Columns columns;
+    columns.summary = Column(FieldSummary);
+    columns.debitQuantity = Column(FieldDebitQuantity);
+    columns.debitPrice = Column(FieldDebitPrice);
+    columns.debit = Column(FieldDebit);
+    columns.creditQuantity = Column(FieldCreditQuantity);
+    columns.creditPrice = Column(FieldCreditPrice);
+    columns.credit = Column(FieldCredit);
+    columns.subColumns = doc->FormNo() == kMultiColumn ? doc->m_nColumnCount : 0;
+    columns.voucherCell = doc->GetColumnCount() + kVoucherCell;
+    columns.voucherColumn = Column(FieldVoucher);
+    const bool done = pagelines::InsertPageLines(doc->m_rows, doc->m_rowStates, columns,
+                                                 CForthView::GetRowsPerPage(true), PageLineRows);
+    m_nTextRows = std::max(1, doc->GetRowCount());
+    return done;
+}
+
+void CZwSanLView::RemovePageLines() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    pagelines::RemovePageLines(doc->m_rows, doc->m_rowStates, PageLineRows);
+    m_nTextRows = std::max(1, doc->GetRowCount());
+}
+
+void CZwSanLView::PreparePrintRows() {
+    m_bPagingRefused = !InsertPageLines();
+}
+
+bool CZwSanLView::OnPreparePrinting(fw::PrintInfo* info) {
+    const bool ready = CForthView::OnPreparePrinting(info);
+    m_bPagingRefused = false;
+    CZwSanLDoc* doc = GetDoc();
+    if (ready) {
+        if (doc) m_nTextRows = std::max(1, doc->GetRowCount());
+        return true;
+    }
+    if (doc && doc->m_nDetail) RemovePageLines();
+    return false;
+}
+
+void CZwSanLView::OnEndPrinting(fw::PrintInfo* info) {
+    const CZwSanLDoc* doc = GetDoc();
+    if (doc && doc->m_nDetail) RemovePageLines();
+    CForthView::OnEndPrinting(info);
+}
+
+void CZwSanLView::OnDraw(CKqGridDC& dc) {
+    CForthView::OnDraw(dc);
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc || !dc.printing || !dc.painter || !doc->m_nDetail || m_nColumns < 2) return;
+    const int perPage = GetRowsPerPage(true);
+    if (perPage < 1) return;
+    QPainter& painter = *dc.painter;
+    painter.save();
+    painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::SolidLine));
+    const int x0 = GetColumnLineX(0, true, kText, 0);
+    const int x1 = GetColumnLineX(1, true, kText, 0);
+    const int xn = GetColumnLineX(m_nColumns, true, kText, 0);
+    const int inset = (x1 - x0) / 2;
+    const int quarter = (FontHeight(kText, true) + GetScaledHeight(true)) / 4;
+    const int summary = Column(FieldSummary);
+    const int dateCell = doc->GetColumnCount() + kDateCell;
+    const int voucherCell = doc->GetColumnCount() + kVoucherCell;
+    for (int b = dc.first; b < dc.first + perPage && b < doc->GetRowCount(); ++b) {
+        const int rule = pagelines::RuleUnderRow(doc->m_rows, b, summary, dateCell, voucherCell);
+        if (rule == 0) continue;
+        const int y = GetRowTop(b + 1, dc, kText) - quarter;
+        painter.drawLine(x0 + inset, y, xn - inset, y);
+        if (rule == 2) painter.drawLine(x0 + inset, y - quarter, xn - inset, y - quarter);
+    }
+    painter.restore();
+}
+
+const fw::CommandTable* CZwSanLView::commandTable() const {
+    using View = CZwSanLView;
+    static const auto table = [this] {
+        fw::CommandTableOf<View> t(CForthView::commandTable());
+        t.onRange(res::ID_ZW_OUTPUT_AUTO, res::ID_ZW_OUTPUT_MONTHLY, &View::OnOutputMode)
+            .on(res::ID_ZW_VIEW_VOUCHER, &View::OnViewVoucher)
+            .on(res::ID_ZW_INCLUDE_RECORDS, &View::OnToggleIncludeFlag)
+            .on(res::ID_ZW_OWN_RECORDS, &View::OnToggleOwnFlag)
+            .on(res::ID_ZW_PRINT_SEVERAL_BOOKS, &View::OnPrintSeveral)
+            .on(res::ID_ZW_FORM_PRINT_SEVERAL_BOOKS, &View::OnOverprintSeveral)
+            .on(res::ID_KQ_REFRESH, &View::OnRefresh)
+            .updateRange(res::ID_ZW_OUTPUT_AUTO, res::ID_ZW_OUTPUT_MONTHLY, &View::OnUpdateByRule)
+            .update(res::ID_ZW_VIEW_VOUCHER, &View::OnUpdateByRule)
+            .update(res::ID_ZW_INCLUDE_RECORDS, &View::OnUpdateToggle)
+            .update(res::ID_ZW_OWN_RECORDS, &View::OnUpdateToggle);
+        return t;
+    }();
+    return &table;
+}
