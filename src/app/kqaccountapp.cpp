@@ -6,6 +6,7 @@
 #include "admin/ui/admincommands.h"
 #include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
+#include "generator/ui/pzlinkdlg.h"
 #include "generator/ui/pzselectdlg.h"
 #include "generator/ui/pzsourcefiledlg.h"
 #include "ledger/ui/accountdirdlg.h"
@@ -234,7 +235,10 @@ void CKqAccountApp::OnGeneratorSources() {
 }
 
 void CKqAccountApp::OnGeneratorLinks() {
-    ReportFeatureMissing(QStringLiteral("凭证生成器的数据关联"));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CPzLinkDlg dlg(db);
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnGeneratorSelect() {

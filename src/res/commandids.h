@@ -26,6 +26,8 @@ enum CommandIds : unsigned {
     ID_KQ_GO_FORWARD = 43013,   // a list's level down
     ID_KQ_PROPERTIES = 43500,   // a list's 属性
     ID_KQ_OPEN_CHOOSE = 43523,  // a list's 打开 that chooses the selected rows and closes
+    ID_KQ_NEW_MEMBER = 44218,   // a directory's 增存货 / 增客户 beside 增类组
+    ID_KQ_OPEN_ALL = 44231,     // a directory's 打开全部: every item of the kind
 
     // The main menu's commands of the application and the main frame.
     ID_KQ_LOGIN = 43100,  // 操作环境注册

@@ -318,8 +318,7 @@ void CKqCatalogDlg::Paste() {
     fw::Database other;
     fw::Database* source = m_pDB;
     if (!ownFile) {
-        const SourceOpener& opener = sourceOpener();
-        if (!opener || !opener(sourceName, other) || !other.isOpen()) {
+        if (!OpenPasteSource(sourceName, other) || !other.isOpen()) {
             fw::messageBox(QStringLiteral("打开源数据库：") + sourceName +
                            QStringLiteral(" 失败！"));
             return;
@@ -415,6 +414,11 @@ bool CKqCatalogDlg::IsSameCodeTree() {
 
 void CKqCatalogDlg::CopyRowsToClipboard(bool cut) {
     m_list->CopyOwnRows(cut);
+}
+
+bool CKqCatalogDlg::OpenPasteSource(const QString& path, fw::Database& db) {
+    const SourceOpener& opener = sourceOpener();
+    return opener && opener(path, db);
 }
 
 int CKqCatalogDlg::ReadClipboardRows(QStringList& rows, bool* cut) {

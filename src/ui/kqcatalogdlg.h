@@ -63,9 +63,9 @@ private:
 // it closes by AcceptSelection (a pick) or Cancel.
 //
 // Rows cut or copied in another data file are always copied, never moved;
-// that file is opened read-only through the source opener the application
-// installs (which checks that it is a year data file) and only while the
-// paste runs. Messages are shown here; nothing throws.
+// that file is opened read-only (by default through the source opener the
+// application installs, which checks that it is a year data file) and only
+// while the paste runs. Messages are shown here; nothing throws.
 class CKqCatalogDlg : public CKqDlg {
     Q_OBJECT
 
@@ -127,6 +127,9 @@ public:
     virtual bool IsSameCodeTree();
     virtual void CopyRowsToClipboard(bool cut);
     virtual int ReadClipboardRows(QStringList& rows, bool* cut);
+    // Opens the other data file that clipboard rows name, read-only; the
+    // base asks the application's source opener.
+    virtual bool OpenPasteSource(const QString& path, fw::Database& db);
     virtual void OnInitCatalog() {}
     virtual void OnCatalogReady() {}
 

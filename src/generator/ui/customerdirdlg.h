@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+
+#include "generator/customeredit.h"
+#include "generator/ui/relatedcatalogdlg.h"
+#include "ui/kqrecorddlg.h"
+
+class CKqEdit;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// Dialog 941 "往来客户目录...": the parties of one party kind of the related
+// file one group at a time, to choose a party or group (modes 2 and 3; 打开全部
+// chooses the empty code, meaning every party of the kind) and, with right
+// "0801", to keep them: parties and groups are added (one after another
+// until Cancel), changed, deleted and cut, copied and pasted, also between
+// kinds and from another related file (rows of another kind or file are
+// copied, never moved). The kind never changes while the dialog is open.
+// After IDOK chosenCode() is the code chosen.
+class CCustomerDirDlg : public CRelatedCatalogDlg {
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplateId = 941;
+    static constexpr int kListId = 1000;
+    static constexpr int kKindId = 1047;
+    static constexpr int kHeaderId = 1010;
+    static constexpr int kOpenId = 1053;
+    static constexpr int kOpenAllId = 1055;
+    static constexpr int kForwardId = 1054;
+    static constexpr int kCloseId = 1066;
+    static constexpr int kNewGroupId = 1007;
+    static constexpr int kNewPartyId = 1008;
+    static constexpr int kModifyId = 1009;
+    static constexpr int kDeleteId = 1003;
+    static constexpr unsigned kClipboardFormat = 517;
+    static constexpr int kMaxAttributes = 10;
+
+    CCustomerDirDlg(fw::Database* db, int mode, int kind, const QString& startCode,
+                    QWidget* parent = nullptr);
+    ~CCustomerDirDlg() override;
+
+    QString headerText() const;
+
+    // --- the catalogue's questions
+    bool OnListCommand(fw::CommandId id) override;
+    void InitColumns() override;
+    void FillList() override;
+    void PrepareListMenu(QMenu* popup) override;
+    bool IsCommandAllowed(fw::CommandId id) override;
+    bool IsListCommandAllowed(fw::CommandId id) override;
+    void GetListIcons(QList<QIcon>& icons) override;
+    unsigned GetClipboardFormat() override { return kClipboardFormat; }
+    bool EditItem(QString& code, bool isNew) override;
+    bool PasteItem(fw::Database* source, const QString& sourceCode, const QString& newCode,
+                   bool cut) override;
+    bool IsSameCodeTree() override;
+    void CopyRowsToClipboard(bool cut) override;
+    int ReadClipboardRows(QStringList& rows, bool* cut) override;
+    void OnInitCatalog() override;
+
+    // 打开全部: every party of the kind.
+    void OnOpenAll();
+
+    const fw::CommandTable* commandTable() const override;
+
+protected:
+    bool IsLeafCode(const QString& code) const override { return m_parties.IsLeaf(code); }
+    bool IsGroupCode(const QString& code) const override { return m_parties.IsGroupCode(code); }
+
+private:
+    CCustomerCatalog m_parties;
+    int m_nClipboardKind = -1;
+    QStringList m_captions;
+    QComboBox* m_kind;
+    QLabel* m_header;
+    QPushButton* m_openAll;
+};
+
+// Dialog 920: one party or group of a kind added or changed (CCustomerEdit).
+// After IDOK finalCode() is its whole code.
+class CCustomerDlg : public CKqRecordDlg {
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplateId = 920;
+    static constexpr int kSegmentId = 1001;
+    static constexpr int kNameId = 1003;
+    static constexpr int kPrefixId = 1052;
+
+    CCustomerDlg(fw::Database* db, int kind, const QString& code, const QString& group, bool isNew,
+                 bool isParty, const QStringList& captions, QWidget* parent = nullptr);
+
+    // False when the record to change is gone.
+    bool Load() { return m_edit.Load(); }
+    QString finalCode() const { return m_edit.FinalCode(); }
+    const CCustomerEdit& edit() const { return m_edit; }
+    CKqEdit* segmentEdit() const { return m_segment; }
+    CKqEdit* nameEdit() const { return m_name; }
+    CKqEdit* attributeEdit(int i) const { return m_attributes.value(i); }
+
+protected:
+    bool OnInitDialog() override;
+    bool CheckAndSave() override;
+
+private:
+    CCustomerEdit m_edit;
+    QStringList m_captions;
+    QLabel* m_prefix;
+    CKqEdit* m_segment;
+    CKqEdit* m_name;
+    QList<QLabel*> m_labels;
+    QList<CKqEdit*> m_attributes;
+};
