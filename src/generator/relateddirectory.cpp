@@ -74,12 +74,13 @@ bool CRelatedCatalog::Delete(const QString& code) {
 }
 
 bool CRelatedCatalog::Paste(fw::Database* source, const CKqData& sourceKey, QString& newCode,
-                            bool move) {
+                            bool move, bool reportMissing) {
     std::unique_ptr<CKqData> from = MakeRecord(QString());
     from->Assign(sourceKey);
     if (from->ReadByQuery(source, 0, false) <= 0) {
-        fw::messageBox(QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(from->Code()),
-                       QString(), fw::MsgIcon::Warning);
+        if (reportMissing)
+            fw::messageBox(QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(from->Code()),
+                           QString(), fw::MsgIcon::Warning);
         return false;
     }
     std::unique_ptr<CKqData> to = MakeRecord(newCode);

@@ -64,9 +64,10 @@ public:
     // Pastes the item whose keys the source record holds (read from the
     // source database) under the new code: moved within this file when move
     // is set, else copied with everything below it. The final code is left
-    // in newCode. False when refused (the reason shown); nothing is
-    // half-written.
-    bool Paste(fw::Database* source, const CKqData& sourceKey, QString& newCode, bool move);
+    // in newCode. False when refused (the reason shown, a source item that
+    // is gone only when reportMissing is set); nothing is half-written.
+    bool Paste(fw::Database* source, const CKqData& sourceKey, QString& newCode, bool move,
+               bool reportMissing = true);
 
     // --- the log notes of the directory
     virtual QString DeleteNote(const CKqData& record) const = 0;

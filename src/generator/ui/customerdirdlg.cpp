@@ -230,7 +230,7 @@ void CCustomerDirDlg::CopyRowsToClipboard(bool cut) {
 }
 
 int CCustomerDirDlg::ReadClipboardRows(QStringList& rows, bool* cut) {
-    const int count = CKqCatalogDlg::ReadClipboardRows(rows, cut);
+    const int count = CRelatedCatalogDlg::ReadClipboardRows(rows, cut);
     m_nClipboardKind = -1;
     if (count < 2 || rows.size() < 2) return 0;
     bool number = false;

@@ -141,7 +141,10 @@ bool CRelatedCatalogDlg::PasteRecord(fw::Database* source, const CKqData& key,
     if (!m_bEditRight) return false;
     try {
         QString code = newCode;
-        return m_catalog.Paste(source, key, code, move);
+        if (m_catalog.Paste(source, key, code, move, !m_bMissingReported)) return true;
+        // Whatever refused the row was said; a missing one is said once.
+        m_bMissingReported = true;
+        return false;
     } catch (const fw::DbError& e) {
         ShowError(e.text());
     }
@@ -150,4 +153,9 @@ bool CRelatedCatalogDlg::PasteRecord(fw::Database* source, const CKqData& key,
 
 bool CRelatedCatalogDlg::OpenPasteSource(const QString& path, fw::Database& db) {
     return OpenRelatedFileForReading(path, m_strTable, db);
+}
+
+int CRelatedCatalogDlg::ReadClipboardRows(QStringList& rows, bool* cut) {
+    m_bMissingReported = false;
+    return CKqCatalogDlg::ReadClipboardRows(rows, cut);
 }

@@ -36,6 +36,7 @@ public:
     bool CanDelete(const QString& code) override;
     void DeleteItem(const QString& code) override;
     bool OpenPasteSource(const QString& path, fw::Database& db) override;
+    int ReadClipboardRows(QStringList& rows, bool* cut) override;
 
 protected:
     // Whether a code is one the catalogue returns in mode 1, and one it can
@@ -65,6 +66,9 @@ protected:
     bool m_bEditRight;
     // The next new item is a member (not a group) only while that command runs.
     bool m_bNewMember = false;
+    // A paste names a source item that is gone once; clipboard text that any
+    // program can write may name thousands.
+    bool m_bMissingReported = false;
     QPushButton* m_close = nullptr;
     QList<QPushButton*> m_editButtons;
 };
