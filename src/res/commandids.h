@@ -112,6 +112,10 @@ enum CommandIds : unsigned {
     ID_KQ_FORM_PRINT_PREVIEW = 43408,  // 套打预览
     ID_KQ_PRINT_ODD_PAGES = 43412,     // 打印奇数页
     ID_KQ_PRINT_EVEN_PAGES = 43413,    // 打印偶数页
+    ID_KQ_TAKE_DEFAULTS_FORM = 43406,  // the properties lists' 取默认值
+    ID_KQ_ADD_TEMPLATE = 43407,        // 增加文档模板
+    ID_KQ_EXPORT_STRUCTURE = 43410,    // 卸出文档结构
+    ID_KQ_IMPORT_STRUCTURE = 43411,    // 载入文档结构
 
     // Commands of report windows.
     ID_BB_SAVE_AS_TEXT = 33358,           // 保存成文本文档

@@ -144,7 +144,7 @@ public:
     virtual void OnPrintFromPreview() { OnFilePrint(); }
     // 57605: the page set-up dialog; the format changed there is stored when
     // the operator may change the shared formats.
-    void OnPageSetup();
+    virtual void OnPageSetup();
     // The title of the document the view shows (the job's name); empty here.
     virtual QString PrintTitle() const { return QString(); }
     // The job being prepared or printed; null outside one.
@@ -152,7 +152,7 @@ public:
 
     // Scroll ranges from the layout; with invalidate the whole window is
     // repainted.
-    void RecalcLayout(bool invalidate);
+    virtual void RecalcLayout(bool invalidate);
 
     // --- current cell and editing
     // Makes a cell current ("TEXT", "HEAD" or "FOOT"; other regions are

@@ -26,6 +26,15 @@ PrintDC::PrintDC(QPaintDevice* device) : m_device(device) {
     m_font = qtFont(m_logFont);
 }
 
+PrintDC::PrintDC(QPainter& painter)
+    : m_device(painter.device()), m_painter(&painter, PainterRelease{false}) {
+    m_font = qtFont(m_logFont);
+}
+
+void PainterRelease::operator()(QPainter* painter) const {
+    if (owned) delete painter;
+}
+
 PrintDC::~PrintDC() {
     end();
 }
@@ -39,13 +48,15 @@ bool PrintDC::begin() {
     if (!m_device) return false;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_device)) return false;
-    m_painter = std::move(painter);
+    m_painter.reset(painter.release());
+    m_painter.get_deleter().owned = true;
     m_painter->setFont(m_font);
     setPen(m_penWidth, m_penColor);
     return true;
 }
 
 void PrintDC::end() {
+    if (m_painter && !m_painter.get_deleter().owned) return;
     if (m_painter && m_painter->isActive()) m_painter->end();
     m_painter.reset();
 }

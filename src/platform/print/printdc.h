@@ -32,6 +32,13 @@ enum BackgroundMode : int { BK_TRANSPARENT = 1, BK_OPAQUE = 2 };
 QColor colorFromRef(unsigned int colorRef);
 unsigned int refFromColor(const QColor& colour);
 
+// The release of a device context's painter: one of its own is deleted, a
+// borrowed one is left to its owner.
+struct PainterRelease {
+    bool owned = true;
+    void operator()(QPainter* painter) const;
+};
+
 // A device context: drawing on a printer, a PDF file or an image in device
 // units, with the state the system's printing code expects (selected font,
 // text colour and alignment, background, pen). Coordinates start at the
@@ -44,6 +51,10 @@ public:
     // Over a device that stays owned by the caller; nothing is drawn until
     // begin (a printer's document starts there).
     explicit PrintDC(QPaintDevice* device);
+    // Over a painter that is drawing already (a window's paint event); the
+    // painter stays the caller's, who saves and restores its state around
+    // the drawing, and begin and end leave it as it is.
+    explicit PrintDC(QPainter& painter);
     ~PrintDC();
     PrintDC(const PrintDC&) = delete;
     PrintDC& operator=(const PrintDC&) = delete;
@@ -116,7 +127,7 @@ private:
     void drawText(const QRectF& box, const QString& text);
 
     QPaintDevice* m_device;
-    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<QPainter, PainterRelease> m_painter;
     LogFont m_logFont;
     QFont m_font;
     unsigned int m_textColor = 0;
