@@ -6,18 +6,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <memory>
 
 #include "forms/ui/forthview.h"
 #include "forms/ui/kqdoc.h"
 #include "platform/db/database.h"
 #include "platform/print/pagepreview.h"
-#include "platform/print/printers.h"
-#include "platform/print/printersettings.h"
 #include "platform/ui/fonts.h"
+#include "printbench.h"
 #include "shell/yeardatafile.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
@@ -27,14 +24,7 @@ namespace {
 constexpr int kRows = 100000;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "form_print_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
+    return kqbench::PrintBenchApplication();
 }
 
 QString cellText(int row, int column) {
@@ -82,12 +72,6 @@ struct Fixture {
     Fixture() {
         db.create(dir.file("2008.zwd"));
         CreateShellTables(&db);
-        fw::PdfPrinters::Printer pdf;
-        pdf.name = QStringLiteral("文件打印机");
-        pdf.dpi = 600;
-        printers.addPrinter(pdf);
-        printers.setOutputFile(dir.file("book.pdf"));
-        AppPrinterSettings().Clear();
         doc = std::make_unique<BenchDoc>(&db);
         doc->RebuildLayout();
         for (int r = 0; r < kRows; ++r) {
@@ -106,8 +90,7 @@ struct Fixture {
     kqtest::ScriptedInteraction ui;
     kqtest::TempDir dir;
     fw::Database db;
-    fw::PdfPrinters printers;
-    fw::ScopedPrinters scoped{&printers};
+    kqbench::PdfPrinterScope printers{dir.file("book.pdf")};
     std::unique_ptr<BenchDoc> doc;
     BenchView view;
 };
@@ -145,44 +128,27 @@ void BM_PlainPrintToPdf(benchmark::State& state) {
     Fixture& f = fixture();
     const int perPage = std::max(1, f.view.GetRowsPerPage(true));
     const QString path = f.dir.file("plain.pdf");
+    const QFont font = fw::toQFont(f.view.GetRegionFont(kqgrid::kText, true));
+    const QFont title = fw::toQFont(f.view.GetRegionFont(kqgrid::kTopic, true));
     for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        QFont font = fw::toQFont(f.view.GetRegionFont(kqgrid::kText, true));
-        QFont title = fw::toQFont(f.view.GetRegionFont(kqgrid::kTopic, true));
-        const int width = writer.width();
-        const int rowHeight = (writer.height() - 600) / (perPage + 3);
-        const int columns[7] = {0, 300, 900, 2300, 3100, 3900, width - 100};
         double sums[3] = {0, 0, 0};
-        for (int first = 0; first < kRows; first += perPage) {
-            if (first > 0) writer.newPage();
-            painter.setFont(title);
-            painter.drawText(QRect(0, 100, width, 300), Qt::AlignCenter,
-                             QStringLiteral("现金日记账"));
-            painter.setFont(font);
-            const int top = 500;
-            const int last = std::min(kRows, first + perPage);
-            for (int r = 0; r <= perPage + 1; ++r)
-                painter.drawLine(columns[0], top + r * rowHeight, columns[6], top + r * rowHeight);
-            for (int x : columns) painter.drawLine(x, top, x, top + (perPage + 1) * rowHeight);
-            for (int r = first; r < last; ++r) {
-                const int y = top + (r - first + 1) * rowHeight;
-                for (int c = 0; c < 6; ++c)
-                    painter.drawText(
-                        QRect(columns[c] + 10, y, columns[c + 1] - columns[c] - 20, rowHeight),
-                        c >= 3 ? Qt::AlignRight : Qt::AlignLeft, f.doc->m_rows.GetAt(r).at(c));
-                for (int c = 3; c < 6; ++c) sums[c - 3] += f.doc->m_rows.GetAt(r).at(c).toDouble();
-            }
-            for (int c = 3; c < 6; ++c)
-                painter.drawText(QRect(columns[c] + 10, top + (perPage + 1) * rowHeight,
-                                       columns[c + 1] - columns[c] - 20, rowHeight),
-                                 Qt::AlignRight, QString::number(sums[c - 3], 'f', 2));
-            painter.drawText(columns[2] + 10, top + (perPage + 1) * rowHeight + rowHeight / 2,
-                             QStringLiteral("合    计"));
-        }
-        painter.end();
+        kqbench::PlainPrintPages(
+            path, QStringLiteral("现金日记账"), title, font, kRows, perPage,
+            [](int width) { return QVector<int>{0, 300, 900, 2300, 3100, 3900, width - 100}; },
+            [&f](int r, int c) { return f.doc->m_rows.GetAt(r).at(c); },
+            [](int c) { return c >= 3; },
+            [&f, &sums](kqbench::PlainPage& page, int first, int last) {
+                const QVector<int>& columns = page.columns;
+                for (int r = first; r < last; ++r)
+                    for (int c = 3; c < 6; ++c)
+                        sums[c - 3] += f.doc->m_rows.GetAt(r).at(c).toDouble();
+                for (int c = 3; c < 6; ++c)
+                    page.painter.drawText(QRect(columns[c] + 10, page.footY,
+                                                columns[c + 1] - columns[c] - 20, page.rowHeight),
+                                          Qt::AlignRight, QString::number(sums[c - 3], 'f', 2));
+                page.painter.drawText(columns[2] + 10, page.footY + page.rowHeight / 2,
+                                      QStringLiteral("合    计"));
+            });
     }
 }
 BENCHMARK(BM_PlainPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

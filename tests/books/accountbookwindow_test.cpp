@@ -2,6 +2,7 @@
 // drill-down and through their queries, the layouts, the commands, the
 // carry rows of a printed book and the settings that outlive the window.
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -16,6 +17,8 @@
 #include "forms/kqdocsettings.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzdoc.h"
+#include "platform/print/printers.h"
+#include "platform/print/printersettings.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
 
@@ -127,8 +130,17 @@ TEST_F(AccountBookWindowTest, SettingsPersistAcrossAReopening) {
     EXPECT_EQ(LoadDocSettings(&app.GetParamDB(), kKind, 0).at(SetAccount), "1002-01");
 }
 
-// A printed detail book gets its carry rows for the job only.
+// A printed detail book gets its carry rows for the job only: printed into
+// a PDF file, its rows are the book's own again afterwards.
 TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
+    fw::PdfPrinters printers;
+    fw::PdfPrinters::Printer pdf;
+    pdf.name = QStringLiteral("文件打印机");
+    printers.addPrinter(pdf);
+    printers.setOutputFile(dir.file("book.pdf"));
+    fw::ScopedPrinters scoped{&printers};
+    AppPrinterSettings().Clear();
+
     CZwSanLDoc* doc = Book("1001");
     CZwSanLView* view = ViewOf<CZwSanLView>(doc);
     ASSERT_NE(view, nullptr);
@@ -136,7 +148,11 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     EXPECT_TRUE(view->InsertPageLines());
     view->RemovePageLines();
     EXPECT_EQ(doc->GetRowCount(), rows);
+    view->OnFilePrintDirect();
+    EXPECT_GT(QFileInfo(dir.file("book.pdf")).size(), 0);
+    EXPECT_EQ(doc->GetRowCount(), rows);
     EXPECT_TRUE(view->PageLineRows.isEmpty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
 class BalanceTableWindowTest : public BookWindowTest {
