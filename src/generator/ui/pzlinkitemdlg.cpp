@@ -63,6 +63,7 @@ CPzLinkItemDlg::CPzLinkItemDlg(int items, fw::Database* year, fw::Database* rela
         setControlId(label, row == 0 ? kAccountLabelId : ItemLabelId(row));
         setControlId(edit, row == 0 ? kAccountId : ItemEditId(row));
         setControlId(button, row == 0 ? kBrowseAccountId : ItemBrowseId(row));
+        label->setBuddy(edit);
         m_grid->addWidget(label, row, 0);
         m_grid->addWidget(edit, row, 1);
         m_grid->addWidget(button, row, 2);
