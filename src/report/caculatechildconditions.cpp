@@ -4,6 +4,7 @@
 #include "base/dbfunctions.h"
 #include "base/kqfilenamechecker.h"
 #include "base/smallutil.h"
+#include "platform/db/codepattern.h"
 #include "platform/db/sqltext.h"
 #include "report/caculatechild.h"
 
@@ -19,6 +20,16 @@ QStringList splitParts(const QString& argument) {
     for (int i = 0; i < count; ++i)
         parts << GetField(argument, i, QLatin1Char(';'), QLatin1Char('"'));
     return parts;
+}
+
+// "<column> Like <pattern>". A pattern of code characters alone is written as
+// a literal, which the translator hands to the engine's own LIKE (a bound
+// pattern costs a match of ours on every row); any other pattern, as a code
+// computed by a formula may be, stays bound.
+fw::BoundSql codeLike(const QString& column, const QString& pattern) {
+    if (fw::isCodePattern(pattern))
+        return column + QStringLiteral(" Like ") + fw::codePatternLiteral(pattern);
+    return {column + QStringLiteral(" Like ?"), {pattern}};
 }
 
 // A month as two digits ("%2d" with the blank turned into "0").
@@ -123,13 +134,11 @@ bool CCaculateChild::BuildCodeCondition(const QString& argument, fw::BoundSql& c
         if (!separator.isEmpty()) {
             // The code itself first, then its sub-codes.
             const bool pattern = code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?'));
-            clause = fw::BoundSql(
-                (pattern ? QStringLiteral("Rtrim(%1) Like ? Or ") : QStringLiteral("%1=? Or "))
-                    .arg(column),
-                {code});
+            clause = pattern ? codeLike(QStringLiteral("Rtrim(%1)").arg(column), code)
+                             : fw::BoundSql(QStringLiteral("%1=?").arg(column), {code});
+            clause += QStringLiteral(" Or ");
         }
-        clause +=
-            fw::BoundSql(column + QStringLiteral(" Like ?"), {code + separator + QLatin1Char('*')});
+        clause += codeLike(column, code + separator + QLatin1Char('*'));
         clauses << clause;
     }
     condition = fw::inBrackets(fw::joinBound(clauses, QStringLiteral(" OR ")));

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "platform/db/codepattern.h"
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jetfunctions.h"
 #include "platform/db/jet/jettranslator.h"
@@ -465,6 +466,30 @@ TEST_F(JetTranslator, LikeTakesJetWildcardsAndNothingElse) {
               "5\\|5\\1");
     EXPECT_EQ(column("Select Count(*) From L Where s Not Like '*-*'"), "10");
     EXPECT_EQ(run("Select s From L Where s Like '[a'").error, "LIKE 的模式字符串无效");
+}
+
+// Account-code patterns go into statements as literals, which the engine's
+// own LIKE answers with the answers of the bound form; any text that could
+// end the literal or carry another wildcard is refused.
+TEST_F(JetTranslator, CodePatternsAreLiteralsOnlyOfCodeCharacters) {
+    exec("Create Table K(KNO Char(25))");
+    for (const char* v : {"1001", "1001-01", "1001-01-02", "10011", "1002", "10_1", "10%1"})
+        exec(QStringLiteral("Insert Into K(KNO) Values('%1')").arg(QLatin1String(v)));
+    for (const char* p : {"1001-*", "10?1", "1001", "*-01*", "-*", ""}) {
+        const QString literal = fw::codePatternLiteral(QLatin1String(p));
+        const auto spliced = fw::jet::translate(
+            "Select KNO From K Where KNO Like " + literal + " Order By KNO", m_schema.get(), {});
+        EXPECT_FALSE(spliced.sql.contains("jet_like")) << spliced.sql.toStdString();
+        const auto bound = fw::jet::translate("Select KNO From K Where KNO Like ? Order By KNO",
+                                              m_schema.get(), {});
+        EXPECT_EQ(sql(spliced.sql).rows, sql(bound.sql, {QString::fromLatin1(p)}).rows) << p;
+    }
+    for (const char* p : {"10'01", "10%1", "10_1", "10#1", "[1]001", "1001 ", "1001a", "10\\1",
+                          "1001;1002", "１001"}) {
+        const QString text = QString::fromUtf8(p);
+        EXPECT_FALSE(fw::isCodePattern(text)) << p;
+        EXPECT_THROW(fw::codePatternLiteral(text), fw::DbError) << p;
+    }
 }
 
 TEST_F(JetTranslator, PlusJoinsTextsAndAddsNumbers) {
