@@ -86,9 +86,9 @@ void CKqbbRef::AddValues(const CKqbbRef& other, const QVector<CKqbbPair>& format
         for (int c = 0; c < columns; ++c) {
             const qsizetype from = qsizetype(c) + qsizetype(other.m_nColNum) * r;
             const qsizetype to = qsizetype(c) + qsizetype(m_nColNum) * r;
-            if (from >= other.m_aValues.size() || from >= formats.size() || to >= m_aValues.size())
+            if (from >= other.m_aValues.size() || to >= formats.size() || to >= m_aValues.size())
                 continue;
-            if (formats.at(from).x < 0) continue;  // a text cell
+            if (formats.at(to).x < 0) continue;  // a text cell of this report
             const QString& add = other.m_aValues.at(from);
             const QString& mine = m_aValues.at(to);
             if (!IsNumber(add) || !IsNumber(mine)) continue;

@@ -37,10 +37,10 @@ public:
     bool Open(const QString& name);
 
     // Adds the numbers of another report into this one, cell by cell over the
-    // rows and columns both have: cells of the other report whose number
-    // format marks a number and whose text is a number, times 10^-power, are
-    // added to cells of this record whose text is a number (empty counts as
-    // 0); the sum is written with at most `decimals` decimals.
+    // rows and columns both have: where this report's number format (formats,
+    // per cell of this record) marks a number and both texts are numbers
+    // (empty counts as 0), the other's number times 10^-power is added; the
+    // sum is written with at most `decimals` decimals.
     void AddValues(const CKqbbRef& other, const QVector<CKqbbPair>& formats, int power,
                    int decimals);
 

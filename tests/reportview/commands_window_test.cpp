@@ -21,6 +21,7 @@
 #include "reportview/ui/kqbbformatdlgs.h"
 #include "reportview/ui/kqbbrowcoldlgs.h"
 #include "reportview/ui/kqbbspin.h"
+#include "reportview/ui/kqbbsumdlg.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
 #include "ui/kqcalcdlg.h"
@@ -369,6 +370,75 @@ TEST_F(CommandsWindowTest, CalculationFillsTheSubTableAsOneUndoStep) {
     });
     EXPECT_TRUE(frame->sendCommand(ID_BB_AUDIT));
     EXPECT_EQ(doc->m_undo.size(), 0);
+}
+
+TEST_F(CommandsWindowTest, SummaryAddsTheGeneratedSourcesAndKeepsTheProgram) {
+    ASSERT_NE(open(2, 2), nullptr);
+    const QChar sep(1);
+    // Two sources in the open year file: sub-tables 2007\02 and 2007\03.
+    for (int sub : {2, 3}) {
+        CKqbbData source = doc->m_data;
+        for (int i = 0; i < 4; ++i)
+            source.aText[i] = QStringList({"", "", "", QString::number(1250 * sub + i)}).join(sep);
+        source.SaveDataToDb(1, QStringLiteral("2007\\0%1").arg(sub), false, books.db());
+    }
+    // Cells without a mother-table text, B2 holding 1.
+    for (int i = 0; i < 3; ++i) doc->m_data.aText[i].clear();
+    doc->m_data.aText[3] = QStringList({"", "", "", "1"}).join(sep);
+    // Only an open, numbered sub-table is summarised.
+    EXPECT_FALSE(state(ID_BB_SUMMARISE).enabled());
+    doc->m_bSubTable = true;
+    doc->m_strSubNo = QStringLiteral("2007\\01");
+    ASSERT_TRUE(state(ID_BB_SUMMARISE).enabled());
+
+    const QString program = QStringLiteral("开始\n  母表号 1  子表号 2007\\0[23]\n结束");
+    ui.onModal<CKqbbSumDlg>([&](CKqbbSumDlg& dlg) {
+        auto* text = dlg.findChild<QPlainTextEdit*>();
+        EXPECT_TRUE(text->toPlainText().contains("  文件 zwd //"));  // the default
+        EXPECT_EQ(dlg.TargetName(), "\\2007\\01");
+        text->setPlainText(program);
+        // Reduced ten times, no decimals, the target not cleared.
+        const auto spins = dlg.findChildren<CKqbbSpin*>();
+        spins.at(0)->Step(1);
+        for (int i = 0; i < 3; ++i) spins.at(1)->Step(-1);
+        dlg.findChild<QCheckBox*>()->setChecked(false);
+        dlg.press(CKqbbSumDlg::IDC_GENERATE);
+        EXPECT_EQ(dlg.Mode(), 1);
+        EXPECT_EQ(text->toPlainText().count("\n"), 2);
+        dlg.pressOk();
+        return true;
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_SUMMARISE));
+    // (2500 + 3750) / 10 into A1; B2 held 1: 1 + 250.3 + 375.3, each sum
+    // without decimals.
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "625");
+    EXPECT_EQ(doc->GetCellText(1, 1, 3), "626");
+    EXPECT_EQ(doc->m_nEditMode, CKqbbDocState::SubTableValue);
+    ASSERT_EQ(doc->m_undo.size(), 1);
+    EXPECT_EQ(doc->m_undo.last().nKind, CKqbbUndo::Block);
+    const QString stored = doc->m_data.sSumScript;
+    EXPECT_EQ(stored, QString("100") + QChar(0x1B) + program);
+    EXPECT_TRUE(frame->sendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "");
+
+    // Reopened, the dialog shows the program and settings as confirmed; a
+    // changed program is kept on Cancel only when the question is answered
+    // Yes.
+    for (const fw::MsgAnswer answer : {fw::MsgAnswer::No, fw::MsgAnswer::Yes}) {
+        ui.onModal<CKqbbSumDlg>([&](CKqbbSumDlg& dlg) {
+            EXPECT_EQ(dlg.findChild<QPlainTextEdit*>()->toPlainText(), program);
+            EXPECT_EQ(dlg.Settings().reduction, 1);
+            EXPECT_EQ(dlg.Settings().decimals, 0);
+            EXPECT_FALSE(dlg.Settings().clear);
+            dlg.findChild<QPlainTextEdit*>()->setPlainText(program + "\n// 改");
+            ui.answerNext(answer);
+            dlg.pressCancel();
+            return true;
+        });
+        EXPECT_TRUE(frame->sendCommand(ID_BB_SUMMARISE));
+        EXPECT_EQ(ui.messageTexts().last(), "汇总程序被改变，认可吗？");
+    }
+    EXPECT_TRUE(doc->m_data.sSumScript.endsWith("// 改"));
 }
 
 }  // namespace

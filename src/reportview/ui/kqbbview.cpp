@@ -92,6 +92,8 @@ const fw::CommandTable* CKqbbView::commandTable() const {
             .on(res::ID_BB_CALCULATE, &CKqbbView::OnCalculate)
             .on(res::ID_BB_AUDIT, &CKqbbView::OnAudit)
             .updateRange(res::ID_BB_CALCULATE, res::ID_BB_AUDIT, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_BB_SUMMARISE, &CKqbbView::OnSummarise)
+            .update(res::ID_BB_SUMMARISE, &CKqbbView::OnUpdateCommand)
             .on(res::ID_KQ_VARIABLES, &CKqbbView::OnVariables)
             .update(res::ID_KQ_VARIABLES, &CKqbbView::OnUpdateCommand)
             .on(res::ID_KQ_CALCULATOR, &CKqbbView::OnCalculator)

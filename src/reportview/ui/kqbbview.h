@@ -182,10 +182,10 @@ private:
     void OnSummarise();
     void OnVariables();
     void OnCalculator();
-    // The results of a calculation or an audit: the sub-table texts (the
-    // mother texts without a sub-table) and the formulas of one layer, as
-    // one undo step of the kind given.
-    void ApplyFilling(const QStringList* values, const QStringList& formulas, int formulaPart,
+    // The results of a calculation, an audit or a summary: the sub-table
+    // texts (the mother texts without a sub-table) and the formulas of one
+    // layer, either when given, as one undo step of the kind given.
+    void ApplyFilling(const QStringList* values, const QStringList* formulas, int formulaPart,
                       int kind);
 
 protected:

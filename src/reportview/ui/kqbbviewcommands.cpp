@@ -17,6 +17,7 @@
 #include "reportview/ui/kqbbcalcdlg.h"
 #include "reportview/ui/kqbbformatdlgs.h"
 #include "reportview/ui/kqbbrowcoldlgs.h"
+#include "reportview/ui/kqbbsumdlg.h"
 #include "reportview/ui/kqbbview.h"
 #include "res/menus.h"
 #include "shell/operatorhost.h"
@@ -202,7 +203,7 @@ void CKqbbView::OnCalculate() {
     CKqbbUndo(*doc).CloseTypingRecord();
     CKqbbCalcDlg dialog(*doc, CKqbbCalcRun::Calculation, reportName(*doc, true), this);
     if (dialog.DoModal() != fw::IDOK) return;
-    ApplyFilling(&dialog.Run().Values(), dialog.Run().Formulas(), CKqbbDocState::FetchFormula,
+    ApplyFilling(&dialog.Run().Values(), &dialog.Run().Formulas(), CKqbbDocState::FetchFormula,
                  CKqbbUndo::Calculation);
 }
 
@@ -212,16 +213,25 @@ void CKqbbView::OnAudit() {
     CKqbbUndo(*doc).CloseTypingRecord();
     CKqbbCalcDlg dialog(*doc, CKqbbCalcRun::Audit, reportName(*doc, false), this);
     if (dialog.DoModal() != fw::IDOK) return;
-    ApplyFilling(nullptr, dialog.Run().Formulas(), CKqbbDocState::AuditFormula, CKqbbUndo::Audit);
+    ApplyFilling(nullptr, &dialog.Run().Formulas(), CKqbbDocState::AuditFormula, CKqbbUndo::Audit);
 }
 
-void CKqbbView::ApplyFilling(const QStringList* values, const QStringList& formulas,
+void CKqbbView::OnSummarise() {
+    CKqbbDoc* doc = GetDocument();
+    if (!doc || !Commands().Query(res::ID_BB_SUMMARISE).enabled) return;
+    CKqbbUndo(*doc).CloseTypingRecord();
+    CKqbbSumDlg dialog(*doc, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    ApplyFilling(&dialog.Values(), nullptr, 0, CKqbbUndo::Block);
+}
+
+void CKqbbView::ApplyFilling(const QStringList* values, const QStringList* formulas,
                              int formulaPart, int kind) {
     CKqbbDoc* doc = GetDocument();
     const CKqbbData before = doc->m_data;
     doc->m_nEditMode = doc->m_bSubTable ? CKqbbDocState::SubTableValue : CKqbbDocState::MotherText;
     if (values) doc->SetAllText(*values, doc->m_nEditMode);
-    doc->SetAllText(formulas, formulaPart);
+    if (formulas) doc->SetAllText(*formulas, formulaPart);
     RedrawAllPanes(false);
     CKqbbRect block;
     const QString text = doc->m_data.GetChangedRange(before, block);

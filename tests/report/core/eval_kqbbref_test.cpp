@@ -200,11 +200,15 @@ TEST(KqbbRefTest, AddValuesSumsNumberCells) {
     CKqbbRef total, part;
     total.Set("total", 2, 3, {"", "1.5", "text", "10", "x", "5"});
     part.Set("part", 3, 2, {"1234", "500", "7", "8", "9", "9"});
-    // Only the cells both reports have: rows 0-1, columns 0-1. The part's
-    // cell (1, 1) is a text cell by its number format.
-    const QVector<CKqbbPair> formats = {{2, 2}, {0, 2}, {2, 2}, {-1, 0}, {2, 2}, {2, 2}};
+    // Only the cells both reports have: rows 0-1, columns 0-1. The total's
+    // cell (0, 1) is a text cell by its number format, which decides also
+    // where the two reports have other widths.
+    QVector<CKqbbPair> formats = {{2, 2}, {0, 2}, {2, 2}, {-1, 0}, {2, 2}, {2, 2}};
     total.AddValues(part, formats, 3, 2);
-    EXPECT_EQ(total.m_aValues, QStringList({"1.23", "2", "text", "10.01", "x", "5"}));
+    EXPECT_EQ(total.m_aValues, QStringList({"1.23", "2", "text", "10", "x", "5"}));
+    formats[3] = {2, 2};
+    total.AddValues(part, formats, 0, 2);
+    EXPECT_EQ(total.m_aValues, QStringList({"1235.23", "502", "text", "17", "x", "5"}));
 
     CKqbbRef zero;
     zero.Set("zero", 1, 1, {"0.001"});
