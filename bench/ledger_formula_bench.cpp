@@ -3,8 +3,8 @@
 // a year data file of 1,000,000 voucher lines: answered from the accounts'
 // grouped lines, with the groups read before, right after a voucher save, a
 // review or a cancelled review through the voucher store, and right after a
-// change the groups were not told about; and the plain query per formula as
-// the reference.
+// change the groups were not told about; the same sheet calculated as the
+// report window does it; and the plain query per formula as the reference.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -15,6 +15,9 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
+#include "report/kqbbdocstate.h"
+#include "reportview/kqbbcalcrun.h"
+#include "reportview/kqbbundo.h"
 #include "shell/ui/kqapp.h"
 
 namespace {
@@ -223,6 +226,45 @@ BENCHMARK(BM_LedgerVoucherSaveAndReview)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(50);
+
+// The same sheet calculated as the report window's F5 does it: a calculation
+// run over the whole sheet (labels and passes on, every result written
+// with its cell's decimals), then the values stored into the sub-table and
+// the change kept as one undo step.
+void BM_LedgerSheetCalculationRun(benchmark::State& state) {
+    Sheet& s = sheet();
+    CLedgerFunctions::SetFastPath(true);
+    CKqbbDocState doc;
+    const int columns = 4;
+    doc.m_data.Resize(int(s.formulas.size()) / columns, columns);
+    for (int i = 0; i < s.formulas.size(); ++i)
+        doc.m_data.aText[i] = QStringLiteral("\x01") + s.formulas[i] + QStringLiteral("\x01\x01");
+    doc.m_bSubTable = true;
+    s.book.ledger->GetDefaultVariables(doc.m_data.aVar);
+    int failures = 0;
+    for (auto _ : state) {
+        CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产负债表"));
+        run.Prepare();
+        run.RunToEnd(false);
+        if (run.m_strHint != QStringLiteral("正确!")) ++failures;
+        const CKqbbData before = doc.m_data;
+        doc.SetAllText(run.Values(), CKqbbDocState::SubTableValue);
+        CKqbbRect block;
+        const QString text = doc.m_data.GetChangedRange(before, block);
+        if (!text.isEmpty())
+            CKqbbUndo(doc).PushUndo({0, block.left, block.top, 0, CKqbbUndo::Calculation, text},
+                                    false, true, true);
+        // The next round starts from empty values again.
+        state.PauseTiming();
+        QStringList empty;
+        for (int i = 0; i < s.formulas.size(); ++i) empty << QString();
+        doc.SetAllText(empty, CKqbbDocState::SubTableValue);
+        doc.m_undo.clear();
+        state.ResumeTiming();
+    }
+    Finish(state, int(s.formulas.size()), failures);
+}
+BENCHMARK(BM_LedgerSheetCalculationRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: every formula queries the data file; a sample of the sheet
 // (two accounts, eight formulas), whose answers must equal the fast ones.
