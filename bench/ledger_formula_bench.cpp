@@ -241,6 +241,8 @@ void BM_LedgerSheetCalculationRun(benchmark::State& state) {
         doc.m_data.aText[i] = QStringLiteral("\x01") + s.formulas[i] + QStringLiteral("\x01\x01");
     doc.m_bSubTable = true;
     s.book.ledger->GetDefaultVariables(doc.m_data.aVar);
+    // The accounts' groups are read before, as for the evaluator alone.
+    s.Recalculate(s.formulas.mid(0, 4));
     int failures = 0;
     for (auto _ : state) {
         CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产负债表"));
