@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QString>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "platform/sys/interaction.h"
 #include "platform/ui/dialog.h"
@@ -74,6 +77,7 @@ public:
         if (!dialog.hasEnded()) {
             dialog.show();
             dialog.activateWindow();
+            ExpectMnemonicsHaveBuddies(dialog);
             for (qsizetype i = m_modalHandlers.size() - 1; i >= 0; --i) {
                 // A copy: the callback may register further handlers.
                 const auto handler = m_modalHandlers[i];
@@ -114,6 +118,25 @@ public:
     }
 
 private:
+    // A label's "&" shows as a literal character unless the label has a
+    // control to move to: fw::mnemonicLabel gives it one or drops the mark.
+    static void ExpectMnemonicsHaveBuddies(const fw::Dialog& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy() || label->textFormat() == Qt::RichText) continue;
+            const QString text = label->text();
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text.at(i) != QLatin1Char('&')) continue;
+                if (text.at(i + 1) == QLatin1Char('&')) {
+                    ++i;
+                    continue;
+                }
+                ADD_FAILURE() << dialog.metaObject()->className() << ": the label \""
+                              << text.toStdString() << "\" shows its \"&\"";
+                break;
+            }
+        }
+    }
+
     QList<std::function<bool(fw::Dialog&)>> m_modalHandlers;
     QList<ModalRun> m_modals;
     std::function<bool(QColor&)> m_color;

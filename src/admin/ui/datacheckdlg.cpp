@@ -12,6 +12,7 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/dialog.h"
 #include "report/ui/kqvartabledlg.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
@@ -282,11 +283,11 @@ CDataCheckSubjectDlg::CDataCheckSubjectDlg(CDataCheck& check, bool adding, int n
       m_title(new CKqEdit(this)),
       m_formula(new CKqEdit(this)) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&H.序号："), this), 0, 0);
+    layout->addWidget(fw::mnemonicLabel(QStringLiteral("&H.序号："), m_number, this), 0, 0);
     layout->addWidget(m_number, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&H.主题："), this), 1, 0);
+    layout->addWidget(fw::mnemonicLabel(QStringLiteral("&H.主题："), m_title, this), 1, 0);
     layout->addWidget(m_title, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&H.公式："), this), 2, 0);
+    layout->addWidget(fw::mnemonicLabel(QStringLiteral("&H.公式："), m_formula, this), 2, 0);
     layout->addWidget(m_formula, 2, 1);
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons, 3, 0, 1, 2);

@@ -14,6 +14,7 @@
 #include "base/smallutil.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/dialog.h"
 #include "res/commandids.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
@@ -144,9 +145,9 @@ CKqPrintSetDlg::CKqPrintSetDlg(fw::Database* db, CSpecialPrintItems items, QWidg
     setWindowTitle(QStringLiteral("特殊打印设置"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("&L.打印项目："), this));
+    top->addWidget(fw::mnemonicLabel(QStringLiteral("&L.打印项目："), m_itemBox, this));
     top->addWidget(m_itemBox, 1);
-    top->addWidget(new QLabel(QStringLiteral("&P.纸张尺寸："), this));
+    top->addWidget(fw::mnemonicLabel(QStringLiteral("&P.纸张尺寸："), m_paperBox, this));
     top->addWidget(m_paperBox, 1);
     top->addWidget(m_paperButton);
     top->addWidget(m_cancelPaper);

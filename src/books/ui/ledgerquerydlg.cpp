@@ -13,6 +13,7 @@
 #include "ledger/ui/accountdirdlg.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/dialog.h"
 #include "shell/kqenvironment.h"
 #include "shell/operatorhost.h"
 #include "shell/yearfileheader.h"
@@ -51,8 +52,9 @@ CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, un
 
     auto* dates = new QGridLayout;
     const auto dateRow = [&](int row, const QString& caption, int first) {
-        dates->addWidget(new QLabel(caption, this), row, 0);
-        dates->addWidget(Edit(first, 4), row, 1);
+        QLineEdit* year = Edit(first, 4);
+        dates->addWidget(fw::mnemonicLabel(caption, year, this), row, 0);
+        dates->addWidget(year, row, 1);
         dates->addWidget(new QLabel(QStringLiteral("年"), this), row, 2);
         dates->addWidget(Edit(first + 1, 2), row, 3);
         dates->addWidget(new QLabel(QStringLiteral("月"), this), row, 4);
@@ -61,7 +63,7 @@ CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, un
     };
     dateRow(0, QStringLiteral("&F.起始时间："), kStartYearId);
     dateRow(1, QStringLiteral("&T.终止时间："), kEndYearId);
-    dates->addWidget(new QLabel(QStringLiteral("&K.科目代码："), this), 2, 0);
+    dates->addWidget(fw::mnemonicLabel(QStringLiteral("&K.科目代码："), m_account, this), 2, 0);
     m_account->SetInputMode(QStringLiteral("CLASSNOSTRING"), 25);
     m_account->setMaxLength(25);
     setControlId(m_account, kAccountId);
