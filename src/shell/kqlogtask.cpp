@@ -1,4 +1,5 @@
 #include "shell/kqlogtask.h"
+#include "shell/kqlogreads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,7 +136,8 @@ const QVector<CKqTableDef>& CKqLogTask::Tables() {
         {QStringLiteral("KqLog"),
          {C::Long("nTask"), C::Char("sOp", kOperatorBytes), C::Char("sT", 14), C::Long("nTaskID"),
           C::Char("sNote", 240)},
-         {}},
+         // The viewer reads a work period's entries, by category.
+         {{QStringLiteral("KqLog_Task"), {QStringLiteral("nTask"), QStringLiteral("nTaskID")}}}},
         {QStringLiteral("KqLogOp"), {C::Char("sOp", kOperatorBytes)}, {}},
     };
     return tables;
@@ -173,8 +175,18 @@ bool CKqLogTask::OpenLogDatabase() {
     // may still hold the log of earlier work: it is kept and the failure shown.
     try {
         db.open(path);
-        // An empty database, left by a creation that broke off, gets its tables.
-        if (db.tableDefs().isEmpty()) CreateLogTables(&db);
+        // An empty database, left by a creation that broke off, gets its tables;
+        // a log of an earlier version gets the index the viewer reads by.
+        if (db.tableDefs().isEmpty()) {
+            CreateLogTables(&db);
+        } else {
+            try {
+                for (const CKqTableDef& table : Tables())
+                    if (!table.indexes.isEmpty()) EnsureIndexes(&db, table);
+            } catch (const fw::DbError&) {
+                // The index only speeds the viewer up; the log works without it.
+            }
+        }
     } catch (const fw::DbError& e) {
         db.close();
         ReportFailure(path, e.text());
@@ -289,6 +301,11 @@ bool CKqLogTask::ReadTask(int task, CKqLogTask& out, fw::Database* db) {
 }
 
 int CKqLogTask::ListTasks(const QString& condition, CKqLogTaskArray& tasks, fw::Database* db) {
+    return ListLogTasks(condition, {}, tasks, db);
+}
+
+int ListLogTasks(const QString& condition, const fw::SqlParams& params, CKqLogTaskArray& tasks,
+                 fw::Database* db) {
     tasks.clear();
     QString sql = QStringLiteral(
         "SELECT RTrim(sT1),RTrim(sT2),RTrim(sComputer),\t\tRTrim(sUser),nThreadID,nTask From "
@@ -296,7 +313,7 @@ int CKqLogTask::ListTasks(const QString& condition, CKqLogTaskArray& tasks, fw::
     if (!condition.isEmpty()) sql += QStringLiteral(" Where ") + condition;
     sql += QStringLiteral(" Order By nTask");
     fw::Recordset rs(*db);
-    for (rs.open(sql); !rs.isEOF(); rs.moveNext()) {
+    for (rs.open(sql, params); !rs.isEOF(); rs.moveNext()) {
         CKqLogTask task;
         task.sT1 = rs.getText(0);
         task.sT2 = rs.getText(1);
@@ -340,6 +357,18 @@ int CKqLogTask::FindTasks(const QString& condition, QString& result, fw::Databas
     return count;
 }
 
+bool HasLogEntries(int task, const QString& condition, const fw::SqlParams& params,
+                   fw::Database* db) {
+    if (condition.isEmpty()) return true;
+    fw::SqlParams values{task};
+    values += params;
+    fw::Recordset rs(*db);
+    rs.open(QStringLiteral("SELECT nTask From KqLog Where nTask=? And (") + condition +
+                QStringLiteral(")"),
+            values);
+    return !rs.isEOF();
+}
+
 int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
     rows.clear();
     QHash<int, QString> names;
@@ -363,6 +392,9 @@ int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
 }
 
 void CKqLogTask::DeleteTask(int task, fw::Database* db) {
+    // The period goes with its entries or not at all.
+    fw::Transaction transaction(*db);
     db->execute(QStringLiteral("Delete From KqTask Where nTask=?"), {task}, fw::dbFailOnError);
     db->execute(QStringLiteral("Delete From KqLog Where nTask=?"), {task}, fw::dbFailOnError);
+    transaction.commit();
 }
