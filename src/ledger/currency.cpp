@@ -1,15 +1,11 @@
 #include "ledger/currency.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 #include "base/dbfunctions.h"
-#include "base/iniread.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
+#include "ledger/interfacefile.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/gbk.h"
@@ -219,63 +215,48 @@ QStringList PasteCurrencies(const QStringList& codes, const QString& sourceFile,
 QString ExportCurrencyText(fw::Database* db, const QString& folder) {
     CCodeNameExtraArray currencies;
     LoadCurrencyList(currencies, db);
-    QString text;
+    CInterfaceWriter file(folder, kFileName);
+    const QString failure = file.Open();
+    if (!failure.isEmpty()) return failure;
     for (const CCodeNameExtra& c : std::as_const(currencies))
-        text += c.code + QLatin1Char('\t') + c.name + QStringLiteral("\t0\r\n");
-    QSaveFile file(QDir(folder).filePath(kFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(fw::gbk::encode(text)) < 0 || !file.commit())
-        return QStringLiteral("不能写文件%1：%2").arg(file.fileName(), file.errorString());
-    return QString();
+        file.Write(c.code + QLatin1Char('\t') + c.name + QStringLiteral("\t0\r\n"));
+    return file.Commit();
 }
 
 QString ImportCurrencyText(const QString& descriptor, fw::Database* db, const QString& folder) {
-    const QString section = ReadIniSection(descriptor, QStringLiteral("货币"));
-    if (section.isEmpty()) return QString();
-    const QString name = ReadIniKey(section, QStringLiteral("文件名")).trimmed();
-    if (name.isEmpty()) return QString();
-    // The file lies in the chosen folder; a name that leads elsewhere is refused.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String("..") || name == QLatin1String("."))
-        return QStringLiteral("货币文件名不能带路径：") + name;
-    const QFileInfo info(QDir(folder).filePath(name));
-    if (!info.exists() || info.isDir()) return QString();
-
-    const int fields = ReadIniKey(section, QStringLiteral("字段数")).left(3).trimmed().toInt();
-    if (fields <= 0) return QString();
-    int codeColumn = -1, nameColumn = -1, homeColumn = -1;
-    for (int i = 0; i < fields; ++i) {
-        const QStringList parts = ReadIniKey(section, QStringLiteral("字段"), i).split(u',');
-        const int column = parts.value(1).left(3).trimmed().toInt();
-        if (column < 0 || column >= fields || parts.value(1).trimmed().isEmpty()) continue;
-        const QString caption = parts.value(0).trimmed();
-        if (caption == QStringLiteral("货币代码")) codeColumn = column;
-        if (caption == QStringLiteral("货币名称")) nameColumn = column;
-        if (caption == QStringLiteral("是否本位币")) homeColumn = column;
-    }
+    CInterfaceFile file;
+    const CInterfaceFile::Status status = file.Open(descriptor, QStringLiteral("货币"), folder);
+    if (status != CInterfaceFile::Ready) return file.Refusal();
+    const int codeColumn = file.Column(QStringLiteral("货币代码"));
+    const int nameColumn = file.Column(QStringLiteral("货币名称"));
+    const int homeColumn = file.Column(QStringLiteral("是否本位币"));
     if (codeColumn < 0) return QString();
-
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("不能读文件") + info.filePath();
-    const QString text = fw::gbk::decodeFileText(file.readAll());
+    if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
     // Every line is checked before anything is stored.
     CCodeNameExtraArray currencies;
-    const QStringList lines = text.split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        const QString where = kFileName + QStringLiteral("第%1行").arg(i + 1);
-        const QStringList values = line.split(u'\t');
-        if (values.size() != fields)
-            return where + QStringLiteral("应有%1个字段，未引入任何货币！").arg(fields);
-        if (homeColumn >= 0 && fw::leadingNumber(values.at(homeColumn).trimmed()) != 0) continue;
-        const QString code = CurrencyCodeText(values.at(codeColumn).trimmed().left(4));
-        if (code.isEmpty())
-            return where + QStringLiteral("的货币代码不是1到9999的数，未引入任何货币！");
-        const QString currencyName =
-            nameColumn >= 0 ? fw::gbk::leftBytes(values.at(nameColumn), 10) : QString();
-        currencies.append({code, currencyName, QString()});
-    }
+    QString refusal;
+    file.ForEachRow(
+        [&](int line, const QStringList& values) {
+            const QString where = file.Where(line);
+            if (values.size() != file.FieldCount()) {
+                refusal =
+                    where + QStringLiteral("应有%1个字段，未引入任何货币！").arg(file.FieldCount());
+                return false;
+            }
+            if (homeColumn >= 0 && fw::leadingNumber(values.at(homeColumn).trimmed()) != 0)
+                return true;
+            const QString code = CurrencyCodeText(values.at(codeColumn).trimmed().left(4));
+            if (code.isEmpty()) {
+                refusal = where + QStringLiteral("的货币代码不是1到9999的数，未引入任何货币！");
+                return false;
+            }
+            currencies.append(
+                {code, nameColumn >= 0 ? fw::gbk::leftBytes(values.at(nameColumn), 10) : QString(),
+                 QString()});
+            return true;
+        },
+        true);
+    if (!refusal.isEmpty()) return refusal;
     fw::Transaction transaction(*db);
     for (const CCodeNameExtra& currency : std::as_const(currencies)) InsertCurrency(currency, db);
     transaction.commit();

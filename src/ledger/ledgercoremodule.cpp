@@ -1,9 +1,13 @@
 #include "ledger/ledgercoremodule.h"
 
+#include <QDir>
+
 #include "base/kqdbset.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
+#include "ledger/ledgertext.h"
+#include "ledger/yearcarry.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqprintformat.h"
@@ -198,6 +202,38 @@ void LedgerModuleAnswers::ChangeOpeningPeriodOf(fw::Database* db, int dateNo,
                         OpeningLineCondition(),
                     {newDate});
     transaction.commit();
+}
+
+QString LedgerModuleAnswers::WriteExportDescriptor() {
+    fw::Database* db = GetCurDatabase();
+    return db && db->isOpen() ? CLedgerText::WriteExportDescriptor(db) : QString();
+}
+
+void LedgerModuleAnswers::ExportText() {
+    // The export command names every file that was not written.
+    fw::Database* db = GetCurDatabase();
+    if (db && db->isOpen()) CLedgerText::ExportText(db, QDir::currentPath());
+}
+
+void LedgerModuleAnswers::ImportText(const QString& descriptor) {
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    const QString refusal = CLedgerText::ImportText(descriptor, db, QDir::currentPath());
+    if (!refusal.isEmpty()) fw::messageBox(refusal, QString(), fw::MsgIcon::Error);
+}
+
+void LedgerModuleAnswers::GetTransferTables(QVector<int>& numbers, QStringList& captions,
+                                            QStringList& tables) {
+    CYearCarry::GetTransferTables(numbers, captions, tables);
+}
+
+void LedgerModuleAnswers::TransferTable(int hundreds, int rest, fw::Database* source,
+                                        fw::Database* target,
+                                        const std::function<void(const QString&)>& progress) {
+    const QStringList skipped = CYearCarry::TransferTable(hundreds, rest, source, target, progress);
+    if (!skipped.isEmpty())
+        fw::messageBox(QStringLiteral("以下科目的余额未结转：\n") + skipped.join(u'\n'), QString(),
+                       fw::MsgIcon::Warning);
 }
 
 int LedgerModuleAnswers::CallFormulaFunction(CCaculate* caller, const QString& name,

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "base/kqdatatype.h"
 #include "ledger/ledgermodule.h"
@@ -50,6 +51,18 @@ struct LedgerModuleAnswers {
     // A new start of the year (date 1) becomes the date of the opening lines
     // of P0 and PM.
     static void ChangeOpeningPeriodOf(fw::Database* db, int dateNo, const QString& newDate);
+
+    // The standard interface text of the open year data file, in the
+    // current folder (CLedgerText); the import shows its refusal.
+    static QString WriteExportDescriptor();
+    static void ExportText();
+    static void ImportText(const QString& descriptor);
+    // The year-end transfer's items and their carry (CYearCarry); the
+    // accounts whose balances were not carried are shown with the reason.
+    static void GetTransferTables(QVector<int>& numbers, QStringList& captions,
+                                  QStringList& tables);
+    static void TransferTable(int hundreds, int rest, fw::Database* source, fw::Database* target,
+                              const std::function<void(const QString&)>& progress);
 
     // The ledger's data-fetch functions of report formulas (CLedgerFunctions).
     static int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
@@ -100,6 +113,22 @@ public:
     }
     static void ChangeOpeningPeriodOf(fw::Database* db, int dateNo, const QString& newDate) {
         LedgerModuleAnswers::ChangeOpeningPeriodOf(db, dateNo, newDate);
+    }
+    QString WriteExportDescriptor() override {
+        return LedgerModuleAnswers::WriteExportDescriptor();
+    }
+    void ExportText() override { LedgerModuleAnswers::ExportText(); }
+    void ImportText(const QString& descriptor) override {
+        LedgerModuleAnswers::ImportText(descriptor);
+    }
+    void GetTransferTables(QVector<int>& numbers, QStringList& captions,
+                           QStringList& tables) override {
+        LedgerModuleAnswers::GetTransferTables(numbers, captions, tables);
+    }
+    // Without windows the carry shows no progress.
+    void TransferTable(int hundreds, int rest, fw::Database* source, fw::Database* target,
+                       QWidget* /*progress*/) override {
+        LedgerModuleAnswers::TransferTable(hundreds, rest, source, target, {});
     }
     int CallFormulaFunction(CCaculate* caller, const QString& name, const QString& arguments,
                             QString& value, int& type) override {

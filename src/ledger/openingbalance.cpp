@@ -41,9 +41,11 @@ bool NoAuxiliary(const QString& kind) {
     return kind.isEmpty() || kind == QLatin1String("0");
 }
 
+}  // namespace
+
 // The first day of accounting month 1 as stored, empty when it is no
 // eight-character date.
-QString FirstDayOfYear(fw::Database* db) {
+QString OpeningLineDate(fw::Database* db) {
     CKqPeriodList calendar;
     LoadCalendar(calendar, db);
     for (const CKqPeriod& period : std::as_const(calendar))
@@ -52,10 +54,21 @@ QString FirstDayOfYear(fw::Database* db) {
     return {};
 }
 
-}  // namespace
-
 QString COpeningBalance::LineTable() const {
     return CZwSubt(m_nBook).LineTable();
+}
+
+void COpeningBalance::ReplaceLines(const QString& code, const COpeningLine* line,
+                                   fw::Database* db) const {
+    db->execute(
+        QStringLiteral("Delete From %1 Where RTrim(KNO)=? And %2").arg(LineTable(), kOpeningLine),
+        {code});
+    if (!line) return;
+    db->execute(QStringLiteral("Insert Into %1 (T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                               "Values (?,?,0,?,?,?,?,?,'4','01',?,'0','0')")
+                    .arg(LineTable()),
+                {line->date, line->number, line->summary, code, line->direction, line->amount,
+                 line->quantity, line->operatorNo});
 }
 
 QString COpeningBalance::Summary(bool previousYearExists) {
@@ -137,7 +150,7 @@ void COpeningBalance::ReadForAccounts(const QString& parent, const CKqDataArray&
 
 int COpeningBalance::Write(const QString& code, int direction, double quantity, double amount,
                            fw::Database* db) {
-    const QString date = FirstDayOfYear(db);
+    const QString date = OpeningLineDate(db);
     if (date.isEmpty()) return 0;
     QString operatorNo;
     bool previousYear = false;
@@ -146,21 +159,17 @@ int COpeningBalance::Write(const QString& code, int direction, double quantity, 
         operatorNo = env.GetOperatorNo();
         previousYear = !env.GetYearFilePath(true).isEmpty();
     }
-    const QString table = LineTable();
-    const QString remove =
-        QStringLiteral("Delete From %1 Where RTrim(KNO)=? And %2").arg(table, kOpeningLine);
-    fw::Transaction transaction(*db);
-    db->execute(remove, {code});
     const QString parent = CKqData::ParentCode(code);
-    if (!parent.isEmpty()) db->execute(remove, {parent});
-    if (std::fabs(quantity) + std::fabs(amount) > 0.0001) {
-        db->execute(
-            QStringLiteral("Insert Into %1 (T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                           "Values (?,'    ',0,?,?,?,?,?,'4','01',?,'0','0')")
-                .arg(table),
-            {date, Summary(previousYear), code, direction >= 0 ? 1 : -1,
-             std::round(amount * 100) / 100, std::round(quantity * 10000) / 10000, operatorNo});
-    }
+    fw::Transaction transaction(*db);
+    if (!parent.isEmpty()) ReplaceLines(parent, nullptr, db);
+    COpeningLine line{date,
+                      QStringLiteral("    "),
+                      Summary(previousYear),
+                      operatorNo,
+                      direction >= 0 ? 1 : -1,
+                      std::round(amount * 100) / 100,
+                      std::round(quantity * 10000) / 10000};
+    ReplaceLines(code, std::fabs(quantity) + std::fabs(amount) > 0.0001 ? &line : nullptr, db);
     transaction.commit();
     return 1;
 }

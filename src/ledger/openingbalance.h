@@ -9,6 +9,19 @@ namespace fw {
 class Database;
 }
 
+// One opening line as a writer of opening balances stores it: the entry
+// writes its number CER as four blanks, the year carry and the text import
+// leave it empty.
+struct COpeningLine {
+    QString date;         // T, the first day of accounting month 1
+    QString number;       // CER
+    QString summary;      // MRY
+    QString operatorNo;   // OPNO
+    int direction = 1;    // F
+    double amount = 0;    // MY, rounded by the writer
+    double quantity = 0;  // NU
+};
+
 // The opening balance of one account: the signed amount (debit positive)
 // and quantity or foreign amount of its opening lines, the lines of the
 // book's line table (P0, or PX of the second book) that belong to no
@@ -49,6 +62,15 @@ public:
     // operator and its summary says whether last year's file exists.
     int Write(const QString& code, int direction, double quantity, double amount, fw::Database* db);
 
+    // Replaces the account's opening lines by the given line, or removes
+    // them when line is null. No transaction of its own: writers that
+    // replace many accounts run them in theirs.
+    void ReplaceLines(const QString& code, const COpeningLine* line, fw::Database* db) const;
+
     // The summary of a written line.
     static QString Summary(bool previousYearExists);
 };
+
+// The first day of accounting month 1 as the calendar stores it; empty when
+// it is no eight-character date. Throws fw::DbError.
+QString OpeningLineDate(fw::Database* db);

@@ -65,6 +65,20 @@ public:
     // Element i of the array becomes a copy of this record with code i.
     void FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const;
 
+    // The chart as the standard interface text's 会计科目.txt in the folder:
+    // per account its code without separators (each level zero-padded to
+    // the widest code of its level), level, name, kind, direction, unit and
+    // currency. An empty text, or why the file could not be written.
+    static QString ExportText(fw::Database* db, const QString& folder);
+    // Adds the accounts of the descriptor's section "科目" from its file in
+    // the folder. A code the chart (or an earlier line) already holds, a
+    // code or unit that does not fit or an account the chart refuses
+    // refuses the whole file with a message naming the line; nothing is
+    // added then. A line with another number of fields than 字段数 is
+    // skipped. Currency marks that name no currency of WBT are removed
+    // afterwards. An empty text, or the refusal. Throws fw::DbError.
+    static QString ImportText(const QString& descriptor, fw::Database* db, const QString& folder);
+
     bool IsMainBook() const { return m_nBook == 1; }
     QString LineTable() const;
     QString ChartTable() const;
@@ -81,5 +95,13 @@ int ReadAccountCodeStructure(const QString& descriptor, QVector<int>& digits);
 // "10010102" with counts 4,2,2 becomes "1001-1-2": each level's digits read
 // as a number without leading zeros; text beyond the last level is dropped.
 QString FormatAccountCodeByStructure(const QString& code, const QVector<int>& digits);
+// The code of an account in the standard interface text: each level read
+// as a number and written with leading zeros to its level's width, the
+// levels joined without separators.
+QString ExportAccountCode(const QString& code, const QVector<int>& widths);
+// The kind (资产, 负债, 共同, 权益, 成本 or 损益) that the first digit of a
+// code gives in the chart's layout: a chart with top-level accounts of 6
+// keeps 共同 in 3 and 损益 in 6, an older chart 权益 in 3 and 损益 in 5.
+QString AccountKind(const QString& code, bool sixClassChart);
 // The name of a currency of WBT; empty when there is none of that code.
 QString GetCurrencyName(const QString& currency, fw::Database* db);

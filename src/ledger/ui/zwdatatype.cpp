@@ -1,6 +1,7 @@
 #include "ledger/ui/zwdatatype.h"
 
 #include <QHash>
+#include <QLabel>
 
 #include "forms/ui/formchildfrm.h"
 #include "forms/ui/kqdoc.h"
@@ -90,4 +91,18 @@ void CZwDataType::Initialize() {
         }
     }
     CFormDataType::Initialize();
+}
+
+void CZwDataType::TransferTable(int hundreds, int rest, fw::Database* source, fw::Database* target,
+                                QWidget* progress) {
+    std::function<void(const QString&)> report;
+    if (progress) {
+        report = [progress](const QString& text) {
+            if (auto* label = qobject_cast<QLabel*>(progress))
+                label->setText(text);
+            else
+                progress->setWindowTitle(text);
+        };
+    }
+    LedgerModuleAnswers::TransferTable(hundreds, rest, source, target, report);
 }

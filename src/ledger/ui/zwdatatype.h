@@ -20,4 +20,7 @@ public:
     // then built with them.
     static void SetDocumentWindows(int kind, fw::DocTemplate::DocumentFactory makeDocument,
                                    fw::DocTemplate::ViewFactory makeView);
+    // The carry with its progress shown in the transfer dialog's status window.
+    void TransferTable(int hundreds, int rest, fw::Database* source, fw::Database* target,
+                       QWidget* progress) override;
 };

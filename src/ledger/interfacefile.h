@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// One data file of the standard interface text as a section of the
+// descriptor describes it: "文件名=" (a bare name inside the chosen folder),
+// "字段数=" and one "字段=name,column,kind" line per field. The ledger's
+// imports (currencies, chart, balances, vouchers) read their files through
+// it, so each refuses the same faults with the same words.
+//
+// Errors. Nothing throws and nothing is shown: Open and Read answer a
+// status, and Refusal() says why a file was refused, naming the file and,
+// for a fault in the data, the line.
+class CInterfaceFile {
+public:
+    enum Status {
+        Absent,   // the section, its file name, field count or file is missing: nothing to read
+        Refused,  // a fault that refuses the whole file (Refusal() says which)
+        Ready
+    };
+
+    // Reads the section of the descriptor. A field column outside 0 to
+    // 字段数 - 1 counts as missing; a file name with a folder in it is
+    // refused; a field count that is no number above 0 counts as missing.
+    Status Open(const QString& descriptor, const QString& section, const QString& folder);
+    // Reads the whole file (UTF-8 when it is valid UTF-8, else GBK); a byte
+    // that is no GBK character refuses it, naming its line.
+    Status Read();
+
+    // The column of a named field; -1 when the descriptor does not give one.
+    int Column(const QString& field) const { return m_columns.value(field, -1); }
+    int FieldCount() const { return m_fieldCount; }
+    const QString& FileName() const { return m_fileName; }
+
+    // Calls row with the line number (from 1; a line ends at LF, CR or CR
+    // LF) and the tab-separated fields of every line that is not blank and
+    // has 字段数 fields (with everyCount, of any number of fields); the
+    // others are skipped. Stops and answers false as soon as row does.
+    bool ForEachRow(const std::function<bool(int line, const QStringList& fields)>& row,
+                    bool everyCount = false) const;
+
+    // "凭证.txt第12行" for a line number from 1.
+    QString Where(int line) const;
+    // Sets the refusal: where, why and "，未引入任何数据！"; answers Refused.
+    Status Refuse(int line, const QString& why);
+    // The same for a row handler: sets the refusal and answers false.
+    bool Reject(int line, const QString& why) {
+        Refuse(line, why);
+        return false;
+    }
+    const QString& Refusal() const { return m_refusal; }
+
+private:
+    QString m_fileName;
+    QString m_path;
+    int m_fieldCount = 0;
+    QHash<QString, int> m_columns;
+    QString m_text;
+    QString m_refusal;
+};
+
+// A field of a data line: the text of the column trimmed of blanks, tabs
+// and line ends; empty for a missing column.
+QString InterfaceField(const QStringList& fields, int column);
+// A number field: empty (or a missing column) reads as 0; false for a
+// text that is no finite number.
+bool InterfaceNumber(const QStringList& fields, int column, double& value);
+
+// A data file of the standard interface text written into a folder in GBK,
+// piece by piece. Nothing of it exists under its name until Commit
+// succeeded, so a failed export leaves no half file.
+class CInterfaceWriter {
+public:
+    CInterfaceWriter(const QString& folder, const QString& fileName);
+    // Why the file could not be created; empty when it is open.
+    QString Open();
+    void Write(const QString& text);
+    // Writes what is left and puts the file in place; empty, or why it
+    // could not be written (naming it).
+    QString Commit();
+
+private:
+    QString Failure() const;
+
+    QSaveFile m_file;
+    QString m_buffer;
+    bool m_failed = false;
+};

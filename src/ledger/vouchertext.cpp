@@ -1,0 +1,492 @@
+#include "ledger/vouchertext.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/dbfunctions.h"
+#include "base/kqdbset.h"
+#include "ledger/interfacefile.h"
+#include "ledger/ledgersql.h"
+#include "ledger/openingbalance.h"
+#include "ledger/voucherclass.h"
+#include "ledger/voucherhead.h"
+#include "ledger/zwsubt.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
+#include "shell/kqperiodlist.h"
+#include "shell/operatorinfo.h"
+#include "shell/yearfileheader.h"
+
+namespace {
+
+const QString kVoucherFile = QStringLiteral("凭证.txt");
+const QString kBalanceFile = QStringLiteral("余额.txt");
+const QString kMaker = QStringLiteral("102");
+const QString kReviewer = QStringLiteral("103");
+constexpr int kSummaryBytes = 40;
+constexpr int kCodeBytes = 25;
+constexpr int kNumberCharacters = 10;
+constexpr double kAmountZero = 0.00001;
+constexpr double kQuantityZero = 0.0000001;
+
+QString Fixed(double value, int decimals = 6) {
+    return QString::number(value, 'f', decimals);
+}
+
+QString Month(int month) {
+    return QString::number(month + 100).mid(1);
+}
+
+// What the chart says of an account for its lines: auxiliary kind and its
+// unit or currency.
+struct Auxiliary {
+    QString kind;
+    QString extra;
+};
+
+QHash<QString, Auxiliary> ReadAuxiliaries(fw::Database* db) {
+    QHash<QString, Auxiliary> accounts;
+    KQ_Dbset set(0, 0, 3, db);
+    set.m_strTextNames =
+        QStringList{QStringLiteral("KNO"), QStringLiteral("FZ"), QStringLiteral("FZN")};
+    for (set.Open(QStringLiteral("Select KNO,FZ,FZN From Subt")); !set.IsEOF(); set.MoveNext())
+        accounts.insert(set.m_strValues.at(0).trimmed(),
+                        {set.m_strValues.at(1).trimmed(), set.m_strValues.at(2).trimmed()});
+    return accounts;
+}
+
+// The code of a line as the data files carry it, cut into levels.
+bool ReadCode(CInterfaceFile& file, int line, const QStringList& fields, int column,
+              const QVector<int>& structure, QString& code) {
+    code = FormatAccountCodeByStructure(InterfaceField(fields, column), structure);
+    if (fw::gbk::byteLength(code) <= kCodeBytes) return true;
+    file.Refuse(line, QStringLiteral("的科目代码%1太长").arg(code));
+    return false;
+}
+
+bool ReadNumbers(CInterfaceFile& file, int line, const QStringList& fields,
+                 std::initializer_list<std::pair<int, double*>> columns) {
+    for (const auto& [column, value] : columns)
+        if (!InterfaceNumber(fields, column, *value)) {
+            file.Refuse(line, QStringLiteral("的第%1个字段“%2”不是数")
+                                  .arg(column + 1)
+                                  .arg(InterfaceField(fields, column)));
+            return false;
+        }
+    return true;
+}
+
+// Whether the year file holds a voucher or a voucher line.
+bool HoldsVouchers(fw::Database* db) {
+    return QueryScalarLong(db, QStringLiteral("Select Count(*) From CERDIR")) > 0 ||
+           QueryScalarLong(db, QStringLiteral("Select Count(*) From P0 Where ") +
+                                   NotBlankTextCondition(QStringLiteral("CER"))) > 0;
+}
+
+// One voucher of the file, its lines in the file's order.
+struct FileVoucher {
+    int month = 0;
+    QString word;
+    QString number;
+    QString date;
+    int attachments = 0;
+    bool posted = false;
+    CVoucherLineArray lines;
+};
+
+// The order of the file's vouchers within a month: by word, then by the
+// number read as a number (7 before 12), then by its text.
+qint64 NumberValue(const QString& number) {
+    qsizetype start = number.size();
+    while (start > 0 && number.at(start - 1).isDigit() && number.at(start - 1).unicode() < 128)
+        --start;
+    return start == number.size() ? -1 : number.mid(start).left(15).toLongLong();
+}
+
+// The operator the import names as reviewer; created when missing, with a
+// random password: the account cannot be used until the administrator
+// gives it a password.
+void EnsureReviewer(fw::Database* db) {
+    COperatorInfo info;
+    if (ReadOperator(kReviewer, info, db)) return;
+    db->execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"),
+                {kReviewer, QStringLiteral("复核员")});
+    QString secret;
+    for (int i = 0; i < 32; ++i) secret += QChar(u'!' + QRandomGenerator::system()->bounded(94));
+    StoreOperatorPassword(kReviewer, secret, db);
+}
+
+}  // namespace
+
+QString CVoucherText::ExportVouchersText(fw::Database* db, const QString& folder) {
+    CInterfaceWriter file(folder, kVoucherFile);
+    QString failure = file.Open();
+    if (!failure.isEmpty()) return failure;
+    QVector<int> widths;
+    LoadAccountCodes(widths, db);
+    const QHash<QString, Auxiliary> accounts = ReadAuxiliaries(db);
+    QHash<QString, QString> codes;  // export code of each account named
+    for (int month = 1; month <= 12; ++month) {
+        const QString tt = Month(month);
+        CVoucherHeadArray heads;
+        LoadVoucherHeads({QStringLiteral("TT=?"), {tt}}, heads, db);
+        QHash<QString, CVoucherLineArray> lines;
+        ReadMonthVoucherLines(tt, lines, db);
+        for (const CVoucherHead& head : heads) {
+            const QString posted =
+                head.m_strState == QLatin1String("4") ? QStringLiteral("1") : QStringLiteral("0");
+            for (const CVoucherLine& line : lines.value(VoucherNumberKey(head.m_strNumber))) {
+                auto code = codes.constFind(line.m_strAccount);
+                if (code == codes.constEnd())
+                    code = codes.insert(line.m_strAccount,
+                                        ExportAccountCode(line.m_strAccount, widths));
+                QString currency, rate = Fixed(0), foreign = Fixed(0), quantity = Fixed(0),
+                                  price = Fixed(0);
+                if (std::fabs(line.m_dQuantity) > kQuantityZero) {
+                    const Auxiliary account = accounts.value(line.m_strAccount);
+                    if (account.kind == QLatin1String("1")) {
+                        quantity = Fixed(line.m_dQuantity);
+                        price = Fixed(line.m_dAmount / line.m_dQuantity);
+                    } else if (account.kind == QLatin1String("2")) {
+                        currency = account.extra;
+                        rate = Fixed(line.m_dAmount / line.m_dQuantity);
+                        foreign = Fixed(line.m_dQuantity);
+                    }
+                }
+                const bool debit = line.m_nDirection > 0;
+                file.Write(QStringList{tt, head.m_strDate, QString(), head.m_strNumber,
+                                       line.m_strSummary, *code, currency, rate, foreign,
+                                       Fixed(debit ? line.m_dAmount : 0, 2),
+                                       Fixed(debit ? 0 : line.m_dAmount, 2), quantity, price,
+                                       head.m_strMaker, head.m_strReviewer, head.m_strReviewer,
+                                       QString::number(head.m_nAttachments), posted}
+                               .join(u'\t') +
+                           u'\n');
+            }
+        }
+    }
+    return file.Commit();
+}
+
+QString CVoucherText::ExportBalancesText(fw::Database* db, const QString& folder) {
+    CInterfaceWriter file(folder, kBalanceFile);
+    QString failure = file.Open();
+    if (!failure.isEmpty()) return failure;
+    QVector<int> widths;
+    LoadAccountCodes(widths, db);
+    CKqDataArray accounts;
+    CZwSubt(1).ReadList(db, accounts, 1);
+    const QString year = QString::number(YearFileHeader::Year(db));
+
+    // Per account (its own lines and its sub-accounts'), month, side and
+    // part: the amounts and NU of the reviewed lines. Index: month 0-11,
+    // then [opening?][credit?][amount, NU].
+    using Sums = std::array<double, 12 * 8>;
+    QHash<QString, Sums> sums;
+    {
+        KQ_Dbset set(1, 2, 3, db);
+        set.m_strLongNames = QStringList{QStringLiteral("D")};
+        set.m_strDoubleNames = QStringList{QStringLiteral("A"), QStringLiteral("Q")};
+        set.m_strTextNames =
+            QStringList{QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("O")};
+        set.Open(QStringLiteral("Select KNO As K,TT As M,iif(") +
+                 BlankTextCondition(QStringLiteral("CER")) +
+                 QStringLiteral(",'1','0') As O,iif(F=1,1,0) As D,Sum(MY) As A,Sum(NU) As Q "
+                                "From P0 Where MK='4' Group By KNO,TT,") +
+                 BlankTextCondition(QStringLiteral("CER")) + QStringLiteral(",iif(F=1,1,0)"));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const int month = set.m_strValues.at(1).trimmed().toInt();
+            if (month < 1 || month > 12) continue;
+            const int at = (month - 1) * 8 + (set.m_strValues.at(2) == QLatin1String("1") ? 4 : 0) +
+                           (set.m_lValues.at(0) == 1 ? 0 : 2);
+            QString code = set.m_strValues.at(0).trimmed();
+            while (!code.isEmpty()) {
+                Sums& s = sums[code];
+                s[at] += set.m_dValues.at(0);
+                s[at + 1] += set.m_dValues.at(1);
+                code = CKqData::ParentCode(code);
+            }
+        }
+    }
+    for (const CKqData& account : std::as_const(accounts)) {
+        const QString code = account.m_strValues.at(CZwSubt::KNO).trimmed();
+        const QString kind = account.m_strValues.at(CZwSubt::FZ).trimmed();
+        const QString currency =
+            kind == QLatin1String("2") ? account.m_strValues.at(CZwSubt::FZN).trimmed() : QString();
+        const QString prefix = year + u'\t' + QStringLiteral("%1") + u'\t' +
+                               ExportAccountCode(code, widths) + u'\t' + currency;
+        const auto found = sums.constFind(code);
+        // Per month: period 0-5, closing 6-11, opening 12-17, each debit
+        // foreign, home, quantity, then credit foreign, home, quantity.
+        std::array<double, 18> block{};
+        std::array<double, 6> closing{};
+        for (int month = 1; month <= 12; ++month) {
+            block.fill(0);
+            if (found != sums.constEnd()) {
+                for (int opening = 0; opening < 2; ++opening)
+                    for (int credit = 0; credit < 2; ++credit) {
+                        const int at = (month - 1) * 8 + opening * 4 + credit * 2;
+                        const int base = (opening ? 12 : 0) + credit * 3;
+                        block[base + 1] = (*found)[at];
+                        if (kind == QLatin1String("2")) block[base] = (*found)[at + 1];
+                        if (kind == QLatin1String("1")) block[base + 2] = (*found)[at + 1];
+                    }
+            }
+            if (month > 1)
+                for (int i = 0; i < 6; ++i) block[12 + i] = closing[i];
+            for (int i = 0; i < 3; ++i) {
+                closing[i] = block[12 + i] - block[15 + i] + block[i] - block[3 + i];
+                closing[3 + i] = 0;
+            }
+            if (closing[1] < -0.0001)
+                for (int i = 0; i < 3; ++i) {
+                    closing[3 + i] = -closing[i];
+                    closing[i] = 0;
+                }
+            for (int i = 0; i < 6; ++i) block[6 + i] = closing[i];
+            QString text = prefix.arg(month);
+            for (double value : block) text += u'\t' + Fixed(value);
+            file.Write(text + u'\n');
+        }
+    }
+    return file.Commit();
+}
+
+QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::Database* db,
+                                                const QString& folder) {
+    CInterfaceFile file;
+    const CInterfaceFile::Status status = file.Open(descriptor, QStringLiteral("余额"), folder);
+    if (status != CInterfaceFile::Ready) return file.Refusal();
+    QVector<int> structure;
+    if (ReadAccountCodeStructure(descriptor, structure) == 0 || file.FieldCount() <= 1)
+        return QString();
+    const int yearColumn = file.Column(QStringLiteral("会计年度"));
+    const int monthColumn = file.Column(QStringLiteral("会计期间"));
+    const int codeColumn = file.Column(QStringLiteral("科目代码"));
+    if (monthColumn < 0 || codeColumn < 0) return QString();
+    const int amounts[6] = {file.Column(QStringLiteral("原币期初借方余额")),
+                            file.Column(QStringLiteral("本位币期初借方余额")),
+                            file.Column(QStringLiteral("期初借方数量")),
+                            file.Column(QStringLiteral("原币期初贷方余额")),
+                            file.Column(QStringLiteral("本位币期初贷方余额")),
+                            file.Column(QStringLiteral("期初贷方数量"))};
+    if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
+    if (HoldsVouchers(db)) return QStringLiteral("当前年度数据文件中已有凭证，不能引入年初余额！");
+    const QString year = QString::number(YearFileHeader::Year(db));
+    const QString date = OpeningLineDate(db);
+    if (date.isEmpty()) return QStringLiteral("会计月历中没有第1期的起始日，不能引入年初余额！");
+
+    // The last line of an account holds.
+    QHash<QString, COpeningLine> lines;
+    QStringList order;
+    const bool read = file.ForEachRow([&](int line, const QStringList& fields) {
+        if (yearColumn >= 0 && InterfaceField(fields, yearColumn) != year) return true;
+        if (InterfaceField(fields, monthColumn) != QLatin1String("1")) return true;
+        QString code;
+        if (!ReadCode(file, line, fields, codeColumn, structure, code)) return false;
+        if (code.isEmpty()) return true;
+        double v[6];
+        if (!ReadNumbers(file, line, fields,
+                         {{amounts[0], &v[0]},
+                          {amounts[1], &v[1]},
+                          {amounts[2], &v[2]},
+                          {amounts[3], &v[3]},
+                          {amounts[4], &v[4]},
+                          {amounts[5], &v[5]}}))
+            return false;
+        COpeningLine opening{date, QString(), QStringLiteral("年初余额"), kMaker};
+        opening.direction = v[1] - v[4] >= -kAmountZero ? 1 : -1;
+        opening.amount = std::round((v[1] - v[4]) * opening.direction * 100) / 100;
+        opening.quantity = (v[2] - v[5]) * opening.direction;
+        if (std::fabs(opening.quantity) < kQuantityZero)
+            opening.quantity = (v[0] - v[3]) * opening.direction;
+        if (!lines.contains(code)) order << code;
+        lines.insert(code, opening);
+        return true;
+    });
+    if (!read) return file.Refusal();
+
+    const COpeningBalance balances(1);
+    fw::Transaction transaction(*db);
+    for (const QString& code : std::as_const(order)) {
+        const COpeningLine& opening = lines[code];
+        const bool keep = std::fabs(opening.amount) >= kAmountZero ||
+                          std::fabs(opening.quantity) >= kQuantityZero;
+        balances.ReplaceLines(code, keep ? &opening : nullptr, db);
+    }
+    // Opening lines only on the lowest-level accounts of the chart.
+    QSet<QString> chart, parents;
+    {
+        KQ_Dbset set(0, 0, 1, db);
+        set.m_strTextNames = QStringList{QStringLiteral("KNO")};
+        for (set.Open(QStringLiteral("Select KNO From Subt")); !set.IsEOF(); set.MoveNext()) {
+            const QString code = set.m_strValues.at(0).trimmed();
+            chart.insert(code);
+            parents.insert(CKqData::ParentCode(code));
+        }
+    }
+    QStringList stray;
+    {
+        KQ_Dbset set(0, 0, 1, db);
+        set.m_strTextNames = QStringList{QStringLiteral("KNO")};
+        for (set.Open(QStringLiteral("Select Distinct RTrim(KNO) As KNO From P0 Where ") +
+                      OpeningLineCondition());
+             !set.IsEOF(); set.MoveNext()) {
+            const QString code = set.m_strValues.at(0).trimmed();
+            if (!chart.contains(code) || parents.contains(code)) stray << code;
+        }
+    }
+    for (const QString& code : std::as_const(stray)) balances.ReplaceLines(code, nullptr, db);
+    transaction.commit();
+    return QString();
+}
+
+QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database* db,
+                                         const QString& folder) {
+    CInterfaceFile file;
+    const CInterfaceFile::Status status = file.Open(descriptor, QStringLiteral("凭证"), folder);
+    if (status != CInterfaceFile::Ready) return file.Refusal();
+    QVector<int> structure;
+    if (ReadAccountCodeStructure(descriptor, structure) == 0) return QString();
+    const auto column = [&file](const char* name) { return file.Column(QString::fromUtf8(name)); };
+    const int monthColumn = column("期间"), dateColumn = column("凭证日期"),
+              wordColumn = column("凭证字"), numberColumn = column("凭证号"),
+              summaryColumn = column("摘要"), codeColumn = column("科目代码"),
+              foreignColumn = column("原币金额"), debitColumn = column("借方金额"),
+              creditColumn = column("贷方金额"), quantityColumn = column("数量"),
+              attachmentColumn = column("附单据数"), postedColumn = column("是否已过账");
+    if (monthColumn < 0 || numberColumn < 0 || codeColumn < 0) return QString();
+    if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
+
+    QVector<FileVoucher> vouchers;
+    QHash<QString, qsizetype> index;  // month, word and number of each voucher
+    const bool read = file.ForEachRow([&](int line, const QStringList& fields) {
+        const QString monthText = InterfaceField(fields, monthColumn);
+        bool ok = false;
+        const int month = monthText.toInt(&ok);
+        if (!ok || month < 1 || month > 12)
+            return file.Reject(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
+        const QString date = InterfaceField(fields, dateColumn);
+        if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
+            return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
+        const QString word = InterfaceField(fields, wordColumn);
+        const QString number = InterfaceField(fields, numberColumn);
+        if (word.size() > kNumberCharacters || number.size() > kNumberCharacters)
+            return file.Reject(
+                line, QStringLiteral("的凭证字或凭证号超过%1个字符").arg(kNumberCharacters));
+        QString code;
+        if (!ReadCode(file, line, fields, codeColumn, structure, code)) return false;
+        if (code.isEmpty()) return true;
+        double foreign = 0, debit = 0, credit = 0, quantity = 0, attachments = 0, posted = 0;
+        if (!ReadNumbers(file, line, fields,
+                         {{foreignColumn, &foreign},
+                          {debitColumn, &debit},
+                          {creditColumn, &credit},
+                          {quantityColumn, &quantity},
+                          {attachmentColumn, &attachments},
+                          {postedColumn, &posted}}))
+            return false;
+        CVoucherLine voucherLine;
+        voucherLine.m_strSummary =
+            summaryColumn < 0 ? QString()
+                              : fw::gbk::leftBytes(fields.at(summaryColumn), kSummaryBytes);
+        voucherLine.m_strAccount = code;
+        const bool isCredit = std::fabs(credit) > kAmountZero;
+        voucherLine.m_nDirection = isCredit ? -1 : 1;
+        voucherLine.m_dAmount = isCredit ? credit : debit;
+        // Quantity and foreign amount keep the sign of the amount, as every
+        // line of the store does; the direction is the line's F.
+        voucherLine.m_dQuantity = quantity;
+        if (std::fabs(voucherLine.m_dQuantity) < kQuantityZero) voucherLine.m_dQuantity = foreign;
+        if (std::fabs(voucherLine.m_dAmount) < kAmountZero &&
+            std::fabs(voucherLine.m_dQuantity) < kQuantityZero)
+            return true;
+        const QString key = QStringLiteral("%1\t%2\t%3").arg(month).arg(word, number);
+        auto at = index.constFind(key);
+        if (at == index.constEnd()) {
+            FileVoucher voucher;
+            voucher.month = month;
+            voucher.word = word;
+            voucher.number = number;
+            voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : date;
+            voucher.attachments = int(attachments);
+            // Reviewed only when the file says so.
+            voucher.posted = postedColumn >= 0 && posted != 0;
+            at = index.insert(key, vouchers.size());
+            vouchers.append(voucher);
+        }
+        vouchers[*at].lines.Add(voucherLine);
+        return true;
+    });
+    if (!read) return file.Refusal();
+
+    std::stable_sort(vouchers.begin(), vouchers.end(),
+                     [](const FileVoucher& a, const FileVoucher& b) {
+                         if (a.month != b.month) return a.month < b.month;
+                         const int words = a.word.compare(b.word, Qt::CaseInsensitive);
+                         if (words != 0) return words < 0;
+                         const qint64 x = NumberValue(a.number), y = NumberValue(b.number);
+                         if (x != y) return x < y;
+                         return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
+                     });
+    // Each voucher takes the next number of its class in its month: the
+    // class its word names, else the class that heads its number, else the
+    // first class; no class when there are none.
+    CCodeNameArray classes;
+    LoadVoucherClasses(db, classes);
+    QStringList classCodes;
+    for (const CCodeName& c : std::as_const(classes)) classCodes << c.code.trimmed();
+    const auto classOf = [&classCodes](const FileVoucher& v) {
+        if (classCodes.isEmpty()) return QString();
+        for (const QString& code : classCodes)
+            if (code.compare(v.word, Qt::CaseInsensitive) == 0) return code;
+        for (const QString& code : classCodes)
+            if (!code.isEmpty() && v.number.startsWith(code)) return code;
+        return classCodes.first();
+    };
+    QHash<QString, int> taken;
+    QStringList numbers;
+    numbers.reserve(vouchers.size());
+    for (const FileVoucher& v : std::as_const(vouchers)) {
+        const QString code = classOf(v);
+        int& last = taken[Month(v.month) + u'\t' + code];
+        const int width = VoucherNumberWidth(code);
+        if (++last >= int(std::pow(10, width)))
+            return QStringLiteral("%1第%2期%3的凭证超过%4张，未引入任何数据！")
+                .arg(kVoucherFile)
+                .arg(v.month)
+                .arg(code.isEmpty() ? QString() : QStringLiteral("类别“%1”").arg(code))
+                .arg(int(std::pow(10, width)) - 1);
+        numbers << FormatVoucherNumber(code, last);
+    }
+
+    fw::Transaction transaction(*db);
+    bool reviewer = false;
+    for (qsizetype i = 0; i < vouchers.size(); ++i) {
+        const FileVoucher& v = vouchers.at(i);
+        if (v.posted && !reviewer) {
+            EnsureReviewer(db);
+            reviewer = true;
+        }
+        CVoucherHead head;
+        head.m_strDate = v.date;
+        head.m_strMonth = Month(v.month);
+        head.m_strNumber = numbers.at(i);
+        head.m_strMaker = kMaker;
+        head.m_strReviewer = v.posted ? kReviewer : QString();
+        head.m_nAttachments = v.attachments;
+        head.m_strState = v.posted ? QStringLiteral("4") : QStringLiteral("0");
+        if (CVoucherHead::Save(head, v.lines, QString(), QString(), db) != CVoucherHead::Saved)
+            return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
+                .arg(kVoucherFile, v.word, v.number)
+                .arg(v.month);
+    }
+    transaction.commit();
+    return QString();
+}

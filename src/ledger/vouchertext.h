@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace fw {
+class Database;
+}
+
+// The ledger's transactions in the standard interface text: 凭证.txt (every
+// voucher line of the year) and 余额.txt (per account and month the period,
+// closing and opening amounts), written into a folder and read back from
+// the files the descriptor's sections "凭证" and "余额" name there.
+//
+// The imports read and check a whole file before they write: a line whose
+// month, date, code or number does not fit, or whose amount is no number,
+// refuses the file with a message naming the line, and nothing of it is
+// stored. Blank lines and lines with another number of fields than the
+// descriptor's 字段数 are skipped. Vouchers are stored through the voucher
+// store's save, one transaction for the whole file.
+//
+// Errors. The exports answer an empty text or why the file could not be
+// written. The imports answer an empty text or the refusal; a missing
+// section, file or required column imports nothing and is no refusal. An
+// engine error throws fw::DbError; what the import had written is rolled
+// back. Nothing is shown.
+struct CVoucherText {
+    static QString ExportVouchersText(fw::Database* db, const QString& folder);
+    static QString ExportBalancesText(fw::Database* db, const QString& folder);
+    // The month-1 rows of 余额.txt become the accounts' opening lines; a
+    // year file that holds vouchers is refused.
+    static QString ImportOpeningBalancesText(const QString& descriptor, fw::Database* db,
+                                             const QString& folder);
+    // The lines of 凭证.txt become vouchers made by operator 102: numbered
+    // per month 0001, 0002 ... (with a voucher class: per class) in the
+    // order of their voucher word and number, the numbers compared as
+    // numbers; reviewed by operator 103 only when the file marks them
+    // posted. Operator 103 is created when missing, with a random password
+    // that nobody knows until the administrator sets one.
+    static QString ImportVouchersText(const QString& descriptor, fw::Database* db,
+                                      const QString& folder);
+};

@@ -1,0 +1,289 @@
+// The ledger's standard interface text (chart, currencies, vouchers and
+// balances) written from one year file and read into an empty one, the
+// refusals of bad files, and the carry of the ledger's tables into the next
+// year's file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/kqparam.h"
+#include "ledger/currency.h"
+#include "ledger/ledgertext.h"
+#include "ledger/openingbalance.h"
+#include "ledger/yearcarry.h"
+#include "platform/sys/gbk.h"
+#include "shell/kqperiodlist.h"
+#include "shell/operatorinfo.h"
+#include "voucherbook.h"
+
+namespace {
+
+using kqtest::VoucherBook;
+
+QStringList Rows(fw::Database& db, const char* sql) {
+    QStringList rows;
+    fw::Recordset rs(db);
+    for (rs.open(QString::fromUtf8(sql)); !rs.isEOF(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.columnCount(); ++i) values << rs.value(i).toString().trimmed();
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+// An empty year file of the year, as the administration's import leaves it.
+void MakeYearFile(fw::Database& db, const QString& path, int year) {
+    QDir().mkpath(QFileInfo(path).path());
+    db.create(path);
+    CreateShellTables(&db);
+    InsertShellDefaults(&db, year, {QStringLiteral("0001")});
+    CreateLedgerTables(&db);
+}
+
+class LedgerTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // 1001 keeps tons, 1002-2 US dollars; class 记 numbers the vouchers.
+        book.AddClass(QStringLiteral("记"));
+        // The text carries a level's code as a number: 1002-1, not 1002-01.
+        book.db.execute("UPDATE SUBT SET KNO='1002-1' WHERE KNO='1002-01'");
+        book.db.execute("UPDATE SUBT SET KNO='1002-2' WHERE KNO='1002-02'");
+        book.db.execute("UPDATE SUBT SET FZ='1',FZN='吨' WHERE KNO='1001'");
+        book.db.execute("UPDATE SUBT SET FZ='2',FZN='0001' WHERE KNO='1002-2'");
+        book.db.execute("UPDATE SUBT SET NA='现金' WHERE KNO='1001'");
+        book.db.execute("UPDATE SUBT SET FZ='0',FZN='' WHERE FZ IS NULL");
+        ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &book.db));
+        COpeningBalance opening;
+        ASSERT_EQ(opening.Write("1001", 1, 10, 1000, &book.db), 1);
+        ASSERT_EQ(opening.Write("2101", -1, 0, 500.5, &book.db), 1);
+
+        CVoucherLineArray first;
+        first.Add(VoucherBook::Line("1001", 1, 200, QStringLiteral("买入'材料\"")));
+        first.back().m_dQuantity = 2;
+        first.Add(VoucherBook::Line("1002-2", -1, 160, QStringLiteral("付美元")));
+        first.back().m_dQuantity = 20;
+        first.Add(VoucherBook::Line("2101", -1, 40, QStringLiteral("欠款")));
+        ASSERT_TRUE(book.Make("01", QStringLiteral("记01"), first));
+        CVoucherLineArray cash;
+        cash.Add(VoucherBook::Line("1001", 1, 100));
+        cash.Add(VoucherBook::Line("1002-1", -1, 100));
+        ASSERT_TRUE(book.Make("01", QStringLiteral("记02"), cash));
+        ASSERT_TRUE(book.Make("03", QStringLiteral("记01"), cash));
+        book.LogIn("103");
+        QString message;
+        ASSERT_EQ(CVoucherHead::Review(message, "01", QStringLiteral("记01"), &book.db), 1);
+        ASSERT_EQ(CVoucherHead::Review(message, "03", QStringLiteral("记01"), &book.db), 1);
+        book.LogIn("102");
+        QDir().mkpath(Folder());
+    }
+    QString Folder() { return book.dir.file("exchange"); }
+    void WriteFile(const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(Folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString ReadFile(const QString& name) {
+        QFile file(QDir(Folder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? fw::gbk::decode(file.readAll()) : QString();
+    }
+    // What the round trip must keep, table by table.
+    static QStringList Tables(fw::Database& db) {
+        QStringList rows;
+        for (const char* sql :
+             {"SELECT KNO,NA,CLAS,FZ,FZN FROM SUBT ORDER BY KNO", "SELECT WNO,NA FROM WBT",
+              "SELECT KNO,F*MY,F*NU,T,TT,MK FROM P0 WHERE TRIM(CER)='' OR CER IS NULL ORDER BY KNO",
+              "SELECT T,TT,CER,OPP,OPN,PN,MK FROM CERDIR ORDER BY TT,CER",
+              "SELECT T,TT,CER,RN,MRY,KNO,F,MY,NU,MK,OPNO FROM P0 WHERE TRIM(CER)<>'' "
+              "ORDER BY TT,CER,RN"})
+            rows << Rows(db, sql) << "--";
+        return rows;
+    }
+
+    VoucherBook book;
+};
+
+TEST_F(LedgerTextTest, ExportedYearImportsIntoAnEmptyYearFileTableByTable) {
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    EXPECT_TRUE(descriptor.startsWith(
+        "[科目]\n文件名=会计科目.txt\n科目级数=2\n科目结构=4,1\n字段数=7\n字段=科目代码,0,2\n"));
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    // Codes without separators, each level to its width; the kind and
+    // direction of each account; unit or currency in their columns.
+    EXPECT_EQ(ReadFile("会计科目.txt").split('\n').mid(0, 4),
+              QStringList({"1001\t1\t现金\t资产\t借\t吨\t", "1002\t1\t科目1002\t资产\t贷\t\t",
+                           "10021\t2\t科目1002-01\t资产\t贷\t\t",
+                           "10022\t2\t科目1002-02\t资产\t贷\t\t0001"}));
+    EXPECT_TRUE(
+        ReadFile("凭证.txt")
+            .startsWith(
+                "01\t20260110\t\t记01\t买入'材料\"\t1001\t\t0.000000\t0.000000\t200.00\t0.00\t"
+                "2.000000\t100.000000\t102\t103\t103\t0\t1\n"));
+    // 2101: opening credit 500.50, January credit 40: closing credit 540.50.
+    const QStringList balances = ReadFile("余额.txt").split('\n').filter("\t2101\t");
+    ASSERT_EQ(balances.size(), 12);
+    EXPECT_EQ(balances.at(0).split('\t').mid(0, 4), QStringList({"2026", "1", "2101", ""}));
+    EXPECT_EQ(balances.at(0).split('\t').at(14), "540.500000");
+    EXPECT_EQ(balances.at(11).split('\t').at(20), "540.500000");  // December's opening credit
+
+    fw::Database target;
+    MakeYearFile(target, book.dir.file("other/2026.zwd"), 2026);
+    target.execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    ASSERT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()), "");
+    EXPECT_EQ(Tables(target).join('\n').toStdString(), Tables(book.db).join('\n').toStdString());
+    // The reviewer the file names is created without a usable password.
+    COperatorInfo reviewer;
+    ASSERT_TRUE(ReadOperator("103", reviewer, &target));
+    EXPECT_TRUE(IsPasswordDigest(reviewer.m_strPassword));
+}
+
+TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    const QString chart = ReadFile("会计科目.txt");
+    const QString vouchers = ReadFile("凭证.txt");
+    QString badVouchers[3] = {vouchers, vouchers, vouchers};
+    badVouchers[0].replace("200.00", "2O0.00");
+    badVouchers[1].replace("01\t2026", "13\t2026");
+    badVouchers[2].replace("记01", "记0123456789");
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* descriptorFrom;
+        const char* descriptorTo;
+        const char* refusal;
+    } cases[] = {
+        {"会计科目.txt", fw::gbk::encode(chart + "1001\t1\t又一个\t资产\t借\t\t\n"), "", "",
+         "会计科目.txt第7行的科目代码1001已存在，未引入任何数据！"},
+        {"会计科目.txt", fw::gbk::encode(chart + "1003\t1\t长\t\t\t一二三四五六\t\n"), "", "",
+         "会计科目.txt第7行的科目单位“一二三四五六”太长，未引入任何数据！"},
+        {"凭证.txt", fw::gbk::encode(badVouchers[0]), "", "",
+         "凭证.txt第1行的第10个字段“2O0.00”不是数，未引入任何数据！"},
+        {"凭证.txt", fw::gbk::encode(badVouchers[1]), "", "",
+         "凭证.txt第1行的期间“13”不是1到12，未引入任何数据！"},
+        {"凭证.txt", fw::gbk::encode(badVouchers[2]), "", "",
+         "凭证.txt第1行的凭证字或凭证号超过10个字符，未引入任何数据！"},
+        {"凭证.txt", fw::gbk::encode(vouchers).replace(fw::gbk::encode("付美元"), "\xff\xfe"), "",
+         "", "凭证.txt第2行含有无法识别的字符，未引入任何数据！"},
+        {"凭证.txt", fw::gbk::encode(vouchers), "文件名=凭证.txt", "文件名=../凭证.txt",
+         "凭证文件名不能带路径：../凭证.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+        WriteFile(QString::fromUtf8(c.file), c.bytes);
+        QString text = descriptor;
+        text.replace(QString::fromUtf8(c.descriptorFrom), QString::fromUtf8(c.descriptorTo));
+        fw::Database target;
+        MakeYearFile(target, book.dir.file(QStringLiteral("t%1/2026.zwd").arg(&c - cases)), 2026);
+        EXPECT_EQ(CLedgerText::ImportText(text, &target, Folder()), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM SUBT"), QStringList("0"));
+        EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM WBT"), QStringList("0"));
+    }
+    // Opening balances go only into a year file without vouchers.
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    const QStringList before = Tables(book.db);
+    EXPECT_EQ(CLedgerText::ImportText(
+                  "[科目]\n科目结构=4,2\n" + descriptor.mid(descriptor.indexOf("[余额]")), &book.db,
+                  Folder()),
+              "当前年度数据文件中已有凭证，不能引入年初余额！");
+    EXPECT_EQ(Tables(book.db), before);
+}
+
+// A voucher file of its own: the [凭证] section of 7 columns.
+class VoucherFileTest : public LedgerTextTest {
+protected:
+    QString Descriptor(bool posted) {
+        return QStringLiteral(
+                   "[科目]\n科目结构=4,1\n[凭证]\n文件名=凭证.txt\n字段数=%1\n"
+                   "字段=期间,0,2\n字段=凭证日期,1,2\n字段=凭证字,2,2\n字段=凭证号,3,2\n"
+                   "字段=摘要,4,2\n字段=科目代码,5,2\n字段=借方金额,6,2\n"
+                   "字段=贷方金额,7,2\n%2")
+            .arg(posted ? 9 : 8)
+            .arg(posted ? QStringLiteral("字段=是否已过账,8,2\n") : QString());
+    }
+    void SetUp() override {
+        LedgerTextTest::SetUp();
+        MakeYearFile(target, book.dir.file("vouchers/2026.zwd"), 2026);
+        for (const char* code : {"1001", "2101"})
+            target.execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,'科目',1)",
+                           {QString::fromLatin1(code)});
+    }
+    fw::Database target;
+};
+
+TEST_F(VoucherFileTest, NumbersFollowTheFileNumbersAsNumbersAndLinesKeepTheirOrder) {
+    QString text;
+    text += "03\t20260310\t记\t12\t十二\t1001\t5\t0\n03\t20260310\t记\t12\t十二\t2101\t0\t5\n";
+    text += "03\t20260305\t记\t7\t七\t1001\t3\t0\n";
+    // A voucher of more lines than the old numbering of lines held.
+    for (int i = 1; i <= 5003; ++i)
+        text += QStringLiteral("03\t20260305\t记\t7\t行%1\t2101\t0\t%2\n")
+                    .arg(i)
+                    .arg(i == 1 ? 3 : 0.01);
+    WriteFile("凭证.txt", fw::gbk::encode(text));
+    ASSERT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()), "");
+    EXPECT_EQ(Rows(target, "SELECT TT,CER,T,OPP,OPN,MK FROM CERDIR ORDER BY CER"),
+              QStringList({"03|0001|20260305|102||0", "03|0002|20260310|102||0"}));
+    const QStringList summaries = Rows(target, "SELECT MRY FROM P0 WHERE CER='0001' ORDER BY RN");
+    ASSERT_EQ(summaries.size(), 5004);
+    EXPECT_EQ(summaries.at(0), "七");
+    EXPECT_EQ(summaries.at(5001), "行5001");
+    EXPECT_EQ(summaries.at(5003), "行5003");
+    // Nobody was named reviewer, so nobody was made one.
+    COperatorInfo reviewer;
+    EXPECT_FALSE(ReadOperator("103", reviewer, &target));
+}
+
+TEST_F(VoucherFileTest, PostedVouchersAreReviewedAndAFullMonthIsRefused) {
+    WriteFile("凭证.txt", fw::gbk::encode("01\t20260105\t\t1\t收\t1001\t5\t0\t1\n"
+                                          "01\t20260105\t\t1\t收\t2101\t0\t5\t1\n"
+                                          "01\t20260106\t\t2\t付\t1001\t5\t0\t0\n"));
+    ASSERT_EQ(CLedgerText::ImportText(Descriptor(true), &target, Folder()), "");
+    EXPECT_EQ(Rows(target, "SELECT CER,OPN,MK FROM CERDIR ORDER BY CER"),
+              QStringList({"0001|103|4", "0002||0"}));
+    EXPECT_EQ(Rows(target, "SELECT DISTINCT MK FROM P0 WHERE CER='0001'"), QStringList("4"));
+
+    QString full;
+    for (int i = 1; i <= 10000; ++i)
+        full += QStringLiteral("02\t20260205\t\t%1\t多\t1001\t1\t0\n").arg(i);
+    WriteFile("凭证.txt", fw::gbk::encode(full));
+    EXPECT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()),
+              "凭证.txt第2期的凭证超过9999张，未引入任何数据！");
+    EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CERDIR WHERE TT='02'"), QStringList("0"));
+}
+
+// The carry into the next year's file, whose calendar starts on 5 January.
+TEST_F(LedgerTextTest, CarryIntoTheNextYearNamesWhatItSkips) {
+    fw::Database next;
+    MakeYearFile(next, book.dir.file("2027/2027.zwd"), 2027);
+    next.execute("UPDATE SYSCSTAB SET CSVAL='20270105' WHERE CS=4 AND CSN=1");
+    ASSERT_TRUE(InsertExchangeRate("0001", {"20261201", 100, 700}, &book.db));
+    ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &next));
+    ASSERT_TRUE(InsertExchangeRate("0001", {"20261201", 100, 650}, &next));
+
+    for (int twice = 0; twice < 2; ++twice) {
+        CYearCarry::TransferTable(0, 0, &book.db, &next);
+        CYearCarry::TransferTable(1, 0, &book.db, &next);
+        CYearCarry::TransferTable(1, 1, &book.db, &next);
+        CYearCarry::TransferTable(0, 1, &book.db, &next);
+    }
+    EXPECT_EQ(Rows(next, "SELECT KNO FROM SUBT ORDER BY KNO"),
+              Rows(book.db, "SELECT KNO FROM SUBT ORDER BY KNO"));
+    EXPECT_EQ(Rows(next, "SELECT CNO FROM CERCLS"), QStringList("记"));
+    EXPECT_EQ(Rows(next, "SELECT T,MY2 FROM WBR"), QStringList("20261201|700"));
+
+    // 2101 has a sub-account in the new year; 1002-1 is not in its chart.
+    next.execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES('2101-01','新',2)");
+    next.execute("DELETE FROM SUBT WHERE KNO='1002-1'");
+    QStringList skipped;
+    for (int twice = 0; twice < 2; ++twice)
+        skipped = CYearCarry::TransferTable(0, 4, &book.db, &next);
+    EXPECT_EQ(skipped, QStringList({"1002-1：本年度没有此科目", "2101：本年度此科目有下级科目"}));
+    EXPECT_EQ(Rows(next, "SELECT KNO,T,TT,CER,MRY,F,MY,NU,MK FROM P0 ORDER BY KNO"),
+              QStringList({"1001|20270105|01||上年结转|1|1300|12|4",
+                           "1002-2|20270105|01||上年结转|1|-160|-20|4"}));
+}
+
+}  // namespace
