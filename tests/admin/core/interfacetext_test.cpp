@@ -104,6 +104,8 @@ TEST_F(InterfaceTextTest, FormatIntIsGbkWithCrLfAndTheModulesFilesLieBesideIt) {
     for (int m = 5; m <= 12; ++m)
         expected += QString::asprintf("期间=%d,2007%02d01,2007%02d%d,0\r\n", m, m, m,
                                       QDate(2007, m, 1).daysInMonth());
+    // The ledger's sections come first, as its module does.
+    expected += QString(book.module->WriteExportDescriptor()).replace("\n", "\r\n");
     expected += "[测试]\r\n文件名=测试.txt\r\n";
     EXPECT_EQ(file.readAll(), fw::gbk::encode(expected));
     EXPECT_TRUE(QFileInfo::exists(QDir(Folder()).filePath("测试.txt")));
