@@ -133,14 +133,19 @@ TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures
             icons << d.list()->topLevelItem(i)->data(0, Qt::UserRole).toInt();
         }
         for (const CTransferItem& item : d.items()) keys << item.key;
-        EXPECT_EQ(captions, (QStringList{"外币科目", "凭证类别", "坏项目", "操作员"}));
-        EXPECT_EQ(keys, (QList<int>{5100, 5000, 5001, 6000}));
-        EXPECT_EQ(icons, (QList<int>{0, 0, 0, 1}));  // 612 empty, 613 not
-        EXPECT_EQ(d.pressOk(), 0);                   // nothing chosen
-        d.list()->topLevelItem(2)->setSelected(true);
-        d.list()->topLevelItem(1)->setSelected(true);
+        // The ledger's nine items come first; its 外币科目 (100) is the first
+        // shared item of its key, so the modules' 100 and 200 are not listed.
+        EXPECT_EQ(captions, (QStringList{"外币科目", "外币汇率", "会计科目", "会计凭证类别",
+                                         "分录类型", "会计分录模板", "会计账余额", "凭证生成器",
+                                         "固定资产", "凭证类别", "坏项目", "操作员"}));
+        EXPECT_EQ(keys, (QList<int>{1100, 1101, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 5000,
+                                    5001, 6000}));
+        EXPECT_EQ(icons, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));  // 612 empty, 613 not
+        EXPECT_EQ(d.pressOk(), 0);                                           // nothing chosen
+        d.list()->topLevelItem(10)->setSelected(true);
+        d.list()->topLevelItem(9)->setSelected(true);
         EXPECT_EQ(d.pressOk(), 0);
-        EXPECT_EQ(d.list()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+        EXPECT_EQ(d.list()->topLevelItem(9)->data(0, Qt::UserRole).toInt(), 1);
         EXPECT_EQ(d.progressSeen(), (QList<int>{50, 100}));
         EXPECT_TRUE(d.progressBar()->isHidden());
     });
