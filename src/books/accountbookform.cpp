@@ -9,18 +9,13 @@ namespace accountbook {
 
 namespace {
 
-QString Caption(const QString& spec) {
-    return spec.section(QLatin1Char('/'), 0, 0);
-}
-
 // A block over one column through every header row, with its caption.
 void SingleBlock(CKqFormDef& def, int field) {
     const int column = ShownPosition(def, field);
     if (column < 1) return;
     for (const CKqFormFormula& f : def.m_formulas)
         if (f.FieldNo() == field && f.IsShown()) {
-            def.m_topWords.append(
-                CKqFormTopWord(column, 1, column, def.nTopNum, Caption(f.sFormula)));
+            def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
             return;
         }
 }

@@ -14,10 +14,6 @@ namespace balancetable {
 
 namespace {
 
-QString Caption(const QString& spec) {
-    return spec.section(QLatin1Char('/'), 0, 0);
-}
-
 QString QuantityCaption(int kind) {
     switch (kind) {
         case 1:
@@ -67,7 +63,7 @@ void SingleBlocks(CKqFormDef& def, const QVector<int>& fields) {
         if (!f.IsShown()) continue;
         ++column;
         if (fields.contains(f.FieldNo()))
-            blocks.append(CKqFormTopWord(column, 1, column, def.nTopNum, Caption(f.sFormula)));
+            blocks.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
     }
     def.m_topWords += blocks;
 }

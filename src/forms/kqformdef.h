@@ -74,6 +74,8 @@ public:
     int FieldNo() const { return nType % 100; }
     bool IsShown() const { return nType >= 100; }
     int DisplayWidth() const { return nFact / 100; }
+    // The column's caption: the format text up to its first "/".
+    QString Caption() const { return sFormula.section(QLatin1Char('/'), 0, 0); }
     int EditWidth() const { return nFact % 100; }
 
     int nType = 0;  // 100 shown + field number 1..99

@@ -304,8 +304,7 @@ void CKqDoc::InitDefaultHeaderBlocks(CKqFormDef& def) {
     for (const CKqFormFormula& f : def.m_formulas) {
         if (!f.IsShown()) continue;
         ++column;
-        def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum,
-                                             f.sFormula.section(QLatin1Char('/'), 0, 0)));
+        def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
     }
 }
 
@@ -314,9 +313,8 @@ void CKqDoc::AddFieldHeaderBlocks(CKqFormDef& def, const QVector<int>& fields) {
         const int column = FindColumnByField(field, &def);
         const int formula = FindFormulaIndexByField(field, &def);
         if (column < 0 || formula < 0) continue;
-        def.m_topWords.append(
-            CKqFormTopWord(column + 1, 1, column + 1, def.nTopNum,
-                           def.m_formulas.at(formula).sFormula.section(QLatin1Char('/'), 0, 0)));
+        def.m_topWords.append(CKqFormTopWord(column + 1, 1, column + 1, def.nTopNum,
+                                             def.m_formulas.at(formula).Caption()));
     }
 }
 

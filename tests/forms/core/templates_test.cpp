@@ -207,7 +207,7 @@ TEST(TemplateProps, EditorsRefuseAndStore) {
     EXPECT_EQ(CKqTemplateProps::CheckHeaderBlocks(def), QString());
 
     // Columns: a computed text column gets no total; decimals in order; the
-    // spec's length; a new column moved to the end.
+    // format text's length; a new column moved to the end.
     CKqTemplateProps::ColumnInput column;
     column.caption = QStringLiteral("备注");
     column.position = 5;
