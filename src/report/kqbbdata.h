@@ -206,7 +206,7 @@ public:
     QVector<QString> aText;         // per cell
     CKqbbRect rectBound;            // margins
     CKqbbRect rectStatic;           // fixed columns left, rows top, columns right, rows bottom
-    CKqbbPair sizePaper;            // (width, height), portrait order in memory
+    CKqbbPair sizePaper;  // (width, height) of the page as printed: exchanged in landscape
     QVector<qint32> aRowBreak;
     QVector<qint32> aColBreak;
     qint32 bIsRowFirst = 0;  // print order + 2 * orientation (1 landscape)
