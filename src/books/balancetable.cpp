@@ -7,10 +7,13 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "books/bookblocks.h"
 #include "ledger/zwsubt.h"
 #include "shell/kqperiodlist.h"
 
 namespace balancetable {
+
+using namespace bookblocks;
 
 namespace {
 
@@ -34,75 +37,6 @@ QString PriceCaption(int kind) {
         default:
             return QStringLiteral("单价或汇率");
     }
-}
-
-// The shown positions (from 1) of the group's fields that are shown, in
-// column order, and whether they form one unbroken run.
-QVector<int> Positions(const CKqFormDef& def, const QVector<int>& fields, QVector<int>& shown,
-                       bool& adjacent) {
-    QVector<int> positions;
-    shown.clear();
-    int column = 0;
-    for (const CKqFormFormula& f : def.m_formulas) {
-        if (!f.IsShown()) continue;
-        ++column;
-        if (!fields.contains(f.FieldNo())) continue;
-        positions.append(column);
-        shown.append(f.FieldNo());
-    }
-    adjacent = true;
-    for (int i = 1; i < positions.size(); ++i)
-        if (positions.at(i) != positions.at(i - 1) + 1) adjacent = false;
-    return positions;
-}
-
-void SingleBlocks(CKqFormDef& def, const QVector<int>& fields) {
-    int column = 0;
-    QVector<CKqFormTopWord> blocks;
-    for (const CKqFormFormula& f : def.m_formulas) {
-        if (!f.IsShown()) continue;
-        ++column;
-        if (fields.contains(f.FieldNo()))
-            blocks.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
-    }
-    def.m_topWords += blocks;
-}
-
-// A caption over the group in the upper half of the header rows and one
-// caption per shown column below, or single blocks when the group is
-// broken or empty.
-void SplitGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields,
-                const QHash<int, QString>& below) {
-    QVector<int> shown;
-    bool adjacent = false;
-    const QVector<int> positions = Positions(def, fields, shown, adjacent);
-    if (positions.isEmpty()) return;
-    if (!adjacent) {
-        SingleBlocks(def, fields);
-        return;
-    }
-    const int half = def.nTopNum / 2;
-    def.m_topWords.append(CKqFormTopWord(positions.first(), 1, positions.last(), half, over));
-    for (int i = 0; i < positions.size(); ++i)
-        def.m_topWords.append(CKqFormTopWord(positions.at(i), half + 1, positions.at(i),
-                                             def.nTopNum, below.value(shown.at(i))));
-}
-
-// A caption over the group through every header row.
-void WholeGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields, int least) {
-    QVector<int> shown;
-    bool adjacent = false;
-    const QVector<int> positions = Positions(def, fields, shown, adjacent);
-    if (positions.size() < least) {
-        SingleBlocks(def, fields);
-        return;
-    }
-    if (!adjacent) {
-        SingleBlocks(def, fields);
-        return;
-    }
-    def.m_topWords.append(
-        CKqFormTopWord(positions.first(), 1, positions.last(), def.nTopNum, over));
 }
 
 QString Number(double value, int least, int most) {

@@ -1,0 +1,241 @@
+#include "books/ledgersearch.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "base/kqdata.h"
+#include "base/kqdbset.h"
+#include "base/kqutil.h"
+#include "base/smallutil.h"
+
+namespace {
+
+// Control ids of the search dialog's fields.
+enum Control {
+    Words = 1018,
+    Account = 1019,
+    Upper = 1105,
+    FirstMonth = 1112,
+    LastMonth = 1113,
+    Lower = 1187,
+};
+
+bool Filled(const QString& amount) {
+    return !amount.isEmpty();
+}
+
+double Amount(const QString& text) {
+    return StrToDouble(text.trimmed());
+}
+
+// Typed amounts reach the query as "%.2lf" would write them.
+double Cents(const QString& text) {
+    return RoundTo(Amount(text), 2);
+}
+
+// Both amounts typed and apart: a range; else one amount that is not zero.
+bool IsRange(const CLedgerSearchCondition& c) {
+    return Filled(c.lower) && Filled(c.upper) &&
+           std::fabs(Amount(c.lower) - Amount(c.upper)) > 0.00001;
+}
+
+// The single amount searched for; false without one.
+bool SingleAmount(const CLedgerSearchCondition& c, double& amount) {
+    if (IsRange(c)) return false;
+    if (std::fabs(Amount(c.lower)) > 0.00001) {
+        amount = Cents(c.lower);
+        return true;
+    }
+    if (std::fabs(Amount(c.upper)) > 0.00001) {
+        amount = Cents(c.upper);
+        return true;
+    }
+    return false;
+}
+
+QString RightTrimmed(QString text) {
+    TrimByMode(text, 2);
+    return text;
+}
+
+QString Cents2(double value) {
+    return QString::asprintf("%.2f", value);
+}
+
+}  // namespace
+
+QStringList DefaultSearchSettings(const QString& year) {
+    return {QString(),
+            QString(),
+            QString(),
+            QString(),
+            year,
+            QStringLiteral("01"),
+            QStringLiteral("12"),
+            QStringLiteral("0"),
+            QStringLiteral("3")};
+}
+
+CLedgerSearchCondition SearchConditionFromSettings(const QStringList& settings, bool mainBook) {
+    CLedgerSearchCondition c;
+    c.mainBook = mainBook;
+    if (settings.size() != 9) return c;
+    c.words = settings.at(0);
+    c.account = settings.at(1);
+    c.lower = settings.at(2);
+    c.upper = settings.at(3);
+    c.year = settings.at(4);
+    c.firstMonth = settings.at(5);
+    c.lastMonth = settings.at(6);
+    c.byAccount = settings.at(7) != QLatin1String("0");
+    const QString direction = settings.at(8);
+    c.direction = direction == QLatin1String("1")   ? CLedgerSearchCondition::Debit
+                  : direction == QLatin1String("2") ? CLedgerSearchCondition::Credit
+                                                    : CLedgerSearchCondition::Either;
+    return c;
+}
+
+QStringList SearchSettings(const CLedgerSearchCondition& c) {
+    return {c.words,
+            c.account,
+            c.lower,
+            c.upper,
+            c.year,
+            c.firstMonth,
+            c.lastMonth,
+            c.byAccount ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(c.direction)};
+}
+
+CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& c, fw::Database* db) {
+    if (!c.account.isEmpty()) {
+        fw::BoundSql count(QStringLiteral("Select Count(*) From ") + c.ChartTable() +
+                           QStringLiteral(" Where "));
+        count += CodeTreeCondition(QStringLiteral("KNO"), c.account);
+        if (QueryScalarLong(db, count) <= 0)
+            return {QStringLiteral("给定的科代码不存在，请重输!"), Account};
+    }
+    if (!IsNumber(c.lower.trimmed())) return {QStringLiteral("非法的金额，请重输!"), Lower};
+    if (!IsNumber(c.upper.trimmed())) return {QStringLiteral("非法的金额，请重输!"), Upper};
+    const double lower = Amount(c.lower), upper = Amount(c.upper);
+    if (std::fabs(lower) > 0.00001 && std::fabs(upper) > 0.00001 && lower - upper > 0.00001)
+        return {QStringLiteral("后一个金额应不小于前一个金额"), Upper};
+    const int first = ScanDecimalInt(c.firstMonth.trimmed());
+    const int last = ScanDecimalInt(c.lastMonth.trimmed());
+    if (first < 1 || first > 12) return {QStringLiteral("起始月份不合理，请重输!"), FirstMonth};
+    if (last < 1 || last > 12 || last < first)
+        return {QStringLiteral("终止月份不合理，请重输!"), LastMonth};
+    c.words = RemoveChars(c.words, QStringLiteral(" "));
+    if (CountSearchLines(c, db) == 0) return {QStringLiteral("没有满足条件的记录"), Words};
+    return {};
+}
+
+fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* /*db*/) {
+    fw::BoundSql sql(
+        QStringLiteral("From ") + c.LineTable() +
+            QStringLiteral(" Where Val(TT)>=? And Val(TT)<=? And MK='4'"),
+        {ScanDecimalInt(c.firstMonth.trimmed()), ScanDecimalInt(c.lastMonth.trimmed())});
+    if (c.direction == CLedgerSearchCondition::Debit)
+        sql += QStringLiteral(" And F=1");
+    else if (c.direction == CLedgerSearchCondition::Credit)
+        sql += QStringLiteral(" And F=-1");
+    if (!c.words.isEmpty())
+        sql += fw::BoundSql(QStringLiteral(" And Instr(1,MRY,?,0)>0"), {c.words});
+    if (!c.account.isEmpty()) {
+        sql += QStringLiteral(" And ");
+        sql += CodeTreeCondition(QStringLiteral("KNO"), c.account);
+    }
+    double amount = 0;
+    if (IsRange(c))
+        sql += fw::BoundSql(QStringLiteral(" And MY-?>=-0.000001 And MY-?<=0.000001"),
+                            {Cents(c.lower), Cents(c.upper)});
+    else if (SingleAmount(c, amount))
+        sql += fw::BoundSql(QStringLiteral(" And Abs(MY-?)<0.00001"), {amount});
+    return sql;
+}
+
+int CountSearchLines(const CLedgerSearchCondition& c, fw::Database* db) {
+    fw::BoundSql count(QStringLiteral("Select Count(*) "));
+    count += SearchLinesFrom(c, db);
+    return QueryScalarLong(db, count);
+}
+
+QString SearchConditionText(const CLedgerSearchCondition& c, fw::Database* db) {
+    QString text;
+    if (!c.account.isEmpty())
+        text += QStringLiteral("账户：") + LookupAccountName(c.account, db, c.ChartTable());
+    const int first = ScanDecimalInt(c.firstMonth.trimmed());
+    const int last = ScanDecimalInt(c.lastMonth.trimmed());
+    if (first == last)
+        text += QStringLiteral("  %1 年 %2 月").arg(c.year).arg(first);
+    else
+        text += QStringLiteral("  %1 年 %2 月 至 %3 月").arg(c.year).arg(first).arg(last);
+    double amount = 0;
+    if (IsRange(c))
+        text += QStringLiteral(" 金额在[%1 ～ %2]内")
+                    .arg(Cents2(Amount(c.lower)), Cents2(Amount(c.upper)));
+    else if (SingleAmount(c, amount))
+        text += QStringLiteral(" 限制金额 = %1").arg(Cents2(amount));
+    if (c.direction == CLedgerSearchCondition::Debit)
+        text += QStringLiteral("(借方)");
+    else if (c.direction == CLedgerSearchCondition::Credit)
+        text += QStringLiteral("(贷方)");
+    if (!c.words.isEmpty()) text += QStringLiteral(" 摘要包含“%1”").arg(c.words);
+    return text;
+}
+
+int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits,
+                    fw::Database* db) {
+    fw::BoundSql query(QStringLiteral("Select T,CER,KNO,MRY,F,MY "));
+    query += SearchLinesFrom(c, db);
+    if (!c.mainBook)
+        query += QStringLiteral(" Order By T,KNO,RN");
+    else if (c.byAccount)
+        query += QStringLiteral(" Order By KNO,T,CER,RN");
+    else
+        query += QStringLiteral(" Order By T,CER,RN");
+    KQ_Dbset set(1, 1, 4, db);
+    set.m_strLongNames = {QStringLiteral("F")};
+    set.m_strDoubleNames = {QStringLiteral("MY")};
+    set.m_strTextNames = {QStringLiteral("T"), QStringLiteral("CER"), QStringLiteral("KNO"),
+                          QStringLiteral("MRY")};
+    set.Open(query);
+    const QString chart = c.ChartTable();
+    QHash<QString, QString> names;  // each account's name read once
+    int found = 0;
+    double total = 0;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        CLedgerSearchHit hit;
+        const QString t = set.m_strValues.at(0).trimmed();
+        hit.year = t.mid(0, 4);
+        hit.month = t.mid(4, 2);
+        hit.day = t.mid(6, 2);
+        hit.voucher = RightTrimmed(set.m_strValues.at(1));
+        hit.code = RightTrimmed(set.m_strValues.at(2));
+        hit.summary = RightTrimmed(set.m_strValues.at(3));
+        auto name = names.constFind(hit.code);
+        if (name == names.constEnd())
+            name = names.insert(hit.code, LookupAccountName(hit.code, db, chart));
+        hit.name = name.value();
+        hit.direction = set.m_lValues.at(0);
+        hit.amount = set.m_dValues.at(0);
+        total += hit.direction * hit.amount;
+        hits.append(hit);
+        ++found;
+    }
+    if (found > 1) {
+        CLedgerSearchHit sum;
+        sum.summary = QStringLiteral("  合      计");
+        sum.direction = total > 0.00001 ? 1 : total < -0.00001 ? -1 : 0;
+        sum.amount = std::fabs(total);
+        hits.append(sum);
+        ++found;
+    }
+    return found;
+}
+
+QString LookupAccountName(const QString& code, fw::Database* db, const QString& chartTable) {
+    return QueryScalarString(
+        db, {QStringLiteral("Select RTrim(NA) From ") + chartTable + QStringLiteral(" Where KNO=?"),
+             {code}});
+}
