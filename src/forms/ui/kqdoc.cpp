@@ -11,6 +11,7 @@
 #include "forms/kqformcaculate.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqtemplatelist.h"
+#include "forms/ui/saveastextsheet.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/gbk.h"
@@ -547,6 +548,11 @@ void CKqDoc::SetCellValue(int row, int column, const QString& region, const QStr
     if (row < 0 || row >= lines.size() || column < 0 || column >= lines.at(row).texts.size())
         return;
     lines[row].texts[column] = text;
+}
+
+void CKqDoc::SaveAsText() {
+    CSaveAsTextSheet sheet(this);
+    sheet.DoModal();
 }
 
 QString CKqDoc::GetTextFileName() {

@@ -119,9 +119,10 @@ public:
     virtual void InsertRows(int at, int from, int n);
     // The file name save-as-text offers: the title and ".TXT".
     virtual QString GetTextFileName();
-    // The properties sheet and save-as-text of the document.
+    // The properties sheet of the document.
     virtual void ShowProperties() {}
-    virtual void SaveAsText() {}
+    // The save-as-text wizard over the document's rows.
+    virtual void SaveAsText();
 
     // --- framework steps ---
 
