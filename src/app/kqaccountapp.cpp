@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "admin/ui/admincommands.h"
+#include "assets/ui/depreciationdlg.h"
 #include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
 #include "generator/ui/pzlinkdlg.h"
@@ -181,8 +182,10 @@ void CKqAccountApp::OnVariables() {
 }
 
 void CKqAccountApp::OnDepreciation() {
-    const QString month = DepreciationMonthText(GetEnvironment().GetMonth(true));
-    ReportFeatureMissing(QStringLiteral("计提%1月固定资产折旧").arg(month));
+    fw::Database* db = GetCurDatabase();
+    if (!db || !db->isOpen()) return;
+    CDepreciationDlg dlg(db, DepreciationMonthText(GetEnvironment().GetMonth(true)));
+    dlg.DoModal();
 }
 
 void CKqAccountApp::OnCurrencies() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/kqaccountapp.h"
+#include "assets/ui/depreciationdlg.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/ui/kqclipboard.h"
@@ -16,6 +17,7 @@
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "ui/kqcatalogdlg.h"
+#include "ui/kqedit.h"
 
 namespace {
 
@@ -80,14 +82,16 @@ TEST_F(CommandRunTest, AnAllowedCommandRunsItsDialog) {
               QStringList({QStringLiteral("无最近十年内的年度数据文件，无法结转!")}));
 }
 
-// The depreciation month is the year file's next month to depreciate: the
-// test file's business month is 0, so January.
-TEST_F(CommandRunTest, DepreciationNamesTheYearFilesNextMonth) {
+// The depreciation voucher is offered for the year file's next month to
+// depreciate: the test file's business month is 0, so January.
+TEST_F(CommandRunTest, DepreciationOffersTheYearFilesNextMonth) {
     LogIn("102");
+    CreateLedgerTables(app.GetEnvironment().GetDatabase());
+    QString month;
+    ui.onModal<CDepreciationDlg>([&](CDepreciationDlg& d) { month = d.monthEdit()->text(); });
     EXPECT_TRUE(fw::runCommand(app, res::ID_ZW_DEPRECIATION));
-    EXPECT_EQ(ui.messageTexts(),
-              QStringList(
-                  {QStringLiteral("本版软件尚未提供“计提01月固定资产折旧”功能，未做任何处理。")}));
+    EXPECT_EQ(month, "01");
+    EXPECT_EQ(ui.messageTexts(), QStringList());
 }
 
 TEST_F(CommandRunTest, VariablesAreStoredOnlyWhenOkEndsAChangedTable) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ledger/ui/makevoucherdlg.h"
+
+// The depreciation voucher: dialog 796 with the explanation of the run.
+// The user gives the date, the number and the attachments; the lines are
+// every card's depreciation in the voucher's month (CDepreciationRun), and
+// the base merges, checks and saves them as one unreviewed voucher.
+class CDepreciationDlg : public CMakeVoucherDlg {
+    Q_OBJECT
+
+public:
+    // month: the month the voucher is offered for, two digits.
+    CDepreciationDlg(fw::Database* db, const QString& month);
+
+protected:
+    bool BuildLines() override;
+};
