@@ -50,6 +50,9 @@ CKqbbCommands::State CKqbbCommands::Query(unsigned id) const {
                            m_doc.m_data.nColNum < CKqbbRowsColumns::kMaxColumns &&
                            !m_doc.m_bReadOnly);
         case ID_BB_SIZES:
+        case ID_FILE_PAGE_SETUP:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_PREVIEW:
             return enabled(HasCells());
         case ID_BB_EDIT_MOTHER:
             return marked(true, edit == CKqbbDocState::MotherText);

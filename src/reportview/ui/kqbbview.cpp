@@ -89,6 +89,8 @@ const fw::CommandTable* CKqbbView::commandTable() const {
             .on(res::ID_BB_PRINT_BY_COLUMNS, &CKqbbView::OnPrintByColumns)
             .updateRange(res::ID_BB_PRINT_BY_ROWS, res::ID_BB_PRINT_BY_COLUMNS,
                          &CKqbbView::OnUpdateCommand)
+            .on(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnPageSetup)
+            .update(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnUpdateCommand)
             .on(res::ID_BB_CALCULATE, &CKqbbView::OnCalculate)
             .on(res::ID_BB_AUDIT, &CKqbbView::OnAudit)
             .updateRange(res::ID_BB_CALCULATE, res::ID_BB_AUDIT, &CKqbbView::OnUpdateCommand)

@@ -174,6 +174,8 @@ private:
     void OnDeleteRowsColumns();
     void RowsColumnsDialog(bool insert);
     void OnSizesDialog();
+    // Page set-up and printing (kqbbviewprint.cpp).
+    void OnPageSetup();
     void OnPrintByRows();
     void OnPrintByColumns();
     void OnHelp();

@@ -1,0 +1,124 @@
+// The report on paper as a bookkeeper sets it up and prints it: the page
+// set-up dialog with its units, spins and checks.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "report/report_windows.h"
+#include "reportview/sheetgen.h"
+#include "reportview/ui/kqbbpagesetupdlg.h"
+#include "reportview/ui/kqbbspin.h"
+#include "reportview/ui/kqbbview.h"
+#include "reportview/ui/kqbbwindows.h"
+
+namespace {
+
+using namespace res;
+using P = CKqbbPageSetup;
+using Dlg = CKqbbPageSetupDlg;
+
+class PrintWindowTest : public kqtest::ReportWindowTest {
+protected:
+    void SetUp() override {
+        RegisterReportWindows();
+        kqtest::ReportWindowTest::SetUp();
+        frame->resize(1000, 700);
+        frame->show();
+    }
+    // The bookkeepers' sheet of rows x columns saved as report 1, opened.
+    CKqbbDoc* open(int rows, int columns) {
+        CKqbbData sheet = kqtest::MakeReportSheet(rows, columns);
+        sheet.SaveDataToDb(1, QString(), false, books.db());
+        doc = openDb(1);
+        if (!doc) return nullptr;
+        view = dynamic_cast<CKqbbView*>(doc->views().first());
+        QApplication::processEvents();
+        return doc;
+    }
+
+    CKqbbDoc* doc = nullptr;
+    CKqbbView* view = nullptr;
+};
+
+TEST_F(PrintWindowTest, PageSetUpConvertsUnitsRefusesInOrderAndStoresLandscapeExchanged) {
+    ASSERT_NE(open(10, 6), nullptr);
+    QStringList seen;
+    ui.onModal<Dlg>([&](Dlg& d) {
+        EXPECT_EQ(d.Field(P::PaperWidth)->text(), "210.00");
+        EXPECT_EQ(d.Field(P::PaperLength)->text(), "297.00");
+        EXPECT_EQ(d.Field(P::TopRows)->text(), "2");
+        EXPECT_EQ(d.ZoomBox()->count(), 79);
+        EXPECT_EQ(d.ZoomBox()->currentText(), "100％");
+        EXPECT_EQ(d.RowLines()->count(), 10);
+        EXPECT_EQ(d.ColumnLines()->item(5)->text(), "F");
+        seen << d.TotalLine(Dlg::IDC_WIDTH_LINE) << d.TotalLine(Dlg::IDC_LENGTH_LINE);
+
+        // Centimetres rewrite the lengths; the zoom rewrites the totals.
+        d.OnUnits(P::Centimetres);
+        EXPECT_EQ(d.Field(P::PaperWidth)->text(), "21.00");
+        EXPECT_EQ(d.Field(P::LeftMargin)->text(), "2.00");
+        d.ZoomBox()->setCurrentIndex(8);  // 50％
+        seen << d.TotalLine(Dlg::IDC_WIDTH_LINE);
+
+        // The top margin rises by spin until top and bottom fill the paper.
+        d.Field(P::TopMargin)->setText("27.60");
+        EXPECT_TRUE(d.Spin(Dlg::IDC_TOP_SPIN)->Step(1));
+        EXPECT_EQ(d.Field(P::TopMargin)->text(), "27.70");
+        EXPECT_FALSE(d.Spin(Dlg::IDC_TOP_SPIN)->Step(1)) << "27.70 + 2.00 fill 29.70";
+        EXPECT_TRUE(d.Spin(Dlg::IDC_TOP_SPIN)->Step(-1));
+        // Fixed counts stop short of the rows the other side keeps.
+        d.Field(P::TopRows)->setText("9");
+        EXPECT_FALSE(d.Spin(Dlg::IDC_TOP_ROWS_SPIN)->Step(1));
+        d.Field(P::TopRows)->setText("2");
+
+        // OK names the first broken rule and stays open.
+        d.Field(P::TopMargin)->setText("28.00");
+        EXPECT_EQ(d.pressOk(), 0);
+        d.Field(P::TopMargin)->setText("2.50");
+        d.RowLines()->item(1)->setSelected(true);
+        EXPECT_EQ(d.pressOk(), 0);
+        d.RowLines()->item(1)->setSelected(false);
+        d.RowLines()->item(4)->setSelected(true);
+        qobject_cast<QRadioButton*>(d.control(Dlg::IDC_LANDSCAPE))->click();
+        qobject_cast<QRadioButton*>(d.control(Dlg::IDC_COLUMNS_FIRST))->click();
+        d.pressOk();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PAGE_SETUP));
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], "表宽+左右边距=19.2(厘米)") << "15.2 of columns and 4.0 of margins";
+    EXPECT_EQ(seen[1], "表长+上下边距=11.3(厘米)");
+    EXPECT_EQ(seen[2], "表宽+左右边距=11.6(厘米)");
+    EXPECT_EQ(ui.messageTexts(), QStringList({"纸张长、页面上边距、下边距三个数字互相矛盾！",
+                                              "上边固定参照行不能选为行分页线！"}));
+
+    const CKqbbData& s = doc->m_data;
+    EXPECT_EQ(s.sizePaper, (CKqbbPair{2970, 2100})) << "the page as printed";
+    EXPECT_EQ(s.bIsRowFirst, 3);
+    EXPECT_EQ(s.nLpFact, 50);
+    EXPECT_EQ(s.aRowBreak, QVector<qint32>({4}));
+    EXPECT_EQ(s.rectBound.top, 250);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Reopened: the paper shows in portrait order again with 横向 chosen;
+    // Cancel changes nothing.
+    const CKqbbData before = s;
+    ui.onModal<Dlg>([](Dlg& d) {
+        EXPECT_EQ(d.Field(P::PaperWidth)->text(), "210.00");
+        EXPECT_EQ(d.Field(P::PaperLength)->text(), "297.00");
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(d.control(Dlg::IDC_LANDSCAPE))->isChecked());
+        EXPECT_TRUE(d.RowLines()->item(4)->isSelected());
+        d.grab();  // paints the preview
+        EXPECT_GT(d.PreviewPaper().width(), d.PreviewPaper().height()) << "landscape";
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PAGE_SETUP));
+    EXPECT_EQ(doc->m_data.sizePaper, before.sizePaper);
+    EXPECT_EQ(doc->m_aChanged[CKqbbDocState::kSettingsCounter], 1);
+}
+
+}  // namespace
