@@ -16,6 +16,7 @@
 #include "forms/ui/formdatatype.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqdoctemplate.h"
+#include "forms/ui/kqlogquerydlg.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "platform/ui/view.h"
 #include "res/commandids.h"
@@ -300,7 +301,7 @@ TEST_F(FormDocOpen, PropertiesOnlyStoreTheDefinitionAndMakeNoWindow) {
               2);
 }
 
-TEST_F(FormDocOpen, TheOperationLogTemplateIsRegisteredOnceAndOpensOnceBuilt) {
+TEST_F(FormDocOpen, TheOperationLogTemplateIsRegisteredOnceAndOpensAfterItsQuery) {
     CKqDocTemplate* logTemplate = nullptr;
     const auto logTemplates = [&] {
         int n = 0;
@@ -315,14 +316,17 @@ TEST_F(FormDocOpen, TheOperationLogTemplateIsRegisteredOnceAndOpensOnceBuilt) {
     app.CreateModule<TestModule>();
     EXPECT_EQ(logTemplates(), 1);
 
-    // Its viewer is not built: opening says so and shows no empty window.
+    // Closing its query opens nothing.
     ASSERT_NE(logTemplate, nullptr);
     module->OpenLogDocument();
     EXPECT_TRUE(frame->childFrames().isEmpty());
-    EXPECT_EQ(ui.messageTexts().last(), "本版软件尚未提供“操作日志”功能，未做任何处理。");
     EXPECT_EQ(LogCount("sNote='打开文档：操作日志'"), 0);
 
-    logTemplate->Built = true;
+    ui.onModal<CKqLogQueryDlg>([](CKqLogQueryDlg& d) {
+        ASSERT_EQ(d.taskList()->topLevelItemCount(), 1);
+        d.taskList()->topLevelItem(0)->setSelected(true);
+        EXPECT_EQ(d.pressOk(), fw::IDOK);
+    });
     EXPECT_TRUE(module->OpenLogDocument());
     ASSERT_EQ(frame->childFrames().size(), 1);
     CKqDoc* doc = dynamic_cast<CKqDoc*>(frame->childFrames().first()->document());

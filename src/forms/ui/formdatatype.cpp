@@ -7,6 +7,7 @@
 #include "forms/ui/formchildfrm.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqdoctemplate.h"
+#include "forms/ui/kqlogdoc.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/mainframe.h"
@@ -75,9 +76,8 @@ void CFormDataType::RegisterLogTemplate() {
     CKqModuleHost* host = KqModuleHost();
     if (!host) return;
     auto* log =
-        CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(kLogResource, kLogKind, true);
+        CKqDocTemplate::create<CKqLogDoc, CFormChildFrm, CKqLogView>(kLogResource, kLogKind, true);
     log->ModuleNo = 0;
-    log->Built = false;  // the log viewer's document comes with its own view
     host->AddDocTemplate(log);
     log->AddFormEntry(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1,
                       QStringLiteral("0001"), 130, 0);
