@@ -134,6 +134,14 @@ public:
     // The number of items a link of role r holds (its item captions).
     int ItemCount(int f, int r) const;
 
+    // --- the related balance
+    // The statement whose single value is the related book's balance of the
+    // link (account, then its items) up to the month ("01" to "12"): booked
+    // lines only. Empty for a data source other than 0 or a role beyond 10.
+    // Values stand quoted in it, a code's wildcard characters escaped.
+    static QString BuildBalanceQuery(int f, int r, const QString& month,
+                                     const CKqStringArray& link);
+
     int m_nGeneratorInUse = -1;
     fw::Database* m_pYearDb = nullptr;
     QVector<CPzSourceKind> m_sourceKinds;

@@ -28,6 +28,13 @@ enum CommandIds : unsigned {
     ID_KQ_OPEN_CHOOSE = 43523,  // a list's 打开 that chooses the selected rows and closes
     ID_KQ_NEW_MEMBER = 44218,   // a directory's 增存货 / 增客户 beside 增类组
     ID_KQ_OPEN_ALL = 44231,     // a directory's 打开全部: every item of the kind
+    // The related book's registers: receipt and voucher state filters.
+    ID_REG_CONFIRM_RECEIPT = 44221,    // 收发手续的确认与取消
+    ID_REG_SHOW_CONFIRMED = 44223,     // 显示已办理收发手续的单据
+    ID_REG_SHOW_UNCONFIRMED = 44224,   // 显示未办理收发手续的单据
+    ID_REG_SHOW_WITH_VOUCHER = 44226,  // 显示已作会计凭证的单据
+    ID_REG_SHOW_NO_VOUCHER = 44228,    // 显示未作会计凭证的单据
+    ID_REG_SHOW_SAME_VOUCHER = 44233,  // 显示与选项有相同会计证号的单据
 
     // The main menu's commands of the application and the main frame.
     ID_KQ_LOGIN = 43100,  // 操作环境注册
