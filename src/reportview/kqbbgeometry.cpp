@@ -88,6 +88,18 @@ CKqbbGeometry::CKqbbGeometry(const CKqbbData& sheet, bool firstPaneRow, bool fir
       m_rows(sheet.aRowHeight, sheet.nRowNum, m_zoom, factorY),
       m_header(firstPaneColumn ? m_zoom * 30 / 100 : 0, firstPaneRow ? m_zoom * 20 / 100 : 0) {}
 
+CKqbbGeometry CKqbbGeometry::ForPrinting(const CKqbbData& sheet, int zoom, double factorX,
+                                         double factorY) {
+    CKqbbGeometry g;
+    g.m_zoom = zoom;
+    g.m_factorX = factorX;
+    g.m_factorY = factorY;
+    g.m_columns = CKqbbAxis(sheet.aColWidth, sheet.nColNum, zoom, factorX);
+    g.m_rows = CKqbbAxis(sheet.aRowHeight, sheet.nRowNum, zoom, factorY);
+    g.m_header = QSize(0, 0);
+    return g;
+}
+
 QPoint CKqbbGeometry::CellOrigin(int column, int row) const {
     return {m_header.width() + m_columns.Start(column), m_header.height() + m_rows.Start(row)};
 }

@@ -99,6 +99,11 @@ public:
     CKqbbGeometry(const CKqbbData& sheet, bool firstPaneRow, bool firstPaneColumn,
                   double factorX = kScreenFactor, double factorY = kScreenFactor);
 
+    // The geometry of a printed page: the print zoom (held to the print
+    // zoom's range by the caller) and the printer's factors, no header strips.
+    static CKqbbGeometry ForPrinting(const CKqbbData& sheet, int zoom, double factorX,
+                                     double factorY);
+
     static int ClampZoom(int zoom);
     int Zoom() const { return m_zoom; }
     double FactorX() const { return m_factorX; }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -30,6 +31,17 @@ inline QList<QSizeF> pdfPageSizesMm(const QString& path) {
 // Whether a size in millimetres is the given one within a millimetre.
 inline bool sameSizeMm(const QSizeF& size, double width, double length) {
     return qAbs(size.width() - width) < 1 && qAbs(size.height() - length) < 1;
+}
+
+// The texts of a PDF file as pdftotext lays them out, without white space;
+// empty when the tool cannot read it.
+inline QString pdfTextWithoutSpaces(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000)) return {};
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(space);
 }
 
 }  // namespace kqtest

@@ -9,9 +9,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QToolBar>
 
+#include "platform/print/pagepreview.h"
+#include "platform/print/printers.h"
+#include "platform/print/printersettings.h"
+#include "platform/print_pdf.h"
 #include "report/report_windows.h"
+#include "reportview/kqbbpages.h"
 #include "reportview/sheetgen.h"
+#include "reportview/ui/kqbbchildfrm.h"
 #include "reportview/ui/kqbbpagesetupdlg.h"
 #include "reportview/ui/kqbbspin.h"
 #include "reportview/ui/kqbbview.h"
@@ -44,6 +51,29 @@ protected:
 
     CKqbbDoc* doc = nullptr;
     CKqbbView* view = nullptr;
+};
+
+// Printing onto a PDF printer that cannot print 5 mm at every side.
+class PrintToPdfTest : public PrintWindowTest {
+protected:
+    void SetUp() override {
+        PrintWindowTest::SetUp();
+        fw::PdfPrinters::Printer pdf;
+        pdf.name = QStringLiteral("文件打印机");
+        pdf.dpi = 300;
+        printers.addPrinter(pdf);
+        printers.setOutputFile(pdfPath);
+        AppPrinterSettings().Clear();
+        ui.onPrint([](fw::PrintChoice&) { return true; });
+    }
+    void TearDown() override {
+        AppPrinterSettings().Clear();
+        PrintWindowTest::TearDown();
+    }
+
+    QString pdfPath = books.dir.file("报表.pdf");
+    fw::PdfPrinters printers;
+    fw::ScopedPrinters scoped{&printers};
 };
 
 TEST_F(PrintWindowTest, PageSetUpConvertsUnitsRefusesInOrderAndStoresLandscapeExchanged) {
@@ -119,6 +149,68 @@ TEST_F(PrintWindowTest, PageSetUpConvertsUnitsRefusesInOrderAndStoresLandscapeEx
     EXPECT_TRUE(frame->sendCommand(ID_FILE_PAGE_SETUP));
     EXPECT_EQ(doc->m_data.sizePaper, before.sizePaper);
     EXPECT_EQ(doc->m_aChanged[CKqbbDocState::kSettingsCounter], 1);
+}
+
+TEST_F(PrintToPdfTest, PagesCarryTheFixedRowsThePageNumbersAndTheMarginWarning) {
+    ASSERT_NE(open(60, 4), nullptr);
+    CKqbbData& s = doc->m_data;
+    const QString pageNumber(QChar(20)), pageCount(QChar(21));
+    s.aText[s.CellIndex(0, 0)] = QStringLiteral("资产负债表第") + pageNumber +
+                                 QStringLiteral("页共") + pageCount + QStringLiteral("页");
+    s.aText[s.CellIndex(59, 0)] = QStringLiteral("合计行");
+    s.aText[s.CellIndex(59, 3)] = QStringLiteral("本年累计");
+    s.rectStatic = {1, 1, 0, 1};
+    s.rectBound.top = s.rectBound.bottom = 30;  // 3 mm: below the printer's 5 mm
+    const CKqbbPages::Count count = CKqbbPages(*doc).CountPages(s.nLpFact);
+    ASSERT_EQ(count.columnPages, 1);
+    ASSERT_GE(count.rowPages, 2);
+
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT));
+    EXPECT_EQ(ui.messageTexts(), QStringList({"上下边纸边距太小！"})) << "both sides, then printed";
+    EXPECT_EQ(kqtest::pdfPageSizesMm(pdfPath).size(), count.rowPages);
+    const QString text = kqtest::pdfTextWithoutSpaces(pdfPath);
+    const QString total = QString::number(count.rowPages);
+    for (int p = 1; p <= count.rowPages; ++p)
+        EXPECT_TRUE(text.contains(QStringLiteral("资产负债表第%1页共%2页").arg(p).arg(total)))
+            << "the fixed title row on page " << p;
+    EXPECT_EQ(text.count(QStringLiteral("合计行")), count.rowPages) << "the fixed bottom row";
+    EXPECT_EQ(text.count(QStringLiteral("本年累计")), count.rowPages);
+    EXPECT_TRUE(text.contains(QStringLiteral("项目30应收账款")));
+
+    // A landscape page prints on landscape paper.
+    CKqbbPageSetup::Values v = CKqbbPageSetup::FromSheet(s);
+    v.orientation = 1;
+    CKqbbPageSetup::ToSheet(v, s);
+    s.rectBound = {200, 200, 200, 200};
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT));
+    const QList<QSizeF> sizes = kqtest::pdfPageSizesMm(pdfPath);
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_TRUE(kqtest::sameSizeMm(sizes.first(), 297, 210));
+}
+
+TEST_F(PrintToPdfTest, PreviewShowsEveryPageAndHidesTheToolBarMeanwhile) {
+    ASSERT_NE(open(60, 4), nullptr);
+    auto* child = dynamic_cast<CKqbbChildFrm*>(view->frame());
+    ASSERT_NE(child, nullptr);
+    const CKqbbPages::Count count = CKqbbPages(*doc).CountPages(doc->m_data.nLpFact);
+    int pages = 0;
+    bool barShown = true;
+    ui.onModal<fw::PagePreviewDialog>([&](fw::PagePreviewDialog& preview) {
+        pages = preview.pageCount();
+        barShown = child->MainBar()->isVisible();
+        preview.setCurrentPage(1);
+        EXPECT_FALSE(preview.renderPage(300).isNull());
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(pages, count.columnPages * count.rowPages);
+    EXPECT_FALSE(barShown);
+    EXPECT_TRUE(child->MainBar()->isVisible());
+
+    // A sheet whose margins leave no paper has no pages: nothing is shown.
+    doc->m_data.rectBound = {1050, 200, 1050, 200};
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(ui.modals().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
 
     CKqbbSplitter* Splitter() const { return m_splitter; }
     QToolBar* FormatBar() const { return m_formatBar; }
+    QToolBar* MainBar() const { return m_mainBar; }
     QComboBox* Combo(Box box) const { return m_boxes[box]; }
 
     // Fills the boxes (the first time) and selects the sheet's zoom.

@@ -51,15 +51,6 @@ QColor systemColour(QPalette::ColorRole role) {
     return QGuiApplication::palette().color(role);
 }
 
-// The text as it is drawn on the screen: the page number and the number of
-// pages show only when printed.
-QString shownRun(const QString& run) {
-    QString shown = run;
-    shown.remove(T::kPageNumber);
-    shown.remove(T::kPageCount);
-    return shown;
-}
-
 }  // namespace
 
 CKqbbSheetPainter::CKqbbSheetPainter(const CKqbbDocState& doc, const CKqbbGeometry& geometry,
@@ -68,7 +59,62 @@ CKqbbSheetPainter::CKqbbSheetPainter(const CKqbbDocState& doc, const CKqbbGeomet
       m_geometry(geometry),
       m_pane(pane),
       m_selection(const_cast<CKqbbDocState&>(doc)),
-      m_area(geometry.CellArea(pane.client, pane.scroll)) {}
+      m_area(geometry.CellArea(pane.client, pane.scroll)),
+      m_fontFactor(geometry.Zoom() / 100.0 * (geometry.FactorY() / CKqbbGeometry::kScreenFactor)),
+      m_lastColumn(doc.m_data.nColNum - 1),
+      m_lastRow(doc.m_data.nRowNum - 1) {}
+
+CKqbbSheetPainter::CKqbbSheetPainter(const CKqbbDocState& doc, const CKqbbGeometry& geometry,
+                                     const PrintPage& page)
+    : CKqbbSheetPainter(doc, geometry, CKqbbPane{0, 0, {}, {}, false, false, false, {}}) {
+    m_printing = true;
+    m_page = page;
+    m_q = std::max(1, int(geometry.FactorX() * 2.5));
+}
+
+void CKqbbSheetPainter::FillBackground(QPainter& painter, const QRect& rect,
+                                       const QColor& colour) const {
+    // Paper is white already: a printed page skips white backgrounds.
+    if (m_printing && colour == Qt::white) return;
+    painter.fillRect(rect, colour);
+}
+
+bool CKqbbSheetPainter::Selected(int column, int row) const {
+    return !m_printing && m_selection.IsCellSelected(column, row);
+}
+
+// On the screen the page number and the number of pages show nothing.
+QString CKqbbSheetPainter::ShownRun(const QString& run) const {
+    QString shown = run;
+    if (!shown.contains(T::kPageNumber) && !shown.contains(T::kPageCount)) return shown;
+    shown.replace(T::kPageNumber, m_printing ? QString::number(m_page.pageNumber) : QString());
+    shown.replace(T::kPageCount, m_printing ? QString::number(m_page.pageCount) : QString());
+    return shown;
+}
+
+void CKqbbSheetPainter::DrawCellBlock(QPainter& painter, const CKqbbRect& block, bool rightEdge,
+                                      bool bottomEdge) {
+    m_area = QRect(m_geometry.CellOrigin(block.left, block.top),
+                   m_geometry.CellOrigin(block.right, block.bottom) - QPoint(1, 1));
+    m_lastColumn = rightEdge ? block.right - 1 : -1;
+    m_lastRow = bottomEdge ? block.bottom - 1 : -1;
+    m_spansDrawn.clear();
+    const auto each = [&](auto f) {
+        for (int r = block.top; r < block.bottom; ++r) {
+            if (m_geometry.Rows().Pixels(r) == 0) continue;
+            for (int c = block.left; c < block.right; ++c)
+                if (m_geometry.Columns().Pixels(c) > 0) f(c, r);
+        }
+    };
+    painter.save();
+    painter.setClipRect(m_area);
+    each([&](int c, int r) { DrawCell(painter, c, r, false); });
+    painter.restore();
+    // Borders may stand a line's width outside the block.
+    painter.save();
+    each([&](int c, int r) { DrawCellBorders(painter, c, r); });
+    painter.restore();
+}
 
 QColor CKqbbSheetPainter::Colour(unsigned colourRef, bool selected) const {
     return fw::colorFromRef(selected ? MapColorCode(colourRef, false) : colourRef);
@@ -76,8 +122,7 @@ QColor CKqbbSheetPainter::Colour(unsigned colourRef, bool selected) const {
 
 QFont CKqbbSheetPainter::FontOf(const CKqbbFontState& state) const {
     fw::LogFont font = state.font;
-    font.lfHeight = std::clamp(int(font.lfHeight * (m_geometry.Zoom() / 100.0)), -kMaxFontPixels,
-                               kMaxFontPixels);
+    font.lfHeight = std::clamp(int(font.lfHeight * m_fontFactor), -kMaxFontPixels, kMaxFontPixels);
     return fontEntry(font).font;
 }
 
@@ -213,7 +258,7 @@ void CKqbbSheetPainter::DrawCell(QPainter& painter, int column, int row, bool as
     const CKqbbData& s = m_doc.m_data;
     const QRect rect = m_geometry.CellRect(column, row);
     const CKqbbCellFormat format = m_doc.GetCellFormat(column, row);
-    const bool selected = m_selection.IsCellSelected(column, row);
+    const bool selected = Selected(column, row);
     if (!asCurrent) {
         const QString text = m_doc.GetCellEditText(column, row, true, true);
         DrawCellText(painter, column, row, rect, text, format, selected);
@@ -263,9 +308,9 @@ void CKqbbSheetPainter::DrawCellText(QPainter& painter, int column, int row, con
     if (format.style[0] == 2) rect.setLeft(rect.left() + 1);
     if (format.style[1] == 2) rect.setTop(rect.top() + 1);
     const QColor background = Colour(unsigned(format.back), selected);
-    painter.fillRect(rect, background);
+    FillBackground(painter, rect, background);
     if (text.isEmpty()) return;
-    const QRect inner = rect.adjusted(5, 3, -5, -3);
+    const QRect inner = rect.adjusted(5 * m_q, m_q + 2, -5 * m_q, -m_q - 2);
     PlaceText(painter, inner, text, format.align.x, format.align.y, background, selected, inner);
 }
 
@@ -319,8 +364,8 @@ void CKqbbSheetPainter::DrawSpanText(QPainter& painter, int column, int row, con
     if (first.style[0] == 2) rect.setLeft(rect.left() + 1);
     if (first.style[1] == 2) rect.setTop(rect.top() + 1);
     const QColor background = Colour(unsigned(format.back), selected);
-    painter.fillRect(rect.intersected(m_area), background);
-    const QRect inner = rect.adjusted(5, 3, -5, -3);
+    FillBackground(painter, rect.intersected(m_area), background);
+    const QRect inner = rect.adjusted(5 * m_q, m_q + 2, -5 * m_q, -m_q - 2);
     if (format.align.y != 4) {
         // Columns spanned: the first cell's text across them.
         const QString shown = span.left == column && span.top == row
@@ -365,7 +410,7 @@ void CKqbbSheetPainter::DrawSpanText(QPainter& painter, int column, int row, con
 CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, const RichText& r,
                                                            QPoint pen, QRect clip) const {
     Measure result;
-    const double f = m_geometry.Zoom() / 100.0;
+    const double f = m_fontFactor;
     // The state as the codes set it; heights are zoomed when drawn.
     CKqbbFontState state = CKqbbFontState::Default();
     const auto zoomed = [f](CKqbbFontState s) {
@@ -381,10 +426,11 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
 
     if (painter && pen.x() > clip.left()) {
         const QRect wide = clip.adjusted(-1, -1, 2, 1);
-        painter->fillRect(QRect(wide.topLeft(), QPoint(pen.x() - 1, wide.bottom())), r.background);
+        FillBackground(*painter, QRect(wide.topLeft(), QPoint(pen.x() - 1, wide.bottom())),
+                       r.background);
     }
     const auto drawRun = [&](const QString& run, const CKqbbFontState& s, bool marked) {
-        const QString shown = shownRun(run);
+        const QString shown = ShownRun(run);
         const FontEntry& font = fontEntry(zoomed(s));
         const int width = font.metrics.horizontalAdvance(shown);
         result.height = std::max(result.height, font.metrics.height());
@@ -392,10 +438,15 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
             const bool mapped = r.selected || marked;
             const QColor back =
                 marked ? fw::colorFromRef(MapColorCode(refOf(r.background), false)) : r.background;
-            painter->fillRect(QRect(x, clip.top(), width, clip.height()).intersected(clip), back);
-            painter->setFont(font.font);
-            painter->setPen(mapped ? fw::colorFromRef(MapColorCode(s.colour, false))
-                                   : fw::colorFromRef(s.colour));
+            FillBackground(*painter, QRect(x, clip.top(), width, clip.height()).intersected(clip),
+                           back);
+            // Unchanged state is not set again: a printer writes every change.
+            if (painter->font() != font.font) painter->setFont(font.font);
+            const QColor ink = mapped ? fw::colorFromRef(MapColorCode(s.colour, false))
+                                      : fw::colorFromRef(s.colour);
+            if (painter->pen().color() != ink || painter->pen().style() != Qt::SolidLine ||
+                painter->pen().widthF() > 1)
+                painter->setPen(ink);
             painter->drawText(QPoint(x, pen.y() - font.metrics.descent()), shown);
         }
         x += width;
@@ -408,7 +459,7 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
         for (qsizetype i = 0; i < run.size(); ++i) {
             qsizetype step = run.at(i).isHighSurrogate() && i + 1 < run.size() ? 2 : 1;
             const QString c = run.mid(i, step);
-            const int w = font.metrics.horizontalAdvance(shownRun(c));
+            const int w = font.metrics.horizontalAdvance(ShownRun(c));
             if (hitAt < at + w / 2) {
                 result.hit = bytes;
                 hitDone = true;
@@ -441,9 +492,9 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
                 flush();
                 if (plain >= r.firstChar) {
                     if (painter && r.gap > 0)
-                        painter->fillRect(
-                            QRect(x, clip.top(), r.gap, clip.height()).intersected(clip),
-                            r.background);
+                        FillBackground(*painter,
+                                       QRect(x, clip.top(), r.gap, clip.height()).intersected(clip),
+                                       r.background);
                     x += r.gap;
                 }
             } else {
@@ -479,7 +530,7 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
     result.width = x - pen.x();
     if (painter && x < clip.right() + 1) {
         const QRect wide = clip.adjusted(-1, -1, 2, 1);
-        painter->fillRect(QRect(QPoint(x, wide.top()), wide.bottomRight()), r.background);
+        FillBackground(*painter, QRect(QPoint(x, wide.top()), wide.bottomRight()), r.background);
     }
     return result;
 }
@@ -487,9 +538,8 @@ CKqbbSheetPainter::Measure CKqbbSheetPainter::DrawRichText(QPainter* painter, co
 // ---- borders ----
 
 void CKqbbSheetPainter::DrawCellBorders(QPainter& painter, int column, int row) {
-    const CKqbbData& s = m_doc.m_data;
     const CKqbbCellFormat format = m_doc.GetCellFormat(column, row);
-    const bool selected = m_selection.IsCellSelected(column, row);
+    const bool selected = Selected(column, row);
     const QRect rect = m_geometry.CellRect(column, row);
     const QPoint topLeft = rect.topLeft();
     const QPoint topRight(rect.left() + rect.width(), rect.top());
@@ -500,14 +550,14 @@ void CKqbbSheetPainter::DrawCellBorders(QPainter& painter, int column, int row) 
     // row a top border.
     if (!(format.align.x > 3 && column != span.left))
         DrawBorderLine(painter, topLeft, bottomLeft, format.style[0], unsigned(format.colour[0]),
-                       selected, column == m_pane.firstColumn);
+                       selected, !m_printing && column == m_pane.firstColumn);
     if (!(format.align.y == 4 && row != span.top))
         DrawBorderLine(painter, topLeft, topRight, format.style[1], unsigned(format.colour[1]),
-                       selected, row == m_pane.firstRow);
-    if (column == s.nColNum - 1)
+                       selected, !m_printing && row == m_pane.firstRow);
+    if (column == m_lastColumn)
         DrawBorderLine(painter, topRight, bottomRight, format.style[2], unsigned(format.colour[2]),
                        selected, false);
-    if (row == s.nRowNum - 1)
+    if (row == m_lastRow)
         DrawBorderLine(painter, bottomLeft, bottomRight, format.style[3],
                        unsigned(format.colour[3]), selected, false);
 }
@@ -515,11 +565,11 @@ void CKqbbSheetPainter::DrawCellBorders(QPainter& painter, int column, int row) 
 void CKqbbSheetPainter::DrawBorderLine(QPainter& painter, QPoint from, QPoint to, int style,
                                        unsigned colour, bool selected, bool thin) {
     if (style <= 0 || style > 3) return;
-    const int w = style == 2 && !thin ? 3 : 1;
+    const int w = style == 2 && !thin ? 3 * m_q : m_q;
     const QColor c = Colour(colour, selected);
     if (style == 3) {
         painter.save();
-        QPen pen(c, 1, Qt::DotLine);
+        QPen pen(c, m_q, Qt::DotLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.drawLine(from, to - (from.x() == to.x() ? QPoint(0, 1) : QPoint(1, 0)));

@@ -47,6 +47,21 @@ public:
     CKqbbSheetPainter(const CKqbbDocState& doc, const CKqbbGeometry& geometry,
                       const CKqbbPane& pane);
 
+    // A printed page: characters 20 and 21 show its number and the number
+    // of pages; the geometry is the printer's, lines and insets grow with
+    // the printer's pixels per quarter millimetre, and nothing is drawn as
+    // selected.
+    struct PrintPage {
+        int pageNumber = 1;
+        int pageCount = 1;
+    };
+    CKqbbSheetPainter(const CKqbbDocState& doc, const CKqbbGeometry& geometry,
+                      const PrintPage& page);
+    // Draws the cells of a block (half open) where the geometry places
+    // them, clipped to the block; its last column draws its right border
+    // with rightEdge, its last row its bottom border with bottomEdge.
+    void DrawCellBlock(QPainter& painter, const CKqbbRect& block, bool rightEdge, bool bottomEdge);
+
     // The whole pane: window background, header strips, cells, borders and
     // the current cell.
     void DrawPane(QPainter& painter);
@@ -96,6 +111,10 @@ private:
     // The span of a cell's format held inside the sheet and in order.
     CKqbbRect SpanOf(int column, int row, const CKqbbCellFormat& format) const;
     QColor Colour(unsigned colourRef, bool selected) const;
+    bool Selected(int column, int row) const;
+    void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) const;
+    // A run of text as drawn: the page number and count, printed or removed.
+    QString ShownRun(const QString& run) const;
 
     const CKqbbDocState& m_doc;
     const CKqbbGeometry& m_geometry;
@@ -103,4 +122,10 @@ private:
     CKqbbSelection m_selection;
     QRect m_area;  // the cell area in logical coordinates
     QSet<qint64> m_spansDrawn;
+    bool m_printing = false;
+    PrintPage m_page;
+    int m_q = 1;  // device pixels per quarter millimetre, at least 1
+    double m_fontFactor = 1;
+    int m_lastColumn = -1;  // the column that draws its right border
+    int m_lastRow = -1;     // the row that draws its bottom border
 };

@@ -14,6 +14,7 @@
 #include "platform/sys/gbk.h"
 #include "report/ui/kqbbdoc.h"
 #include "reportview/kqbbcelledit.h"
+#include "reportview/kqbbpages.h"
 #include "reportview/kqbbselection.h"
 #include "reportview/kqbbtextcodes.h"
 #include "reportview/kqbbundo.h"
@@ -91,6 +92,10 @@ const fw::CommandTable* CKqbbView::commandTable() const {
                          &CKqbbView::OnUpdateCommand)
             .on(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnPageSetup)
             .update(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_FILE_PRINT, &CKqbbView::OnFilePrint)
+            .update(res::ID_FILE_PRINT, &CKqbbView::OnUpdateCommand)
+            .on(res::ID_FILE_PRINT_PREVIEW, &CKqbbView::OnFilePrintPreview)
+            .update(res::ID_FILE_PRINT_PREVIEW, &CKqbbView::OnUpdateCommand)
             .on(res::ID_BB_CALCULATE, &CKqbbView::OnCalculate)
             .on(res::ID_BB_AUDIT, &CKqbbView::OnAudit)
             .updateRange(res::ID_BB_CALCULATE, res::ID_BB_AUDIT, &CKqbbView::OnUpdateCommand)
@@ -134,6 +139,7 @@ void CKqbbView::OnInitialUpdate() {
     if (!doc) return;
     // A report file may bring any zoom and any current cell.
     doc->m_data.nScrFact = G::ClampZoom(doc->m_data.nScrFact);
+    doc->m_data.nLpFact = CKqbbPages::ClampZoom(doc->m_data.nLpFact);
     CKqbbSelection(*doc).ClampToSheet();
     m_firstColumn = m_firstRow = 0;
     if (CKqbbSplitter* splitter = Splitter()) splitter->SyncScrollBars(this);

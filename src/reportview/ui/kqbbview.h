@@ -174,8 +174,12 @@ private:
     void OnDeleteRowsColumns();
     void RowsColumnsDialog(bool insert);
     void OnSizesDialog();
-    // Page set-up and printing (kqbbviewprint.cpp).
+    // Page set-up and printing (kqbbviewprint.cpp): the print dialog, the
+    // print preview, and printing without the dialog.
     void OnPageSetup();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintDirect();
     void OnPrintByRows();
     void OnPrintByColumns();
     void OnHelp();

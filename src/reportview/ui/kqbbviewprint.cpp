@@ -1,7 +1,9 @@
-// The report view on paper: the page set-up command.
+// The report view on paper: the page set-up command and the print commands.
 #include "report/ui/kqbbdoc.h"
 #include "reportview/kqbbpagesetup.h"
+#include "reportview/ui/kqbbchildfrm.h"
 #include "reportview/ui/kqbbpagesetupdlg.h"
+#include "reportview/ui/kqbbprintjob.h"
 #include "reportview/ui/kqbbview.h"
 
 void CKqbbView::OnPageSetup() {
@@ -13,4 +15,19 @@ void CKqbbView::OnPageSetup() {
     if (dialog.DoModal() != fw::IDOK) return;
     CKqbbPageSetup::ToSheet(dialog.values(), s);
     ++doc->m_aChanged[CKqbbDocState::kSettingsCounter];
+}
+
+void CKqbbView::OnFilePrint() {
+    if (!HasCells()) return;
+    CKqbbPrintJob(*GetDocument(), Frame() ? Frame()->MainBar() : nullptr).Print();
+}
+
+void CKqbbView::OnFilePrintPreview() {
+    if (!HasCells()) return;
+    CKqbbPrintJob(*GetDocument(), Frame() ? Frame()->MainBar() : nullptr).Preview();
+}
+
+void CKqbbView::OnFilePrintDirect() {
+    if (!HasCells()) return;
+    CKqbbPrintJob(*GetDocument(), Frame() ? Frame()->MainBar() : nullptr).PrintDirect();
 }
