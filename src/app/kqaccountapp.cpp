@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "admin/ui/admincommands.h"
+#include "assets/ui/astcardchildfrm.h"
 #include "assets/ui/depreciationdlg.h"
 #include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
@@ -56,6 +57,7 @@ void CKqAccountApp::RegisterModules() {
     // list's. The account books' windows live above the ledger, which
     // builds their templates.
     RegisterBookWindows();
+    RegisterAssetWindows();
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
     RegisterReportWindows();

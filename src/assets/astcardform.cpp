@@ -2,6 +2,7 @@
 
 #include "assets/astcard.h"
 #include "base/kqutil.h"
+#include "shell/operatorhost.h"
 
 namespace {
 
@@ -149,4 +150,8 @@ AstCardRefusal CheckAstCard(CAstCard& card, fw::Database* db) {
     if (!IsLowestLevelAccount(card.m_strExpense, db))
         return {QStringLiteral("折旧费科目应为最低级会计科目！"), kAstExpenseId};
     return {};
+}
+
+bool CanEditAssetCards() {
+    return HasModuleRight(1, QStringLiteral("30"));
 }

@@ -59,3 +59,6 @@ struct AstCardRefusal {
 // card whose method is not the work load loses its work unit here. The
 // account checks read the main chart (fw::DbError).
 AstCardRefusal CheckAstCard(CAstCard& card, fw::Database* db);
+
+// Whether the operator may change cards: the ledger's right "30" ("0130").
+bool CanEditAssetCards();

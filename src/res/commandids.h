@@ -89,6 +89,7 @@ enum CommandIds : unsigned {
     ID_ZW_GENERATOR_SOURCES = 43708,
     ID_ZW_GENERATOR_LINKS = 43709,
     ID_ZW_GENERATOR_SELECT = 40010,
+    ID_ZW_SWITCH_PANE = 43713,  // the asset card window: the other pane
     ID_ZW_DEPRECIATION = 43714,
     ID_ZW_ENTRY_TYPES = 43715,
     ID_ZW_CHECK_VOUCHERS = 43716,  // the entry-type list's 检测凭证

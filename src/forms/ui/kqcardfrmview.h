@@ -46,8 +46,9 @@ public:
     void OnCalculator();
     void OnEndPrintPreview() { m_bFormPrint = false; }
 
-    // Draws the card (on the canvas or a page).
-    void DrawCard(QPainter& painter, bool printing);
+    // Draws the card (on the canvas or a page); a derived view may give the
+    // cells other texts on paper around the base's drawing.
+    virtual void DrawCard(QPainter& painter, bool printing);
     bool IsFormPrint() const { return m_bFormPrint; }
     void SetFormPrint(bool on) { m_bFormPrint = on; }
 

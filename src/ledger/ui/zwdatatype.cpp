@@ -45,6 +45,7 @@ constexpr TemplateEntry kTemplates[] = {
 struct Windows {
     fw::DocTemplate::DocumentFactory makeDocument;
     fw::DocTemplate::ViewFactory makeView;
+    fw::DocTemplate::FrameFactory makeFrame;
 };
 QHash<int, Windows>& WindowsAbove() {
     static QHash<int, Windows> windows;
@@ -54,8 +55,11 @@ QHash<int, Windows>& WindowsAbove() {
 }  // namespace
 
 void CZwDataType::SetDocumentWindows(int kind, fw::DocTemplate::DocumentFactory makeDocument,
-                                     fw::DocTemplate::ViewFactory makeView) {
-    WindowsAbove().insert(kind, Windows{std::move(makeDocument), std::move(makeView)});
+                                     fw::DocTemplate::ViewFactory makeView,
+                                     fw::DocTemplate::FrameFactory makeFrame) {
+    if (!makeFrame) makeFrame = [] { return new CFormChildFrm; };
+    WindowsAbove().insert(
+        kind, Windows{std::move(makeDocument), std::move(makeView), std::move(makeFrame)});
 }
 
 void CZwDataType::Initialize() {
@@ -66,18 +70,18 @@ void CZwDataType::Initialize() {
         for (const TemplateEntry& colFormat : kTemplates) {
             const auto above = WindowsAbove().constFind(colFormat.kind);
             const bool built = colFormat.built || above != WindowsAbove().constEnd();
-            auto* t = above != WindowsAbove().constEnd()
-                          ? new CKqDocTemplate(
-                                kResourceId, above->makeDocument, [] { return new CFormChildFrm; },
-                                above->makeView, colFormat.kind, colFormat.allowsCopies)
-                      : colFormat.kind == CDulkpzDoc::kKind
-                          ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
-                                kResourceId, colFormat.kind, colFormat.allowsCopies)
-                      : colFormat.kind == CDulkpzAllDoc::kKind
-                          ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, CDulkpzAllView>(
-                                kResourceId, colFormat.kind, colFormat.allowsCopies)
-                          : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
-                                kResourceId, colFormat.kind, colFormat.allowsCopies);
+            auto* t =
+                above != WindowsAbove().constEnd()
+                    ? new CKqDocTemplate(kResourceId, above->makeDocument, above->makeFrame,
+                                         above->makeView, colFormat.kind, colFormat.allowsCopies)
+                : colFormat.kind == CDulkpzDoc::kKind
+                    ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
+                          kResourceId, colFormat.kind, colFormat.allowsCopies)
+                : colFormat.kind == CDulkpzAllDoc::kKind
+                    ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, CDulkpzAllView>(
+                          kResourceId, colFormat.kind, colFormat.allowsCopies)
+                    : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
+                          kResourceId, colFormat.kind, colFormat.allowsCopies);
             t->ModuleNo = kModuleNo;
             t->Built = built;
             t->AddFormEntry(0, QString::fromUtf8(colFormat.name),

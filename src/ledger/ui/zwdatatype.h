@@ -18,8 +18,10 @@ public:
     // The document and view of a kind whose windows live above the ledger
     // (the account books); set before the module is made, its template is
     // then built with them.
+    // A frame factory left empty gives the form documents' frame.
     static void SetDocumentWindows(int kind, fw::DocTemplate::DocumentFactory makeDocument,
-                                   fw::DocTemplate::ViewFactory makeView);
+                                   fw::DocTemplate::ViewFactory makeView,
+                                   fw::DocTemplate::FrameFactory makeFrame = {});
     // The carry with its progress shown in the transfer dialog's status window.
     void TransferTable(int hundreds, int rest, fw::Database* source, fw::Database* target,
                        QWidget* progress) override;
