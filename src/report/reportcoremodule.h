@@ -52,6 +52,10 @@ template <class Base>
 class ReportModuleOf : public Base {
 public:
     static constexpr int kModuleNo = ReportModuleAnswers::kModuleNo;
+
+    // The cells the report windows last copied, with their format codes;
+    // shared by every open report.
+    QString m_strCopyBuffer;
     static constexpr unsigned kResourceId = ReportModuleAnswers::kResourceId;
 
     void CreateTables(fw::Database* db) override { ReportModuleAnswers::CreateTables(db); }

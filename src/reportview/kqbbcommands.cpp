@@ -81,6 +81,15 @@ CKqbbCommands::State CKqbbCommands::Query(unsigned id) const {
         case ID_KQ_CALCULATOR:
         case ID_HELP_FINDER:
             return enabled(true);
+        case ID_EDIT_COPY:
+        case ID_EDIT_CUT: {
+            const int mode = m_doc.m_data.nSelMode;
+            const bool copy =
+                HasCells() && (mode == 1 || mode == 2) && m_doc.m_data.aSelRect.isEmpty();
+            return enabled(copy && (id == ID_EDIT_COPY || !m_doc.m_bReadOnly));
+        }
+        case ID_EDIT_PASTE:
+            return enabled(Editable() && m_place.clipboardHasText);
         default:
             break;
     }

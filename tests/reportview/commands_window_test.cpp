@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -442,3 +444,35 @@ TEST_F(CommandsWindowTest, SummaryAddsTheGeneratedSourcesAndKeepsTheProgram) {
 }
 
 }  // namespace
+
+TEST_F(CommandsWindowTest, CellsCopiedFromOneReportPasteIntoAnotherWithTheirFormats) {
+    ASSERT_NE(open(3, 3), nullptr);
+    CKqbbDoc* first = doc;
+    first->m_data.aText[0] = QStringLiteral("\x1bG合计");
+    select(0, 0, 1, 0);
+    EXPECT_TRUE(state(ID_EDIT_COPY).enabled());
+    EXPECT_TRUE(frame->sendCommand(ID_EDIT_COPY));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("合计\t格1\n"));
+
+    CKqbbData other;
+    other.Resize(2, 2);
+    other.aColWidth.fill(200);
+    other.aRowHeight.fill(80);
+    other.SaveDataToDb(2, QString(), false, books.db());
+    CKqbbDoc* second = openDb(2);
+    ASSERT_NE(second, nullptr);
+    auto* secondView = dynamic_cast<CKqbbView*>(second->views().first());
+    secondView->OnPaste();
+    EXPECT_EQ(CKqbbData::GetCellPart(second->m_data.aText[0], 0), QStringLiteral("\x1bG合计"));
+    EXPECT_EQ(CKqbbData::GetCellPart(second->m_data.aText[1], 0), QStringLiteral("格1"));
+    EXPECT_TRUE(second->IsModified());
+
+    // Cut empties the copied cells of the first report; text of another
+    // program pastes as it stands.
+    select(1, 1, 2, 1);
+    view->OnCut();
+    EXPECT_EQ(CKqbbData::GetCellPart(first->m_data.aText[first->m_data.CellIndex(1, 1)], 0), "");
+    QGuiApplication::clipboard()->setText(QStringLiteral("外来"));
+    view->OnPaste();
+    EXPECT_TRUE(first->m_data.aText[first->m_data.CellIndex(1, 1)].startsWith("外来"));
+}

@@ -92,6 +92,11 @@ public:
     void OnContextMenu(const QPoint& globalPos);
     // Typed characters into the current cell.
     void OnChar(const QString& text);
+    // The clipboard (kqbbviewclipboard.cpp): plain text of the selection;
+    // true when Copy put text on the clipboard.
+    bool OnCopy();
+    void OnCut();
+    void OnPaste();
     void UndoRedo(bool undo);
 
 protected:
@@ -148,6 +153,8 @@ private:
     void PlaceCaret(bool byPoint, QPoint logical);
     void ShowCaret(bool show);
     void BlinkCaret();
+
+    void OnCopyCommand() { OnCopy(); }
 
     // Edit states and undo.
     void OnEditMode(fw::CommandId id);
