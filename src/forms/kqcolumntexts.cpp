@@ -57,4 +57,18 @@ QStringList ColumnTexts(const CKqFormFormula& formula, int position) {
             ScaleName(format.scale)};
 }
 
+const QStringList& ColumnTitles() {
+    static const QStringList titles = {
+        QStringLiteral("栏序"),       QStringLiteral("栏名称"),   QStringLiteral("栏公式"),
+        QStringLiteral("栏类型"),     QStringLiteral("值类型"),   QStringLiteral("对齐方式"),
+        QStringLiteral("显示宽度"),   QStringLiteral("编辑宽度"), QStringLiteral("至少小数位"),
+        QStringLiteral("至多小数位"), QStringLiteral("放缩因子")};
+    return titles;
+}
+
+const QList<int>& ColumnWidths() {
+    static const QList<int> widths = {50, 100, 100, 50, 50, 60, 60, 60, 75, 75, 75};
+    return widths;
+}
+
 }  // namespace kqcolumn

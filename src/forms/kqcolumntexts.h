@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,5 +27,8 @@ QString TotalName(int totalKind);
 // caption, formula, kind, value type, alignment, display width, edit width,
 // fewest and most decimals, scale.
 QStringList ColumnTexts(const CKqFormFormula& formula, int position);
+// The titles of those eleven texts in a list, and their widths.
+const QStringList& ColumnTitles();
+const QList<int>& ColumnWidths();
 
 }  // namespace kqcolumn

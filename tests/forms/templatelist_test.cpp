@@ -2,136 +2,16 @@
 // deleted and pasted within and across data files, document structures
 // exported and imported into another set of books, and the right these
 // changes need.
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
-#include "base/kqdbset.h"
 #include "forms/kqtemplatestore.h"
-#include "forms/ui/formchildfrm.h"
-#include "forms/ui/formdatatype.h"
-#include "forms/ui/kqdoc.h"
-#include "forms/ui/kqdoctemplate.h"
-#include "forms/ui/kqtemplatelist.h"
-#include "platform/ui/view.h"
 #include "res/commandids.h"
-#include "shell/kqlogtask.h"
-#include "shell/ui/kqapp.h"
-#include "shell/ui/kqmainfrm.h"
-#include "support/scriptedinteraction.h"
-#include "support/tempdir.h"
-#include "support/testapp.h"
+#include "templatebox.h"
 
 namespace {
 
-constexpr int kKind = 961;
-
-class ListDoc : public CKqDoc {
-public:
-    void InitDefaultFormDef(CKqFormDef& def) override {
-        def.sFna = QStringLiteral("日记账");
-        def.nTopNum = 1;
-    }
-    void InitDefaultColumns(CKqFormDef& def) override {
-        def.m_formulas = {
-            CKqFormFormula(101, 1010, 0, 0, QStringLiteral("摘要/MDBSTRING/LEFT/00/0/")),
-            CKqFormFormula(102, 1212, 2, 2, QStringLiteral("金额/NUMBER/RIGHT/10/0/")),
-        };
-    }
-    void InitDefaultHeaderBlocks(CKqFormDef& def) override {
-        def.m_topWords = {CKqFormTopWord(1, 1, 1, 1, QStringLiteral("摘要")),
-                          CKqFormTopWord(2, 1, 2, 1, QStringLiteral("金额"))};
-    }
-};
-
-class ListModule : public CFormDataType {
-public:
-    void Initialize() override {
-        m_nModuleNo = 1;
-        m_strTabLabel = QStringLiteral("复式账");
-        auto* t = CKqDocTemplate::create<ListDoc, CFormChildFrm, fw::View>(600, kKind, true);
-        t->ModuleNo = 1;
-        t->AddFormEntry(0, QStringLiteral("日记账"), QStringLiteral("现金日记账"), 0,
-                        QStringLiteral("0001"), 130);
-        AddDocTemplate(t);
-        CFormDataType::Initialize();
-    }
-};
-
-class TemplateBox : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(app.OpenParamDatabase());
-        for (const QString& file : {first, second}) {
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-            fw::Database db;
-            db.create(file);
-            app.CreateDataFileSchema(&db);
-            app.InsertDefaults(&db, 2008);
-        }
-        Open(first);
-        module = app.CreateModule<ListModule>();
-        frame = new CKqMainFrm(&app);
-        ASSERT_TRUE(frame->Create());
-        app.setMainWindow(frame);
-        list = module->TemplateList();
-        ASSERT_NE(list, nullptr);
-        // The registered template is stored the first time it is laid out.
-        ListDoc doc;
-        doc.m_pDB = GetCurDatabase();
-        doc.m_nFlag = kKind;
-        ASSERT_TRUE(doc.RebuildLayout());
-        list->Refresh();
-    }
-    void TearDown() override {
-        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.setMainWindow(nullptr);
-        delete frame;
-        CKqLogTask::EndWork("");
-    }
-    void Open(const QString& file) {
-        CKqLogTask::EndWork("");
-        ASSERT_TRUE(app.GetEnvironment().Open(file, "101", false, "zwd"));
-        app.GetEnvironment().LoadRights();
-        ASSERT_TRUE(CKqLogTask::StartWork(""));
-    }
-    void Select(int row) {
-        list->clearSelection();
-        list->topLevelItem(row)->setSelected(true);
-    }
-    // Rows as "kind form name".
-    QStringList Rows() {
-        QStringList rows;
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
-            rows << list->topLevelItem(r)->text(1) + u' ' + list->topLevelItem(r)->text(2) + u' ' +
-                        list->topLevelItem(r)->text(0);
-        return rows;
-    }
-    qint32 Stored(const QString& table, int form) {
-        return QueryScalarLong(
-            GetCurDatabase(),
-            {QStringLiteral("SELECT Count(*) FROM %1 WHERE nFlag=? AND nForm=?").arg(table),
-             {kKind, form}});
-    }
-    qint32 LogCount(const QString& where) {
-        return QueryScalarLong(&app.GetLogDatabase(), "SELECT Count(*) FROM KqLog WHERE " + where);
-    }
-
-    kqtest::ScriptedInteraction ui;
-    kqtest::TempDir dir;
-    QString first = dir.file("甲单位/2008.zwd");
-    QString second = dir.file("乙单位/2008.zwd");
-    kqtest::TestApp app{dir.file("korvane")};
-    ListModule* module = nullptr;
-    CKqMainFrm* frame = nullptr;
-    CKqTemplateList* list = nullptr;
-};
+using namespace kqtemplatebox;
 
 TEST_F(TemplateBox, CopiesAreAddedPastedAndDeleted) {
     ASSERT_EQ(Rows(), QStringList({"961 0 日记账"}));
@@ -244,13 +124,9 @@ TEST_F(TemplateBox, APasteFromAnotherSetOfBooksKeepsNumberAndTitleAndAsksBeforeR
 TEST_F(TemplateBox, ChangingTemplatesNeedsTheAdministratorOrTheSpecialPrintRight) {
     const QString refusal =
         QStringLiteral("只有系统管理员或有“特殊打印设置”权限的操作员才能修改文档模板！");
-    CKqLogTask::EndWork("");
-    ASSERT_TRUE(app.GetEnvironment().Open(first, "102", false, "zwd"));
-    app.GetEnvironment().LoadRights();
-    ASSERT_TRUE(CKqLogTask::StartWork(""));
-    list->Refresh();
     GetCurDatabase()->execute(QStringLiteral("Delete From pwr Where opno='102' And pwr='0005'"));
-    app.GetEnvironment().LoadRights();
+    Open(first, "102");
+    list->Refresh();
     ASSERT_FALSE(CKqTemplateList::MayChangeTemplates());
     Select(0);
     fw::runCommand(*list, res::ID_KQ_ADD_TEMPLATE);
@@ -260,6 +136,10 @@ TEST_F(TemplateBox, ChangingTemplatesNeedsTheAdministratorOrTheSpecialPrintRight
     fw::runCommand(*list, res::ID_KQ_IMPORT_STRUCTURE);
     EXPECT_EQ(ui.messageTexts().size(), 2);
     EXPECT_EQ(ui.messageTexts().last(), refusal);
+    // Nor does the properties sheet open for it.
+    fw::runCommand(*list, res::ID_KQ_DOC_PROPERTIES);
+    EXPECT_EQ(ui.messageTexts(), QStringList({refusal, refusal, refusal}));
+    EXPECT_TRUE(ui.modals().isEmpty());
 }
 
 }  // namespace

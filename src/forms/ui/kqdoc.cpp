@@ -10,6 +10,7 @@
 #include "forms/kqdocsettings.h"
 #include "forms/kqformcaculate.h"
 #include "forms/ui/kqformview.h"
+#include "forms/ui/kqpublicsheet.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "forms/ui/saveastextsheet.h"
 #include "platform/db/database.h"
@@ -548,6 +549,17 @@ void CKqDoc::SetCellValue(int row, int column, const QString& region, const QStr
     if (row < 0 || row >= lines.size() || column < 0 || column >= lines.at(row).texts.size())
         return;
     lines[row].texts[column] = text;
+}
+
+void CKqDoc::ShowProperties() {
+    if (!CKqTemplateList::CheckChangeRight()) return;
+    CKqPublicSheet sheet(this, QStringLiteral("文档属性"));
+    sheet.DoModal();
+    if (views().isEmpty()) return;
+    if (auto* view = dynamic_cast<CKqFormView*>(views().first())) {
+        const CKqCellRef cell = view->CurrentCell();
+        view->SetCurrentCell(cell.row, cell.column, 0, cell.region);
+    }
 }
 
 void CKqDoc::SaveAsText() {

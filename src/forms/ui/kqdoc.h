@@ -119,8 +119,10 @@ public:
     virtual void InsertRows(int at, int from, int n);
     // The file name save-as-text offers: the title and ".TXT".
     virtual QString GetTextFileName();
-    // The properties sheet of the document.
-    virtual void ShowProperties() {}
+    // The template properties sheet of the document's template, only for an
+    // operator who may change templates (a message tells the others); the
+    // first view then takes its current cell again.
+    virtual void ShowProperties();
     // The save-as-text wizard over the document's rows.
     virtual void SaveAsText();
 

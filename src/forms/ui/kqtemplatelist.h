@@ -48,8 +48,10 @@ public:
     // Selects, shows and focuses the row of (kind, form); false when none.
     bool SelectRow(int kind, int form);
 
-    // Whether the logged-in operator may change templates.
+    // Whether the logged-in operator may change templates; CheckChangeRight
+    // also says why not.
     static bool MayChangeTemplates();
+    static bool CheckChangeRight();
 
     // The commands.
     void OnAddTemplate();
@@ -89,8 +91,6 @@ private:
     CKqDocTemplate* TemplateOfRow(int row) const;
     // Rebuilds the copies of one template from KqFormList.
     void LoadTemplateCopies(CKqDocTemplate* docTemplate, fw::Database* db);
-    // Says why when the operator may not change templates.
-    bool CheckChangeRight();
     // The extension of document-structure files: the data-file extension
     // and "templ".
     static QString StructureExtension();

@@ -82,12 +82,7 @@ CSaveAsTextSheet::CSaveAsTextSheet(CKqDoc* doc, QWidget* parent)
     setControlId(m_columns, IDC_COLUMNS);
     m_columns->AddExtendedStyle(CKqListCtrl::LVS_EX_GRIDLINES | CKqListCtrl::LVS_EX_CHECKBOXES |
                                 CKqListCtrl::LVS_EX_FULLROWSELECT);
-    m_columns->InsertColumns(
-        {50, 100, 100, 50, 50, 60, 60, 60, 75, 75, 75},
-        {QStringLiteral("栏序"), QStringLiteral("栏名称"), QStringLiteral("栏公式"),
-         QStringLiteral("栏类型"), QStringLiteral("值类型"), QStringLiteral("对齐方式"),
-         QStringLiteral("显示宽度"), QStringLiteral("编辑宽度"), QStringLiteral("至少小数位"),
-         QStringLiteral("至多小数位"), QStringLiteral("放缩因子")});
+    m_columns->InsertColumns(kqcolumn::ColumnWidths(), kqcolumn::ColumnTitles());
     connect(m_columns, &QTreeWidget::itemChanged, this, [this] { OnColumnsChanged(); });
     layout1->addWidget(m_columns);
     m_pages->addWidget(page1);
