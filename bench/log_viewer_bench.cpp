@@ -1,8 +1,9 @@
 // The operation-log viewer on a log of 1,000,000 entries in 2,000 work
 // periods of 500 entries over a year: the query dialog's list of one
 // month's periods under the common-part filter, and the first page, the
-// rows of one period with their texts; beside the plain references, the
-// same reads by bare prepared sqlite3 statements over the index.
+// rows of one period with their texts, read alone and into the viewer's
+// document; beside the plain references, the same reads by bare prepared
+// sqlite3 statements over the index.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,7 +11,11 @@
 #include <memory>
 
 #include "forms/kqlogquery.h"
+#include "forms/ui/kqlogdoc.h"
 #include "platform/db/database.h"
+#include "printbench.h"
+#include "shell/operatorhost.h"
+#include "support/testapp.h"
 
 namespace {
 
@@ -136,6 +141,42 @@ void BM_LogFirstPageOfAPeriod(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LogFirstPageOfAPeriod)->Unit(benchmark::kMillisecond);
+
+// The viewer's own path: the period's entries read into the document's rows
+// under the log's default columns, as its window shows them.
+struct Viewer {
+    Viewer() {
+        kqbench::PrintBenchApplication();
+        app = std::make_unique<kqtest::TestApp>(dir.filePath(QStringLiteral("korvane")));
+        const QString year = dir.filePath(QStringLiteral("2026.zwd"));
+        {
+            fw::Database db;
+            db.create(year);
+            app->CreateDataFileSchema(&db);
+            app->InsertDefaults(&db, 2026);
+        }
+        if (!app->GetEnvironment().Open(year, QStringLiteral("101"), false, QStringLiteral("zwd")))
+            qFatal("the year file does not open");
+        app->GetLogDatabase().open(log().path);
+        doc = std::make_unique<CKqLogDoc>();
+        doc->m_pDB = GetCurDatabase();
+        doc->m_nFlag = 990;
+        if (!doc->RebuildLayout()) qFatal("the log's layout is not built");
+        doc->m_task.nTask = kTasks / 2;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<kqtest::TestApp> app;
+    std::unique_ptr<CKqLogDoc> doc;
+};
+
+void BM_LogViewerLoadsAPeriod(benchmark::State& state) {
+    static Viewer viewer;
+    for (auto _ : state) {
+        viewer.doc->LoadEntries();
+        if (viewer.doc->GetRowCount() != kPerTask) state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_LogViewerLoadsAPeriod)->Unit(benchmark::kMillisecond);
 
 void BM_LogFirstPagePlainSqlite(benchmark::State& state) {
     sqlite3* raw = nullptr;
