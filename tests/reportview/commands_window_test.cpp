@@ -18,15 +18,18 @@
 
 #include "report/report_windows.h"
 #include "report/ui/kqvartabledlg.h"
+#include "reportview/kqbbpasswordsetup.h"
 #include "reportview/kqbbundo.h"
 #include "reportview/ui/kqbbcalcdlg.h"
 #include "reportview/ui/kqbbformatdlgs.h"
+#include "reportview/ui/kqbbpassworddlgs.h"
 #include "reportview/ui/kqbbrowcoldlgs.h"
 #include "reportview/ui/kqbbspin.h"
 #include "reportview/ui/kqbbsumdlg.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
 #include "ui/kqcalcdlg.h"
+#include "ui/kqedit.h"
 
 namespace {
 
@@ -475,4 +478,57 @@ TEST_F(CommandsWindowTest, CellsCopiedFromOneReportPasteIntoAnotherWithTheirForm
     QGuiApplication::clipboard()->setText(QStringLiteral("外来"));
     view->OnPaste();
     EXPECT_TRUE(first->m_data.aText[first->m_data.CellIndex(1, 1)].startsWith("外来"));
+}
+
+TEST_F(CommandsWindowTest, PasswordsAreSetConfirmedAskedForAndRemoved) {
+    using S = CKqbbPasswordSetup;
+    ASSERT_NE(open(2, 2), nullptr);
+    EXPECT_TRUE(state(ID_BB_PASSWORDS).enabled());
+    // 确认 without changes closes with nothing changed.
+    ui.onModal<CKqbbPasswordSetDlg>([](CKqbbPasswordSetDlg& d) {
+        EXPECT_FALSE(d.Field(S::PresentField)->isEnabled()) << "nothing to ask yet";
+        EXPECT_EQ(d.Field(S::ReadField)->echoMode(), QLineEdit::Password);
+        d.OnConfirm();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_PASSWORDS));
+    EXPECT_EQ(ui.modals().last().result, fw::IDCANCEL);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A read-only password alone: Yes to the warning makes it the modify
+    // password too; the confirmation asks for it alone, refusing a case slip.
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ui.onModal<CKqbbPasswordConfirmDlg>([](CKqbbPasswordConfirmDlg& d) {
+        EXPECT_FALSE(d.Field(S::ConfirmModifyField)->isEnabled());
+        d.Field(S::ConfirmReadField)->setText("abc1");
+        EXPECT_EQ(d.pressOk(), 0);
+        d.Field(S::ConfirmReadField)->setText("Abc1");
+        d.pressOk();
+    });
+    ui.onModal<CKqbbPasswordSetDlg>([](CKqbbPasswordSetDlg& d) {
+        d.Field(S::ReadField)->setText("Abc1");
+        d.OnConfirm();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_PASSWORDS));
+    EXPECT_TRUE(doc->m_data.TestPassword(CKqbbData::ReadPassword, "Abc1"));
+    EXPECT_TRUE(doc->m_data.TestPassword(CKqbbData::WritePassword, "Abc1"));
+    EXPECT_FALSE(doc->m_data.sWritePsd.contains("Abc1"));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(ui.messageTexts().size(), 3);
+    EXPECT_EQ(ui.messageTexts()[1], "确认的只读密码与先前输入的不一致。");
+    EXPECT_TRUE(ui.messageTexts()[2].startsWith("请牢记密码。"));
+
+    // Now the present password is asked; cleared fields remove both.
+    ui.onModal<CKqbbPasswordSetDlg>([](CKqbbPasswordSetDlg& d) {
+        EXPECT_TRUE(d.Field(S::PresentField)->isEnabled());
+        EXPECT_TRUE(d.Field(S::ReadField)->text().isEmpty()) << "no stored form is shown";
+        d.Field(S::PresentField)->setText("ABC1");
+        d.OnConfirm();
+        EXPECT_TRUE(d.isVisible());
+        d.Field(S::PresentField)->setText("Abc1");
+        d.OnConfirm();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_PASSWORDS));
+    EXPECT_EQ(ui.messageTexts().last(), "原密码不正确。密码应区分大小写字母。");
+    EXPECT_TRUE(doc->m_data.sReadPsd.isEmpty());
+    EXPECT_TRUE(doc->m_data.sWritePsd.isEmpty());
 }

@@ -90,6 +90,8 @@ const fw::CommandTable* CKqbbView::commandTable() const {
             .on(res::ID_BB_PRINT_BY_COLUMNS, &CKqbbView::OnPrintByColumns)
             .updateRange(res::ID_BB_PRINT_BY_ROWS, res::ID_BB_PRINT_BY_COLUMNS,
                          &CKqbbView::OnUpdateCommand)
+            .on(res::ID_BB_PASSWORDS, &CKqbbView::OnSetPassword)
+            .update(res::ID_BB_PASSWORDS, &CKqbbView::OnUpdateCommand)
             .on(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnPageSetup)
             .update(res::ID_FILE_PAGE_SETUP, &CKqbbView::OnUpdateCommand)
             .on(res::ID_FILE_PRINT, &CKqbbView::OnFilePrint)

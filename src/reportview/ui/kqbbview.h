@@ -187,6 +187,8 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintDirect();
+    // The report's passwords (dialogs 836 and 837).
+    void OnSetPassword();
     void OnPrintByRows();
     void OnPrintByColumns();
     void OnHelp();

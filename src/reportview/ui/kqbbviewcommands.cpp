@@ -11,11 +11,13 @@
 
 #include "report/ui/kqbbdoc.h"
 #include "report/ui/kqvartabledlg.h"
+#include "reportview/kqbbpasswordsetup.h"
 #include "reportview/kqbbrowcol.h"
 #include "reportview/kqbbselection.h"
 #include "reportview/kqbbundo.h"
 #include "reportview/ui/kqbbcalcdlg.h"
 #include "reportview/ui/kqbbformatdlgs.h"
+#include "reportview/ui/kqbbpassworddlgs.h"
 #include "reportview/ui/kqbbrowcoldlgs.h"
 #include "reportview/ui/kqbbsumdlg.h"
 #include "reportview/ui/kqbbview.h"
@@ -238,6 +240,20 @@ void CKqbbView::ApplyFilling(const QStringList* values, const QStringList* formu
     if (!text.isEmpty())
         CKqbbUndo(*doc).PushUndo({0, block.left, block.top, 0, kind, text}, false, true, true);
     SetCurrentCell(doc->m_data.ptCur.x, doc->m_data.ptCur.y, 1);
+}
+
+// ---- passwords ----
+
+void CKqbbView::OnSetPassword() {
+    CKqbbDoc* doc = GetDocument();
+    if (!HasCells() || doc->m_bReadOnly) return;
+    CKqbbData& s = doc->m_data;
+    const QString file =
+        doc->m_strMotherPath.isEmpty() ? doc->DatabaseIdentity() : doc->m_strMotherPath;
+    CKqbbPasswordSetDlg dialog(file, s.sReadPsd, s.sWritePsd, this);
+    if (dialog.DoModal() != fw::IDOK) return;
+    if (CKqbbPasswordSetup(s.sReadPsd, s.sWritePsd).Apply(s, dialog.NewRead(), dialog.NewModify()))
+        ++doc->m_aChanged[CKqbbDocState::kSettingsCounter];
 }
 
 // ---- the variable table and the calculator ----
