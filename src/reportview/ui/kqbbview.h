@@ -181,12 +181,11 @@ private:
     void OnDeleteRowsColumns();
     void RowsColumnsDialog(bool insert);
     void OnSizesDialog();
-    // Page set-up and printing (kqbbviewprint.cpp): the print dialog, the
-    // print preview, and printing without the dialog.
+    // Page set-up and printing (kqbbviewprint.cpp): the print dialog and
+    // the print preview.
     void OnPageSetup();
     void OnFilePrint();
     void OnFilePrintPreview();
-    void OnFilePrintDirect();
     // The report's passwords (dialogs 836 and 837).
     void OnSetPassword();
     void OnPrintByRows();

@@ -26,8 +26,3 @@ void CKqbbView::OnFilePrintPreview() {
     if (!HasCells()) return;
     CKqbbPrintJob(*GetDocument(), Frame() ? Frame()->MainBar() : nullptr).Preview();
 }
-
-void CKqbbView::OnFilePrintDirect() {
-    if (!HasCells()) return;
-    CKqbbPrintJob(*GetDocument(), Frame() ? Frame()->MainBar() : nullptr).PrintDirect();
-}
