@@ -17,6 +17,7 @@
 #include "books/accountbookrows.h"
 #include "books/balancetable.h"
 #include "books/ledgerrow.h"
+#include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
 
@@ -26,7 +27,11 @@ constexpr int kLines = 1000000;
 
 fw::Database& Book() {
     static fw::Database db;
-    if (!db.isOpen()) db.open(kqbench::LedgerBook(kLines));
+    if (!db.isOpen()) {
+        db.open(kqbench::LedgerBook(kLines));
+        // A book made before the file kept its lines' totals gets them.
+        CLineTotals::Ensure(&db);
+    }
     return db;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "ledger/ledgertables.h"
+#include "ledger/linetotals.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
 #include "shell/yeardatafile.h"
@@ -153,6 +154,21 @@ void BM_VoucherSaves(benchmark::State& state) {
     }
 }
 
+// The same saves into a file that keeps no totals of its lines: beside
+// BM_VoucherSaves, what the totals' triggers cost a save.
+void BM_VoucherSavesWithoutTotals(benchmark::State& state) {
+    for (auto _ : state) {
+        const QString path = NewYearFile(QStringLiteral("nototals.zwd"));
+        env().LogIn("102");
+        fw::Database db;
+        db.open(path);
+        CLineTotals::Drop(&db);
+        fw::Transaction t(db);
+        state.counters["saves_per_s"] = SaveVouchers(db, kVouchers, 0);
+        t.commit();
+    }
+}
+
 void BM_VoucherSavesDurable(benchmark::State& state) {
     for (auto _ : state) {
         const QString path = Book();
@@ -238,5 +254,6 @@ void BM_PlainRowsReference(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRowsReference)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSaves)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSavesWithoutTotals)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSavesDurable)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherReviews)->Iterations(1)->Unit(benchmark::kSecond);

@@ -50,9 +50,9 @@ QString CKqTableDef::CreateSql() const {
 QStringList CKqTableDef::IndexSql() const {
     QStringList statements;
     for (const CKqIndexDef& index : indexes)
-        statements << QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + name +
-                          QLatin1Char('(') + index.columns.join(QLatin1Char(',')) +
-                          QLatin1Char(')');
+        statements << QString::fromLatin1(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                          index.name + QStringLiteral(" ON ") + name + QLatin1Char('(') +
+                          index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
     return statements;
 }
 

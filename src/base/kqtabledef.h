@@ -26,10 +26,12 @@ struct CKqColumnDef {
     QString Definition() const;
 };
 
-// A non-unique index: its name and its columns in key order.
+// An index: its name, its columns in key order and whether its keys are
+// unique.
 struct CKqIndexDef {
     QString name;
     QStringList columns;
+    bool unique = false;
 };
 
 // A table of a data file declared once, by the subsystem that owns it: the
@@ -44,7 +46,7 @@ struct CKqTableDef {
 
     // "CREATE TABLE name(c1 T1,c2 T2,...)" in column order.
     QString CreateSql() const;
-    // One "CREATE INDEX i ON name(c1,c2)" per index, in order.
+    // One "CREATE [UNIQUE ]INDEX i ON name(c1,c2)" per index, in order.
     QStringList IndexSql() const;
     // "INSERT INTO name(c1,c2,...) VALUES(?,?,...)": a row of every column,
     // the values bound in column order.

@@ -1,12 +1,14 @@
 #include <QHash>
 #include <QStringList>
 
+#include "base/dbfunctions.h"
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "books/ledgerlines.h"
 #include "books/ledgerrow.h"
+#include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
 
 namespace {
@@ -27,6 +29,17 @@ QStringList QuantityTrees(const CKqDataArray& accounts) {
         if (trees.isEmpty() || (code != trees.last() && !code.startsWith(trees.last() + '-')))
             trees << code;
     return trees;
+}
+
+// Whether some total of the lines that meet the filter has dates on both
+// sides of a bound: lines up to toDate, movements from fromDate on.
+bool TotalsStraddle(fw::Database* db, const fw::BoundSql& filter, const QString& fromDate,
+                    const QString& toDate) {
+    fw::BoundSql where{QStringLiteral("TN=0 And ((T0<=? And T1>?) Or (K=1 And T0<? And T1>=?))"),
+                       {toDate, toDate, fromDate, fromDate}};
+    where.andAlso(filter);
+    return QueryScalarLong(db, {QStringLiteral("Select Count(*) From P0SUM Where ") + where.sql,
+                                where.params}) > 0;
 }
 
 }  // namespace
@@ -50,20 +63,29 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
         quantities[k] = StrToInt(texts.value(CZwSubt::FZ)) != 0;
     }
 
-    fw::BoundSql lines{QStringLiteral("T<=?"), {toDate}};
-    if (!rootCode.isEmpty()) lines.andAlso(AccountTree(rootCode));
-    lines.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
+    fw::BoundSql filter;  // the accounts and the state of the lines
+    if (!rootCode.isEmpty()) filter.andAlso(AccountTree(rootCode));
+    filter.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
+    // The totals the file keeps answer when no total's dates reach across
+    // the period's bounds; else the lines themselves are summed.
+    const bool totals = table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
+                        CLineTotals::Present(db) && !TotalsStraddle(db, filter, fromDate, toDate);
+    fw::BoundSql lines = totals ? fw::BoundSql{QStringLiteral("T1<=? And TN=0"), {toDate}}
+                                : fw::BoundSql{QStringLiteral("T<=?"), {toDate}};
+    lines.andAlso(filter);
+    const QString source = totals ? QStringLiteral("P0SUM") : table;
+    const QString period = totals ? QStringLiteral(" And T0>=? And K=1")
+                                  : QStringLiteral(" And T>=? And ") + MovementLineText();
 
     // The period's debit and credit and the closing balance of one value (MY
     // amounts, NU quantities) per lowest-level code, added into the code's
     // account and its ancestors in the list: amounts into 0, 2 and 4,
     // quantities into 1, 3 and 5 of the accounts that take quantities.
     auto addSums = [&](const QString& value, const fw::BoundSql& where, int first) {
-        const QString period = QStringLiteral(" And T>=? And ") + MovementLineText();
         const QString sql = QStringLiteral("Select Sum(iif(F>0") + period + ',' + value +
                             QStringLiteral(",0)) As Debit,Sum(iif(F<0") + period + ',' + value +
                             QStringLiteral(",0)) As Credit,Sum(F*") + value +
-                            QStringLiteral(") As Balance,KNO From ") + table +
+                            QStringLiteral(") As Balance,KNO From ") + source +
                             QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
         fw::SqlParams params{fromDate, fromDate};
         params += where.params;

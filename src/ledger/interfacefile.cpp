@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
 
 #include "base/iniread.h"
@@ -90,6 +91,7 @@ bool CInterfaceFile::ForEachRow(const std::function<bool(int line, const QString
             (end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n' ? 2 : 1);
         if (Trimmed(line).isEmpty()) continue;
         QStringList fields;
+        fields.reserve(m_fieldCount);
         for (QStringView field : line.split(u'\t')) fields << field.toString();
         if (fields.size() != m_fieldCount && !everyCount) continue;
         if (!row(number, fields)) return false;
@@ -113,10 +115,27 @@ QString InterfaceField(const QStringList& fields, int column) {
 
 bool InterfaceNumber(const QStringList& fields, int column, double& value) {
     value = 0;
-    const QString text = InterfaceField(fields, column);
+    if (column < 0 || column >= fields.size()) return true;
+    const QStringView text = Trimmed(fields.at(column));
     if (text.isEmpty()) return true;
+    // A plain decimal ("-1200.50"), nearly every field of a file, is read
+    // without the general parser; both round to the same nearest double.
+    char plain[32];
+    if (text.size() < qsizetype(sizeof plain)) {
+        qsizetype length = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || u == u'.' || (u == u'-' && length == 0))) break;
+            plain[length++] = char(u);
+        }
+        if (length == text.size()) {
+            const auto [end, error] = std::from_chars(plain, plain + length, value);
+            if (error == std::errc() && end == plain + length && std::isfinite(value)) return true;
+            value = 0;
+        }
+    }
     bool ok = false;
-    value = text.toDouble(&ok);
+    value = text.toString().toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         value = 0;
         return false;

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "base/dbfunctions.h"
+#include "ledger/linetotals.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
@@ -45,14 +46,9 @@ bool current(const Entry& entry, fw::Database& db) {
 // line would cost a lookup of its row (the index lacks bz), where a plain
 // scan of the table and a sort are several times faster.
 template <typename Take>
-void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
-    const QString columns = QStringLiteral("KNO+'',TT,iif(%1,1,0),bz,F")
-                                .arg(NotBlankTextCondition(QStringLiteral("CER")));
+void readRows(fw::Database& db, const fw::BoundSql& query, Take take) {
     fw::Recordset rs(db);
-    rs.open(QStringLiteral("Select ") + columns +
-                QStringLiteral(",Count(*),Sum(MY),Sum(NU) From P0 Where MK='4'") + condition.sql +
-                QStringLiteral(" Group By ") + columns,
-            condition.params);
+    rs.open(query.sql, query.params);
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
         Group group;
@@ -68,14 +64,41 @@ void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
     }
 }
 
+template <typename Take>
+void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
+    const QString columns = QStringLiteral("KNO+'',TT,iif(%1,1,0),bz,F")
+                                .arg(NotBlankTextCondition(QStringLiteral("CER")));
+    readRows(db,
+             {QStringLiteral("Select ") + columns +
+                  QStringLiteral(",Count(*),Sum(MY),Sum(NU) From P0 Where MK='4'") + condition.sql +
+                  QStringLiteral(" Group By ") + columns,
+              condition.params},
+             take);
+}
+
+// The same groups from the totals the file keeps of its lines.
+template <typename Take>
+void readTotals(fw::Database& db, Take take) {
+    const QString columns = QStringLiteral("KNO+'',TT,K,iif(BN=1,Null,bz),F");
+    readRows(
+        db,
+        {QStringLiteral("Select ") + columns +
+             QStringLiteral(",Sum(N),Sum(MY),Sum(NU) From P0SUM Where MK='4' Group By ") + columns,
+         {}},
+        take);
+}
+
 qint64 g_fullReads = 0;
 
 // One pass over the reviewed lines of the file.
 QMap<QString, GroupList> readLines(fw::Database& db) {
     ++g_fullReads;
     QMap<QString, GroupList> lines;
-    readGroups(db, QString(),
-               [&](const QString& account, const Group& group) { lines[account] << group; });
+    const auto take = [&](const QString& account, const Group& group) { lines[account] << group; };
+    if (CLineTotals::Present(&db))
+        readTotals(db, take);
+    else
+        readGroups(db, QString(), take);
     return lines;
 }
 

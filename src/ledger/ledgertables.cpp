@@ -2,6 +2,7 @@
 
 #include "base/dbfunctions.h"
 #include "ledger/lineoperators.h"
+#include "ledger/linetotals.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -188,4 +189,5 @@ void CreateLedgerTables(fw::Database* db) {
     if (Missing(db, QStringLiteral("WBT"))) Create(db, QStringLiteral("WBT"));
     if (Missing(db, QStringLiteral("WBR"))) Create(db, QStringLiteral("WBR"));
     EnsureLedgerIndexes(db);
+    CLineTotals::Ensure(db);
 }

@@ -11,6 +11,7 @@
 #include "base/smallutil.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgertables.h"
+#include "ledger/linetotals.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwsubt.h"
@@ -279,9 +280,15 @@ int ReadMonthVoucherLines(const QString& month, QHash<QString, CVoucherLineArray
 
 void CVoucherHead::InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                                       fw::Database* db) {
-    const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
     CLedgerBalanceCache::VoucherWrite balances(*db, head.m_strMonth, head.m_strNumber);
     fw::Transaction transaction(*db);
+    WriteVoucherLines(head, lines, db);
+    transaction.commit();
+}
+
+void CVoucherHead::WriteVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
+                                     fw::Database* db) {
+    const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
     int rn = 0;
     for (const CVoucherLine& line : lines) {
         if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
@@ -290,7 +297,6 @@ void CVoucherHead::InsertVoucherLines(const CVoucherHead& head, const CVoucherLi
                           RoundTo(line.m_dQuantity, 4), head.m_strState, head.m_strMonth,
                           head.m_strMaker, head.m_strSource, head.m_strFetchMark});
     }
-    transaction.commit();
 }
 
 QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
@@ -385,6 +391,57 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
             hooks.link->MarkGenerated(hooks.generatorKind, hooks.generatorKey, head.m_strMonth,
                                       head.m_strNumber);
     }
+    return Saved;
+}
+
+CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouchers,
+                                               fw::Database* db, qsizetype* refused) {
+    if (refused) *refused = -1;
+    const QStringList classCodes = ClassCodes(db);
+    const QString insert = LedgerTable(QStringLiteral("CERDIR")).InsertSql();
+    QSet<QString> taken;  // month and number key of every voucher stored or saved
+    const auto key = [](const QString& month, const QString& number) {
+        return month + u'\t' + VoucherNumberKey(number);
+    };
+    fw::Transaction transaction(*db);
+    // A batch of more lines than the file holds goes in much faster without
+    // the lines' indexes and totals, built again once after it.
+    qsizetype batchLines = 0;
+    for (const CNewVoucher& voucher : vouchers) batchLines += voucher.lines.size();
+    const CKqTableDef& lineTable = LedgerTable(QStringLiteral("P0"));
+    const bool rebuildIndexes =
+        batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
+    const bool keepsTotals = rebuildIndexes && CLineTotals::Present(db);
+    if (keepsTotals) CLineTotals::Drop(db);
+    if (rebuildIndexes)
+        for (const fw::IndexDef& stored : db->indexDefs(lineTable.name))
+            for (const CKqIndexDef& declared : lineTable.indexes)
+                if (stored.name.compare(declared.name, Qt::CaseInsensitive) == 0)
+                    db->execute(QStringLiteral("DROP INDEX ") + stored.name +
+                                    QStringLiteral(" ON ") + lineTable.name,
+                                fw::dbFailOnError);
+    {
+        KQ_Dbset rows(0, 0, 2, db);
+        rows.m_strTextNames = QStringList{QStringLiteral("TT"), QStringLiteral("CER")};
+        for (rows.Open(QStringLiteral("Select TT,CER From CERDIR")); !rows.IsEOF(); rows.MoveNext())
+            taken.insert(key(rows.m_strValues.at(0).trimmed(), rows.m_strValues.at(1)));
+    }
+    for (qsizetype i = 0; i < vouchers.size(); ++i) {
+        const CVoucherHead& head = vouchers.at(i).head;
+        const QString number = key(head.m_strMonth, head.m_strNumber);
+        if (!HasVoucherNumberForm(head.m_strNumber, classCodes) || taken.contains(number)) {
+            if (refused) *refused = i;
+            return NumberRefused;
+        }
+        taken.insert(number);
+        db->execute(insert, {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer,
+                             head.m_nAttachments, head.m_strSource, head.m_strState,
+                             head.m_strMonth, head.m_strFetchMark});
+        WriteVoucherLines(head, vouchers.at(i).lines, db);
+    }
+    if (rebuildIndexes) EnsureIndexes(db, lineTable);
+    if (keepsTotals) CLineTotals::Ensure(db);
+    transaction.commit();
     return Saved;
 }
 

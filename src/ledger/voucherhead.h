@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 
 class CVoucherGeneratorLink;
+struct CNewVoucher;
 class CVoucherHead;
 using CVoucherHeadArray = CKqArray<CVoucherHead>;
 
@@ -101,6 +102,16 @@ public:
                            fw::Database* db, CEntryType* violated = nullptr,
                            const VoucherSaveHooks& hooks = {});
 
+    // Saves many new vouchers in one transaction, each as Save saves a new
+    // voucher without hooks, but reading the classes and the month's stored
+    // numbers once instead of per voucher: what an import of a year's
+    // vouchers uses. A number that lacks the classes' form or is taken in its
+    // month (by a stored voucher or one before it in the batch) refuses the
+    // whole batch: NumberRefused with the voucher's index in refused, and
+    // nothing stored.
+    static SaveResult SaveNew(const QVector<CNewVoucher>& vouchers, fw::Database* db,
+                              qsizetype* refused = nullptr);
+
     // Review by the current operator, and its cancellation by the reviewer
     // while the voucher's month is open. Both write CERDIR and P0 in one
     // transaction. 1 when done, else 0 with the refusal text in message.
@@ -129,6 +140,15 @@ private:
     static int Insert(const CVoucherHead& head, fw::Database* db);
     static void InsertVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                                    fw::Database* db);
+    // The inserts of the lines alone, inside the caller's transaction.
+    static void WriteVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
+                                  fw::Database* db);
+};
+
+// A new voucher of a batch (CVoucherHead::SaveNew).
+struct CNewVoucher {
+    CVoucherHead head;
+    CVoucherLineArray lines;
 };
 
 // Appends the headers that meet the condition (an SQL condition without

@@ -28,4 +28,7 @@ public:
     QString m_strExtra;      // kept with the line, never stored
 };
 
+// Texts and numbers only: an array of lines grows by moving its memory.
+Q_DECLARE_TYPEINFO(CVoucherLine, Q_RELOCATABLE_TYPE);
+
 using CVoucherLineArray = CKqArray<CVoucherLine>;

@@ -82,6 +82,14 @@ bool ReadNumbers(CInterfaceFile& file, int line, const QStringList& fields,
     return true;
 }
 
+// Whether the text is a date of the form YYYYMMDD.
+bool IsDateText(const QString& text) {
+    if (text.size() != 8) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt()).isValid();
+}
+
 // Whether the year file holds a voucher or a voucher line.
 bool HoldsVouchers(fw::Database* db) {
     return QueryScalarLong(db, QStringLiteral("Select Count(*) From CERDIR")) > 0 ||
@@ -373,7 +381,7 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         if (!ok || month < 1 || month > 12)
             return file.Reject(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
         const QString date = InterfaceField(fields, dateColumn);
-        if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
+        if (!date.isEmpty() && !IsDateText(date))
             return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
         const QString word = InterfaceField(fields, wordColumn);
         const QString number = InterfaceField(fields, numberColumn);
@@ -407,7 +415,7 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         if (std::fabs(voucherLine.m_dAmount) < kAmountZero &&
             std::fabs(voucherLine.m_dQuantity) < kQuantityZero)
             return true;
-        const QString key = QStringLiteral("%1\t%2\t%3").arg(month).arg(word, number);
+        const QString key = QString::number(month) + u'\t' + word + u'\t' + number;
         auto at = index.constFind(key);
         if (at == index.constEnd()) {
             FileVoucher voucher;
@@ -466,15 +474,13 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         numbers << FormatVoucherNumber(code, last);
     }
 
-    fw::Transaction transaction(*db);
-    bool reviewer = false;
+    QVector<CNewVoucher> batch;
+    batch.reserve(vouchers.size());
+    bool reviewed = false;
     for (qsizetype i = 0; i < vouchers.size(); ++i) {
-        const FileVoucher& v = vouchers.at(i);
-        if (v.posted && !reviewer) {
-            EnsureReviewer(db);
-            reviewer = true;
-        }
-        CVoucherHead head;
+        FileVoucher& v = vouchers[i];
+        CNewVoucher voucher;
+        CVoucherHead& head = voucher.head;
         head.m_strDate = v.date;
         head.m_strMonth = Month(v.month);
         head.m_strNumber = numbers.at(i);
@@ -482,10 +488,18 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         head.m_strReviewer = v.posted ? kReviewer : QString();
         head.m_nAttachments = v.attachments;
         head.m_strState = v.posted ? QStringLiteral("4") : QStringLiteral("0");
-        if (CVoucherHead::Save(head, v.lines, QString(), QString(), db) != CVoucherHead::Saved)
-            return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
-                .arg(kVoucherFile, v.word, v.number)
-                .arg(v.month);
+        voucher.lines = std::move(v.lines);
+        reviewed = reviewed || v.posted;
+        batch.append(std::move(voucher));
+    }
+    fw::Transaction transaction(*db);
+    if (reviewed) EnsureReviewer(db);
+    qsizetype refused = -1;
+    if (CVoucherHead::SaveNew(batch, db, &refused) != CVoucherHead::Saved) {
+        const FileVoucher& v = vouchers.at(refused);
+        return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
+            .arg(kVoucherFile, v.word, v.number)
+            .arg(v.month);
     }
     transaction.commit();
     return QString();

@@ -496,6 +496,14 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     return changed;
 }
 
+void Database::executeNative(const QString& sqliteSql) {
+    requireOpen();
+    m_wrote = true;
+    exec(sqliteSql.toUtf8().constData());
+    ++m_schemaChanges;
+    clearCaches();
+}
+
 // The outermost level takes the file's write lock at once: a transaction
 // that reads first and writes later could otherwise meet another writer
 // half-way and be refused without waiting. Taking the lock first, it waits

@@ -105,6 +105,10 @@ public:
         return execute(jetSql, SqlParams(), static_cast<int>(options));
     }
 
+    // Runs one statement of the program's own schema that the Jet dialect
+    // cannot say (a trigger), in SQLite's own dialect. Never outside text.
+    void executeNative(const QString& sqliteSql);
+
     // Transactions nest: the outermost begins a transaction, inner ones are
     // savepoints. commit/rollback close the innermost level. The outermost
     // level takes the file's write lock when it begins (waiting for another

@@ -3,6 +3,7 @@
 #include "bookfixture.h"
 #include "books/columnledger.h"
 #include "books/ledgerrow.h"
+#include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
 
 namespace {
@@ -135,6 +136,44 @@ TEST_F(ChartQueryTest, BalancesAgreeWithTheBooks) {
             EXPECT_NEAR(amounts.values[4].at(k), balance, 1e-9);
             EXPECT_NEAR(monthly.isEmpty() ? 0 : monthly.last().m_dBalance, balance, 1e-9);
         }
+    }
+}
+
+// The balances read from the totals the file keeps equal those summed from
+// the lines, whatever the period: whole months, and bounds inside a month or
+// a line dated outside its month, where the totals give way to the lines.
+TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
+    const CLedgerRow query("P0");
+    auto balances = [&](int include, const char* from, const char* to) {
+        CKqDataArray accounts = Chart();
+        CLedgerAmounts amounts;
+        int kinds = 0;
+        query.QueryBalances(include, 0, false, false, "", from, to, "P0", &db, kinds, accounts,
+                            amounts);
+        QStringList texts;
+        for (int k = 0; k < accounts.size(); ++k) {
+            QString text = Code(accounts.at(k));
+            for (int j = 0; j < 6; ++j) text += ' ' + QString::number(amounts.values[j].at(k));
+            texts << text;
+        }
+        return texts;
+    };
+    const char* periods[][2] = {
+        {"20070101", "20071231"}, {"20070301", "20070331"}, {"20070201", "20070430"},
+        {"20070310", "20070320"}, {"20070101", "20070115"},
+    };
+    for (bool outside : {false, true}) {
+        if (outside)  // a March line dated in April
+            db.execute("UPDATE P0 SET T='20070402' WHERE KNO='1002-02-02'");
+        for (int include : {0, 1})
+            for (const auto& period : periods) {
+                SCOPED_TRACE(std::string(period[0]) + "-" + period[1] + " include " +
+                             std::to_string(include) + (outside ? " outside" : ""));
+                const QStringList fromTotals = balances(include, period[0], period[1]);
+                CLineTotals::Drop(&db);
+                EXPECT_EQ(balances(include, period[0], period[1]), fromTotals);
+                CLineTotals::Ensure(&db);
+            }
     }
 }
 

@@ -2,6 +2,7 @@
 // delete, the save of a changed voucher and the modules that follow.
 #include <gtest/gtest.h>
 
+#include "ledger/linetotals.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "voucherbook.h"
 
@@ -313,6 +314,58 @@ TEST(VoucherSave, ARefusalOrFailureHalfWayLeavesTheStoreUnchanged) {
     EXPECT_EQ(book.Store(book.Head("03", "0003"), VoucherBook::Balanced(9), "03", "0001"),
               CVoucherHead::StoredFormRefused);
     EXPECT_EQ(book.Snapshot(), before);
+}
+
+// The batch save takes the same numbers as the single one and stores all or
+// nothing.
+TEST(VoucherSave, ABatchOfNewVouchersIsStoredWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        QStringList numbers;  // "TT_CER" of the batch, in order
+        qsizetype refused;    // -1: all saved
+    };
+    const std::vector<Case> cases = {
+        {"new numbers, two months", {"03_记02", "03_记03", "04_记01"}, -1},
+        {"taken by a stored voucher", {"03_记02", "03_1001"}, 1},
+        {"taken twice in the batch", {"04_记01", "04_记01"}, 1},
+        {"number of no class's form", {"03_记02", "03_2001"}, 1},
+    };
+    for (const Case& c : cases) {
+        VoucherBook book;
+        book.AddClass("记");
+        book.AddClass("1");
+        ASSERT_TRUE(book.Make("03", "1001"));
+        const QStringList before = book.Snapshot();
+        QVector<CNewVoucher> batch;
+        for (const QString& number : c.numbers) {
+            CNewVoucher voucher{book.Head(number.left(2), number.mid(3)), VoucherBook::Balanced(5)};
+            voucher.lines.Add(VoucherBook::Line("1001", 1, 0));  // neither amount nor quantity
+            batch.append(voucher);
+        }
+        qsizetype refused = -2;
+        const CVoucherHead::SaveResult result = CVoucherHead::SaveNew(batch, &book.db, &refused);
+        EXPECT_EQ(refused, c.refused) << c.name;
+        if (c.refused >= 0) {
+            EXPECT_EQ(result, CVoucherHead::NumberRefused) << c.name;
+            EXPECT_EQ(book.Snapshot(), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(result, CVoucherHead::Saved) << c.name;
+        // The lines' totals, built again after the batch, hold its lines too.
+        EXPECT_TRUE(CLineTotals::Present(&book.db)) << c.name;
+        EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << c.name;
+        for (const CNewVoucher& voucher : batch) {
+            CVoucherHead stored;
+            ASSERT_EQ(CVoucherHead::Load(voucher.head.m_strMonth, voucher.head.m_strNumber, stored,
+                                         &book.db),
+                      1);
+            EXPECT_EQ(stored, voucher.head) << c.name;
+            CVoucherLineArray lines;
+            EXPECT_EQ(ReadVoucherLines(voucher.head.m_strMonth, voucher.head.m_strNumber, lines,
+                                       &book.db),
+                      2);
+        }
+    }
 }
 
 TEST(VoucherSave, AVoucherThatBreaksAnEntryTypeIsSavedAndTheTypeNamed) {

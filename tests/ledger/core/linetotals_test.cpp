@@ -1,0 +1,123 @@
+// The totals of the voucher lines that the year file keeps by triggers: every
+// way the lines are written keeps them equal to the lines' own sums, a file
+// without them gets them, and the amount functions read the same groups
+// from them as from the lines.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "ledger/ledgerbalancecache.h"
+#include "ledger/linetotals.h"
+#include "voucherbook.h"
+
+namespace {
+
+using kqtest::VoucherBook;
+
+// A statement run by another program on the file, past the data layer.
+void Native(VoucherBook& book, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(book.db.handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+}
+
+QStringList GroupTexts(VoucherBook& book, const QString& account) {
+    QStringList texts;
+    for (const CLedgerBalanceCache::Group& g : CLedgerBalanceCache::Groups(book.db, account))
+        texts << QStringLiteral("%1 %2 %3%4 %5 %6 %7 %8")
+                     .arg(g.month)
+                     .arg(g.kind)
+                     .arg(g.category, g.categoryNull ? QStringLiteral("<null>") : QString())
+                     .arg(g.direction)
+                     .arg(g.lines)
+                     .arg(g.amount, 0, 'f', 2)
+                     .arg(g.quantity, 0, 'f', 4);
+    texts.sort();
+    return texts;
+}
+
+TEST(LineTotals, EveryWriteOfTheLinesKeepsThemEqualToTheLines) {
+    VoucherBook book;
+    book.AddClass("记");
+    ASSERT_TRUE(CLineTotals::Present(&book.db));
+    const auto same = [&](const char* step) {
+        const QStringList stored = CLineTotals::Stored(&book.db);
+        EXPECT_EQ(stored, CLineTotals::Counted(&book.db)) << step;
+        return stored.size();
+    };
+
+    CVoucherLineArray lines = VoucherBook::Balanced(100.01);
+    lines.Add(VoucherBook::Line("1002-02", 1, 35.5, "收到货款"));
+    lines.Add(VoucherBook::Line("2101", -1, 35.5, "应付账款"));
+    ASSERT_TRUE(book.Make("03", "记01", lines));
+    ASSERT_TRUE(book.Make("03", "记02"));
+    ASSERT_TRUE(book.Make("04", "记01", VoucherBook::Balanced(7)));
+    EXPECT_GT(same("saved"), 0);
+
+    book.LogIn("103");
+    QString message;
+    ASSERT_EQ(CVoucherHead::Review(message, "03", "记01", &book.db), 1) << message.toStdString();
+    same("reviewed");
+    book.LogIn("102");
+    ASSERT_EQ(book.Store(book.Head("03", "记05"), VoucherBook::Balanced(9), "03", "记02"),
+              CVoucherHead::Saved);
+    same("replaced under another number");
+    ASSERT_EQ(CVoucherHead::Delete("04", "记01", &book.db, 1), 1);
+    same("deleted");
+
+    // Another program's writes: a NULL category, date, direction and state, a
+    // line without an account, an account changed, lines deleted at once.
+    Native(book,
+           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES"
+           "(NULL,'记07',1,'外来','5101',NULL,12.5,1,NULL,'05'),"
+           "('20260510','    ',0,'年初','1001',1,300,0,'4','01'),"
+           "('20260511','记07',2,'无科目',NULL,-1,12.5,0,'0','05')");
+    same("inserted by another program");
+    Native(book, "UPDATE P0 SET KNO='5101',bz=NULL WHERE KNO='1001'");
+    same("updated by another program");
+    Native(book, "DELETE FROM P0 WHERE TT='03'");
+    same("deleted by another program");
+    Native(book, "DELETE FROM P0");
+    EXPECT_EQ(same("emptied"), 0);
+}
+
+TEST(LineTotals, AFileWithoutThemGetsThemFromItsLines) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    CLineTotals::Drop(&book.db);
+    EXPECT_FALSE(CLineTotals::Present(&book.db));
+    ASSERT_TRUE(book.Make("03", "0002", VoucherBook::Balanced(8)));  // no triggers now
+    Native(book,
+           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) "
+           "VALUES('20260301','',0,'年初余额','1002-01',-1,500,0,'4','01',NULL)");
+    EXPECT_TRUE(CLineTotals::Ensure(&book.db));
+    EXPECT_TRUE(CLineTotals::Present(&book.db));
+    EXPECT_EQ(CLineTotals::Stored(&book.db).size(), 3);
+    EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
+    EXPECT_FALSE(CLineTotals::Ensure(&book.db));
+    // Opening the file again (the ledger's upgrade) leaves them as they are.
+    CreateLedgerTables(&book.db);
+    EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
+}
+
+// The amount functions' groups, read from the totals and from the lines.
+TEST(LineTotals, TheAmountFunctionsReadTheSameGroupsFromThem) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("04", "0001", VoucherBook::Balanced(30)));
+    Native(book,
+           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) VALUES"
+           "('20260301','    ',0,'年初余额','1002-01',-1,500,2,'4','01',NULL),"
+           "('20260302','0009',1,'外来','1002-01',1,20,0,'4','03','a'),"
+           "('20260303','0009',2,'外来','1002-02',1,20,0,'4','03',NULL)");
+    book.LogIn("103");
+    QString message;
+    ASSERT_EQ(CVoucherHead::Review(message, "03", "0001", &book.db), 1);
+    for (const char* account : {"1002", "1002-01", "1001"}) {
+        const QStringList fromTotals = GroupTexts(book, account);
+        CLineTotals::Drop(&book.db);
+        EXPECT_EQ(GroupTexts(book, account), fromTotals) << account;
+        EXPECT_FALSE(fromTotals.isEmpty()) << account;
+        CLineTotals::Ensure(&book.db);
+    }
+}
+
+}  // namespace
