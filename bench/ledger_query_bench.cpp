@@ -16,6 +16,7 @@
 #include "books/accountbookform.h"
 #include "books/accountbookrows.h"
 #include "books/balancetable.h"
+#include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
@@ -229,6 +230,27 @@ void BM_AccountBookTopAccountYear(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_AccountBookTopAccountYear)->Unit(benchmark::kMillisecond);
+
+// What the window waits on before it shows that book: its opening row and
+// the months read until a screen page of rows came, with their cell texts.
+// The rest loads while the window is shown. The plain reference is
+// BM_AccountBookTopAccountYearPlain.
+void BM_AccountBookTopAccountYearFirstPage(benchmark::State& state) {
+    CKqFormDef def;
+    accountbook::InitColumns(def, accountbook::kThreeColumn, true);
+    const accountbook::CBookColumns columns(def);
+    int rows = 0;
+    for (auto _ : state) {
+        CLedgerRowArray records;
+        CLedgerDetailReader reader(QStringLiteral("P0"), 0, 0, "1020", "01", "12", &Book());
+        reader.Start(records);
+        while (records.size() < 60 && reader.ReadMonth(records)) {
+        }
+        rows = int(accountbook::ThreeColumnRows(records, columns, {}).size());
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_AccountBookTopAccountYearFirstPage)->Unit(benchmark::kMillisecond);
 
 // The same lines in book order straight from SQLite.
 void BM_AccountBookTopAccountYearPlain(benchmark::State& state) {

@@ -67,22 +67,29 @@ private:
     QHash<int, QString> m_dates;
 };
 
+// Where a walk over a detail book's lines stands between the sets it reads:
+// the month of the last line and the month breaks done so far.
+struct CMonthWalk {
+    QString month;
+    int breaks = 0;
+};
+
 // Appends the lines of a detail book read in month order, each month
 // followed by its month total when it had more than one line and by the
 // year-to-date total from the second month of the walk on. The month text
 // is the set's text column monthColumn; readLine fills the current row from
-// the set and carries its running balances on. Rows: Clear, ClearTexts,
+// the set and carries its running balances on. A walk may go on over
+// several sets that each hold whole months. Rows: Clear, ClearTexts,
 // SetDate, Accumulate and a summary.
 template <class Row, class Rows, class ReadLine>
-void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, QString currentMonth, CPeriodDates& dates,
+void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, CMonthWalk& walk, CPeriodDates& dates,
                         Row& current, Row& month, Row& year, Rows& rows, ReadLine readLine) {
-    int lines = 0;   // lines since the last month break
-    int breaks = 0;  // month breaks done
+    int lines = 0;  // lines since the last month break
     for (;;) {
         const bool ended = set.IsEOF();
         const QString tt = ended ? QString() : set.m_strValues.at(monthColumn);
-        if ((ended || tt != currentMonth) && lines > 0) {
-            const QString last = dates.Last(currentMonth);
+        if ((ended || tt != walk.month) && lines > 0) {
+            const QString last = dates.Last(walk.month);
             year.ClearTexts();
             year.SetDate(last);
             year.m_strSummary = QStringLiteral("  本 年 累 计");
@@ -93,17 +100,25 @@ void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, QString currentMonth, CP
                 rows.append(month);
             }
             year.Accumulate(month);
-            if (breaks > 0) rows.append(year);
+            if (walk.breaks > 0) rows.append(year);
             month.Clear();
-            ++breaks;
+            ++walk.breaks;
             lines = 0;
         }
         if (ended) break;
-        currentMonth = tt;
+        walk.month = tt;
         readLine(current);
         month.Accumulate(current);
         rows.append(current);
         ++lines;
         set.MoveNext();
     }
+}
+
+template <class Row, class Rows, class ReadLine>
+void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, const QString& firstMonth,
+                        CPeriodDates& dates, Row& current, Row& month, Row& year, Rows& rows,
+                        ReadLine readLine) {
+    CMonthWalk walk{firstMonth};
+    AppendLinesByMonth(set, monthColumn, walk, dates, current, month, year, rows, readLine);
 }

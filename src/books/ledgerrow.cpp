@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "base/kqdbset.h"
+#include "books/ledgerdetailreader.h"
 #include "books/ledgerlines.h"
 
 namespace {
@@ -108,36 +109,10 @@ fw::BoundSql CLedgerRow::BuildAccountFilter(const QString& codes) {
 int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
                             const QString& firstMonth, const QString& lastMonth,
                             CLedgerRowArray& rows, fw::Database* db) const {
-    const fw::BoundSql book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
-    CPeriodDates dates(db);
-    CLedgerRow current, year, month;
-    if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, true, dates,
-                       current)) {
-        rows.append(current);
-        year = current;
-        month.m_dBalance = current.m_dBalance;
+    CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
+    reader.Start(rows);
+    while (reader.ReadMonth(rows)) {
     }
-
-    fw::BoundSql where = BuildAccountFilter(codes);
-    where.andAlso(MovementCondition(firstMonth, lastMonth));
-    where.andAlso(BuildStateFilter(includeFlag, ownFlag));
-    KQ_Dbset set(0, 2, 5, db);
-    set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
-    set.m_strDoubleNames = {"Expr1003", "Expr1004"};
-    set.Open(
-        {QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
-             m_strTable + QStringLiteral(" Where ") + where.sql + BookOrder(m_strTable),
-         where.params});
-
-    AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, rows, [&](CLedgerRow& r) {
-        r.SetDate(set.m_strValues.at(0));
-        r.m_strVoucher = set.m_strValues.at(1);
-        r.m_strSummary = set.m_strValues.at(2);
-        r.m_strOperator = set.m_strValues.at(4);
-        r.m_dDebit = set.m_dValues.at(0);
-        r.m_dCredit = set.m_dValues.at(1);
-        r.m_dBalance += r.m_dDebit - r.m_dCredit;
-    });
     return int(rows.size());
 }
 
@@ -179,4 +154,59 @@ int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
         if (group > 0) rows.append(year);
     }
     return int(rows.size());
+}
+
+// --- the detail book a month at a time ----------------------------------------------
+
+CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag,
+                                         const QString& codes, const QString& firstMonth,
+                                         const QString& lastMonth, fw::Database* db)
+    : m_query(table),
+      m_nInclude(includeFlag),
+      m_nOwn(ownFlag),
+      m_strCodes(codes),
+      m_strFirstMonth(firstMonth),
+      m_firstMonth(firstMonth.trimmed().toInt()),
+      m_lastMonth(lastMonth.trimmed().toInt()),
+      m_nextMonth(m_firstMonth),
+      m_db(db),
+      m_dates(db),
+      m_walk{firstMonth} {}
+
+void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
+    const fw::BoundSql book = BookCondition(m_query.m_strTable, m_nInclude, m_nOwn, m_strCodes);
+    if (MakeOpeningRow(ReadOpeningSums(m_db, m_query.m_strTable, book, m_strFirstMonth),
+                       m_strFirstMonth, true, m_dates, m_current)) {
+        rows.append(m_current);
+        m_year = m_current;
+        m_month.m_dBalance = m_current.m_dBalance;
+    }
+}
+
+bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
+    if (AtEnd()) return false;
+    const QString month = QStringLiteral("%1").arg(m_nextMonth, 2, 10, QLatin1Char('0'));
+    fw::BoundSql where = CLedgerRow::BuildAccountFilter(m_strCodes);
+    where.andAlso(MovementCondition(month, month));
+    where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
+    KQ_Dbset set(0, 2, 5, m_db);
+    set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
+    set.m_strDoubleNames = {"Expr1003", "Expr1004"};
+    set.Open(
+        {QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
+             m_query.m_strTable + QStringLiteral(" Where ") + where.sql +
+             BookOrder(m_query.m_strTable),
+         where.params});
+    AppendLinesByMonth(set, 3, m_walk, m_dates, m_current, m_month, m_year, rows,
+                       [&](CLedgerRow& r) {
+                           r.SetDate(set.m_strValues.at(0));
+                           r.m_strVoucher = set.m_strValues.at(1);
+                           r.m_strSummary = set.m_strValues.at(2);
+                           r.m_strOperator = set.m_strValues.at(4);
+                           r.m_dDebit = set.m_dValues.at(0);
+                           r.m_dCredit = set.m_dValues.at(1);
+                           r.m_dBalance += r.m_dDebit - r.m_dCredit;
+                       });
+    ++m_nextMonth;
+    return true;
 }

@@ -29,6 +29,19 @@ using namespace accountbook;
 
 class AccountBookWindowTest : public BookWindowTest {
 protected:
+    // Print jobs go into a PDF file while it lives.
+    struct PdfPrinting {
+        explicit PdfPrinting(const QString& file) {
+            fw::PdfPrinters::Printer pdf;
+            pdf.name = QStringLiteral("文件打印机");
+            printers.addPrinter(pdf);
+            printers.setOutputFile(file);
+            AppPrinterSettings().Clear();
+        }
+        fw::PdfPrinters printers;
+        fw::ScopedPrinters scoped{&printers};
+    };
+
     CZwSanLDoc* Book(const QString& account, const QString& first = "01",
                      const QString& last = "12") {
         return OpenWithArgs<CZwSanLDoc>(kKind, {first, last, account});
@@ -133,13 +146,7 @@ TEST_F(AccountBookWindowTest, SettingsPersistAcrossAReopening) {
 // A printed detail book gets its carry rows for the job only: printed into
 // a PDF file, its rows are the book's own again afterwards.
 TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
-    fw::PdfPrinters printers;
-    fw::PdfPrinters::Printer pdf;
-    pdf.name = QStringLiteral("文件打印机");
-    printers.addPrinter(pdf);
-    printers.setOutputFile(dir.file("book.pdf"));
-    fw::ScopedPrinters scoped{&printers};
-    AppPrinterSettings().Clear();
+    PdfPrinting printing(dir.file("book.pdf"));
 
     CZwSanLDoc* doc = Book("1001");
     CZwSanLView* view = ViewOf<CZwSanLView>(doc);
@@ -152,6 +159,58 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     EXPECT_GT(QFileInfo(dir.file("book.pdf")).size(), 0);
     EXPECT_EQ(doc->GetRowCount(), rows);
     EXPECT_TRUE(view->PageLineRows.isEmpty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A long book shows its first months at once and loads the others while
+// the window is up; the rows it ends with are those of the book read whole,
+// and printing reads the rest before it counts the pages.
+TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
+    {
+        fw::Database& file = *db;
+        for (int month = 1; month <= 12; ++month) {
+            if (month == 7) continue;  // a month without lines
+            const QString tt = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+            for (int n = 1; n <= 8; ++n) {
+                const QString t = QStringLiteral("2026%1%2").arg(tt).arg(n + 10);
+                const QString cer =
+                    QStringLiteral("记%1").arg((month - 1) * 8 + n + 3, 2, 10, QLatin1Char('0'));
+                const int f = n % 3 ? 1 : -1;
+                Voucher(file, t, cer, tt, {{"零星收支", "1001", f, 10.0 * n, 0}});
+            }
+        }
+    }
+    CLedgerRowArray records;
+    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
+
+    PdfPrinting printing(dir.file("long.pdf"));
+
+    for (const bool print : {false, true}) {
+        CZwSanLDoc* doc = Book("1001");
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(doc->IsLoading());
+        EXPECT_LT(doc->GetRowCount(), records.size());
+        EXPECT_GT(doc->MonthsLoaded(), 0);
+        EXPECT_EQ(doc->MonthsToLoad(), 12);
+        const QVector<CKqStringArray> whole =
+            ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
+        if (print) {
+            view->OnFilePrintDirect();
+            EXPECT_GT(QFileInfo(dir.file("long.pdf")).size(), 0);
+        } else {
+            for (int turn = 0; turn < 100 && doc->IsLoading(); ++turn)
+                QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(doc->IsLoading());
+        ASSERT_EQ(doc->GetRowCount(), whole.size());
+        for (int r = 0; r < whole.size(); ++r)
+            EXPECT_EQ(QStringList(doc->m_rows[r]).mid(0, whole[r].size()), QStringList(whole[r]))
+                << "row " << r;
+        EXPECT_EQ(Summaries(doc).last(), "  本 年 累 计");
+        doc->OnCloseDocument();
+        flush();
+    }
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 

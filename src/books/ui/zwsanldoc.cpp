@@ -1,9 +1,14 @@
 #include "books/ui/zwsanldoc.h"
 
+#include <limits>
+
 #include "base/smallutil.h"
 #include "books/accountbookform.h"
+#include "forms/kqformcaculate.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorhost.h"
@@ -136,6 +141,16 @@ void CZwSanLDoc::LoadData() {
     LoadRows();
 }
 
+void CZwSanLDoc::SaveAsText() {
+    try {
+        FinishLoading();
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    CLedgerBookDoc::SaveAsText();
+}
+
 void CZwSanLDoc::PrepareAccount() {
     CZwSubt chart(IsMainBook() ? 1 : 0);
     m_strAccountName.clear();
@@ -164,6 +179,7 @@ void CZwSanLDoc::PrepareAccount() {
 }
 
 int CZwSanLDoc::LoadRows() {
+    m_reader.reset();
     m_nColumnCount = m_nDebitColumnCount = 0;
     int count = 0;
     if (m_entry.nForm == kMultiColumn) {
@@ -178,14 +194,25 @@ int CZwSanLDoc::LoadRows() {
                        m_pDB, LineTable());
         count = BuildQuantityRows(lines);
     } else {
-        const CLedgerRow query(LineTable());
+        if (m_nDetail) {
+            m_reader =
+                std::make_unique<CLedgerDetailReader>(LineTable(), m_nInclude, m_nOwn, m_strAccount,
+                                                      m_strFirstMonth, m_strLastMonth, m_pDB);
+            m_bHasRecord = false;
+            m_rows.RemoveAll();
+            m_rowStates.clear();
+            CLedgerRowArray opening;
+            m_reader->Start(opening);
+            AppendThreeColumnRows(opening, false);
+            ApplyScaleFactors();
+            count = int(opening.size()) + LoadMore(kFirstRecords);
+            if (GetRowCount() == 0) AppendEmptyRow();
+            return count;
+        }
         CLedgerRowArray rows;
-        if (m_nDetail)
-            query.QueryDetail(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth,
-                              rows, m_pDB);
-        else
-            query.QueryMonthly(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth,
-                               rows, m_pDB);
+        CLedgerRow(LineTable())
+            .QueryMonthly(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, rows,
+                          m_pDB);
         count = BuildThreeColumnRows(rows);
     }
     if (GetRowCount() == 0) AppendEmptyRow();
@@ -250,4 +277,58 @@ int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
     const QVector<CKqStringArray> rows =
         MultiColumnRows(records, CBookColumns(m_formDef), MakeCarryRule());
     return TakeRows(rows, int(rows.size()));
+}
+
+// --- a detail book loaded a few months at a time -------------------------------------
+
+int CZwSanLDoc::LoadMore(int minimumRecords) {
+    if (!m_reader) return 0;
+    CLedgerRowArray records;
+    try {
+        while (records.size() < minimumRecords && m_reader->ReadMonth(records)) {
+        }
+    } catch (...) {
+        // The book stays as far as it came; a refresh starts it again.
+        m_reader.reset();
+        AppendThreeColumnRows(records, false);
+        throw;
+    }
+    const bool complete = m_reader->AtEnd();
+    if (complete) m_reader.reset();
+    AppendThreeColumnRows(records, complete);
+    return int(records.size());
+}
+
+void CZwSanLDoc::FinishLoading() {
+    while (m_reader) LoadMore(std::numeric_limits<int>::max());
+}
+
+void CZwSanLDoc::AppendThreeColumnRows(const CLedgerRowArray& records, bool complete) {
+    CLedgerRowArray taken = records;
+    bool carryOnly = false;
+    if (complete && taken.isEmpty() && m_bHasRecord) {
+        // The carry line follows the last record of an earlier part.
+        taken.Add(m_lastRecord);
+        carryOnly = true;
+    }
+    if (!taken.isEmpty()) {
+        m_lastRecord = taken.last();
+        m_bHasRecord = true;
+    }
+    CarryRule carry = MakeCarryRule();
+    if (!complete) carry.lastMonth.clear();
+    QVector<CKqStringArray> rows = ThreeColumnRows(taken, CBookColumns(m_formDef), carry);
+    if (carryOnly) rows.removeFirst();
+    const int first = GetRowCount();
+    CKqStringArray empty;
+    QString state;
+    MakeEmptyRow(empty, state);
+    for (const CKqStringArray& row : rows) AddRow(row, state);
+    CKqFormCaculate eval;
+    QVector<int> positions;
+    QStringList formulas;
+    if (first < GetRowCount() && PrepareColumnFormulas(eval, positions, formulas) &&
+        !positions.isEmpty())
+        for (int row = first; row < GetRowCount(); ++row)
+            EvaluateRowFormulas(eval, positions, formulas, row);
 }

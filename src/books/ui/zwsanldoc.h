@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 #include "books/accountbookrows.h"
 #include "books/columnledger.h"
+#include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "books/qtyledger.h"
 #include "books/ui/ledgerbookdoc.h"
@@ -21,8 +23,14 @@
 // Rows: one text per shown column, then the date YYYYMMDD and the voucher
 // number as hidden cells. The book only reads; it has nothing to save.
 //
+// A detail three-column book loads its first months at once and the rest
+// while the window is shown: LoadRows leaves IsLoading() true, and the view
+// calls LoadMore until it turns false; FinishLoading reads the rest at once
+// (before printing). The carry line and the computed columns of the rows
+// are the same as those of a book loaded whole.
+//
 // Errors: the queries throw fw::DbError; the document template shows it
-// when the book opens, the view when it refreshes.
+// when the book opens, the view when it refreshes or loads on.
 class CZwSanLDoc : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 102;
@@ -40,6 +48,8 @@ public:
     // The account directory in its query mode; false when it is cancelled.
     bool PromptQuery(int openMode) override;
     void LoadData() override;
+    // Over the whole book: reads the rest first.
+    void SaveAsText() override;
 
     // The account's names, several-accounts mode, caption, unit and layout
     // (rebuilt when the form changes), title and detail flag.
@@ -50,6 +60,15 @@ public:
     virtual int BuildQuantityRows(const CQtyLedgerLineArray& records);
     virtual int BuildMultiColumnRows(const CColumnLedgerRowArray& records);
     void SetBookTitle(int form);
+
+    bool IsLoading() const { return m_reader != nullptr; }
+    // Reads further months until at least minimumRecords book rows came or
+    // the book is complete; returns the rows added.
+    int LoadMore(int minimumRecords);
+    void FinishLoading();
+    // The months read and the months in all while loading.
+    int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
+    int MonthsToLoad() const { return m_reader ? m_reader->MonthCount() : 0; }
     // The sub-account columns and the multi-column rows; the row count.
     int PrepareMultiColumns(CColumnLedgerRowArray& rows);
 
@@ -79,7 +98,16 @@ public:
     QVector<int> m_columnWidths;
 
 private:
+    // The first book rows that show without waiting: about a screen page.
+    static constexpr int kFirstRecords = 60;
+
     accountbook::CarryRule MakeCarryRule() const;
+    // Appends the rows of the records (the carry line when the book is
+    // complete) and computes their formula columns.
+    void AppendThreeColumnRows(const CLedgerRowArray& records, bool complete);
+    std::unique_ptr<CLedgerDetailReader> m_reader;
+    CLedgerRow m_lastRecord;
+    bool m_bHasRecord = false;
     // Replaces the rows by the book's rows.
     int TakeRows(const QVector<CKqStringArray>& rows, int records);
 };

@@ -1,6 +1,7 @@
 #include "books/ui/zwsanlview.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 
@@ -152,10 +153,89 @@ bool CZwSanLView::Reload() {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
         if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
         TakeRowCount();
+        StartLoading();
         return false;
     }
     TakeRowCount();
+    StartLoading();
     return true;
+}
+
+// --- loading on ----------------------------------------------------------------------
+
+void CZwSanLView::OnInitialUpdate() {
+    CForthView::OnInitialUpdate();
+    StartLoading();
+}
+
+void CZwSanLView::StartLoading() {
+    const CZwSanLDoc* doc = GetDoc();
+    if (doc && doc->IsLoading()) {
+        SetTimer(kLoadTimer, 0);
+    } else {
+        KillTimer(kLoadTimer);
+    }
+    ShowLoadedRows();
+}
+
+void CZwSanLView::ShowLoadedRows() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc) return;
+    if (!doc->IsLoading()) {
+        if (m_loadLabel) m_loadLabel->hide();
+    } else {
+        if (!m_loadLabel) {
+            m_loadLabel = new QLabel(this);
+            m_loadLabel->setAutoFillBackground(true);
+            m_loadLabel->setMargin(4);
+        }
+        m_loadLabel->setText(QStringLiteral("正在读取账页：%1/%2 月")
+                                 .arg(doc->MonthsLoaded())
+                                 .arg(doc->MonthsToLoad()));
+        m_loadLabel->adjustSize();
+        m_loadLabel->move(width() - m_loadLabel->width() - 24,
+                          height() - m_loadLabel->height() - 24);
+        m_loadLabel->show();
+        m_loadLabel->raise();
+    }
+    const int rows = std::max(1, doc->GetRowCount());
+    if (rows != m_nTextRows) {
+        m_nTextRows = rows;
+        RecalcLayout(true);
+    }
+}
+
+void CZwSanLView::OnTimer(unsigned id) {
+    if (id != kLoadTimer) {
+        CForthView::OnTimer(id);
+        return;
+    }
+    CZwSanLDoc* doc = GetDoc();
+    try {
+        if (doc) doc->LoadMore(1);
+    } catch (const fw::DbError& error) {
+        KillTimer(kLoadTimer);
+        ShowLoadedRows();
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    if (!doc || !doc->IsLoading()) KillTimer(kLoadTimer);
+    ShowLoadedRows();
+}
+
+bool CZwSanLView::FinishLoading() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc || !doc->IsLoading()) return true;
+    KillTimer(kLoadTimer);
+    bool done = true;
+    try {
+        doc->FinishLoading();
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        done = false;
+    }
+    ShowLoadedRows();
+    return done;
 }
 
 void CZwSanLView::OnRefresh() {
@@ -296,6 +376,7 @@ void CZwSanLView::PreparePrintRows() {
 }
 
 bool CZwSanLView::OnPreparePrinting(fw::PrintInfo* info) {
+    if (!FinishLoading()) return false;
     const bool ready = CForthView::OnPreparePrinting(info);
     m_bPagingRefused = false;
     CZwSanLDoc* doc = GetDoc();

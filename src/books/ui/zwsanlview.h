@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+class QLabel;
+
 #include "forms/ui/forthview.h"
 
 class CZwSanLDoc;
@@ -15,6 +17,10 @@ class CZwSanLDoc;
 // breaks (inserted for the print job only) and red rules under its totals
 // and months.
 //
+// A book that loads on shows its first rows at once and takes the later
+// months a month per turn of the event loop, with the months read in a
+// label at its lower right; printing first reads the rest.
+//
 // Errors of the queries are shown in a message box; the book then keeps the
 // rows it had. Nothing here throws.
 class CZwSanLView : public CForthView {
@@ -25,6 +31,7 @@ public:
 
     CZwSanLDoc* GetDoc() const;
 
+    void OnInitialUpdate() override;
     void OnDraw(CKqGridDC& dc) override;
     bool OnPreparePrinting(fw::PrintInfo* info) override;
     void OnEndPrinting(fw::PrintInfo* info) override;
@@ -47,6 +54,11 @@ public:
     void OnToggleIncludeFlag();
     void OnToggleOwnFlag();
     void OnRefresh();
+    // Starts loading the rest of the book when it loads on.
+    void StartLoading();
+    // Reads the rest of the book now; false (after the message) when a
+    // query failed.
+    bool FinishLoading();
     void OnPrintSeveral() { PrintSeveralAccounts(0); }
     void OnOverprintSeveral() { PrintSeveralAccounts(1); }
     // flag 0 prints, 1 prints onto pre-printed forms.
@@ -58,6 +70,9 @@ public:
     // Rows the view inserted for printing, in the order they went in.
     QVector<int> PageLineRows;
 
+protected:
+    void OnTimer(unsigned id) override;
+
 private:
     void OnUpdateByRule(fw::CommandState& state);
     void OnUpdateToggle(fw::CommandState& state);
@@ -65,6 +80,10 @@ private:
     bool Reload();
     void TakeRowCount();
     int Column(int field) const;
+    // Takes the rows that came while loading and shows the progress.
+    void ShowLoadedRows();
 
+    static constexpr unsigned kLoadTimer = 1;
     bool m_bPagingRefused = false;
+    QLabel* m_loadLabel = nullptr;
 };
