@@ -9,6 +9,7 @@
 #include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
 #include "generator/ui/pzlinkdlg.h"
+#include "generator/ui/pzregisterchooser.h"
 #include "generator/ui/pzselectdlg.h"
 #include "generator/ui/pzsourcefiledlg.h"
 #include "ledger/ui/accountdirdlg.h"
@@ -58,6 +59,7 @@ void CKqAccountApp::RegisterModules() {
     // builds their templates.
     RegisterBookWindows();
     RegisterAssetWindows();
+    RegisterGeneratorWindows();
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
     RegisterReportWindows();

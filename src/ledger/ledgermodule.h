@@ -14,5 +14,6 @@ struct LedgerModule {
         OpCloseMonth = 4,
         OpVouchers = 5,
         OpExchangeTransfer = 6,
+        OpGenerateVoucher = 8,  // 用凭证生成器生成凭证
     };
 };

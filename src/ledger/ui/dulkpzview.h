@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,20 @@ struct AccountFacts;
 // a beep); an account linked to the generator typed by hand is removed
 // without a message; numbering failures go to the information list and a
 // message box.
+// What a run of the voucher generator hands the voucher view: the generator
+// in use (-1 when none was ready), the chosen documents, the lines and a
+// notice to show once they are filled in.
+namespace fw {
+class Database;
+}
+
+struct CVoucherGeneration {
+    int generator = -1;
+    QString source;
+    CVoucherLineArray lines;
+    QString notice;
+};
+
 class CDulkpzView : public CForthView {
     Q_OBJECT
 
@@ -117,6 +133,13 @@ public:
     void OnEntryTemplate();
     // Fills in the exchange gain/loss lines of the voucher's month.
     void OnTransferExchange();
+    // 凭证生成器...: the voucher generator in use fills the voucher from the
+    // related book's documents the operator chooses, and the document
+    // remembers them for the write-back at saving.
+    void OnFillFromGenerator();
+    // The generator's run, which lives above the ledger; installed at start-up.
+    using GeneratorRun = std::function<int(fw::Database& yearDb, CVoucherGeneration& out)>;
+    static void SetGeneratorRun(GeneratorRun run);
     // The exchange gain/loss lines of the month, under the progress box; the
     // number of lines (0 after an engine error, which is shown).
     int MakeExchangeLines(const QString& month, CVoucherLineArray& lines);

@@ -66,6 +66,7 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
             .on(res::ID_ZW_REVIEW_TOGGLE, &View::OnReviewToggle)
             .on(res::ID_ZW_ENTRY_TEMPLATES, &View::OnEntryTemplate)
             .on(res::ID_ZW_TRANSFER_EXCHANGE, &View::OnTransferExchange)
+            .on(res::ID_ZW_VOUCHER_GENERATOR, &View::OnFillFromGenerator)
             .on(res::ID_ZW_PRINT_SEVERAL, &View::OnPrintSeveral)
             .on(res::ID_ZW_FORM_PRINT_SEVERAL, &View::OnFormPrintSeveral);
         // Only the commands this view carries out get its rule; the others
@@ -74,7 +75,7 @@ const fw::CommandTable* CDulkpzView::commandTable() const {
              {res::ID_ZW_LARGEST_NUMBER, res::ID_ZW_FREE_NUMBER, res::ID_KQ_GO_BACK,
               res::ID_KQ_GO_FORWARD, res::ID_ZW_REVIEW_VOUCHERS, res::ID_ZW_CANCEL_REVIEW,
               res::ID_ZW_ENTRY_TEMPLATES, res::ID_ZW_TRANSFER_EXCHANGE, res::ID_ZW_PRINT_SEVERAL,
-              res::ID_ZW_FORM_PRINT_SEVERAL})
+              res::ID_ZW_VOUCHER_GENERATOR, res::ID_ZW_FORM_PRINT_SEVERAL})
             t.update(id, &View::OnUpdateCommand);
         return t;
     }();
@@ -326,6 +327,45 @@ void CDulkpzView::OnEntryTemplate() {
     if (dlg.DoModal() != fw::IDOK) return;
     doc->m_head.m_strFetchMark = QString::number(entry.flag);
     FillFromLines(dlg.Lines());
+}
+
+namespace {
+CDulkpzView::GeneratorRun& InstalledGeneratorRun() {
+    static CDulkpzView::GeneratorRun run;
+    return run;
+}
+}  // namespace
+
+void CDulkpzView::SetGeneratorRun(GeneratorRun run) {
+    InstalledGeneratorRun() = std::move(run);
+}
+
+void CDulkpzView::OnFillFromGenerator() {
+    CDulkpzDoc* doc = GetDoc();
+    const GeneratorRun& run = InstalledGeneratorRun();
+    if (!doc || !run || !IsCommandEnabled(res::ID_ZW_VOUCHER_GENERATOR)) return;
+    CVoucherGeneration generation;
+    int result = 0;
+    try {
+        result = run(*doc->m_pDB, generation);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    if (generation.generator < 0) return;
+    doc->m_nGeneratorKind = generation.generator;
+    if (result <= 0) return;
+    doc->m_strGeneratorKey = generation.source;
+    m_nFilling = 1;
+    FillFromLines(generation.lines);
+    m_nFilling = 0;
+    if (!generation.notice.isEmpty())
+        fw::messageBox(generation.notice, QString(), fw::MsgIcon::Warning);
+    try {
+        CKqLogTask(CZwDataType::kModuleNo, CZwDataType::OpGenerateVoucher, QString());
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+    }
 }
 
 void CDulkpzView::OnTransferExchange() {
