@@ -17,6 +17,7 @@
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
 #include "generator/balancecompare.h"
+#include "generator/core/relatedbook.h"
 #include "generator/pzgenerator.h"
 #include "generator/pzmaker.h"
 #include "generator/relatedtables.h"
@@ -76,21 +77,16 @@ void BindText(sqlite3_stmt* stmt, int i, const QString& text) {
 
 // --- the month of purchase documents ---------------------------------------------------
 
+// The year file 2007 opened by a test application and its related file
+// 2007.CHD beside it, as the voucher view finds them.
 struct PurchaseBook {
-    QTemporaryDir dir;
-    fw::Database year;
-    fw::Database related;
+    kqtest::RelatedBook book;
+    fw::Database& year = book.year();
+    fw::Database& related = book.related;
     CPzMaker maker;
     QString chosen;
 
     PurchaseBook() {
-        year.create(dir.filePath(QStringLiteral("2007.zwd")));
-        CreateTable(&year, CKqParam::Table());
-        CreateLedgerTables(&year);
-        const QString relatedPath = dir.filePath(QStringLiteral("2007.CHD"));
-        related.create(relatedPath);
-        CreateTable(&related, CKqParam::Table());
-        for (const CKqTableDef& table : RelatedTables()) CreateTable(&related, table);
         sqlite3* h = related.handle();
         Exec(h, "BEGIN");
         InsertRows(h,
@@ -129,8 +125,6 @@ struct PurchaseBook {
             link(4, QStringLiteral("2171-") + Code(i, 3), Code(i % 50 + 1, 3), QString());
             link(6, QStringLiteral("2121-") + Code(i, 3), Code(i % 100 + 1, 3), QString());
         }
-        year.execute("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9130,0,'存货账套',?)",
-                     {relatedPath});
         links.commit();
         CKqParam option;
         option.Set(1, 2, QString(), QStringLiteral("0"));
@@ -191,8 +185,8 @@ void BM_RegisterListPlainQuery(benchmark::State& state) {
         KQ_Dbset rs(0, 0, 6, &book.related);
         for (int i = 0; i < 6; ++i) rs.m_strTextNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
         rs.Open(
-            QStringLiteral("Select GNo,PT,FNo,Op0,Op1,Cer From GdDir Where Yw='0' And "
-                           "PTT='03' Order By GNo"));
+            QStringLiteral("Select RTrim(GNo),RTrim(PT),RTrim(FNo),RTrim(Op0),RTrim(Op1),"
+                           "RTrim(Cer) From GdDir Where Yw='0' And PTT='03' Order By GNo"));
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) ++n;
         benchmark::DoNotOptimize(n);

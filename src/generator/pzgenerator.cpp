@@ -64,14 +64,21 @@ QStringList Numbers(const QString& text) {
     return numbers;
 }
 
+// A code falls under an item when the item is empty, equals it or is its
+// prefix followed by "-" (CPzMaker::CodeFallsUnder), without building texts.
+bool FallsUnder(const QString& code, const QString& item) {
+    if (item.isEmpty()) return true;
+    if (!code.startsWith(item)) return false;
+    return code.size() == item.size() || code.at(item.size()) == u'-';
+}
+
 // The first link (rows of account and items) whose item 1 covers the code
 // and, with a second code, whose item 2 covers that one; -1 when none does.
 int FirstTaker(const CStringRowArray& links, const QString& code, const QString* second) {
-    const QString dash = QStringLiteral("-");
     for (int i = 0; i < links.GetSize(); ++i) {
         const CKqStringArray& link = links[i];
-        if (!CPzMaker::CodeFallsUnder(code, link.value(1), dash)) continue;
-        if (second && !CPzMaker::CodeFallsUnder(*second, link.value(2), dash)) continue;
+        if (!FallsUnder(code, link.at(1))) continue;
+        if (second && !FallsUnder(*second, link.at(2))) continue;
         return i;
     }
     return -1;
