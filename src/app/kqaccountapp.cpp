@@ -6,6 +6,7 @@
 #include "admin/ui/admincommands.h"
 #include "assets/ui/astcardchildfrm.h"
 #include "assets/ui/depreciationdlg.h"
+#include "books/booktables.h"
 #include "books/ui/bookwindows.h"
 #include "generator/pzmaker.h"
 #include "generator/ui/pzlinkdlg.h"
@@ -60,6 +61,7 @@ void CKqAccountApp::RegisterModules() {
     RegisterBookWindows();
     RegisterAssetWindows();
     RegisterGeneratorWindows();
+    RegisterBookTables();
     CreateModule<CZwDataType>();
     CreateModule<CBbDataType>();
     RegisterReportWindows();

@@ -7,6 +7,7 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "books/summaryindex.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& c, fw::Database* 
     return {};
 }
 
-fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* /*db*/) {
+fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* db) {
     fw::BoundSql sql(
         QStringLiteral("From ") + c.LineTable() +
             QStringLiteral(" Where Val(TT)>=? And Val(TT)<=? And MK='4'"),
@@ -139,8 +140,17 @@ fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* /*db
         sql += QStringLiteral(" And F=1");
     else if (c.direction == CLedgerSearchCondition::Credit)
         sql += QStringLiteral(" And F=-1");
-    if (!c.words.isEmpty())
+    if (!c.words.isEmpty()) {
+        // The summary index narrows the lines to read; the exact test decides.
+        if (c.mainBook && c.useIndex) {
+            const fw::BoundSql candidates = SummaryCandidates(db, c.words);
+            if (!candidates.isEmpty()) {
+                sql += QStringLiteral(" And ");
+                sql += candidates;
+            }
+        }
         sql += fw::BoundSql(QStringLiteral(" And Instr(1,MRY,?,0)>0"), {c.words});
+    }
     if (!c.account.isEmpty()) {
         sql += QStringLiteral(" And ");
         sql += CodeTreeCondition(QStringLiteral("KNO"), c.account);

@@ -45,6 +45,10 @@ struct CLedgerSearchCondition {
     QString lastMonth = QStringLiteral("12");
     bool byAccount = false;  // order by account (main book), else by date
     int direction = Either;
+    // Words are looked up in the summary index of the main book; false
+    // reads every line of the months, the plain search the index is
+    // measured against.
+    bool useIndex = true;
 
     // The line table and the chart of the book.
     QString LineTable() const { return mainBook ? QStringLiteral("P0") : QStringLiteral("PX"); }

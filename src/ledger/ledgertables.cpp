@@ -70,6 +70,11 @@ const QVector<CKqTableDef>& Tables() {
     return tables;
 }
 
+QVector<LedgerTableStep>& StepsAbove() {
+    static QVector<LedgerTableStep> steps;
+    return steps;
+}
+
 // The index names P0 carried before its account index became covering.
 const QString kOldAccountMonthIndex = QStringLiteral("P02");
 
@@ -190,4 +195,9 @@ void CreateLedgerTables(fw::Database* db) {
     if (Missing(db, QStringLiteral("WBR"))) Create(db, QStringLiteral("WBR"));
     EnsureLedgerIndexes(db);
     CLineTotals::Ensure(db);
+    for (LedgerTableStep step : std::as_const(StepsAbove())) step(db);
+}
+
+void AddLedgerTableStep(LedgerTableStep step) {
+    if (!StepsAbove().contains(step)) StepsAbove().append(step);
 }

@@ -30,3 +30,10 @@ const CKqTableDef& LedgerTable(const QString& name);
 // project and unit book and the entry types); a step runs in one
 // transaction. Throws fw::DbError; the steps done before stay done.
 void CreateLedgerTables(fw::Database* db);
+
+// A step of a subsystem above the ledger that keeps objects of its own in
+// the year data file beside the ledger's tables (the account books' summary
+// index): CreateLedgerTables runs the steps after its own, in the order they
+// were added; a step added twice runs once. Steps throw fw::DbError.
+using LedgerTableStep = void (*)(fw::Database* db);
+void AddLedgerTableStep(LedgerTableStep step);

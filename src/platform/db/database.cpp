@@ -496,12 +496,45 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     return changed;
 }
 
-void Database::executeNative(const QString& sqliteSql) {
+std::unique_ptr<Statement> Database::prepareNative(const QString& sqliteSql) {
     requireOpen();
+    const QString key = QStringLiteral("N\n") + sqliteSql;
+    auto cached = m_cache.find(key);
+    if (cached != m_cache.end()) {
+        sqlite3_stmt* stmt = cached.value().stmt;
+        const jet::StatementKind kind = cached.value().kind;
+        m_ages.erase(cached.value().age);
+        m_cache.erase(cached);
+        return std::make_unique<Statement>(*this, key, stmt, kind, m_generation);
+    }
+    const QByteArray sql = sqliteSql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+    if (!stmt) throw DbError(QStringLiteral("SQL 语句是空的。"));
+    const jet::StatementKind kind =
+        sqlite3_stmt_readonly(stmt) ? jet::StatementKind::Select : jet::StatementKind::Update;
+    return std::make_unique<Statement>(*this, key, stmt, kind, m_generation);
+}
+
+int Database::executeNative(const QString& sqliteSql, const SqlParams& params) {
+    auto stmt = prepareNative(sqliteSql);
     m_wrote = true;
-    exec(sqliteSql.toUtf8().constData());
-    ++m_schemaChanges;
-    clearCaches();
+    stmt->bind(params);
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) stmt->fail(rc);
+    const int changed = sqlite3_changes(m_db);
+    const QString head = sqliteSql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (head == QLatin1String("CREATE") || head == QLatin1String("DROP") ||
+        head == QLatin1String("ALTER")) {
+        ++m_schemaChanges;
+        stmt.reset();
+        clearCaches();
+    }
+    return changed;
 }
 
 // The outermost level takes the file's write lock at once: a transaction
@@ -586,14 +619,18 @@ QVector<TableDef> Database::tableDefs() {
     Trusted trusted(m_guard.trusted);
     QVector<TableDef> tables;
     sqlite3_stmt* stmt = nullptr;
-    int rc =
-        sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid",
-                           -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT m.name, l.type FROM sqlite_master m LEFT JOIN "
+                                "pragma_table_list l ON l.schema='main' AND l.name=m.name "
+                                "WHERE m.type='table' ORDER BY m.rowid",
+                                -1, &stmt, nullptr);
     if (rc != SQLITE_OK) raise(rc);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         TableDef t;
         t.name = utf8(sqlite3_column_text(stmt, 0));
-        if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        const QString type = utf8(sqlite3_column_text(stmt, 1));
+        if (t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+            type == QLatin1String("virtual") || type == QLatin1String("shadow")) {
             t.attributes = dbSystemObject;
             t.updatable = false;
         }

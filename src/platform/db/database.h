@@ -105,9 +105,16 @@ public:
         return execute(jetSql, SqlParams(), static_cast<int>(options));
     }
 
-    // Runs one statement of the program's own schema that the Jet dialect
-    // cannot say (a trigger), in SQLite's own dialect. Never outside text.
-    void executeNative(const QString& sqliteSql);
+    // A statement in SQLite's own dialect, for what the Jet dialect has no
+    // words for: the virtual tables, triggers and full-text queries of the
+    // program's own derived indexes. The texts are the program's constants;
+    // every outside value is bound to a ? placeholder as in execute(). A
+    // CREATE, DROP or ALTER counts as a change of the schema. Throws DbError.
+    // Returns the number of rows the statement changed.
+    int executeNative(const QString& sqliteSql, const SqlParams& params = {});
+    // The compiled statement of such a text, from the cache when the same
+    // text ran before. Throws DbError.
+    std::unique_ptr<Statement> prepareNative(const QString& sqliteSql);
 
     // Transactions nest: the outermost begins a transaction, inner ones are
     // savepoints. commit/rollback close the innermost level. The outermost
@@ -120,7 +127,10 @@ public:
     int transactionDepth() const { return m_depth; }
 
     // Tables in the order they were created, and the fields of one table in
-    // declaration order. fields() throws DbError for a missing table.
+    // declaration order. The engine's own tables, virtual tables and the
+    // tables that hold a virtual table's data are marked dbSystemObject and
+    // not updatable: they are no data of the system's to copy or archive.
+    // fields() throws DbError for a missing table.
     QVector<TableDef> tableDefs();
     QVector<FieldDef> fields(const QString& table);
     // The indexes of a table that Jet statements created, in the order of

@@ -13,6 +13,18 @@ void Recordset::open(const QString& jetSql, const SqlParams& params) {
     auto stmt = m_db.prepare(jetSql);
     if (stmt->kind() != jet::StatementKind::Select)
         throw DbError(QStringLiteral("只能在选择查询上打开记录集：%1").arg(jetSql));
+    start(std::move(stmt), params);
+}
+
+void Recordset::openNative(const QString& sqliteSql, const SqlParams& params) {
+    close();
+    auto stmt = m_db.prepareNative(sqliteSql);
+    if (stmt->kind() != jet::StatementKind::Select)
+        throw DbError(QStringLiteral("只能在选择查询上打开记录集：%1").arg(sqliteSql));
+    start(std::move(stmt), params);
+}
+
+void Recordset::start(std::unique_ptr<Statement> stmt, const SqlParams& params) {
     stmt->bind(params);
     m_stmt = std::move(stmt);
     m_pos = -1;

@@ -20,6 +20,8 @@ public:
     // Opens a select with its ? placeholders bound to params in order.
     // Throws DbError, also when the number of params differs.
     void open(const QString& jetSql, const SqlParams& params = {});
+    // The same for a query in SQLite's own dialect (Database::executeNative).
+    void openNative(const QString& sqliteSql, const SqlParams& params = {});
     void close();
     bool isOpen() const { return m_stmt != nullptr; }
 
@@ -43,6 +45,7 @@ public:
     QVariant value(int column) const;
 
 private:
+    void start(std::unique_ptr<Statement> stmt, const SqlParams& params);
     bool step();  // true on a row
     void requireRow() const;
 

@@ -1,0 +1,221 @@
+// The ledger record search on a year of 1,000,000 voucher lines whose
+// summaries read like a bookkeeper's (a verb, a party, a matter and the
+// month; one line in a thousand "退回多付定金"), through the summary index
+// beside the plain search that reads every line of the months with its
+// exact substring test. Each search runs the result window's query: the
+// found lines in date order with their accounts' names and the total line.
+// Beside them: building the index on a file that lacks it, and what the
+// index costs a voucher save (ten-line vouchers through the store, each
+// committed on its own as the voucher window saves them) on the same book
+// with and without it.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+
+#include "books/booktables.h"
+#include "books/ledgersearch.h"
+#include "ledger/voucherhead.h"
+#include "ledgerbookgen.h"
+#include "platform/db/recordset.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The generated book with its summaries written anew, without the index.
+QString PlainBook() {
+    const QString path = kqbench::LedgerBookPath(kLines).replace(
+        QStringLiteral(".zwd"), QStringLiteral("-summaries-v1.zwd"));
+    if (QFileInfo(path).size() > 0) return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    QFile::copy(kqbench::LedgerBook(kLines), building);
+    {
+        fw::Database db;
+        db.open(building);
+        fw::Transaction t(db);
+        const char* verbs[] = {"支付", "收到", "报销", "计提", "结转",
+                               "预付", "归还", "购入", "销售", "缴纳"};
+        const char* parties[] = {"华东机械厂", "新宇贸易公司", "张明",     "李红",     "光明电器",
+                                 "长江运输",   "本市税务局",   "建设银行", "工商银行", "宏达建材",
+                                 "东方印刷厂", "王强",         "赵丽",     "金桥物流", "南方化工"};
+        const char* matters[] = {"货款", "差旅费", "工资",   "利息", "增值税", "办公费",
+                                 "运费", "材料款", "水电费", "借款", "折旧",   "租金"};
+        db.executeNative(QStringLiteral("CREATE TEMP TABLE w(i INTEGER PRIMARY KEY, t TEXT)"));
+        db.executeNative(QStringLiteral("CREATE TEMP TABLE o(i INTEGER PRIMARY KEY, t TEXT)"));
+        db.executeNative(QStringLiteral("CREATE TEMP TABLE n(i INTEGER PRIMARY KEY, t TEXT)"));
+        for (const char* v : verbs)
+            db.executeNative(QStringLiteral("INSERT INTO w(t) VALUES(?)"), {QString::fromUtf8(v)});
+        for (const char* p : parties)
+            db.executeNative(QStringLiteral("INSERT INTO o(t) VALUES(?)"), {QString::fromUtf8(p)});
+        for (const char* m : matters)
+            db.executeNative(QStringLiteral("INSERT INTO n(t) VALUES(?)"), {QString::fromUtf8(m)});
+        db.executeNative(QStringLiteral(
+            "UPDATE P0 SET MRY = CASE WHEN P0.rowid % 1000 = 7 THEN '退回多付定金' || "
+            "(P0.rowid % 97) ELSE (SELECT t FROM w WHERE i = 1 + (P0.rowid * 7) % 10) || "
+            "(SELECT t FROM o WHERE i = 1 + (P0.rowid * 13 / 3) % 15) || "
+            "(SELECT t FROM n WHERE i = 1 + (P0.rowid / 11) % 12) || CAST(TT AS INTEGER) || '月' "
+            "END WHERE trim(coalesce(CER, '')) <> ''"));
+        t.commit();
+    }
+    QFile::rename(building, path);
+    return path;
+}
+
+// The same book with the summary index; the seconds its building took.
+QString IndexedBook(double* built = nullptr) {
+    static double seconds = 0;
+    static const QString path = [] {
+        const QString p =
+            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed.zwd"));
+        if (QFileInfo(p).size() > 0) return p;
+        QFile::remove(p + QStringLiteral(".part"));
+        QFile::copy(PlainBook(), p + QStringLiteral(".part"));
+        {
+            fw::Database db;
+            db.open(p + QStringLiteral(".part"));
+            const auto start = std::chrono::steady_clock::now();
+            EnsureBookTables(&db);
+            seconds = Seconds(start);
+        }
+        QFile::rename(p + QStringLiteral(".part"), p);
+        return p;
+    }();
+    if (built) *built = seconds;
+    return path;
+}
+
+fw::Database& Open(bool indexed) {
+    static fw::Database plain, withIndex;
+    fw::Database& db = indexed ? withIndex : plain;
+    if (!db.isOpen()) db.open(indexed ? IndexedBook() : PlainBook());
+    return db;
+}
+
+const char* const kWords[] = {"多付定金", "新宇贸易", "定金", "利息", "税"};
+
+void Search(benchmark::State& state, bool indexed) {
+    const QString word = QString::fromUtf8(kWords[state.range(0)]);
+    state.SetLabel(word.toStdString());
+    fw::Database& db = Open(indexed);
+    CLedgerSearchCondition c;
+    c.words = word;
+    c.year = QStringLiteral("2007");
+    c.useIndex = indexed;
+    int found = 0;
+    for (auto _ : state) {
+        CLedgerSearchHitArray hits;
+        found = QuerySearchHits(c, hits, &db);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = found;
+}
+
+void BM_SearchIndexed(benchmark::State& state) {
+    Search(state, true);
+}
+void BM_SearchReadingEveryLine(benchmark::State& state) {
+    Search(state, false);
+}
+
+// The dialog's count of the lines found, as it runs before the window opens.
+void Count(benchmark::State& state, bool indexed) {
+    const QString word = QString::fromUtf8(kWords[state.range(0)]);
+    state.SetLabel(word.toStdString());
+    fw::Database& db = Open(indexed);
+    CLedgerSearchCondition c;
+    c.words = word;
+    c.useIndex = indexed;
+    for (auto _ : state) benchmark::DoNotOptimize(CountSearchLines(c, &db));
+}
+
+void BM_CountIndexed(benchmark::State& state) {
+    Count(state, true);
+}
+void BM_CountReadingEveryLine(benchmark::State& state) {
+    Count(state, false);
+}
+
+// The plain text search a tool would run: LIKE over every summary.
+void BM_CountPlainLike(benchmark::State& state) {
+    const QString word = QString::fromUtf8(kWords[state.range(0)]);
+    state.SetLabel(word.toStdString());
+    fw::Database& db = Open(false);
+    for (auto _ : state) {
+        fw::Recordset set(db);
+        set.openNative(QStringLiteral("SELECT count(*) FROM P0 WHERE MK='4' AND MRY LIKE ?"),
+                       {QLatin1Char('%') + word + QLatin1Char('%')});
+        benchmark::DoNotOptimize(set.getLong(0));
+    }
+}
+
+void BM_BuildIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        double seconds = 0;
+        IndexedBook(&seconds);
+        state.counters["seconds"] = seconds;
+        state.counters["MB_plain"] = QFileInfo(PlainBook()).size() / 1e6;
+        state.counters["MB_indexed"] = QFileInfo(IndexedBook()).size() / 1e6;
+    }
+}
+
+// Ten-line vouchers in December, numbered from 9000, each saved and
+// committed on its own; removed again afterwards.
+void Saves(benchmark::State& state, bool indexed) {
+    fw::Database& db = Open(indexed);
+    VoucherSaveHooks hooks;
+    hooks.headerInserted = [](const CVoucherHead&, const CVoucherLineArray&, fw::Database*) {
+        return true;
+    };
+    constexpr int kSaves = 200;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSaves; ++i) {
+            CVoucherHead head;
+            head.m_strMonth = QStringLiteral("12");
+            head.m_strDate = QStringLiteral("20071220");
+            head.m_strNumber = QString::number(9000 + i);
+            head.m_strMaker = QStringLiteral("101");
+            CVoucherLineArray lines;
+            for (int k = 0; k < 10; ++k) {
+                CVoucherLine line;
+                line.m_strSummary = QStringLiteral("支付新宇贸易公司货款第%1批").arg(i);
+                line.m_strAccount = QString::fromStdString(kqbench::LeafCode((i * 10 + k) % 2000));
+                line.m_nDirection = k < 9 ? 1 : -1;
+                line.m_dAmount = k < 9 ? 100 + k : 900 + 36;
+                lines.Add(line);
+            }
+            if (CVoucherHead::Save(head, lines, {}, {}, &db, nullptr, hooks) != CVoucherHead::Saved)
+                qFatal("voucher %d not saved", i);
+        }
+        state.counters["saves_per_s"] = kSaves / Seconds(start);
+        state.PauseTiming();
+        db.execute("DELETE FROM P0 WHERE TT='12' AND CER>='9000'");
+        db.execute("DELETE FROM CERDIR WHERE TT='12' AND CER>='9000'");
+        state.ResumeTiming();
+    }
+}
+
+void BM_VoucherSavesWithIndex(benchmark::State& state) {
+    Saves(state, true);
+}
+void BM_VoucherSavesWithoutIndex(benchmark::State& state) {
+    Saves(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SearchIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchReadingEveryLine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountReadingEveryLine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountPlainLike)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoucherSavesWithIndex)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoucherSavesWithoutIndex)->Iterations(3)->Unit(benchmark::kMillisecond);
