@@ -106,6 +106,7 @@ enum CommandIds : unsigned {
     ID_ZW_ALL_LEVELS = 43516,                // 所有下级账户
     ID_ZW_DROP_LEVEL_BALANCES = 43517,       // 去掉余额平的账户
     ID_ZW_DROP_NO_MOVEMENT = 43518,          // 去掉零发生额的账户
+    ID_ZW_POST_INTEREST = 43519,             // the interest table's 记账 (second book)
     ID_ZW_PRINT_SEVERAL_BOOKS = 43521,       // 打印多个账户账页
     ID_ZW_FORM_PRINT_SEVERAL_BOOKS = 43522,  // 套打多个账户账页
 

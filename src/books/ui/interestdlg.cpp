@@ -1,0 +1,289 @@
+#include "books/ui/interestdlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "base/kqutil.h"
+#include "ledger/ui/accountdirdlg.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "ui/kqedit.h"
+
+using namespace interesttable;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korvane软件");
+
+QGroupBox* Group(QWidget* parent, const QString& title, const QList<QAbstractButton*>& buttons,
+                 bool exclusive) {
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = exclusive ? new QButtonGroup(box) : nullptr;
+    for (QAbstractButton* button : buttons) {
+        if (group) group->addButton(button);
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+}  // namespace
+
+CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery& query,
+                           int rateKind, QWidget* parent)
+    : CKqDlg(kTemplateId, parent),
+      m_bMainBook(mainBook),
+      m_pDB(db),
+      m_query(query),
+      m_result(query),
+      m_nKind(rateKind),
+      m_kind(new QComboBox(this)),
+      m_equalMonths(new QRadioButton(QStringLiteral("等月法"), this)),
+      m_calendarDays(new QRadioButton(QStringLiteral("实月法"), this)),
+      m_debit(new QRadioButton(QStringLiteral("借"), this)),
+      m_credit(new QRadioButton(QStringLiteral("贷"), this)),
+      m_nextLevel(new QRadioButton(QStringLiteral("下一级"), this)),
+      m_allLevels(new QRadioButton(QStringLiteral("所有下级"), this)),
+      m_own(new QCheckBox(QStringLiteral("本账"), this)),
+      m_otherSide(new QCheckBox(QStringLiteral("对方账户"), this)),
+      m_include(new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this)),
+      m_dropZero(new QCheckBox(QStringLiteral("去掉利息为零的账户"), this)) {
+    setWindowTitle(QStringLiteral("Korvane软件(利息计算)"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const auto dateRow = [&](int row, const QString& caption, int first) {
+        CKqEdit* year = Edit(first, QStringLiteral("STRING DIGIT"), 4);
+        grid->addWidget(fw::mnemonicLabel(caption, year, this), row, 0);
+        grid->addWidget(year, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("年"), this), row, 2);
+        const int month = first == kStartYearId ? kStartMonthId : kEndMonthId;
+        grid->addWidget(Edit(month, QStringLiteral("STRING DIGIT"), 2), row, 3);
+        grid->addWidget(new QLabel(QStringLiteral("月"), this), row, 4);
+        grid->addWidget(Edit(month + 1, QStringLiteral("STRING DIGIT"), 2), row, 5);
+        grid->addWidget(new QLabel(QStringLiteral("日"), this), row, 6);
+    };
+    dateRow(0, QStringLiteral("&F.起息时间:"), kStartYearId);
+    dateRow(1, QStringLiteral("&T.止息时间:"), kEndYearId);
+    CKqEdit* account = Edit(kAccountId, QStringLiteral("CLASSNOSTRING"), 25);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&K.账户代码:"), account, this), 2, 0);
+    grid->addWidget(account, 2, 1, 1, 5);
+    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
+    setControlId(browse, kBrowseId);
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseAccount(); });
+    grid->addWidget(browse, 2, 6);
+    CKqEdit* rate = Edit(kRateId, QStringLiteral("NUMBER 0123456789."), 16);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&R.利    率:"), rate, this), 3, 0);
+    grid->addWidget(rate, 3, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("‰"), this), 3, 4);
+    m_kind->addItems(
+        {QStringLiteral("0 日利率"), QStringLiteral("1 月利率"), QStringLiteral("2 年利率")});
+    setControlId(m_kind, kKindId);
+    grid->addWidget(m_kind, 3, 5, 1, 2);
+    layout->addLayout(grid);
+
+    setControlId(m_equalMonths, kEqualMonthsId);
+    setControlId(m_calendarDays, kCalendarDaysId);
+    setControlId(m_debit, kDebitId);
+    setControlId(m_credit, kCreditId);
+    setControlId(m_nextLevel, kNextLevelId);
+    setControlId(m_allLevels, kAllLevelsId);
+    setControlId(m_own, kOwnId);
+    setControlId(m_otherSide, kOtherSideId);
+    setControlId(m_include, kIncludeId);
+    setControlId(m_dropZero, kDropZeroId);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(
+        Group(this, QStringLiteral("计息方法"), {m_equalMonths, m_calendarDays}, true));
+    groups->addWidget(Group(this, QStringLiteral("余额方向"), {m_debit, m_credit}, true));
+    groups->addWidget(Group(this, QStringLiteral("账户"), {m_nextLevel, m_allLevels}, true));
+    groups->addWidget(
+        Group(this, QStringLiteral("账簿记录状态"), {m_own, m_otherSide, m_include}, false));
+    layout->addLayout(groups);
+    layout->addWidget(m_dropZero);
+    AddOkCancelRow(layout);
+    connect(m_kind, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { OnKindChanged(kind); });
+}
+
+CKqEdit* CInterestDlg::Edit(int id, const QString& mode, int length) {
+    auto* edit = new CKqEdit(this);
+    edit->SetInputMode(mode, length);
+    edit->setMaxLength(length);
+    setControlId(edit, id);
+    return edit;
+}
+
+QString CInterestDlg::Text(int id) const {
+    auto* edit = qobject_cast<QLineEdit*>(control(id));
+    return edit ? edit->text() : QString();
+}
+
+void CInterestDlg::SetText(int id, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
+}
+
+bool CInterestDlg::OnInitDialog() {
+    CKqDlg::OnInitDialog();
+    QString refusal;
+    try {
+        refusal = CheckInterestBook(m_bMainBook, m_pDB);
+    } catch (const fw::DbError& error) {
+        refusal = error.text();
+    }
+    if (!refusal.isEmpty()) {
+        fw::messageBox(refusal, kCaption, fw::MsgIcon::Error);
+        EndDialog(fw::IDCANCEL);
+        return true;
+    }
+    const QWidgetList hidden =
+        m_bMainBook ? QWidgetList{m_own, m_otherSide} : QWidgetList{m_include};
+    for (QWidget* w : hidden) {
+        w->setEnabled(false);
+        w->hide();
+    }
+    SetText(kStartYearId, m_query.startDate.mid(0, 4));
+    SetText(kStartMonthId, m_query.startDate.mid(4, 2));
+    SetText(kStartDayId, m_query.startDate.mid(6, 2));
+    SetText(kEndYearId, m_query.endDate.mid(0, 4));
+    SetText(kEndMonthId, m_query.endDate.mid(4, 2));
+    SetText(kEndDayId, m_query.endDate.mid(6, 2));
+    SetText(kAccountId, m_query.account);
+    SetText(kRateId, RateText(RateInKind(m_query.dailyRate, m_nKind)));
+    {
+        const QSignalBlocker quiet(m_kind);
+        m_kind->setCurrentIndex(m_nKind);
+    }
+    (m_query.equalMonths ? m_equalMonths : m_calendarDays)->setChecked(true);
+    (m_query.direction ? m_debit : m_credit)->setChecked(true);
+    (m_query.allLevels ? m_allLevels : m_nextLevel)->setChecked(true);
+    m_include->setChecked(m_query.include != 0);
+    m_otherSide->setChecked(m_query.include != 0);
+    m_own->setChecked(m_query.own != 0);
+    m_dropZero->setChecked(m_query.dropZero != 0);
+    return true;
+}
+
+void CInterestDlg::OnKindChanged(int kind) {
+    if (kind < 0 || kind > 2 || kind == m_nKind) return;
+    const double daily = DailyRate(StrToDouble(Text(kRateId).trimmed()), m_nKind);
+    m_nKind = kind;
+    SetText(kRateId, RateText(RateInKind(daily, kind)));
+}
+
+void CInterestDlg::OnBrowseAccount() {
+    CAccountDirDlg directory(m_bMainBook ? 1 : 0, m_pDB, 3, Text(kAccountId), false, false, false,
+                             true, false, false, this);
+    if (directory.DoModal() == fw::IDOK) SetText(kAccountId, directory.chosenCode());
+    if (QWidget* field = control(kAccountId)) field->setFocus();
+}
+
+bool CInterestDlg::CheckAndSave() {
+    const CInterestFields fields{Text(kStartYearId), Text(kStartMonthId), Text(kStartDayId),
+                                 Text(kEndYearId),   Text(kEndMonthId),   Text(kEndDayId),
+                                 Text(kAccountId),   Text(kRateId)};
+    CInterestQuery query = m_query;
+    CRefusal refusal;
+    try {
+        refusal = CheckInterestFields(fields, m_nKind, m_bMainBook, query, m_pDB);
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!refusal.accepted()) {
+        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
+        if (QWidget* field = control(refusal.control)) field->setFocus();
+        return false;
+    }
+    query.equalMonths = m_equalMonths->isChecked() ? 1 : 0;
+    query.direction = m_debit->isChecked() ? 1 : 0;
+    query.allLevels = m_allLevels->isChecked() ? 1 : 0;
+    query.include = (m_bMainBook ? m_include : m_otherSide)->isChecked() ? 1 : 0;
+    query.own = m_own->isChecked() ? 1 : 0;
+    query.dropZero = m_dropZero->isChecked() ? 1 : 0;
+    m_result = query;
+    return true;
+}
+
+// --- posting -----------------------------------------------------------------------
+
+CInterestPostDlg::CInterestPostDlg(fw::Database* db, const QString& defaultDate, QWidget* parent)
+    : CKqDlg(kTemplateId, parent), m_pDB(db), m_strDate(defaultDate) {
+    setWindowTitle(QStringLiteral("Korvane软件(利息记账)"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const auto edit = [this](int id, const QString& mode, int length) {
+        auto* e = new CKqEdit(this);
+        e->SetInputMode(mode, length);
+        e->setMaxLength(length);
+        setControlId(e, id);
+        connect(e, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+        return e;
+    };
+    CKqEdit* year = edit(kYearId, QStringLiteral("STRING DIGIT"), 4);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&D.记账日期:"), year, this), 0, 0);
+    grid->addWidget(year, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("年"), this), 0, 2);
+    grid->addWidget(edit(kMonthId, QStringLiteral("STRING DIGIT"), 2), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("月"), this), 0, 4);
+    grid->addWidget(edit(kDayId, QStringLiteral("STRING DIGIT"), 2), 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("日"), this), 0, 6);
+    CKqEdit* summary = edit(kSummaryId, QStringLiteral("STRING NOT |[]'\""), 40);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&Z.摘    要:"), summary, this), 1, 0);
+    grid->addWidget(summary, 1, 1, 1, 6);
+    layout->addLayout(grid);
+    m_ok = AddOkCancelRow(layout);
+}
+
+QString CInterestPostDlg::Text(int id) const {
+    auto* edit = qobject_cast<QLineEdit*>(control(id));
+    return edit ? edit->text() : QString();
+}
+
+bool CInterestPostDlg::OnInitDialog() {
+    CKqDlg::OnInitDialog();
+    const auto set = [this](int id, const QString& text) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
+    };
+    set(kYearId, m_strDate.mid(0, 4));
+    set(kMonthId, m_strDate.mid(4, 2));
+    set(kDayId, m_strDate.mid(6, 2));
+    set(kSummaryId, QStringLiteral("利息"));
+    UpdateOk();
+    return true;
+}
+
+void CInterestPostDlg::UpdateOk() {
+    if (!m_ok) return;
+    bool filled = true;
+    for (int id : {kYearId, kMonthId, kDayId, kSummaryId})
+        if (Text(id).isEmpty()) filled = false;
+    m_ok->setEnabled(filled);
+}
+
+bool CInterestPostDlg::CheckAndSave() {
+    QString date;
+    CRefusal refusal;
+    try {
+        refusal = CheckPostingFields(Text(kYearId), Text(kMonthId), Text(kDayId), Text(kSummaryId),
+                                     date, m_pDB);
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+        return false;
+    }
+    if (!refusal.accepted()) {
+        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
+        if (QWidget* field = control(refusal.control)) field->setFocus();
+        return false;
+    }
+    m_strDate = date;
+    m_strSummary = Text(kSummaryId);
+    return true;
+}

@@ -1,0 +1,192 @@
+#include "books/ui/ledgersearchdlg.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ledger/ui/accountdirdlg.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "ui/kqedit.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korvane软件");
+
+}  // namespace
+
+CLedgerSearchDlg::CLedgerSearchDlg(const CLedgerSearchCondition& condition, fw::Database* db,
+                                   QWidget* parent)
+    : CKqDlg(kTemplateId, parent),
+      m_pDB(db),
+      m_condition(condition),
+      m_result(condition),
+      m_year(new QLabel(this)),
+      m_debit(new QRadioButton(QStringLiteral("借方"), this)),
+      m_credit(new QRadioButton(QStringLiteral("贷方"), this)),
+      m_either(new QRadioButton(QStringLiteral("自动"), this)),
+      m_byDate(new QRadioButton(QStringLiteral("按日期"), this)),
+      m_byAccount(new QRadioButton(QStringLiteral("按科目"), this)) {
+    setWindowTitle(QStringLiteral("模糊账页条件"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    setControlId(m_year, kYearId);
+    grid->addWidget(new QLabel(QStringLiteral("年度："), this), 0, 0);
+    grid->addWidget(m_year, 0, 1);
+    CKqEdit* first = Edit(kFirstMonthId, QStringLiteral("STRING DIGIT"), 2);
+    CKqEdit* last = Edit(kLastMonthId, QStringLiteral("STRING DIGIT"), 2);
+    auto* months = new QHBoxLayout;
+    months->addWidget(first);
+    months->addWidget(new QLabel(QStringLiteral("月 至"), this));
+    months->addWidget(last);
+    months->addWidget(new QLabel(QStringLiteral("月"), this));
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&M.月份："), first, this), 1, 0);
+    grid->addLayout(months, 1, 1, 1, 2);
+    CKqEdit* account = Edit(kAccountId, QStringLiteral("CLASSNOSTRING"), 25);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&K.账户代码："), account, this), 2, 0);
+    grid->addWidget(account, 2, 1);
+    auto* browse = new QPushButton(QStringLiteral("浏览科目..."), this);
+    setControlId(browse, kBrowseId);
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseAccount(); });
+    grid->addWidget(browse, 2, 2);
+    CKqEdit* words = Edit(kWordsId, QStringLiteral("STRING NOT |[]'\" "), 40);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&Z.摘要包含："), words, this), 3, 0);
+    grid->addWidget(words, 3, 1, 1, 2);
+    CKqEdit* lower = Edit(kLowerId, QStringLiteral("STRING 0123456789.-"), 16);
+    CKqEdit* upper = Edit(kUpperId, QStringLiteral("STRING 0123456789.-"), 16);
+    auto* amounts = new QHBoxLayout;
+    amounts->addWidget(lower);
+    amounts->addWidget(new QLabel(QStringLiteral("至"), this));
+    amounts->addWidget(upper);
+    grid->addWidget(fw::mnemonicLabel(QStringLiteral("&J.金额："), lower, this), 4, 0);
+    grid->addLayout(amounts, 4, 1, 1, 2);
+    layout->addLayout(grid);
+
+    auto* choices = new QHBoxLayout;
+    const auto group = [&](const QString& title,
+                           std::initializer_list<std::pair<QRadioButton*, int>> buttons) {
+        auto* box = new QGroupBox(title, this);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* exclusive = new QButtonGroup(box);
+        for (const auto& [button, id] : buttons) {
+            setControlId(button, id);
+            exclusive->addButton(button);
+            boxLayout->addWidget(button);
+        }
+        choices->addWidget(box);
+    };
+    group(QStringLiteral("金额方向"),
+          {{m_debit, kDebitId}, {m_credit, kCreditId}, {m_either, kEitherId}});
+    group(QStringLiteral("排序"), {{m_byDate, kByDateId}, {m_byAccount, kByAccountId}});
+    layout->addLayout(choices);
+    m_open = AddOkCancelRow(layout, QStringLiteral("&O.打开"), QStringLiteral("&X.关闭"));
+    for (CKqEdit* edit : {first, last, words, lower, upper})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(account, &QLineEdit::textChanged, this, [this] { OnAccountChanged(); });
+}
+
+CKqEdit* CLedgerSearchDlg::Edit(int id, const QString& mode, int length) {
+    auto* edit = new CKqEdit(this);
+    edit->SetInputMode(mode, length);
+    edit->setMaxLength(length);
+    setControlId(edit, id);
+    return edit;
+}
+
+bool CLedgerSearchDlg::OnInitDialog() {
+    CKqDlg::OnInitDialog();
+    m_year->setText(m_condition.year);
+    const auto set = [this](int id, const QString& text) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
+    };
+    set(kFirstMonthId, m_condition.firstMonth);
+    set(kLastMonthId, m_condition.lastMonth);
+    set(kWordsId, m_condition.words);
+    set(kLowerId, m_condition.lower);
+    set(kUpperId, m_condition.upper);
+    set(kAccountId, m_condition.account);
+    (m_condition.byAccount ? m_byAccount : m_byDate)->setChecked(true);
+    (m_condition.direction == CLedgerSearchCondition::Debit    ? m_debit
+     : m_condition.direction == CLedgerSearchCondition::Credit ? m_credit
+                                                               : m_either)
+        ->setChecked(true);
+    UpdateButtons();
+    return true;
+}
+
+CLedgerSearchCondition CLedgerSearchDlg::Typed() const {
+    const auto text = [this](int id) {
+        auto* edit = qobject_cast<QLineEdit*>(control(id));
+        return edit ? edit->text() : QString();
+    };
+    CLedgerSearchCondition c = m_condition;
+    c.firstMonth = text(kFirstMonthId);
+    c.lastMonth = text(kLastMonthId);
+    c.account = text(kAccountId).trimmed();
+    c.words = text(kWordsId);
+    c.lower = text(kLowerId).trimmed();
+    c.upper = text(kUpperId).trimmed();
+    c.byAccount = m_byAccount->isChecked();
+    c.direction = m_debit->isChecked()    ? CLedgerSearchCondition::Debit
+                  : m_credit->isChecked() ? CLedgerSearchCondition::Credit
+                                          : CLedgerSearchCondition::Either;
+    return c;
+}
+
+void CLedgerSearchDlg::UpdateButtons() {
+    const CLedgerSearchCondition c = Typed();
+    const bool any =
+        !c.words.isEmpty() || !c.account.isEmpty() || !c.lower.isEmpty() || !c.upper.isEmpty();
+    if (m_open) m_open->setEnabled(any);
+    m_byDate->setEnabled(!c.account.isEmpty());
+    m_byAccount->setEnabled(!c.account.isEmpty());
+}
+
+void CLedgerSearchDlg::OnAccountChanged() {
+    const bool account = !Typed().account.isEmpty();
+    (account ? m_byAccount : m_byDate)->setChecked(true);
+    UpdateButtons();
+}
+
+void CLedgerSearchDlg::OnBrowseAccount() {
+    auto* account = qobject_cast<QLineEdit*>(control(kAccountId));
+    CAccountDirDlg directory(m_condition.mainBook ? 1 : 0, m_pDB, 3, account->text(), false, false,
+                             false, true, false, false, this);
+    if (directory.DoModal() == fw::IDOK) account->setText(directory.chosenCode());
+    account->setFocus();
+}
+
+bool CLedgerSearchDlg::CheckAndSave() {
+    CLedgerSearchCondition c = Typed();
+    CLedgerSearchRefusal refusal;
+    try {
+        refusal = CheckLedgerSearch(c, m_pDB);
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+        return false;
+    }
+    if (auto* words = qobject_cast<QLineEdit*>(control(kWordsId))) words->setText(c.words);
+    if (!refusal.accepted()) {
+        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Warning);
+        if (QWidget* field = control(refusal.control)) field->setFocus();
+        return false;
+    }
+    m_result = c;
+    return true;
+}
+
+bool CLedgerSearchDlg::AskConditions(QString& conditionText, CLedgerSearchCondition& condition) {
+    if (DoModal() != fw::IDOK) return false;
+    condition = m_result;
+    try {
+        conditionText = SearchConditionText(condition, m_pDB);
+    } catch (const fw::DbError&) {
+        conditionText.clear();
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "books/ledgersearch.h"
+#include "books/ui/ledgerbookdoc.h"
+
+// The ledger record search (分类账记录搜索, document kind 107, template code
+// 0107): the reviewed lines of a month range that a word of the summary,
+// an account, an amount or a range and a direction find, with their total.
+// The conditions are asked in the search dialog (871) when the window
+// opens and kept, as values, in the document's nine settings; 刷新 runs
+// them again.
+//
+// Errors: the query throws fw::DbError; the document template shows it when
+// the window opens, the view when 刷新 runs it.
+class CMarkyDoc : public CLedgerBookDoc {
+public:
+    static constexpr int kKind = 107;
+
+    void OnInitDocument() override;
+    void InitDefaultFormDef(CKqFormDef& def) override;
+    void InitDefaultColumns(CKqFormDef& def) override;
+    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
+    void InitDefaultNotes(CKqFormDef& def) override;
+    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
+    bool PromptQuery(int openMode) override;
+    void LoadData() override;
+
+    // The found lines as rows, under the busy indicator.
+    void FillSearchRows();
+    // "#fy" in the header blocks becomes the year.
+    void ExpandYearInHeaders();
+
+    // The voucher number and the date of a row; empty beyond the rows.
+    QString RowVoucher(int row) const;
+    QString RowDate(int row) const;
+    QVector<int> ShownFields() const;
+
+    CLedgerSearchCondition m_condition;
+    QString m_strYear;
+    QString m_strConditionText;
+};
