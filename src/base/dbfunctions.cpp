@@ -112,6 +112,23 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
     }
 }
 
+namespace {
+
+QStringList& DerivedTables() {
+    static QStringList tables;
+    return tables;
+}
+
+}  // namespace
+
+void AddDerivedTable(const QString& table) {
+    if (!IsDerivedTable(table)) DerivedTables() << table;
+}
+
+bool IsDerivedTable(const QString& table) {
+    return DerivedTables().contains(table, Qt::CaseInsensitive);
+}
+
 QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
                      const fw::Progress& progress) {
     fw::Database source;
@@ -137,7 +154,8 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
     qint64 total = 0;
     try {
         for (const fw::TableDef& t : tables) {
-            if (!t.updatable || (t.attributes & fw::dbSystemObject)) continue;
+            if (!t.updatable || (t.attributes & fw::dbSystemObject) || IsDerivedTable(t.name))
+                continue;
             copied << t.name;
             total += QueryScalarLong(&source,
                                      QStringLiteral("Select Count(*) From ") + fw::sqlName(t.name));

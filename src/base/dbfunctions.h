@@ -42,8 +42,15 @@ using CopyProgress = std::function<void(const QString& keyText)>;
 int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
               const CopyProgress& progress = {}, const QStringList& keyColumns = {});
 
-// Copies the rows of every user table of one data file into the same tables
-// of another, existing one, in one transaction of the target: all rows or
+// Tables whose rows a data file derives from its other tables by triggers of
+// its own (the subsystem that keeps one names it once, before files are
+// copied): a copy or an archive leaves them out, since the rows it copies
+// build them again in the target, and copying them too would count twice.
+void AddDerivedTable(const QString& table);
+bool IsDerivedTable(const QString& table);
+
+// Copies the rows of every user table of one data file (derived tables left
+// out) into the same tables of another, existing one, in one transaction of the target: all rows or
 // none. Progress counts the rows copied of all tables. Returns an empty
 // text, or the error text.
 QString CopyDatabase(const QString& sourcePath, const QString& targetPath,

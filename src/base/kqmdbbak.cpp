@@ -36,7 +36,8 @@ QString rightTrimmed(const QString& text) {
 }
 
 bool isArchived(const fw::TableDef& def) {
-    return (static_cast<unsigned long>(def.attributes) & kSkippedAttributes) == 0;
+    return (static_cast<unsigned long>(def.attributes) & kSkippedAttributes) == 0 &&
+           !IsDerivedTable(def.name);
 }
 
 void showError(const QString& text) {

@@ -1,8 +1,7 @@
 #include "ledger/linetotals.h"
 
-#include <sqlite3.h>
-
 #include "base/dbfunctions.h"
+#include "platform/db/recordset.h"
 
 namespace {
 
@@ -79,43 +78,38 @@ QString CountLines() {
            kKeyColumns;
 }
 
-// Rows of a native query, each as its fields' texts joined by "|"; numbers
-// of the columns from `amounts` on are written with four decimals.
+// Rows of a native query, each as its fields' texts joined by "|"; the
+// columns from `amounts` on (MY and NU) are written with four decimals.
 QStringList Rows(fw::Database* db, const QString& sql, int amounts) {
     QStringList rows;
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    int rc =
-        sqlite3_prepare_v2(db->handle(), text.constData(), int(text.size()), &statement, nullptr);
-    if (rc != SQLITE_OK) throw fw::DbError(QString::fromUtf8(sqlite3_errmsg(db->handle())), rc);
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    fw::Recordset rs(*db);
+    for (rs.openNative(sql); !rs.isEOF(); rs.moveNext()) {
         QStringList fields;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            if (sqlite3_column_type(statement, i) == SQLITE_NULL)
+        for (int i = 0; i < rs.columnCount(); ++i) {
+            if (rs.isNull(i))
                 fields << QStringLiteral("NULL");
             else if (i >= amounts && i < amounts + 2)
-                fields << QString::number(sqlite3_column_double(statement, i), 'f', 4);
+                fields << QString::number(rs.getDouble(i), 'f', 4);
             else
-                fields << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+                fields << rs.getText(i);
         }
         rows << fields.join(u'|');
     }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) throw fw::DbError(QString::fromUtf8(sqlite3_errmsg(db->handle())), rc);
     return rows;
 }
 
 bool TriggersPresent(fw::Database* db) {
-    QStringList names;
-    for (const char* name : kTriggers) names << QStringLiteral("'%1'").arg(QLatin1String(name));
-    return Rows(db,
-                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
-                               "name IN (") +
-                    names.join(u',') + QLatin1Char(')'),
-                99)
-               .value(0) == QString::number(std::size(kTriggers));
+    fw::Recordset rs(*db);
+    rs.openNative(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
+                       "name IN (?,?,?)"),
+        {QLatin1String(kTriggers[0]), QLatin1String(kTriggers[1]), QLatin1String(kTriggers[2])});
+    return rs.getLong(0) == qint64(std::size(kTriggers));
 }
+
+// Copies and archives of a data file leave the totals out: the copied lines
+// build them again through the triggers of the target.
+const bool kDerived = (AddDerivedTable(kTable), true);
 
 }  // namespace
 

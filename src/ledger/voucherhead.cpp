@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <optional>
 
 #include "base/dbfunctions.h"
 #include "base/kqdatatype.h"
@@ -15,6 +16,7 @@
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
@@ -404,28 +406,14 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
         return month + u'\t' + VoucherNumberKey(number);
     };
     fw::Transaction transaction(*db);
-    // A batch of more lines than the file holds goes in much faster without
-    // the lines' indexes and totals, built again once after it.
-    qsizetype batchLines = 0;
-    for (const CNewVoucher& voucher : vouchers) batchLines += voucher.lines.size();
-    const CKqTableDef& lineTable = LedgerTable(QStringLiteral("P0"));
-    const bool rebuildIndexes =
-        batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
-    const bool keepsTotals = rebuildIndexes && CLineTotals::Present(db);
-    if (keepsTotals) CLineTotals::Drop(db);
-    if (rebuildIndexes)
-        for (const fw::IndexDef& stored : db->indexDefs(lineTable.name))
-            for (const CKqIndexDef& declared : lineTable.indexes)
-                if (stored.name.compare(declared.name, Qt::CaseInsensitive) == 0)
-                    db->execute(QStringLiteral("DROP INDEX ") + stored.name +
-                                    QStringLiteral(" ON ") + lineTable.name,
-                                fw::dbFailOnError);
     {
         KQ_Dbset rows(0, 0, 2, db);
         rows.m_strTextNames = QStringList{QStringLiteral("TT"), QStringLiteral("CER")};
         for (rows.Open(QStringLiteral("Select TT,CER From CERDIR")); !rows.IsEOF(); rows.MoveNext())
             taken.insert(key(rows.m_strValues.at(0).trimmed(), rows.m_strValues.at(1)));
     }
+    // Every number is checked before anything is written.
+    qsizetype batchLines = 0;
     for (qsizetype i = 0; i < vouchers.size(); ++i) {
         const CVoucherHead& head = vouchers.at(i).head;
         const QString number = key(head.m_strMonth, head.m_strNumber);
@@ -434,12 +422,23 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
             return NumberRefused;
         }
         taken.insert(number);
+        batchLines += vouchers.at(i).lines.size();
+    }
+    // A batch of more lines than the file holds goes in much faster as a bulk
+    // load, the indexes and the lines' totals built again once after it.
+    const bool bulk = batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
+    const bool keepsTotals = bulk && CLineTotals::Present(db);
+    if (keepsTotals) CLineTotals::Drop(db);
+    std::optional<fw::BulkLoad> load;
+    if (bulk) load.emplace(*db);
+    for (const CNewVoucher& voucher : vouchers) {
+        const CVoucherHead& head = voucher.head;
         db->execute(insert, {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer,
                              head.m_nAttachments, head.m_strSource, head.m_strState,
                              head.m_strMonth, head.m_strFetchMark});
-        WriteVoucherLines(head, vouchers.at(i).lines, db);
+        WriteVoucherLines(head, voucher.lines, db);
     }
-    if (rebuildIndexes) EnsureIndexes(db, lineTable);
+    if (load) load->finish();
     if (keepsTotals) CLineTotals::Ensure(db);
     transaction.commit();
     return Saved;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "base/dbfunctions.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/linetotals.h"
 #include "voucherbook.h"
@@ -118,6 +119,28 @@ TEST(LineTotals, TheAmountFunctionsReadTheSameGroupsFromThem) {
         EXPECT_FALSE(fromTotals.isEmpty()) << account;
         CLineTotals::Ensure(&book.db);
     }
+}
+
+// A copy of the file (compacting) leaves the totals out and the copied lines
+// build them again in the target, whose schema keeps them: none counts twice.
+TEST(LineTotals, ACopyOfTheFileBuildsThemAgainFromItsLines) {
+    VoucherBook book;
+    book.AddClass("记");
+    ASSERT_TRUE(book.Make("03", "记01"));
+    ASSERT_TRUE(book.Make("04", "记01", VoucherBook::Balanced(7)));
+    const QStringList totals = CLineTotals::Stored(&book.db);
+    const QString target = book.dir.file("copy.zwd");
+    {
+        fw::Database copy;
+        copy.create(target);
+        CreateShellTables(&copy);
+        CreateLedgerTables(&copy);
+    }
+    EXPECT_EQ(CopyDatabase(book.path, target), QString());
+    fw::Database copy;
+    copy.open(target);
+    EXPECT_EQ(CLineTotals::Stored(&copy), totals);
+    EXPECT_EQ(CLineTotals::Stored(&copy), CLineTotals::Counted(&copy));
 }
 
 }  // namespace
