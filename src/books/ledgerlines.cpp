@@ -34,10 +34,13 @@ bool IsSecondBookTable(const QString& table) {
 
 QString LedgerStateFilter(const QString& table, int includeFlag, int ownFlag) {
     if (!IsSecondBookTable(table)) return includeFlag ? QString() : QStringLiteral("Mk='4'");
-    QString text;
-    if (ownFlag) text += QStringLiteral(" And (Cer='0' Or Cer='2' Or ") + OpeningLineText() + ')';
-    if (includeFlag) text += QStringLiteral(" And (Cer='2' Or Cer='1')");
-    return text.mid(5);
+    const QString own = QStringLiteral("(Cer='0' Or Cer='2' Or ") + OpeningLineText() + ')';
+    const QString other = QStringLiteral("(Cer='2' Or Cer='1')");
+    // Both boxes ticked show both sides' lines, not only those of both.
+    if (ownFlag && includeFlag) return '(' + own + QStringLiteral(" Or ") + other + ')';
+    if (ownFlag) return own;
+    if (includeFlag) return other;
+    return QString();
 }
 
 COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::BoundSql& condition,

@@ -33,8 +33,8 @@ bool IsSecondBookTable(const QString& table);
 // The record-state condition of a ledger table for the book's record flags:
 // the main book counts only reviewed lines (MK '4') unless include is set;
 // the second book counts its own side's lines and opening lines with own,
-// the other side's lines with include, and every line with neither. Empty
-// when every line counts.
+// the other side's lines with include, the lines of either side with both,
+// and every line with neither. Empty when every line counts.
 QString LedgerStateFilter(const QString& table, int includeFlag, int ownFlag);
 
 // The sums of the lines that open a book at firstMonth: the lines of earlier

@@ -214,6 +214,170 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
+// The book's window that notes each page it prints: the account, whether
+// onto a pre-printed form, and the summary, debit, credit and balance of
+// every body row on the page.
+class RecordingBookView : public CZwSanLView {
+public:
+    struct Page {
+        QString account;
+        bool form = false;
+        int rowsPerPage = 0;
+        QVector<QStringList> rows;
+    };
+    static inline QVector<Page> pages;
+
+    void OnDraw(CKqGridDC& dc) override {
+        CZwSanLView::OnDraw(dc);
+        CZwSanLDoc* doc = GetDoc();
+        if (!dc.printing || !doc) return;
+        Page page{doc->m_strAccount, IsFormPrint(), GetRowsPerPage(true), {}};
+        for (int r = dc.first; r < dc.first + page.rowsPerPage && r < doc->GetRowCount(); ++r) {
+            QStringList row;
+            for (int field : {FieldSummary, FieldDebit, FieldCredit, FieldBalance}) {
+                const int column = doc->FindColumnByField(field);
+                row << (column >= 0 ? doc->m_rows[r].value(column) : QString());
+            }
+            page.rows << row;
+        }
+        pages << page;
+    }
+};
+
+// 打印多个账户账页 and 套打多个账户账页: the accounts chosen in the
+// directory, each with its sub-accounts, print one after another without
+// the print dialog; an account without lines prints nothing. A detail book
+// over several pages carries its sums from page to page; a book of month
+// totals gets no carry rows. Afterwards the window shows its own account
+// and rows again.
+class PrintSeveralTest : public AccountBookWindowTest {
+protected:
+    void RegisterWindows() override {
+        RegisterBookWindows();
+        CZwDataType::SetDocumentWindows(
+            kKind, [] { return new CZwSanLDoc; }, [] { return new RecordingBookView; });
+    }
+};
+
+TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
+    {
+        fw::Database& file = *db;
+        file.execute(
+            "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN) VALUES('1012','其他货币资金',1,'0','0','')");
+        // Forty receipts in January and forty payments in February.
+        for (int n = 1; n <= 80; ++n) {
+            const bool january = n <= 40;
+            const QString t = january ? "20260120" : "20260215";
+            const QString tt = january ? "01" : "02";
+            const QString cer = QStringLiteral("记%1").arg(n + 10);
+            Voucher(file, t, cer, tt,
+                    {{january ? "零星收款" : "零星付款", "1001", january ? 1 : -1, double(n), 0}});
+        }
+    }
+    PdfPrinting printing(dir.file("several.pdf"));
+    bool printDialogAsked = false;
+    ui.onPrint([&](fw::PrintChoice&) { return printDialogAsked = true; });
+
+    CZwSanLDoc* doc = Book("6001");
+    auto* view = dynamic_cast<RecordingBookView*>(ViewOf<CZwSanLView>(doc));
+    ASSERT_NE(view, nullptr);
+    const QStringList ownRows = Summaries(doc);
+
+    QVector<RecordingBookView::Page> printed[2];
+    const unsigned commands[2] = {res::ID_ZW_PRINT_SEVERAL_BOOKS,
+                                  res::ID_ZW_FORM_PRINT_SEVERAL_BOOKS};
+    for (int kind = 0; kind < 2; ++kind) {
+        ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+            qobject_cast<QLineEdit*>(d.control(CAccountDirDlg::kStartMonthId))->setText("01");
+            qobject_cast<QLineEdit*>(d.control(CAccountDirDlg::kEndMonthId))->setText("02");
+            d.list()->clearSelection();
+            d.list()->SelectItems({"1001", "1002", "1012"});
+            d.pressOk();
+        });
+        RecordingBookView::pages.clear();
+        ASSERT_TRUE(fw::runCommand(*view, commands[kind]));
+        printed[kind] = RecordingBookView::pages;
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+        EXPECT_FALSE(printDialogAsked);
+        // The window is back on its own book.
+        EXPECT_EQ(doc->m_strAccount, "6001");
+        EXPECT_EQ(Summaries(doc), ownRows);
+        EXPECT_TRUE(view->PageLineRows.isEmpty());
+    }
+    EXPECT_EQ(doc->m_strLastMonth, "02");
+
+    for (int kind = 0; kind < 2; ++kind) {
+        QStringList accounts;
+        for (const RecordingBookView::Page& page : printed[kind]) {
+            if (accounts.isEmpty() || accounts.last() != page.account) accounts << page.account;
+            EXPECT_EQ(page.form, kind == 1);
+        }
+        // The parent's month totals, then each sub-account; 1012 has no lines.
+        EXPECT_EQ(accounts, QStringList({"1001", "1002", "1002-01", "1002-02"}));
+    }
+    // The same pages either way.
+    ASSERT_EQ(printed[0].size(), printed[1].size());
+    for (int p = 0; p < printed[0].size(); ++p) EXPECT_EQ(printed[0][p].rows, printed[1][p].rows);
+
+    // Cash: opening, 1 payment and 40 receipts in January with the month's
+    // total, 40 payments in February with the month's and the year's: 85
+    // rows over several pages.
+    QVector<RecordingBookView::Page> cash;
+    for (const RecordingBookView::Page& page : printed[0])
+        if (page.account == "1001") cash << page;
+    ASSERT_GE(cash.size(), 2);
+    const int perPage = cash.first().rowsPerPage;
+    QVector<QStringList> bookRows;
+    double debit = 0, credit = 0;
+    for (int p = 0; p < cash.size(); ++p) {
+        const QVector<QStringList>& rows = cash[p].rows;
+        if (p + 1 < cash.size()) {
+            ASSERT_EQ(rows.size(), perPage) << "page " << p;
+        }
+        for (int r = 0; r < rows.size(); ++r) {
+            const QString summary = rows[r].at(0);
+            if (summary == "  过  次  页") {
+                // The last row of a page: the sums since the last total
+                // row, carried onto the first row of the next page.
+                EXPECT_EQ(r, rows.size() - 1);
+                EXPECT_EQ(rows[r].at(1).toDouble(), debit) << "page " << p;
+                EXPECT_EQ(rows[r].at(2).toDouble(), credit) << "page " << p;
+                EXPECT_EQ(rows[r].at(3), rows[r - 1].at(3));
+                ASSERT_LT(p + 1, cash.size());
+                QStringList carried = rows[r];
+                carried[0] = "  承  前  页";
+                EXPECT_EQ(cash[p + 1].rows.first(), carried);
+                continue;
+            }
+            if (summary == "  承  前  页") {
+                EXPECT_EQ(r, 0);
+                continue;
+            }
+            if (summary.isEmpty() && rows[r].at(3).isEmpty()) continue;  // a blank last row
+            if (summary.contains("合") || summary.contains("累") || summary == "年初余额")
+                debit = credit = 0;
+            else
+                debit += rows[r].at(1).toDouble(), credit += rows[r].at(2).toDouble();
+            bookRows << rows[r];
+        }
+        EXPECT_EQ(rows.last().at(0) == "  过  次  页" || rows.last().at(0).isEmpty(),
+                  p + 1 < cash.size())
+            << "page " << p;
+    }
+    // Without the carry rows the pages hold the book, row for row.
+    ASSERT_EQ(bookRows.size(), 85);
+    EXPECT_EQ(bookRows.first().at(0), "年初余额");
+    EXPECT_EQ(bookRows.last().at(0), "  本 年 累 计");
+    EXPECT_EQ(bookRows.at(82).at(3), "1150");  // 500 - 50 + 820 - 2420, a credit
+    // The month totals of the parent and the short books carry nothing.
+    for (const RecordingBookView::Page& page : printed[0]) {
+        if (page.account == "1001") continue;
+        for (const QStringList& row : page.rows)
+            EXPECT_FALSE(row.at(0).contains("次") || row.at(0).contains("前"))
+                << page.account.toStdString();
+    }
+}
+
 class BalanceTableWindowTest : public BookWindowTest {
 protected:
     // Opens the table through dialog 870, typing the end date and the account.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 
 #include "base/kqdbset.h"
 #include "books/ui/bookwindows.h"
@@ -27,8 +28,11 @@ namespace kqtest {
 
 class BookWindowTest : public ::testing::Test {
 protected:
+    // The windows the ledger module's templates make.
+    virtual void RegisterWindows() { RegisterBookWindows(); }
+
     void SetUp() override {
-        RegisterBookWindows();
+        RegisterWindows();
         ASSERT_TRUE(app.OpenParamDatabase());
         module = app.CreateModule<CZwDataType>();
         path = dir.file("2026.zwd");
@@ -130,6 +134,18 @@ protected:
     static QString Cell(Doc* doc, int row, int field) {
         const int column = doc->FindColumnByField(field);
         return column >= 0 ? doc->m_rows[row].value(column) : QStringLiteral("<none>");
+    }
+
+    // The texts of a field's column, row by row.
+    template <class Doc>
+    static QStringList Column(Doc* doc, int field) {
+        QStringList texts;
+        for (int r = 0; r < doc->GetRowCount(); ++r) texts << Cell(doc, r, field);
+        return texts;
+    }
+    // Types into a dialog's edit.
+    static void Type(fw::Dialog& d, int id, const QString& text) {
+        qobject_cast<QLineEdit*>(d.control(id))->setText(text);
     }
 
     ScriptedInteraction ui;

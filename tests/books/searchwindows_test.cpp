@@ -31,15 +31,6 @@ protected:
             db->execute("INSERT INTO PWR(OPNO,PWR) VALUES('101',?)", {QString(right)});
         ASSERT_TRUE(app.GetEnvironment().LoadRights());
     }
-    static void Type(fw::Dialog& d, int id, const QString& text) {
-        qobject_cast<QLineEdit*>(d.control(id))->setText(text);
-    }
-    template <class Doc>
-    static QStringList Column(Doc* doc, int field) {
-        QStringList texts;
-        for (int r = 0; r < doc->GetRowCount(); ++r) texts << Cell(doc, r, field);
-        return texts;
-    }
 };
 
 // 打开 waits for a condition; a search that finds nothing keeps the dialog

@@ -161,6 +161,8 @@ TEST_F(LedgerQueryTest, StateFilters) {
         {"PX", 0, 0, ""},
         {"PX", 0, 1, "(Cer='0' Or Cer='2' Or (CER Is Null Or Trim(CER)=''))"},
         {"PX", 1, 0, "(Cer='2' Or Cer='1')"},
+        {"PX", 1, 1,
+         "((Cer='0' Or Cer='2' Or (CER Is Null Or Trim(CER)='')) Or (Cer='2' Or Cer='1'))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CLedgerRow(c.table).BuildStateFilter(c.include, c.own), c.text) << c.table;
