@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "base/dbfunctions.h"
+#include "ledger/accountmarks.h"
 #include "ledger/linetotals.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -19,11 +20,78 @@ using GroupList = QVector<Group>;
 using AccountGroups = QVector<QPair<QString, Group>>;
 using Voucher = QPair<QString, QString>;  // month and number
 
+// A text as the file compares it: ASCII letters without case. Account codes,
+// months and categories are digits as a rule, and come back unchanged.
+QString folded(const QString& text) {
+    for (const QChar c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            QString out = text;
+            for (QChar& d : out)
+                if (d >= QLatin1Char('A') && d <= QLatin1Char('Z'))
+                    d = QChar(d.unicode() + ('a' - 'A'));
+            return out;
+        }
+    return text;
+}
+
+// What tells one group of an account from another.
+struct GroupKey {
+    QString month;
+    QString category;
+    int kind = 0;
+    int direction = 0;
+    bool categoryNull = false;
+    bool operator==(const GroupKey&) const = default;
+};
+
+size_t qHash(const GroupKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.month, key.category, key.kind, key.direction, key.categoryNull);
+}
+
+GroupKey keyOf(const Group& group) {
+    return {folded(group.month), folded(group.category), group.kind, group.direction,
+            group.categoryNull};
+}
+
+void addTo(Group& sum, const Group& group, int sign = 1) {
+    sum.lines += sign * group.lines;
+    sum.amount += sign * group.amount;
+    sum.quantity += sign * group.quantity;
+}
+
+// Groups summed by their key into one list.
+class GroupSum {
+public:
+    void add(const Group& group) {
+        const GroupKey key = keyOf(group);
+        const auto at = m_index.constFind(key);
+        if (at != m_index.cend()) {
+            addTo(m_groups[*at], group);
+            return;
+        }
+        m_index.insert(key, m_groups.size());
+        m_groups.append(group);
+    }
+    void add(const GroupList& groups) {
+        for (const Group& group : groups) add(group);
+    }
+    GroupList take() { return std::move(m_groups); }
+
+private:
+    GroupList m_groups;
+    QHash<GroupKey, qsizetype> m_index;
+};
+
 // What the cache keeps for one connection.
 struct Entry {
     fw::Database::ChangeStamp stamp;  // of the data the groups were read from
     bool read = false;
-    QMap<QString, GroupList> lines;      // by the account code of the lines
+    QMap<QString, GroupList> lines;  // by the account code of the lines, folded
+    // The change marks of the accounts as the lines were read, by folded
+    // code; an account whose lines were changed since without a read has
+    // none. `marked`: the file kept marks then.
+    bool marked = false;
+    QHash<QString, qint64> marks;
     QHash<QString, GroupList> accounts;  // by an account with its sub-accounts
 
     // The voucher store's write in progress: how deep it nests, whether the
@@ -41,16 +109,29 @@ bool current(const Entry& entry, fw::Database& db) {
     return entry.read && db.changeStamp() == entry.stamp;
 }
 
-// The reviewed lines that meet the condition, grouped. The account is
-// grouped as an expression: read in the order of the account index, every
-// line would cost a lookup of its row (the index lacks bz), where a plain
-// scan of the table and a sort are several times faster.
-template <typename Take>
-void readRows(fw::Database& db, const fw::BoundSql& query, Take take) {
+// Reads the groups of a query (account, month, kind, category, direction,
+// lines, amount, quantity) into lines, one group per key and account.
+void readRows(fw::Database& db, const fw::BoundSql& query, bool native,
+              QMap<QString, GroupList>& lines) {
     fw::Recordset rs(db);
-    rs.open(query.sql, query.params);
+    if (native)
+        rs.openNative(query.sql, query.params);
+    else
+        rs.open(query.sql, query.params);
+    QString account;
+    GroupSum sum;
+    const auto flush = [&] {
+        if (!account.isNull()) lines[account] = sum.take();
+    };
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
+        const QString code = folded(rs.getText(0));
+        if (code != account) {
+            flush();
+            account = code;
+            sum = GroupSum();
+            sum.add(lines.value(account));  // rows of an account that come apart
+        }
         Group group;
         group.month = rs.getText(1);
         group.kind = rs.getLong(2);
@@ -60,12 +141,16 @@ void readRows(fw::Database& db, const fw::BoundSql& query, Take take) {
         group.lines = rs.getLong(5);
         group.amount = rs.getDouble(6);
         group.quantity = rs.getDouble(7);
-        take(rs.getText(0), group);
+        sum.add(group);
     }
+    flush();
 }
 
-template <typename Take>
-void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
+// The reviewed lines that meet the condition, grouped. The account is
+// grouped as an expression: read in the order of the account index, every
+// line would cost a lookup of its row (the index lacks bz), where a plain
+// scan of the table and a sort are several times faster.
+void readGroups(fw::Database& db, const fw::BoundSql& condition, QMap<QString, GroupList>& lines) {
     const QString columns = QStringLiteral("KNO+'',TT,iif(%1,1,0),bz,F")
                                 .arg(NotBlankTextCondition(QStringLiteral("CER")));
     readRows(db,
@@ -73,51 +158,61 @@ void readGroups(fw::Database& db, const fw::BoundSql& condition, Take take) {
                   QStringLiteral(",Count(*),Sum(MY),Sum(NU) From P0 Where MK='4'") + condition.sql +
                   QStringLiteral(" Group By ") + columns,
               condition.params},
-             take);
+             false, lines);
 }
 
-// The same groups from the totals the file keeps of its lines.
-template <typename Take>
-void readTotals(fw::Database& db, Take take) {
-    const QString columns = QStringLiteral("KNO+'',TT,K,iif(BN=1,Null,bz),F");
-    readRows(
-        db,
-        {QStringLiteral("Select ") + columns +
-             QStringLiteral(",Sum(N),Sum(MY),Sum(NU) From P0SUM Where MK='4' Group By ") + columns,
-         {}},
-        take);
+// The same groups from the totals the file keeps of its lines, in the order
+// of their accounts.
+void readTotals(fw::Database& db, const fw::BoundSql& condition, QMap<QString, GroupList>& lines) {
+    readRows(db,
+             {QStringLiteral("SELECT KNO,TT,K,iif(BN=1,NULL,bz),F,N,MY,NU FROM P0SUM WHERE "
+                             "MK='4'") +
+                  condition.sql + QStringLiteral(" ORDER BY KNO"),
+              condition.params},
+             true, lines);
 }
 
 qint64 g_fullReads = 0;
+qint64 g_accountReads = 0;
 
 // One pass over the reviewed lines of the file.
 QMap<QString, GroupList> readLines(fw::Database& db) {
     ++g_fullReads;
     QMap<QString, GroupList> lines;
-    const auto take = [&](const QString& account, const Group& group) { lines[account] << group; };
     if (CLineTotals::Present(&db))
-        readTotals(db, take);
+        readTotals(db, {}, lines);
     else
-        readGroups(db, QString(), take);
+        readGroups(db, {}, lines);
     return lines;
 }
 
 // The reviewed lines of one voucher, appended.
 void readVoucher(fw::Database& db, const Voucher& voucher, AccountGroups& groups) {
-    readGroups(db, {QStringLiteral(" And TT=? And CER=?"), {voucher.first, voucher.second}},
-               [&](const QString& account, const Group& group) {
-                   groups.append({account, group});
-               });
+    QMap<QString, GroupList> lines;
+    readGroups(db, {QStringLiteral(" And TT=? And CER=?"), {voucher.first, voucher.second}}, lines);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        for (const Group& group : it.value()) groups.append({it.key(), group});
 }
 
-// Texts as the grouping compares them.
-bool sameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+// The marks by folded account code.
+QHash<QString, qint64> readMarks(fw::Database& db) {
+    QHash<QString, qint64> marks;
+    const QHash<QString, qint64> stored = CAccountMarks::Read(&db);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) marks.insert(folded(it.key()), *it);
+    return marks;
 }
 
-bool sameGroup(const Group& a, const Group& b) {
-    return a.kind == b.kind && a.direction == b.direction && a.categoryNull == b.categoryNull &&
-           sameText(a.month, b.month) && sameText(a.category, b.category);
+// The accounts whose marks differ between the two.
+QStringList changedAccounts(const QHash<QString, qint64>& before,
+                            const QHash<QString, qint64>& now) {
+    QStringList changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.cend() || *old != *it) changed << it.key();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!now.contains(it.key())) changed << it.key();
+    return changed;
 }
 
 // Adds (sign 1) or takes away (sign -1) the groups of some lines; false when
@@ -130,16 +225,15 @@ bool add(QMap<QString, GroupList>& lines, const AccountGroups& groups, int sign)
             found = lines.insert(account, {});
         }
         GroupList& list = *found;
-        auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const Group& g) { return sameGroup(g, group); });
+        const GroupKey key = keyOf(group);
+        auto same =
+            std::find_if(list.begin(), list.end(), [&](const Group& g) { return keyOf(g) == key; });
         if (same == list.end()) {
             if (sign < 0) return false;
             list.append(group);
             continue;
         }
-        same->lines += sign * group.lines;
-        same->amount += sign * group.amount;
-        same->quantity += sign * group.quantity;
+        addTo(*same, group, sign);
         if (same->lines < 0) return false;
         // A group without lines goes, so that its sums leave no remainder.
         if (same->lines == 0) list.erase(same);
@@ -149,25 +243,66 @@ bool add(QMap<QString, GroupList>& lines, const AccountGroups& groups, int sign)
 }
 
 // The groups of the account itself and of the codes below it, from "c-" up
-// to, not including, "c." (the range the account conditions select).
+// to, not including, "c." (the range the account conditions select), summed
+// per key.
 GroupList treeGroups(const QMap<QString, GroupList>& lines, const QString& account) {
-    GroupList groups = lines.value(account);
-    const QString upper = account + QLatin1Char('.');
-    for (auto it = lines.lowerBound(account + QLatin1Char('-'));
-         it != lines.end() && it.key() < upper; ++it)
-        groups += it.value();
-    return groups;
+    GroupSum sum;
+    const QString code = folded(account);
+    sum.add(lines.value(code));
+    const QString upper = code + QLatin1Char('.');
+    for (auto it = lines.lowerBound(code + QLatin1Char('-')); it != lines.end() && it.key() < upper;
+         ++it)
+        sum.add(it.value());
+    return sum.take();
 }
 
-// Drops the groups kept for the accounts above the lines' accounts and for
-// those accounts themselves.
-void forgetTrees(QHash<QString, GroupList>& accounts, const AccountGroups& groups) {
-    for (const auto& [account, group] : groups) {
-        accounts.remove(account);
-        for (qsizetype dash = account.indexOf(QLatin1Char('-')); dash > 0;
-             dash = account.indexOf(QLatin1Char('-'), dash + 1))
-            accounts.remove(account.left(dash));
+// Drops the groups kept for the account and the accounts above it.
+void forgetTree(QHash<QString, GroupList>& accounts, const QString& account) {
+    accounts.remove(account);
+    for (qsizetype dash = account.indexOf(QLatin1Char('-')); dash > 0;
+         dash = account.indexOf(QLatin1Char('-'), dash + 1))
+        accounts.remove(account.left(dash));
+}
+
+// Brings the entry up to the data the connection sees now: the accounts
+// whose marks moved are read again, or, without marks or when most moved,
+// the whole file.
+void update(Entry& entry, fw::Database& db) {
+    // The stamp comes first and the marks before the lines: a commit of
+    // another connection during the read leaves the entry to be read again,
+    // and the accounts it changed with marks that differ.
+    const fw::Database::ChangeStamp stamp = db.changeStamp();
+    const bool marked = CAccountMarks::Present(&db);
+    const QHash<QString, qint64> marks = marked ? readMarks(db) : QHash<QString, qint64>();
+    const bool wasRead = entry.read && entry.marked;
+    entry.read = false;
+    if (wasRead && marked) {
+        const QStringList changed = changedAccounts(entry.marks, marks);
+        // Beyond a quarter of the accounts one pass is quicker.
+        if (changed.size() * 4 <= marks.size()) {
+            const bool totals = CLineTotals::Present(&db);
+            for (const QString& account : changed) {
+                entry.lines.remove(account);
+                forgetTree(entry.accounts, account);
+                const fw::BoundSql condition{QStringLiteral(" AND KNO=?"), {account}};
+                if (totals)
+                    readTotals(db, condition, entry.lines);
+                else
+                    readGroups(db, condition, entry.lines);
+            }
+            g_accountReads += changed.size();
+            entry.marks = marks;
+            entry.stamp = stamp;
+            entry.read = true;
+            return;
+        }
     }
+    entry.accounts.clear();
+    entry.lines = readLines(db);
+    entry.marked = marked;
+    entry.marks = marks;
+    entry.stamp = stamp;
+    entry.read = true;
 }
 
 }  // namespace
@@ -177,15 +312,7 @@ const QVector<CLedgerBalanceCache::Group>& CLedgerBalanceCache::Groups(fw::Datab
     Entry& entry = db.cacheData<Entry>();
     // What is read in the middle of a write is no base to follow it from.
     if (entry.writeDepth > 0) entry.following = false;
-    if (!current(entry, db)) {
-        entry.read = false;
-        entry.accounts.clear();
-        // The stamp comes first: a commit of another connection during the
-        // read leaves the entry to be read again.
-        entry.stamp = db.changeStamp();
-        entry.lines = readLines(db);
-        entry.read = true;
-    }
+    if (!current(entry, db)) update(entry, db);
     auto found = entry.accounts.find(account);
     if (found == entry.accounts.end())
         found = entry.accounts.insert(account, treeGroups(entry.lines, account));
@@ -194,6 +321,10 @@ const QVector<CLedgerBalanceCache::Group>& CLedgerBalanceCache::Groups(fw::Datab
 
 qint64 CLedgerBalanceCache::FullReads() {
     return g_fullReads;
+}
+
+qint64 CLedgerBalanceCache::AccountReads() {
+    return g_accountReads;
 }
 
 CLedgerBalanceCache::VoucherWrite::VoucherWrite(fw::Database& db, const QString& month,
@@ -244,8 +375,13 @@ CLedgerBalanceCache::VoucherWrite::~VoucherWrite() {
         for (const Voucher& voucher : entry->vouchers) readVoucher(m_db, voucher, after);
         if (!add(entry->lines, entry->before, -1) || !add(entry->lines, after, 1))
             throw std::exception();
-        forgetTrees(entry->accounts, entry->before);
-        forgetTrees(entry->accounts, after);
+        // The accounts written are current without their marks: the next
+        // change of the file reads them again.
+        for (const AccountGroups* groups : {&entry->before, &after})
+            for (const auto& [account, group] : *groups) {
+                forgetTree(entry->accounts, account);
+                entry->marks.remove(account);
+            }
         entry->stamp = stamp;
         entry->read = true;
     } catch (...) {

@@ -13,13 +13,16 @@ class Database;
 // closing balance, any months or categories) until the data file changes.
 //
 // Entries belong to the connection they were read on and end with it. They
-// are read again whenever the connection's change stamp moved (a change made
-// on that connection, a rollback of one, or a commit of another connection),
-// so an answer is always the one a query would give now. The one exception are the writes of the
-// voucher store, which tell the entry what they did (VoucherWrite): the entry then follows by the
-// sums of the vouchers written instead of reading the file again. An entry that holds changes of a
-// transaction still open is read again when that transaction or a savepoint of it is rolled back.
-// Groups throws fw::DbError; VoucherWrite throws nothing.
+// are brought up to date whenever the connection's change stamp moved (a
+// change made on that connection, a rollback of one, or a commit of another
+// connection), so an answer is always the one a query would give now. Where
+// the file keeps change marks per account (CAccountMarks), only the accounts
+// whose marks moved are read again; otherwise the whole file is. The writes
+// of the voucher store tell the entry what they did (VoucherWrite): the entry
+// then follows by the sums of the vouchers written instead of reading the
+// file again. An entry that holds changes of a transaction still open is
+// brought up to date when that transaction or a savepoint of it is rolled
+// back. Groups throws fw::DbError; VoucherWrite throws nothing.
 class CLedgerBalanceCache {
 public:
     // Kind of line, as the month conditions of the amount functions see its
@@ -38,12 +41,15 @@ public:
         double quantity = 0;  // Sum(NU)
     };
 
-    // The groups of the account on that connection; lines without a month
-    // are left out, since no month condition selects them.
+    // The groups of the account with its sub-accounts on that connection, one
+    // per month, kind, category and direction; lines without a month are left
+    // out, since no month condition selects them. Valid until the next call.
     static const QVector<Group>& Groups(fw::Database& db, const QString& account);
-    // How many times the groups were read from all the lines of a file, on
-    // any connection: what the tests and the benchmark watch.
+    // How many times the groups were read from all the lines of a file, and
+    // how many accounts were read again one by one, on any connection: what
+    // the tests and the benchmark watch.
     static qint64 FullReads();
+    static qint64 AccountReads();
 
     // Held by a write of the voucher store over the P0 rows of one voucher
     // (month TT and number CER; both empty for a write that touches no P0 row

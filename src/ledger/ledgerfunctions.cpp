@@ -30,22 +30,29 @@ int compareText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+// The months of a month list as the month conditions write them, each
+// range from its first to its last month.
+using MonthTexts = QVector<QPair<QString, QString>>;
+
+MonthTexts monthTexts(const CCaculateChild::MonthList& months) {
+    MonthTexts texts;
+    for (const auto& [first, last] : months) texts.append({monthText(first), monthText(last)});
+    return texts;
+}
+
 // Whether a group of lines meets the month condition the evaluator builds
 // for the mode: the months themselves (voucher lines only), before the month
 // (with the month's opening rows), or up to the month.
-bool inMonths(const CLedgerBalanceCache::Group& group, int mode,
-              const CCaculateChild::MonthList& months) {
+bool inMonths(const CLedgerBalanceCache::Group& group, int mode, const MonthTexts& months) {
     if (mode == CCaculateChild::MonthsThemselves) {
         if (group.kind != CLedgerBalanceCache::VoucherLine) return false;
         for (const auto& [first, last] : months) {
-            if (first == last ? compareText(group.month, monthText(first)) == 0
-                              : compareText(group.month, monthText(first)) >= 0 &&
-                                    compareText(group.month, monthText(last)) <= 0)
+            if (compareText(group.month, first) >= 0 && compareText(group.month, last) <= 0)
                 return true;
         }
         return false;
     }
-    const int order = compareText(group.month, monthText(months.front().first));
+    const int order = compareText(group.month, months.front().first);
     if (mode == CCaculateChild::BeforeMonth)
         return order < 0 || (order == 0 && group.kind == CLedgerBalanceCache::OpeningRow);
     return order <= 0;
@@ -273,11 +280,12 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
     if (g_fastPath && letter != QLatin1Char('t') && !selection.code.isEmpty() &&
         !monthList.isEmpty()) {
         // The account's groups answer every month, category and side.
+        const MonthTexts texts = monthTexts(monthList);
         double sum = 0;
         try {
             for (const auto& group :
                  CLedgerBalanceCache::Groups(*m_eval.GetCurDataFile(), selection.code)) {
-                if (!inMonths(group, mode, monthList) || !inCategories(group, suffix)) continue;
+                if (!inMonths(group, mode, texts) || !inCategories(group, suffix)) continue;
                 const double number = quantities ? group.quantity : group.amount;
                 if (letter != QLatin1Char('f'))
                     sum += group.direction * number;

@@ -1,6 +1,7 @@
 #include "ledger/ledgertables.h"
 
 #include "base/dbfunctions.h"
+#include "ledger/accountmarks.h"
 #include "ledger/lineoperators.h"
 #include "ledger/linetotals.h"
 #include "platform/sys/interaction.h"
@@ -195,6 +196,7 @@ void CreateLedgerTables(fw::Database* db) {
     if (Missing(db, QStringLiteral("WBR"))) Create(db, QStringLiteral("WBR"));
     EnsureLedgerIndexes(db);
     CLineTotals::Ensure(db);
+    CAccountMarks::Ensure(db);
     for (LedgerTableStep step : std::as_const(StepsAbove())) step(db);
 }
 

@@ -10,6 +10,7 @@
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "ledger/accountmarks.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgertables.h"
 #include "ledger/linetotals.h"
@@ -428,7 +429,9 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
     // load, the indexes and the lines' totals built again once after it.
     const bool bulk = batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
     const bool keepsTotals = bulk && CLineTotals::Present(db);
+    const bool keepsMarks = bulk && CAccountMarks::Present(db);
     if (keepsTotals) CLineTotals::Drop(db);
+    if (keepsMarks) CAccountMarks::Drop(db);
     std::optional<fw::BulkLoad> load;
     if (bulk) load.emplace(*db);
     for (const CNewVoucher& voucher : vouchers) {
@@ -440,6 +443,7 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
     }
     if (load) load->finish();
     if (keepsTotals) CLineTotals::Ensure(db);
+    if (keepsMarks) CAccountMarks::Ensure(db);
     transaction.commit();
     return Saved;
 }

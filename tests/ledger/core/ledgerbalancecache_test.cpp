@@ -1,11 +1,13 @@
 // The grouped lines follow the writes of the voucher store without reading
 // the file again, and still give the plain queries' answers: after saves,
 // reviews, cancelled reviews, deletes and refusals, inside transactions that
-// commit or roll back, and after changes the cache was not told about.
+// commit or roll back, and after changes the cache was not told about, which
+// read again only the accounts they changed.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "ledger/accountmarks.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
@@ -141,15 +143,37 @@ TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
     ASSERT_EQ(Save("04", "0901", 50), 1);
     ExpectPlainAnswers("first read", true);
 
-    // Another connection reviews the voucher behind the store's back.
-    {
-        fw::Database other;
-        other.open(book.path);
-        other.execute("UPDATE P0 SET MK='4' WHERE TT='04' AND CER='0001'");
+    // Another program's inserts, updates and deletes: only the accounts
+    // whose lines changed are read again.
+    struct Step {
+        const char* name;
+        const char* sql;
+        int accounts;  // read again
+    };
+    const Step steps[] = {
+        {"insert",
+         "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) VALUES"
+         "('20070410','0950',1,'外来','1005-02-03',1,12.5,1,'4','04','2'),"
+         "('20070410','0950',2,'外来','1007-01-01',-1,12.5,0,'4','04','2')",
+         2},
+        {"review", "UPDATE P0 SET MK='4' WHERE TT='04' AND CER='0901'", 2},
+        {"amount", "UPDATE P0 SET MY=MY+1 WHERE TT='04' AND CER='0950' AND RN=1", 1},
+        {"account", "UPDATE P0 SET KNO='1003-01-01' WHERE TT='04' AND CER='0950' AND RN=1", 2},
+        {"category and month", "UPDATE P0 SET bz=NULL,TT='05' WHERE TT='04' AND CER='0950'", 2},
+        {"delete", "DELETE FROM P0 WHERE CER='0950'", 2},
+    };
+    for (const Step& step : steps) {
+        {
+            fw::Database other;
+            other.open(book.path);
+            other.executeNative(QString::fromUtf8(step.sql));
+        }
+        const qint64 reads = CLedgerBalanceCache::FullReads();
+        const qint64 accounts = CLedgerBalanceCache::AccountReads();
+        EXPECT_EQ(Answers(true), Answers(false)) << step.name;
+        EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads) << step.name;
+        EXPECT_EQ(CLedgerBalanceCache::AccountReads(), accounts + step.accounts) << step.name;
     }
-    const qint64 reads = CLedgerBalanceCache::FullReads();
-    ExpectPlainAnswers("another connection", true);
-    EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads + 1);
 
     // A store write after another connection's commit, before any read.
     {
@@ -164,6 +188,20 @@ TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
     // Maintenance on the same connection.
     db().execute("UPDATE P0 SET bz='2' WHERE TT='04' AND CER='0002'");
     ExpectPlainAnswers("maintenance", true);
+
+    // Without the marks every change reads the whole file; marks made again
+    // are new for every account.
+    db().executeNative("DROP TRIGGER P0MARK_UPDATE");
+    db().execute("UPDATE P0 SET MY=MY*2 WHERE TT='05' AND CER='0003'");
+    qint64 reads = CLedgerBalanceCache::FullReads();
+    ExpectPlainAnswers("without marks", true);
+    EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads + 1);
+    ASSERT_TRUE(CAccountMarks::Ensure(&db()));
+    reads = CLedgerBalanceCache::FullReads();
+    ExpectPlainAnswers("marks made again", true);
+    EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads + 1);
+    db().execute("UPDATE P0 SET MY=MY/2 WHERE TT='05' AND CER='0003'");
+    ExpectPlainAnswers("with marks again");
 }
 
 TEST_F(LedgerBalanceCacheTest, TransactionsThatCommitOrRollBack) {

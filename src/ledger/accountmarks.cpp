@@ -1,0 +1,88 @@
+#include "ledger/accountmarks.h"
+
+#include "base/dbfunctions.h"
+#include "platform/db/recordset.h"
+
+namespace {
+
+using C = CKqColumnDef;
+
+const QString kTable = QStringLiteral("P0MARK");
+
+// Gives the account of the line r (NEW or OLD) a new mark.
+QString Mark(const QString& r) {
+    return QStringLiteral(
+               "INSERT INTO P0MARK(KNO,V) SELECT %1.KNO,random() WHERE %1.KNO IS NOT NULL "
+               "ON CONFLICT(KNO) DO UPDATE SET V=excluded.V;")
+        .arg(r);
+}
+
+// The trigger names first, then their statements.
+const QStringList kTriggers = {QStringLiteral("P0MARK_INSERT"), QStringLiteral("P0MARK_DELETE"),
+                               QStringLiteral("P0MARK_UPDATE")};
+
+QStringList CreateTriggers() {
+    return {
+        QStringLiteral("CREATE TRIGGER P0MARK_INSERT AFTER INSERT ON P0 BEGIN ") +
+            Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER P0MARK_DELETE AFTER DELETE ON P0 BEGIN ") +
+            Mark(QStringLiteral("OLD")) + QStringLiteral(" END"),
+        // The columns the amount functions read; a line moved to another
+        // account marks both.
+        QStringLiteral("CREATE TRIGGER P0MARK_UPDATE AFTER UPDATE OF KNO,TT,CER,bz,F,MK,MY,NU "
+                       "ON P0 BEGIN ") +
+            Mark(QStringLiteral("NEW")) +
+            QStringLiteral(
+                " INSERT INTO P0MARK(KNO,V) SELECT OLD.KNO,random() WHERE OLD.KNO IS NOT NULL "
+                "AND OLD.KNO IS NOT NEW.KNO ON CONFLICT(KNO) DO UPDATE SET V=excluded.V; END"),
+    };
+}
+
+// Copies and archives of a data file leave the marks out: the copied lines
+// mark their accounts through the triggers of the target.
+const bool kDerived = (AddDerivedTable(kTable), true);
+
+}  // namespace
+
+const CKqTableDef& CAccountMarks::Table() {
+    static const CKqTableDef table{
+        kTable, {C::Char("KNO", 25), C::Long("V")}, {{kTable, {QStringLiteral("KNO")}, true}}};
+    return table;
+}
+
+bool CAccountMarks::Present(fw::Database* db) {
+    fw::Recordset rs(*db);
+    rs.openNative(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type='table' AND "
+                                 "name=?) OR (type='trigger' AND name IN (?,?,?))"),
+                  {kTable, kTriggers.at(0), kTriggers.at(1), kTriggers.at(2)});
+    return rs.getLong(0) == 1 + kTriggers.size();
+}
+
+bool CAccountMarks::Ensure(fw::Database* db) {
+    if (!TableExists(db, QStringLiteral("P0")) || Present(db)) return false;
+    fw::Transaction transaction(*db);
+    Drop(db);
+    CreateTable(db, Table());
+    db->executeNative(
+        QStringLiteral("INSERT INTO P0MARK(KNO,V) SELECT KNO,random() FROM P0 WHERE KNO IS NOT "
+                       "NULL GROUP BY KNO"));
+    for (const QString& trigger : CreateTriggers()) db->executeNative(trigger);
+    transaction.commit();
+    return true;
+}
+
+void CAccountMarks::Drop(fw::Database* db) {
+    fw::Transaction transaction(*db);
+    for (const QString& name : kTriggers)
+        db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
+    transaction.commit();
+}
+
+QHash<QString, qint64> CAccountMarks::Read(fw::Database* db) {
+    QHash<QString, qint64> marks;
+    fw::Recordset rs(*db);
+    for (rs.openNative(QStringLiteral("SELECT KNO,V FROM P0MARK")); !rs.isEOF(); rs.moveNext())
+        marks.insert(rs.getText(0), rs.value(1).toLongLong());
+    return marks;
+}
