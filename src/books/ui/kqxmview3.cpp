@@ -1,8 +1,6 @@
 #include "books/ui/kqxmview3.h"
 
-#include <QListWidget>
 #include <QMenu>
-#include <algorithm>
 
 #include "base/smallutil.h"
 #include "books/interesttable.h"
@@ -28,19 +26,10 @@ constexpr int kSecondAccountBookKind = 122;
 
 }  // namespace
 
-CKqxmView3::CKqxmView3(QWidget* parent) : CForthView(parent) {}
+CKqxmView3::CKqxmView3(QWidget* parent) : CLedgerBookView(parent) {}
 
 CKqxmDoc3* CKqxmView3::GetDoc() const {
     return dynamic_cast<CKqxmDoc3*>(document());
-}
-
-int CKqxmView3::Column(int field) const {
-    const CKqxmDoc3* doc = GetDoc();
-    return doc ? doc->FindColumnByField(field) : -1;
-}
-
-bool CKqxmView3::InBody() const {
-    return m_cur.region == kText;
 }
 
 void CKqxmView3::InitLayout() {
@@ -112,16 +101,6 @@ int CKqxmView3::IsCommandEnabled(unsigned id) {
     }
 }
 
-void CKqxmView3::OnUpdateByRule(fw::CommandState& state) {
-    bool enabled = false;
-    try {
-        enabled = IsCommandEnabled(state.id()) != 0;
-    } catch (const fw::DbError&) {
-        // A chart that cannot be read offers no step down.
-    }
-    state.enable(enabled);
-}
-
 void CKqxmView3::OnUpdateCheck(fw::CommandState& state) {
     const CKqxmDoc3* doc = GetDoc();
     state.enable(doc != nullptr);
@@ -149,14 +128,7 @@ void CKqxmView3::OnUpdateCheck(fw::CommandState& state) {
 }
 
 bool CKqxmView3::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc || region != kText || Column(FieldName) >= 0 || column != Column(FieldCode) ||
-        row >= doc->GetRowCount())
-        return false;
-    DrawFieldText(dc, row, column, kText,
-                  doc->m_rows.GetAt(row).value(doc->GetColumnCount() + NameCell),
-                  doc->ColumnOf(column).colFormat.align);
-    return true;
+    return DrawNameInCodeCell(dc, row, column, region, FieldCode, FieldName, NameCell);
 }
 
 void CKqxmView3::Reload(int row, const QString& account) {
@@ -168,15 +140,8 @@ void CKqxmView3::Reload(int row, const QString& account) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
     if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-    for (int r = 0; !account.isEmpty() && r < doc->GetRowCount(); ++r)
-        if (doc->RowCode(r) == account) row = r;
     InitLayout();
-    const int lastRow = std::max(doc->GetRowCount() - 1, 0);
-    m_cur = CKqCellRef{std::clamp(row, 0, lastRow), m_cur.column, kText};
-    RecalcLayout(true);
-    RefreshCurrentCell();
-    EnsureCurrentCellVisible();
-    if (QListWidget* list = GetOutputListBox()) list->clear();
+    TakeRows(row, account, FieldCode, true);
 }
 
 void CKqxmView3::OnSubAccounts() {
@@ -271,7 +236,7 @@ void CKqxmView3::OnRefresh() {
 const fw::CommandTable* CKqxmView3::commandTable() const {
     using View = CKqxmView3;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CForthView::commandTable());
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
         t.on(res::ID_KQ_GO_FORWARD, &View::OnSubAccounts)
             .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
             .onRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnLevelMode)

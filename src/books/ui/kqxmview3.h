@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ui/forthview.h"
+#include "books/ui/ledgerbookview.h"
 
 class CKqxmDoc3;
 
@@ -13,7 +13,7 @@ class CKqxmDoc3;
 //
 // Errors of a query are shown in a message box; the table keeps what it
 // could read. Nothing here throws.
-class CKqxmView3 : public CForthView {
+class CKqxmView3 : public CLedgerBookView {
     Q_OBJECT
 
 public:
@@ -40,11 +40,8 @@ public:
     bool m_bMayPost = true;
 
 private:
-    void OnUpdateByRule(fw::CommandState& state);
     void OnUpdateCheck(fw::CommandState& state);
     // Loads again; the current row goes to the row of `account` when given
     // and found, else stays within the rows.
     void Reload(int row, const QString& account = QString());
-    bool InBody() const;
-    int Column(int field) const;
 };

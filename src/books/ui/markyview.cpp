@@ -26,15 +26,10 @@ constexpr int kVoucherKind = 100;
 
 }  // namespace
 
-CMarkyView::CMarkyView(QWidget* parent) : CForthView(parent) {}
+CMarkyView::CMarkyView(QWidget* parent) : CLedgerBookView(parent) {}
 
 CMarkyDoc* CMarkyView::GetDoc() const {
     return dynamic_cast<CMarkyDoc*>(document());
-}
-
-int CMarkyView::Column(int field) const {
-    const CMarkyDoc* doc = GetDoc();
-    return doc ? doc->FindColumnByField(field) : -1;
 }
 
 void CMarkyView::FillNoteFieldValues(const QString& name, QString& text) {
@@ -59,19 +54,8 @@ int CMarkyView::IsCommandEnabled(unsigned id) {
     return 1;
 }
 
-void CMarkyView::OnUpdateByRule(fw::CommandState& state) {
-    state.enable(IsCommandEnabled(state.id()) != 0);
-}
-
 bool CMarkyView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    CMarkyDoc* doc = GetDoc();
-    if (!doc || region != kText || Column(FieldName) >= 0 || column != Column(FieldCode) ||
-        row >= doc->GetRowCount())
-        return false;
-    DrawFieldText(dc, row, column, kText,
-                  doc->m_rows.GetAt(row).value(doc->GetColumnCount() + NameCell),
-                  doc->ColumnOf(column).colFormat.align);
-    return true;
+    return DrawNameInCodeCell(dc, row, column, region, FieldCode, FieldName, NameCell);
 }
 
 void CMarkyView::OnViewVoucher() {
@@ -104,7 +88,7 @@ void CMarkyView::OnRefresh() {
 const fw::CommandTable* CMarkyView::commandTable() const {
     using View = CMarkyView;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CForthView::commandTable());
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
         t.on(res::ID_ZW_VIEW_VOUCHER, &View::OnViewVoucher)
             .on(res::ID_KQ_REFRESH, &View::OnRefresh)
             .update(res::ID_ZW_VIEW_VOUCHER, &View::OnUpdateByRule)

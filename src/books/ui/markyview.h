@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ui/forthview.h"
+#include "books/ui/ledgerbookview.h"
 
 class CMarkyDoc;
 
@@ -11,7 +11,7 @@ class CMarkyDoc;
 //
 // Errors of a search are shown in a message box; the window keeps what it
 // could read. Nothing here throws.
-class CMarkyView : public CForthView {
+class CMarkyView : public CLedgerBookView {
     Q_OBJECT
 
 public:
@@ -27,8 +27,4 @@ public:
 
     void OnViewVoucher();
     void OnRefresh();
-
-private:
-    void OnUpdateByRule(fw::CommandState& state);
-    int Column(int field) const;
 };

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <algorithm>
 
 #include "base/smallutil.h"
 #include "books/balancetable.h"
@@ -21,19 +20,10 @@ using kqgrid::kText;
 
 }  // namespace
 
-CZwFaShengEView::CZwFaShengEView(QWidget* parent) : CForthView(parent) {}
+CZwFaShengEView::CZwFaShengEView(QWidget* parent) : CLedgerBookView(parent) {}
 
 CZwFaShengEDoc* CZwFaShengEView::GetDoc() const {
     return dynamic_cast<CZwFaShengEDoc*>(document());
-}
-
-int CZwFaShengEView::Column(int field) const {
-    const CZwFaShengEDoc* doc = GetDoc();
-    return doc ? doc->FindColumnByField(field) : -1;
-}
-
-bool CZwFaShengEView::InBody() const {
-    return m_cur.region == kText;
 }
 
 void CZwFaShengEView::InitLayout() {
@@ -83,16 +73,6 @@ int CZwFaShengEView::IsCommandEnabled(unsigned id) {
     return 1;
 }
 
-void CZwFaShengEView::OnUpdateByRule(fw::CommandState& state) {
-    bool enabled = false;
-    try {
-        enabled = IsCommandEnabled(state.id()) != 0;
-    } catch (const fw::DbError&) {
-        // A chart that cannot be read offers no step down.
-    }
-    state.enable(enabled);
-}
-
 void CZwFaShengEView::OnUpdateCheck(fw::CommandState& state) {
     const CZwFaShengEDoc* doc = GetDoc();
     state.enable(doc != nullptr);
@@ -125,14 +105,7 @@ void CZwFaShengEView::OnUpdateCheck(fw::CommandState& state) {
 // --- drawing -----------------------------------------------------------------------
 
 bool CZwFaShengEView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    CZwFaShengEDoc* doc = GetDoc();
-    if (!doc || region != kText || Column(FieldName) >= 0 || column != Column(FieldCode) ||
-        row >= doc->GetRowCount())
-        return false;
-    DrawFieldText(dc, row, column, kText,
-                  doc->m_rows.GetAt(row).value(doc->GetColumnCount() + NameCell),
-                  doc->ColumnOf(column).colFormat.align);
-    return true;
+    return DrawNameInCodeCell(dc, row, column, region, FieldCode, FieldName, NameCell);
 }
 
 void CZwFaShengEView::SumRowIntoTotals(int row, QVector<double>& totals) {
@@ -181,8 +154,6 @@ void CZwFaShengEView::Requery(int row, const QString& account) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
     if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-    for (int r = 0; !account.isEmpty() && r < doc->GetRowCount(); ++r)
-        if (doc->AccountOf(r) == account) row = r;
     InitLayout();
     if (m_pDB && m_pDB->isOpen()) {
         try {
@@ -192,11 +163,7 @@ void CZwFaShengEView::Requery(int row, const QString& account) {
             fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
         }
     }
-    const int lastRow = std::max(doc->GetRowCount() - 1, 0);
-    m_cur = CKqCellRef{std::clamp(row, 0, lastRow), m_cur.column, kText};
-    RecalcLayout(true);
-    RefreshCurrentCell();
-    EnsureCurrentCellVisible();
+    TakeRows(row, account, FieldCode, false);
 }
 
 void CZwFaShengEView::OnEnterSubAccounts() {
@@ -249,7 +216,7 @@ void CZwFaShengEView::OnRefresh() {
 const fw::CommandTable* CZwFaShengEView::commandTable() const {
     using View = CZwFaShengEView;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CForthView::commandTable());
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
         t.on(res::ID_KQ_GO_FORWARD, &View::OnEnterSubAccounts)
             .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
             .onRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnLevelMode)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ui/forthview.h"
+#include "books/ui/ledgerbookview.h"
 
 class CZwFaShengEDoc;
 
@@ -13,7 +13,7 @@ class CZwFaShengEDoc;
 //
 // Errors of a query are shown in a message box; the table keeps what it
 // could read. Nothing here throws.
-class CZwFaShengEView : public CForthView {
+class CZwFaShengEView : public CLedgerBookView {
     Q_OBJECT
 
 public:
@@ -40,11 +40,8 @@ public:
     void OnRefresh();
 
 private:
-    void OnUpdateByRule(fw::CommandState& state);
     void OnUpdateCheck(fw::CommandState& state);
     // Queries again and takes the new layout; the current row goes to the
     // row of `account` when given and found, else stays within the rows.
     void Requery(int row, const QString& account = QString());
-    bool InBody() const;
-    int Column(int field) const;
 };

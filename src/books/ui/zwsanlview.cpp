@@ -34,15 +34,10 @@ constexpr int kVoucherKind = 100;
 
 }  // namespace
 
-CZwSanLView::CZwSanLView(QWidget* parent) : CForthView(parent) {}
+CZwSanLView::CZwSanLView(QWidget* parent) : CLedgerBookView(parent) {}
 
 CZwSanLDoc* CZwSanLView::GetDoc() const {
     return dynamic_cast<CZwSanLDoc*>(document());
-}
-
-int CZwSanLView::Column(int field) const {
-    const CZwSanLDoc* doc = GetDoc();
-    return doc ? doc->FindColumnByField(field) : -1;
 }
 
 // --- layout and notes ----------------------------------------------------------------
@@ -116,10 +111,6 @@ int CZwSanLView::IsCommandEnabled(unsigned id) {
         default:
             return 1;
     }
-}
-
-void CZwSanLView::OnUpdateByRule(fw::CommandState& state) {
-    state.enable(IsCommandEnabled(state.id()) != 0);
 }
 
 void CZwSanLView::OnUpdateToggle(fw::CommandState& state) {
@@ -424,7 +415,7 @@ void CZwSanLView::OnDraw(CKqGridDC& dc) {
 const fw::CommandTable* CZwSanLView::commandTable() const {
     using View = CZwSanLView;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CForthView::commandTable());
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
         t.onRange(res::ID_ZW_OUTPUT_AUTO, res::ID_ZW_OUTPUT_MONTHLY, &View::OnOutputMode)
             .on(res::ID_ZW_VIEW_VOUCHER, &View::OnViewVoucher)
             .on(res::ID_ZW_INCLUDE_RECORDS, &View::OnToggleIncludeFlag)

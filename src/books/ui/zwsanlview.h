@@ -4,7 +4,7 @@
 
 class QLabel;
 
-#include "forms/ui/forthview.h"
+#include "books/ui/ledgerbookview.h"
 
 class CZwSanLDoc;
 
@@ -23,7 +23,7 @@ class CZwSanLDoc;
 //
 // Errors of the queries are shown in a message box; the book then keeps the
 // rows it had. Nothing here throws.
-class CZwSanLView : public CForthView {
+class CZwSanLView : public CLedgerBookView {
     Q_OBJECT
 
 public:
@@ -74,12 +74,10 @@ protected:
     void OnTimer(unsigned id) override;
 
 private:
-    void OnUpdateByRule(fw::CommandState& state);
     void OnUpdateToggle(fw::CommandState& state);
     // Reloads the book; false (after the message) when a query failed.
     bool Reload();
     void TakeRowCount();
-    int Column(int field) const;
     // Takes the rows that came while loading and shows the progress.
     void ShowLoadedRows();
 

@@ -1,8 +1,6 @@
 #include "books/ui/zwsubtprnview.h"
 
-#include <QListWidget>
 #include <QMenu>
-#include <algorithm>
 
 #include "books/accountcatalogue.h"
 #include "books/ui/ledgerbookdoc.h"
@@ -22,15 +20,14 @@ using kqgrid::kText;
 
 }  // namespace
 
-CZwSubtPrnView::CZwSubtPrnView(QWidget* parent) : CForthView(parent) {}
+CZwSubtPrnView::CZwSubtPrnView(QWidget* parent) : CLedgerBookView(parent) {}
 
 CZwSubtPrnDoc* CZwSubtPrnView::GetDoc() const {
     return dynamic_cast<CZwSubtPrnDoc*>(document());
 }
 
 bool CZwSubtPrnView::CodeShown() const {
-    const CZwSubtPrnDoc* doc = GetDoc();
-    return doc && doc->FindColumnByField(FieldCode) >= 0;
+    return Column(FieldCode) >= 0;
 }
 
 void CZwSubtPrnView::FillNoteFieldValues(const QString& name, QString& text) {
@@ -57,16 +54,6 @@ int CZwSubtPrnView::IsCommandEnabled(unsigned id) {
     return 1;
 }
 
-void CZwSubtPrnView::OnUpdateByRule(fw::CommandState& state) {
-    bool enabled = false;
-    try {
-        enabled = IsCommandEnabled(state.id()) != 0;
-    } catch (const fw::DbError&) {
-        // A chart that cannot be read offers no step down.
-    }
-    state.enable(enabled);
-}
-
 void CZwSubtPrnView::Rebuild(int row, const QString& account) {
     CZwSubtPrnDoc* doc = GetDoc();
     if (!doc) return;
@@ -75,15 +62,7 @@ void CZwSubtPrnView::Rebuild(int row, const QString& account) {
     } catch (const fw::DbError& error) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
-    if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-    for (int r = 0; !account.isEmpty() && r < doc->GetRowCount(); ++r)
-        if (doc->RowCode(r) == account) row = r;
-    const int lastRow = std::max(doc->GetRowCount() - 1, 0);
-    m_cur = CKqCellRef{std::clamp(row, 0, lastRow), m_cur.column, kText};
-    RecalcLayout(true);
-    RefreshCurrentCell();
-    EnsureCurrentCellVisible();
-    if (QListWidget* list = GetOutputListBox()) list->clear();
+    TakeRows(row, account, FieldCode, true);
 }
 
 void CZwSubtPrnView::OnGoForward() {
@@ -116,7 +95,7 @@ void CZwSubtPrnView::OnRefresh() {
 const fw::CommandTable* CZwSubtPrnView::commandTable() const {
     using View = CZwSubtPrnView;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CForthView::commandTable());
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
         t.on(res::ID_KQ_GO_FORWARD, &View::OnGoForward)
             .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
             .on(res::ID_KQ_REFRESH, &View::OnRefresh)

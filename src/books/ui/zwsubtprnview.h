@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ui/forthview.h"
+#include "books/ui/ledgerbookview.h"
 
 class CZwSubtPrnDoc;
 
@@ -11,7 +11,7 @@ class CZwSubtPrnDoc;
 //
 // Errors of a read are shown in a message box; the listing keeps what it
 // could read. Nothing here throws.
-class CZwSubtPrnView : public CForthView {
+class CZwSubtPrnView : public CLedgerBookView {
     Q_OBJECT
 
 public:
@@ -29,7 +29,6 @@ public:
     void OnRefresh();
 
 private:
-    void OnUpdateByRule(fw::CommandState& state);
     // Reads again; the current row goes to the row of `account` when
     // given and found, else stays within the rows.
     void Rebuild(int row, const QString& account = QString());
