@@ -1,13 +1,18 @@
 #include "books/ledgersearch.h"
 
-#include <QHash>
+#include <sqlite3.h>
+
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "books/summaryindex.h"
+#include "platform/db/recordset.h"
 
 namespace {
 
@@ -54,8 +59,17 @@ bool SingleAmount(const CLedgerSearchCondition& c, double& amount) {
     return false;
 }
 
+// The text without its trailing blanks (TrimByMode's mode 2), copied only
+// when it has any.
 QString RightTrimmed(QString text) {
-    TrimByMode(text, 2);
+    qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    while (n > 0) {
+        const char16_t u = chars[n - 1].unicode();
+        if (u != ' ' && u != '\t' && u != '\n' && u != '\r' && u != '\v' && u != '\f') break;
+        --n;
+    }
+    if (n < text.size()) text.truncate(n);
     return text;
 }
 
@@ -127,7 +141,7 @@ CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& c, fw::Database* 
     if (last < 1 || last > 12 || last < first)
         return {QStringLiteral("终止月份不合理，请重输!"), LastMonth};
     c.words = RemoveChars(c.words, QStringLiteral(" "));
-    if (CountSearchLines(c, db) == 0) return {QStringLiteral("没有满足条件的记录"), Words};
+    if (!HasSearchLines(c, db)) return {QStringLiteral("没有满足条件的记录"), Words};
     return {};
 }
 
@@ -170,6 +184,15 @@ int CountSearchLines(const CLedgerSearchCondition& c, fw::Database* db) {
     return QueryScalarLong(db, count);
 }
 
+bool HasSearchLines(const CLedgerSearchCondition& c, fw::Database* db) {
+    // Unordered, the statement stops at the first line it finds.
+    fw::BoundSql probe(QStringLiteral("Select KNO "));
+    probe += SearchLinesFrom(c, db);
+    fw::Recordset set(*db);
+    set.open(probe.sql, probe.params);
+    return !set.isEOF();
+}
+
 QString SearchConditionText(const CLedgerSearchCondition& c, fw::Database* db) {
     QString text;
     if (!c.account.isEmpty())
@@ -194,6 +217,49 @@ QString SearchConditionText(const CLedgerSearchCondition& c, fw::Database* db) {
     return text;
 }
 
+namespace {
+
+// The texts of one result column, each distinct value made once: the found
+// lines of a common word share few dates, voucher numbers and accounts, and
+// their hits then share the texts instead of copying them.
+template <typename Value>
+class ColumnTexts {
+public:
+    // The value made for the column's bytes in the current row, made by make
+    // from the bytes when they are new.
+    template <typename Make>
+    const Value& Get(sqlite3_stmt* stmt, int column, Make make) {
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const std::string_view key(bytes ? bytes : "", size_t(sqlite3_column_bytes(stmt, column)));
+        auto found = m_values.find(key);
+        if (found == m_values.end())
+            found = m_values
+                        .emplace(std::string(key),
+                                 make(QString::fromUtf8(key.data(), qsizetype(key.size()))))
+                        .first;
+        return found->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
+};
+
+struct DateTexts {
+    QString year, month, day;
+};
+
+struct AccountTexts {
+    QString code, name;
+};
+
+}  // namespace
+
 int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits,
                     fw::Database* db) {
     fw::BoundSql query(QStringLiteral("Select T,CER,KNO,MRY,F,MY "));
@@ -204,41 +270,51 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
         query += QStringLiteral(" Order By KNO,T,CER,RN");
     else
         query += QStringLiteral(" Order By T,CER,RN");
-    KQ_Dbset set(1, 1, 4, db);
-    set.m_strLongNames = {QStringLiteral("F")};
-    set.m_strDoubleNames = {QStringLiteral("MY")};
-    set.m_strTextNames = {QStringLiteral("T"), QStringLiteral("CER"), QStringLiteral("KNO"),
-                          QStringLiteral("MRY")};
-    set.Open(query);
+    // A common word finds a large share of the year's lines: the columns are
+    // read straight from the statement and their repeated texts shared.
+    enum { T, CER, KNO, MRY, F, MY };
+    std::unique_ptr<fw::Statement> statement = db->prepare(query.sql);
+    statement->bind(query.params);
+    sqlite3_stmt* row = statement->get();
     const QString chart = c.ChartTable();
-    QHash<QString, QString> names;  // each account's name read once
-    int found = 0;
+    ColumnTexts<DateTexts> dates;
+    ColumnTexts<QString> vouchers, summaries;
+    ColumnTexts<AccountTexts> accounts;
+    const qsizetype first = hits.size();
     double total = 0;
-    for (; !set.IsEOF(); set.MoveNext()) {
+    int rc;
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         CLedgerSearchHit hit;
-        const QString t = set.m_strValues.at(0).trimmed();
-        hit.year = t.mid(0, 4);
-        hit.month = t.mid(4, 2);
-        hit.day = t.mid(6, 2);
-        hit.voucher = RightTrimmed(set.m_strValues.at(1));
-        hit.code = RightTrimmed(set.m_strValues.at(2));
-        hit.summary = RightTrimmed(set.m_strValues.at(3));
-        auto name = names.constFind(hit.code);
-        if (name == names.constEnd())
-            name = names.insert(hit.code, LookupAccountName(hit.code, db, chart));
-        hit.name = name.value();
-        hit.direction = set.m_lValues.at(0);
-        hit.amount = set.m_dValues.at(0);
+        const DateTexts& date = dates.Get(row, T, [](const QString& text) {
+            const QString t = text.trimmed();
+            return DateTexts{t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
+        });
+        hit.year = date.year;
+        hit.month = date.month;
+        hit.day = date.day;
+        hit.voucher = vouchers.Get(row, CER, RightTrimmed);
+        hit.summary = summaries.Get(row, MRY, RightTrimmed);
+        const AccountTexts& account = accounts.Get(row, KNO, [&](const QString& text) {
+            const QString code = RightTrimmed(text);
+            return AccountTexts{code, LookupAccountName(code, db, chart)};
+        });
+        hit.code = account.code;
+        hit.name = account.name;
+        hit.direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
+                            ? qint32(std::llround(sqlite3_column_double(row, F)))
+                            : qint32(sqlite3_column_int64(row, F));
+        hit.amount = sqlite3_column_double(row, MY);
         total += hit.direction * hit.amount;
-        hits.append(hit);
-        ++found;
+        hits.append(std::move(hit));
     }
+    if (rc != SQLITE_DONE) statement->fail(rc);
+    int found = int(hits.size() - first);
     if (found > 1) {
         CLedgerSearchHit sum;
         sum.summary = QStringLiteral("  合      计");
         sum.direction = total > 0.00001 ? 1 : total < -0.00001 ? -1 : 0;
         sum.amount = std::fabs(total);
-        hits.append(sum);
+        hits.append(std::move(sum));
         ++found;
     }
     return found;

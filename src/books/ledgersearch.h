@@ -28,6 +28,7 @@ struct CLedgerSearchHit {
 
     void Clear() { *this = CLedgerSearchHit(); }
 };
+Q_DECLARE_TYPEINFO(CLedgerSearchHit, Q_RELOCATABLE_TYPE);
 using CLedgerSearchHitArray = QVector<CLedgerSearchHit>;
 
 // What the search asks for, as typed. Amounts are texts: an empty one is
@@ -73,7 +74,7 @@ struct CLedgerSearchRefusal {
 
 // Checks the conditions in the dialog's order (account in the chart,
 // amounts numbers and in order, months), removes the blanks from the words
-// and counts the lines they find: none is refused too. Throws fw::DbError
+// and looks for a line they find: none is refused too. Throws fw::DbError
 // when the chart or the lines cannot be read.
 CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& condition, fw::Database* db);
 
@@ -82,6 +83,8 @@ CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& condition, fw::Da
 fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& condition, fw::Database* db);
 // How many lines the conditions find.
 int CountSearchLines(const CLedgerSearchCondition& condition, fw::Database* db);
+// Whether they find a line at all, without reading every line they find.
+bool HasSearchLines(const CLedgerSearchCondition& condition, fw::Database* db);
 
 // The conditions in words, for the head note "条件"; the account's name is
 // read from the chart.
