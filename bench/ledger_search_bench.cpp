@@ -3,11 +3,11 @@
 // month; one line in a thousand "退回多付定金"), through the summary index
 // beside the plain search that reads every line of the months with its
 // exact substring test. Each search runs the result window's query: the
-// found lines in date order with their accounts' names and the total line.
-// Beside them: building the index on a file that lacks it, and what the
-// index costs a voucher save (ten-line vouchers through the store, each
-// committed on its own as the voucher window saves them) on the same book
-// with and without it.
+// found lines in date order with their accounts' names and the total line;
+// next to it the window's rows made from them, and the dialog's check that
+// the conditions find a line at all. Beside them: building the index on a
+// file that lacks it, and what the index costs a voucher save (ten-line vouchers through the store,
+// each committed on its own as the voucher window saves them) on the same book with and without it.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -16,6 +16,7 @@
 
 #include "books/booktables.h"
 #include "books/ledgersearch.h"
+#include "books/ledgersearchform.h"
 #include "ledger/voucherhead.h"
 #include "ledgerbookgen.h"
 #include "platform/db/recordset.h"
@@ -31,7 +32,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // The generated book with its summaries written anew, without the index.
 QString PlainBook() {
     const QString path = kqbench::LedgerBookPath(kLines).replace(
-        QStringLiteral(".zwd"), QStringLiteral("-summaries-v1.zwd"));
+        QStringLiteral(".zwd"), QStringLiteral("-summaries-v2.zwd"));
     if (QFileInfo(path).size() > 0) return path;
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
@@ -73,7 +74,7 @@ QString IndexedBook(double* built = nullptr) {
     static double seconds = 0;
     static const QString path = [] {
         const QString p =
-            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed.zwd"));
+            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed-v2.zwd"));
         if (QFileInfo(p).size() > 0) return p;
         QFile::remove(p + QStringLiteral(".part"));
         QFile::copy(PlainBook(), p + QStringLiteral(".part"));
@@ -100,14 +101,20 @@ fw::Database& Open(bool indexed) {
 
 const char* const kWords[] = {"多付定金", "新宇贸易", "定金", "利息", "税"};
 
-void Search(benchmark::State& state, bool indexed) {
+// The search for the benchmark's word, labelled with it.
+CLedgerSearchCondition WordSearch(benchmark::State& state, bool indexed) {
     const QString word = QString::fromUtf8(kWords[state.range(0)]);
     state.SetLabel(word.toStdString());
-    fw::Database& db = Open(indexed);
     CLedgerSearchCondition c;
     c.words = word;
     c.year = QStringLiteral("2007");
     c.useIndex = indexed;
+    return c;
+}
+
+void Search(benchmark::State& state, bool indexed) {
+    const CLedgerSearchCondition c = WordSearch(state, indexed);
+    fw::Database& db = Open(indexed);
     int found = 0;
     for (auto _ : state) {
         CLedgerSearchHitArray hits;
@@ -124,14 +131,35 @@ void BM_SearchReadingEveryLine(benchmark::State& state) {
     Search(state, false);
 }
 
-// The dialog's count of the lines found, as it runs before the window opens.
+// What the result window waits on after the dialog: the hits and their
+// rows in the default form's shown columns.
+void BM_SearchWindowRows(benchmark::State& state) {
+    const CLedgerSearchCondition c = WordSearch(state, true);
+    fw::Database& db = Open(true);
+    CKqFormDef def;
+    ledgersearch::InitColumns(def);
+    QVector<int> fields;
+    for (const CKqFormFormula& f : def.m_formulas)
+        if (ledgersearch::ColumnVisibility(f.FieldNo(), true) == 1) fields << f.FieldNo();
+    for (auto _ : state) {
+        CLedgerSearchHitArray hits;
+        QuerySearchHits(c, hits, &db);
+        benchmark::DoNotOptimize(ledgersearch::SearchRows(hits, fields));
+    }
+}
+
+// The dialog's check before the window opens: does a line match at all.
+void BM_DialogCheckIndexed(benchmark::State& state) {
+    const CLedgerSearchCondition c = WordSearch(state, true);
+    fw::Database& db = Open(true);
+    for (auto _ : state) benchmark::DoNotOptimize(HasSearchLines(c, &db));
+}
+
+// The count of the lines found, as the dialog ran it before it only looked
+// for a first line.
 void Count(benchmark::State& state, bool indexed) {
-    const QString word = QString::fromUtf8(kWords[state.range(0)]);
-    state.SetLabel(word.toStdString());
+    const CLedgerSearchCondition c = WordSearch(state, indexed);
     fw::Database& db = Open(indexed);
-    CLedgerSearchCondition c;
-    c.words = word;
-    c.useIndex = indexed;
     for (auto _ : state) benchmark::DoNotOptimize(CountSearchLines(c, &db));
 }
 
@@ -165,8 +193,8 @@ void BM_BuildIndex(benchmark::State& state) {
     }
 }
 
-// Ten-line vouchers in December, numbered from 9000, each saved and
-// committed on its own; removed again afterwards.
+// Ten-line vouchers in December, numbered from 9800 (above the book's own
+// numbers), each saved and committed on its own; removed again afterwards.
 void Saves(benchmark::State& state, bool indexed) {
     fw::Database& db = Open(indexed);
     VoucherSaveHooks hooks;
@@ -180,7 +208,7 @@ void Saves(benchmark::State& state, bool indexed) {
             CVoucherHead head;
             head.m_strMonth = QStringLiteral("12");
             head.m_strDate = QStringLiteral("20071220");
-            head.m_strNumber = QString::number(9000 + i);
+            head.m_strNumber = QString::number(9800 + i);
             head.m_strMaker = QStringLiteral("101");
             CVoucherLineArray lines;
             for (int k = 0; k < 10; ++k) {
@@ -196,8 +224,9 @@ void Saves(benchmark::State& state, bool indexed) {
         }
         state.counters["saves_per_s"] = kSaves / Seconds(start);
         state.PauseTiming();
-        db.execute("DELETE FROM P0 WHERE TT='12' AND CER>='9000'");
-        db.execute("DELETE FROM CERDIR WHERE TT='12' AND CER>='9000'");
+        if (db.execute("DELETE FROM P0 WHERE TT='12' AND CER>='9800'") != kSaves * 10)
+            qFatal("the saved lines are not the ones removed");
+        db.execute("DELETE FROM CERDIR WHERE TT='12' AND CER>='9800'");
         state.ResumeTiming();
     }
 }
@@ -213,6 +242,8 @@ void BM_VoucherSavesWithoutIndex(benchmark::State& state) {
 
 BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SearchIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWindowRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogCheckIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchReadingEveryLine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountReadingEveryLine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

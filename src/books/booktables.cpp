@@ -1,5 +1,8 @@
 #include "books/booktables.h"
 
+#include <QHash>
+#include <QVector>
+
 #include "ledger/ledgertables.h"
 #include "platform/db/recordset.h"
 
@@ -10,34 +13,62 @@ namespace {
 // The indexed text of a line: its summary and the two marks.
 #define KQ_INDEXED(row) "coalesce(" row ".MRY,'')||char(1,1)"
 
+struct IndexObject {
+    QString name;
+    QString create;  // as the file's schema keeps it
+};
+
+// The index's table and triggers, each with the statement that makes it.
+const QVector<IndexObject>& IndexObjects() {
+    static const QVector<IndexObject> objects = {
+        {QStringLiteral("P0_MRY"),
+         QStringLiteral("CREATE VIRTUAL TABLE P0_MRY USING fts5(MRY, content='', "
+                        "tokenize='trigram case_sensitive 1', detail='none', columnsize=0)")},
+        {QStringLiteral("P0_MRY_insert"),
+         QStringLiteral(
+             "CREATE TRIGGER P0_MRY_insert AFTER INSERT ON P0 BEGIN "
+             "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED("new") "); END")},
+        {QStringLiteral("P0_MRY_delete"),
+         QStringLiteral("CREATE TRIGGER P0_MRY_delete AFTER DELETE ON P0 BEGIN "
+                        "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
+                        "VALUES('delete', old.rowid, " KQ_INDEXED("old") "); END")},
+        {QStringLiteral("P0_MRY_update"),
+         QStringLiteral("CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY ON P0 BEGIN "
+                        "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
+                        "VALUES('delete', old.rowid, " KQ_INDEXED(
+                            "old") "); "
+                                   "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED(
+                                       "new") "); END")},
+    };
+    return objects;
+}
+
 }  // namespace
 
 const QStringList& SummaryIndexSql() {
-    static const QStringList sql = {
-        QStringLiteral("CREATE VIRTUAL TABLE P0_MRY USING fts5(MRY, content='', "
-                       "tokenize='trigram case_sensitive 1', detail='none')"),
-        QStringLiteral("INSERT INTO P0_MRY(rowid, MRY) SELECT rowid, " KQ_INDEXED("P0") " FROM P0"),
-        QStringLiteral("CREATE TRIGGER P0_MRY_insert AFTER INSERT ON P0 BEGIN "
-                       "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED("new") "); "
-                                                                                             "END"),
-        QStringLiteral("CREATE TRIGGER P0_MRY_delete AFTER DELETE ON P0 BEGIN "
-                       "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
-                       "VALUES('delete', old.rowid, " KQ_INDEXED("old") "); END"),
-        QStringLiteral(
-            "CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY ON P0 BEGIN "
-            "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
-            "VALUES('delete', old.rowid, " KQ_INDEXED(
-                "old") "); "
-                       "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED("new") "); "
-                                                                                             "END"),
-    };
+    static const QStringList sql = [] {
+        const QVector<IndexObject>& objects = IndexObjects();
+        QStringList statements = {
+            objects.at(0).create,
+            QStringLiteral(
+                "INSERT INTO P0_MRY(rowid, MRY) SELECT rowid, " KQ_INDEXED("P0") " FROM P0"),
+            // One segment: else the saves that follow pay for merging the
+            // pieces of a large filling, some milliseconds each for thousands
+            // of saves.
+            QStringLiteral("INSERT INTO P0_MRY(P0_MRY) VALUES('optimize')"),
+        };
+        for (const IndexObject& object : objects.mid(1)) statements << object.create;
+        return statements;
+    }();
     return sql;
 }
 
 const QStringList& SummaryIndexObjects() {
-    static const QStringList names = {QStringLiteral("P0_MRY"), QStringLiteral("P0_MRY_insert"),
-                                      QStringLiteral("P0_MRY_delete"),
-                                      QStringLiteral("P0_MRY_update")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const IndexObject& object : IndexObjects()) list << object.name;
+        return list;
+    }();
     return names;
 }
 
@@ -45,35 +76,36 @@ const QStringList& SummaryIndexObjects() {
 
 namespace {
 
-// The names of the schema objects of the file among the given ones.
-QStringList PresentObjects(fw::Database* db, const QStringList& names) {
+// The statements that made the schema objects of the file among the given
+// ones and P0, by name.
+QHash<QString, QString> PresentObjects(fw::Database* db, const QStringList& names) {
     fw::Recordset set(*db);
     set.openNative(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE name IN (?,?,?,?,?)"),
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (?,?,?,?,?)"),
         {names.value(0), names.value(1), names.value(2), names.value(3), QStringLiteral("P0")});
-    QStringList present;
-    for (; !set.isEOF(); set.moveNext()) present << set.getText(0);
+    QHash<QString, QString> present;
+    for (; !set.isEOF(); set.moveNext()) present.insert(set.getText(0), set.getText(1));
     return present;
+}
+
+// Whether every object of the index is there as this program makes it: an
+// index of an older form is made again.
+bool Whole(const QHash<QString, QString>& present) {
+    for (const booktables::IndexObject& object : booktables::IndexObjects())
+        if (present.value(object.name) != object.create) return false;
+    return true;
 }
 
 }  // namespace
 
 bool HasSummaryIndex(fw::Database* db) {
-    const QStringList& objects = booktables::SummaryIndexObjects();
-    const QStringList present = PresentObjects(db, objects);
-    for (const QString& name : objects)
-        if (!present.contains(name)) return false;
-    return true;
+    return Whole(PresentObjects(db, booktables::SummaryIndexObjects()));
 }
 
 bool EnsureBookTables(fw::Database* db) {
     const QStringList& objects = booktables::SummaryIndexObjects();
-    const QStringList present = PresentObjects(db, objects);
-    if (!present.contains(QStringLiteral("P0"))) return false;
-    bool whole = true;
-    for (const QString& name : objects)
-        if (!present.contains(name)) whole = false;
-    if (whole) return false;
+    const QHash<QString, QString> present = PresentObjects(db, objects);
+    if (!present.contains(QStringLiteral("P0")) || Whole(present)) return false;
     fw::Transaction transaction(*db);
     for (const QString& name : objects.mid(1))
         if (present.contains(name)) db->executeNative(QStringLiteral("DROP TRIGGER ") + name);

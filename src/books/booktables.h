@@ -16,7 +16,8 @@
 // lines, the sqlite3 tool included; they run plain SQL and nothing that only
 // this program registers. The index is derived data: backups, compacting and
 // the year carry leave it out (Database::tableDefs), and a file without it
-// gets it built from its lines when it is opened or searched.
+// gets it built from its lines when it is opened or searched; so does a file
+// whose index has another form than the one made here.
 namespace booktables {
 
 // The statements that make the summary index on a file without it, in order:
@@ -29,12 +30,13 @@ const QStringList& SummaryIndexObjects();
 
 // Makes what the account books keep in a year data file and is missing
 // there: the summary index when the file has voucher lines P0 and lacks the
-// index or any of its triggers (what is left of it is dropped and it is
-// built again from the lines), in one transaction. Returns true when it
+// index or any of its triggers, or holds one of them in another form (what is
+// left of it is dropped and it is built again from the lines), in one
+// transaction. Returns true when it
 // changed the file. Throws fw::DbError; the file is then as before.
 bool EnsureBookTables(fw::Database* db);
 
-// Whether the file holds the summary index with its triggers.
+// Whether the file holds the summary index with its triggers, as made here.
 bool HasSummaryIndex(fw::Database* db);
 
 // Has the ledger make the account books' objects whenever it creates or

@@ -47,6 +47,16 @@ TEST_F(SummaryIndexTest, BuiltWhenMissingAndOnlyThen) {
     EXPECT_TRUE(EnsureBookTables(&db));
     EXPECT_TRUE(HasSummaryIndex(&db));
     ExpectSameAsReadingEveryLine();
+    // So does a file whose index has an older form, here one that kept the
+    // summaries' sizes and lacks the latest lines.
+    db.executeNative("DROP TABLE P0_MRY");
+    db.executeNative(
+        "CREATE VIRTUAL TABLE P0_MRY USING fts5(MRY, content='', "
+        "tokenize='trigram case_sensitive 1', detail='none')");
+    EXPECT_FALSE(HasSummaryIndex(&db));
+    EXPECT_TRUE(EnsureBookTables(&db));
+    EXPECT_TRUE(HasSummaryIndex(&db));
+    ExpectSameAsReadingEveryLine();
 }
 
 // Every write of the lines keeps the index in step: new lines, changed
