@@ -3,7 +3,9 @@
 // carry rows of a printed book and the settings that outlive the window.
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 
 #include "books/accountbookform.h"
@@ -226,6 +228,14 @@ public:
         QVector<QStringList> rows;
     };
     static inline QVector<Page> pages;
+    // The body texts the screen drew.
+    static inline QStringList screenTexts;
+
+    void DrawFieldText(CKqGridDC& dc, int row, int column, const QString& region,
+                       const QString& text, const QString& align) override {
+        if (!dc.printing && region == kqgrid::kText) screenTexts << text;
+        CZwSanLView::DrawFieldText(dc, row, column, region, text, align);
+    }
 
     void OnDraw(CKqGridDC& dc) override {
         CZwSanLView::OnDraw(dc);
@@ -252,19 +262,12 @@ public:
 // and rows again.
 class PrintSeveralTest : public AccountBookWindowTest {
 protected:
-    void RegisterWindows() override {
-        RegisterBookWindows();
-        CZwDataType::SetDocumentWindows(
-            kKind, [] { return new CZwSanLDoc; }, [] { return new RecordingBookView; });
-    }
-};
-
-TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
-    {
+    // An account without lines, and cash over several printed pages: forty
+    // receipts in January and forty payments in February.
+    void AddCashLines() {
         fw::Database& file = *db;
         file.execute(
             "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN) VALUES('1012','其他货币资金',1,'0','0','')");
-        // Forty receipts in January and forty payments in February.
         for (int n = 1; n <= 80; ++n) {
             const bool january = n <= 40;
             const QString t = january ? "20260120" : "20260215";
@@ -274,6 +277,15 @@ TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
                     {{january ? "零星收款" : "零星付款", "1001", january ? 1 : -1, double(n), 0}});
         }
     }
+    void RegisterWindows() override {
+        RegisterBookWindows();
+        CZwDataType::SetDocumentWindows(
+            kKind, [] { return new CZwSanLDoc; }, [] { return new RecordingBookView; });
+    }
+};
+
+TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
+    AddCashLines();
     PdfPrinting printing(dir.file("several.pdf"));
     bool printDialogAsked = false;
     ui.onPrint([&](fw::PrintChoice&) { return printDialogAsked = true; });
@@ -376,6 +388,66 @@ TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
             EXPECT_FALSE(row.at(0).contains("次") || row.at(0).contains("前"))
                 << page.account.toStdString();
     }
+}
+
+// Behind the print dialog the job already holds its carry rows; the screen
+// still shows the book's own rows, and cancelling takes the carry rows out.
+TEST_F(PrintSeveralTest, TheScreenKeepsTheBookBehindThePrintDialog) {
+    AddCashLines();
+    PdfPrinting printing(dir.file("cash.pdf"));
+    CZwSanLDoc* doc = Book("1001");
+    auto* view = dynamic_cast<RecordingBookView*>(ViewOf<CZwSanLView>(doc));
+    ASSERT_NE(view, nullptr);
+    view->FinishLoading();
+    const QStringList ownRows = Summaries(doc);
+    bool held = false;
+    QStringList drawn;
+    ui.onPrint([&](fw::PrintChoice&) {
+        held = !view->PageLineRows.isEmpty();
+        QImage screen(800, 600, QImage::Format_RGB32);
+        QPainter painter(&screen);
+        CKqGridDC dc;
+        dc.painter = &painter;
+        dc.first = std::max(0, view->PageLineRows.value(0) - 2);  // rows about a page break
+        RecordingBookView::screenTexts.clear();
+        view->OnDraw(dc);
+        drawn = RecordingBookView::screenTexts;
+        return false;
+    });
+    view->OnFilePrint();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(drawn.contains("零星收款"));
+    EXPECT_FALSE(drawn.contains("  过  次  页"));
+    EXPECT_FALSE(drawn.contains("  承  前  页"));
+    EXPECT_EQ(Summaries(doc), ownRows);
+    EXPECT_TRUE(view->PageLineRows.isEmpty());
+}
+
+// Printed into files, each account's book proposes a file of its own.
+TEST_F(PrintSeveralTest, EachAccountProposesItsOwnFile) {
+    PdfPrinting printing(dir.file("unused.pdf"));
+    printing.printers.setOutputFile(QString());
+    CZwSanLDoc* doc = Book("6001");
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    ASSERT_NE(view, nullptr);
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        d.list()->clearSelection();
+        d.list()->SelectItems({"1001", "1002"});
+        d.pressOk();
+    });
+    const QStringList codes = {"1001", "1002", "1002-01", "1002-02"};
+    for (const QString& code : codes) ui.chooseFileNext(dir.file(code + ".pdf"));
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL_BOOKS));
+    QStringList proposed;
+    for (const fw::FileChoice& choice : ui.fileChoices()) proposed << choice.fileName;
+    EXPECT_EQ(proposed, QStringList({"会计账簿 1001.pdf", "会计账簿 1002.pdf",
+                                     "会计账簿 1002-01.pdf", "会计账簿 1002-02.pdf"}));
+    for (const QString& code : codes) EXPECT_GT(QFileInfo(dir.file(code + ".pdf")).size(), 0);
+    // One book alone keeps the name of its kind.
+    ui.chooseFileNext(dir.file("one.pdf"));
+    view->OnFilePrintDirect();
+    EXPECT_EQ(ui.fileChoices().last().fileName, "会计账簿.pdf");
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
 class BalanceTableWindowTest : public BookWindowTest {

@@ -300,6 +300,7 @@ void CZwSanLView::PrintSeveralAccounts(int flag) {
     if (chosen.isEmpty() && !dialog.chosenCode().isEmpty()) chosen << dialog.chosenCode();
 
     SetPrintDirect(true);
+    m_bPrintingSeveral = true;
     try {
         for (const QString& code : chosen) {
             CZwSubt chart(doc->IsMainBook() ? 1 : 0);
@@ -322,11 +323,19 @@ void CZwSanLView::PrintSeveralAccounts(int flag) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
     SetPrintDirect(false);
+    m_bPrintingSeveral = false;
     doc->m_strAccount = remembered;
     OnRefresh();
 }
 
 // --- printing ----------------------------------------------------------------------
+
+QString CZwSanLView::PrintTitle() const {
+    const QString title = CLedgerBookView::PrintTitle();
+    const CZwSanLDoc* doc = GetDoc();
+    if (!m_bPrintingSeveral || !doc || doc->m_strAccount.isEmpty()) return title;
+    return title + QLatin1Char(' ') + doc->m_strAccount;
+}
 
 int CZwSanLView::GetRowsPerPage(bool printing) const {
     // A page too short for the carry rows prints nothing: the job says the
@@ -385,9 +394,36 @@ void CZwSanLView::OnEndPrinting(fw::PrintInfo* info) {
     CForthView::OnEndPrinting(info);
 }
 
-void CZwSanLView::OnDraw(CKqGridDC& dc) {
-    CForthView::OnDraw(dc);
+void CZwSanLView::DrawOwnRows(CKqGridDC& dc) {
     CZwSanLDoc* doc = GetDoc();
+    // The carry rows go in by increasing position and come back in that order.
+    const QVector<int> positions = PageLineRows;
+    QVector<CKqStringArray> rows;
+    QStringList states;
+    for (int at : positions) {
+        rows << doc->m_rows.GetAt(at);
+        states << doc->m_rowStates.value(at);
+    }
+    const int textRows = m_nTextRows;
+    RemovePageLines();
+    CLedgerBookView::OnDraw(dc);
+    for (int k = 0; k < positions.size(); ++k) {
+        doc->m_rows.InsertAt(positions.at(k), rows.at(k));
+        doc->m_rowStates.insert(positions.at(k), states.at(k));
+    }
+    PageLineRows = positions;
+    m_nTextRows = textRows;
+}
+
+void CZwSanLView::OnDraw(CKqGridDC& dc) {
+    CZwSanLDoc* doc = GetDoc();
+    if (doc && !dc.printing && !PageLineRows.isEmpty()) {
+        // While a print job holds its carry rows (behind its print dialog),
+        // the screen keeps showing the book's own rows.
+        DrawOwnRows(dc);
+        return;
+    }
+    CLedgerBookView::OnDraw(dc);
     if (!doc || !dc.printing || !dc.painter || !doc->m_nDetail || m_nColumns < 2) return;
     const int perPage = GetRowsPerPage(true);
     if (perPage < 1) return;

@@ -39,6 +39,9 @@ public:
     // The pagination hook of the print job: the carry rows of a detail book.
     void PreparePrintRows() override;
     int GetRowsPerPage(bool printing) const override;
+    // The job's name; while several accounts print, each book's name carries
+    // its account, so that printing into files proposes a file per account.
+    QString PrintTitle() const override;
     void FillNoteFieldValues(const QString& name, QString& text) override;
     void AddContextMenuItems(QMenu* menu) override;
     int IsCommandEnabled(unsigned id) override;
@@ -78,10 +81,13 @@ private:
     // Reloads the book; false (after the message) when a query failed.
     bool Reload();
     void TakeRowCount();
+    // Draws the screen without the carry rows a print job holds.
+    void DrawOwnRows(CKqGridDC& dc);
     // Takes the rows that came while loading and shows the progress.
     void ShowLoadedRows();
 
     static constexpr unsigned kLoadTimer = 1;
     bool m_bPagingRefused = false;
+    bool m_bPrintingSeveral = false;
     QLabel* m_loadLabel = nullptr;
 };
