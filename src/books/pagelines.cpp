@@ -137,4 +137,11 @@ int RuleUnderRow(const CStringRowArray& rows, int row, int summaryColumn, int da
     return rule;
 }
 
+QVector<int> RuleLines(int bottom, int height, int rule) {
+    const int quarter = height / 4;
+    if (rule == 1) return {bottom - quarter};
+    if (rule == 2) return {bottom - quarter, bottom};
+    return {};
+}
+
 }  // namespace pagelines

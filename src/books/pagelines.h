@@ -46,4 +46,10 @@ void RemovePageLines(CStringRowArray& rows, QStringList& states, QVector<int>& i
 int RuleUnderRow(const CStringRowArray& rows, int row, int summaryColumn, int dateCell,
                  int voucherCell);
 
+// Where the rules under a row of the given height, whose bottom line lies at
+// `bottom`, are drawn (rule as RuleUnderRow gives it): a single rule a
+// quarter of a row above the bottom line, a double one adds a rule on the
+// bottom line, so that no rule crosses the row's figures.
+QVector<int> RuleLines(int bottom, int height, int rule);
+
 }  // namespace pagelines

@@ -434,16 +434,15 @@ void CZwSanLView::OnDraw(CKqGridDC& dc) {
     const int x1 = GetColumnLineX(1, true, kText, 0);
     const int xn = GetColumnLineX(m_nColumns, true, kText, 0);
     const int inset = (x1 - x0) / 2;
-    const int quarter = (FontHeight(kText, true) + GetScaledHeight(true)) / 4;
+    const int rowHeight = FontHeight(kText, true) + GetScaledHeight(true);
     const int summary = Column(FieldSummary);
     const int dateCell = doc->GetColumnCount() + kDateCell;
     const int voucherCell = doc->GetColumnCount() + kVoucherCell;
     for (int b = dc.first; b < dc.first + perPage && b < doc->GetRowCount(); ++b) {
         const int rule = pagelines::RuleUnderRow(doc->m_rows, b, summary, dateCell, voucherCell);
         if (rule == 0) continue;
-        const int y = GetRowTop(b + 1, dc, kText) - quarter;
-        painter.drawLine(x0 + inset, y, xn - inset, y);
-        if (rule == 2) painter.drawLine(x0 + inset, y - quarter, xn - inset, y - quarter);
+        for (int y : pagelines::RuleLines(GetRowTop(b + 1, dc, kText), rowHeight, rule))
+            painter.drawLine(x0 + inset, y, xn - inset, y);
     }
     painter.restore();
 }

@@ -113,4 +113,12 @@ TEST(PageLines, RulesUnderRows) {
     EXPECT_EQ(pagelines::RuleUnderRow(rows, 5, 0, 4, 5), 1);
 }
 
+// The rules of a row 40 high ending at 140 stay in its lowest quarter, below
+// its figures; a double rule is two lines a quarter of a row apart.
+TEST(PageLines, RulesStayBelowTheFigures) {
+    EXPECT_EQ(pagelines::RuleLines(140, 40, 0), QVector<int>());
+    EXPECT_EQ(pagelines::RuleLines(140, 40, 1), QVector<int>({130}));
+    EXPECT_EQ(pagelines::RuleLines(140, 40, 2), QVector<int>({130, 140}));
+}
+
 }  // namespace
