@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
@@ -225,10 +227,12 @@ namespace {
 template <typename Value>
 class ColumnTexts {
 public:
-    // The value made for the column's bytes in the current row, made by make
-    // from the bytes when they are new.
+    using Entry = std::pair<const std::string, Value>;
+
+    // The column's bytes in the current row with the value made for them,
+    // made by make from the bytes when they are new.
     template <typename Make>
-    const Value& Get(sqlite3_stmt* stmt, int column, Make make) {
+    const Entry& Get(sqlite3_stmt* stmt, int column, Make make) {
         const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         const std::string_view key(bytes ? bytes : "", size_t(sqlite3_column_bytes(stmt, column)));
         auto found = m_values.find(key);
@@ -237,7 +241,7 @@ public:
                         .emplace(std::string(key),
                                  make(QString::fromUtf8(key.data(), qsizetype(key.size()))))
                         .first;
-        return found->second;
+        return *found;
     }
 
 private:
@@ -258,57 +262,157 @@ struct AccountTexts {
     QString code, name;
 };
 
+// One key of the date order as SQLite orders it: the storage class first
+// (null, number, text, blob), then the value; texts compared by the key
+// column's collation, NOCASE folding the ASCII letters, BINARY not.
+struct SortValue {
+    int kind = 0;
+    double number = 0;
+    std::string_view bytes;  // a text or blob, kept by the column's shared texts
+};
+
+int Kind(int type) {
+    switch (type) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return 1;
+        case SQLITE_TEXT:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+unsigned char Folded(char c, bool noCase) {
+    const auto u = static_cast<unsigned char>(c);
+    return noCase && u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
+
+int Compare(const SortValue& a, const SortValue& b, bool noCase) {
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    if (a.kind == 0) return 0;
+    if (a.kind == 1) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    const bool fold = noCase && a.kind == 2;
+    const size_t n = std::min(a.bytes.size(), b.bytes.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = Folded(a.bytes[i], fold), y = Folded(b.bytes[i], fold);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
+}
+
 }  // namespace
 
 int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits,
                     fw::Database* db) {
-    fw::BoundSql query(QStringLiteral("Select T,CER,KNO,MRY,F,MY "));
+    // The main book's date order, by far the most asked, is sorted here on
+    // keys read with the rows, as SQLite would sort them (SQLite's sorter
+    // keeps lines of equal keys in the order it reads them, so does
+    // stable_sort); the other orders are the statement's.
+    const bool dateOrder = c.mainBook && !c.byAccount;
+    fw::BoundSql query(QStringLiteral("Select T,CER,KNO,MRY,F,MY,RN "));
     query += SearchLinesFrom(c, db);
     if (!c.mainBook)
         query += QStringLiteral(" Order By T,KNO,RN");
     else if (c.byAccount)
         query += QStringLiteral(" Order By KNO,T,CER,RN");
-    else
-        query += QStringLiteral(" Order By T,CER,RN");
     // A common word finds a large share of the year's lines: the columns are
     // read straight from the statement and their repeated texts shared.
-    enum { T, CER, KNO, MRY, F, MY };
+    enum { T, CER, KNO, MRY, F, MY, RN };
     std::unique_ptr<fw::Statement> statement = db->prepare(query.sql);
     statement->bind(query.params);
     sqlite3_stmt* row = statement->get();
     const QString chart = c.ChartTable();
     ColumnTexts<DateTexts> dates;
-    ColumnTexts<QString> vouchers, summaries;
+    ColumnTexts<QString> vouchers, summaries, lineTexts;
     ColumnTexts<AccountTexts> accounts;
-    const qsizetype first = hits.size();
-    double total = 0;
+    // The rows as references to their shared texts first: the hits, large
+    // records, are then made once each into their room.
+    struct Found {
+        const DateTexts* date;
+        const QString* voucher;
+        const QString* summary;
+        const AccountTexts* account;
+        qint32 direction;
+        double amount;
+        SortValue t, cer, rn;
+    };
+    std::vector<Found> rows;
+    const auto key = [row](int column, int type, const std::string& bytes) {
+        SortValue value;
+        value.kind = Kind(type);
+        if (value.kind == 1)
+            value.number = sqlite3_column_double(row, column);
+        else if (value.kind > 1)
+            value.bytes = bytes;
+        return value;
+    };
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        CLedgerSearchHit hit;
-        const DateTexts& date = dates.Get(row, T, [](const QString& text) {
+        // The storage classes before the texts are read, which convert them.
+        const int tType = sqlite3_column_type(row, T);
+        const int cerType = sqlite3_column_type(row, CER);
+        const int rnType = sqlite3_column_type(row, RN);
+        const auto& date = dates.Get(row, T, [](const QString& text) {
             const QString t = text.trimmed();
             return DateTexts{t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
         });
-        hit.year = date.year;
-        hit.month = date.month;
-        hit.day = date.day;
-        hit.voucher = vouchers.Get(row, CER, RightTrimmed);
-        hit.summary = summaries.Get(row, MRY, RightTrimmed);
-        const AccountTexts& account = accounts.Get(row, KNO, [&](const QString& text) {
-            const QString code = RightTrimmed(text);
-            return AccountTexts{code, LookupAccountName(code, db, chart)};
-        });
-        hit.code = account.code;
-        hit.name = account.name;
-        hit.direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
-                            ? qint32(std::llround(sqlite3_column_double(row, F)))
-                            : qint32(sqlite3_column_int64(row, F));
-        hit.amount = sqlite3_column_double(row, MY);
-        total += hit.direction * hit.amount;
-        hits.append(std::move(hit));
+        const auto& voucher = vouchers.Get(row, CER, RightTrimmed);
+        const QString& summary = summaries.Get(row, MRY, RightTrimmed).second;
+        const AccountTexts& account =
+            accounts
+                .Get(row, KNO,
+                     [&](const QString& text) {
+                         const QString code = RightTrimmed(text);
+                         return AccountTexts{code, LookupAccountName(code, db, chart)};
+                     })
+                .second;
+        const qint32 direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
+                                     ? qint32(std::llround(sqlite3_column_double(row, F)))
+                                     : qint32(sqlite3_column_int64(row, F));
+        Found found{&date.second,
+                    &voucher.second,
+                    &summary,
+                    &account,
+                    direction,
+                    sqlite3_column_double(row, MY),
+                    {},
+                    {},
+                    {}};
+        if (dateOrder) {
+            found.t = key(T, tType, date.first);
+            found.cer = key(CER, cerType, voucher.first);
+            found.rn = rnType == SQLITE_TEXT || rnType == SQLITE_BLOB
+                           ? key(RN, rnType, lineTexts.Get(row, RN, RightTrimmed).first)
+                           : key(RN, rnType, {});
+        }
+        rows.push_back(found);
     }
     if (rc != SQLITE_DONE) statement->fail(rc);
-    int found = int(hits.size() - first);
+    if (dateOrder)
+        std::stable_sort(rows.begin(), rows.end(), [](const Found& a, const Found& b) {
+            if (const int t = Compare(a.t, b.t, true)) return t < 0;
+            if (const int cer = Compare(a.cer, b.cer, true)) return cer < 0;
+            return Compare(a.rn, b.rn, false) < 0;
+        });
+    hits.reserve(hits.size() + qsizetype(rows.size()) + 1);
+    double total = 0;
+    for (const Found& found : rows) {
+        CLedgerSearchHit& hit = hits.emplaceBack();
+        hit.year = found.date->year;
+        hit.month = found.date->month;
+        hit.day = found.date->day;
+        hit.voucher = *found.voucher;
+        hit.summary = *found.summary;
+        hit.code = found.account->code;
+        hit.name = found.account->name;
+        hit.direction = found.direction;
+        hit.amount = found.amount;
+        total += hit.direction * hit.amount;
+    }
+    int found = int(rows.size());
     if (found > 1) {
         CLedgerSearchHit sum;
         sum.summary = QStringLiteral("  合      计");

@@ -100,10 +100,17 @@ QVector<CKqStringArray> SearchRows(const CLedgerSearchHitArray& hits, const QVec
     const bool nameShown = fields.contains(FieldName);
     QVector<CKqStringArray> rows;
     rows.reserve(hits.size());
+    // Hits in date order share their date cell with the one before.
+    const CLedgerSearchHit* previous = nullptr;
+    QString date;
     for (const CLedgerSearchHit& hit : hits) {
+        if (!previous || hit.day != previous->day || hit.month != previous->month ||
+            hit.year != previous->year)
+            date = hit.year + hit.month + hit.day;
+        previous = &hit;
         CKqStringArray row;
         row.SetSize(columns + kExtraCells);
-        row[columns + DateCell] = hit.year + hit.month + hit.day;
+        row[columns + DateCell] = date;
         if (!nameShown) row[columns + NameCell] = hit.name;
         for (int c = 0; c < columns; ++c) {
             QString& cell = row[c];

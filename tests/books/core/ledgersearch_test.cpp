@@ -3,6 +3,7 @@
 #include "bookfixture.h"
 #include "books/ledgersearch.h"
 #include "books/ledgersearchform.h"
+#include "platform/db/recordset.h"
 
 namespace {
 
@@ -80,6 +81,54 @@ TEST_F(LedgerSearchTest, OrderByAccount) {
     c.byAccount = true;
     EXPECT_EQ(Find(c), QStringList({"记06 1002-01 10", "记06 1002-02-01 30", "记06 1002-02-01 20",
                                     "合计 60"}));
+}
+
+// The date order is the one the database gives the same lines: voucher
+// numbers compared without the case of their Latin letters, empty, blank
+// and missing numbers, line numbers missing or not numbers, a short date,
+// and lines of equal keys kept in the order they were entered.
+TEST_F(LedgerSearchTest, DateOrderAsTheDatabaseSortsIt) {
+    const QVariant none;
+    struct Odd {
+        const char* t;
+        QVariant cer;
+        QVariant rn;
+        const char* code;
+        double my;
+    } odd[] = {
+        {"20070305", QStringLiteral("记b1"), 1, "1001", 1},
+        {"20070305", QStringLiteral("记B1"), 1, "1002", 2},
+        {"20070305", QStringLiteral("记a2"), 2, "1001", 3},
+        {"20070305", QStringLiteral("记A1"), 2, "1002", 4},
+        {"20070305", QStringLiteral("记A1"), 2, "2001", 5},
+        {"20070305", QStringLiteral("记A1"), none, "1001", 6},
+        {"20070305", QStringLiteral("记A1"), QStringLiteral("x"), "1001", 7},
+        {"20070305", QStringLiteral("记A1"), 1.5, "1001", 8},
+        {"20070305", none, 0, "1001", 9},
+        {"20070305", QStringLiteral("    "), 0, "1002", 10},
+        {"20070305", QString(""), 0, "2001", 11},
+        {"2007030", QStringLiteral("记Z9"), 1, "1001", 12},
+        {"20070305", QStringLiteral("记a1"), 1, "2001", 13},
+    };
+    for (const Odd& o : odd)
+        db.execute(
+            "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "Values(?,?,?,'排序',?,1,?,0,'4','03','101','0','0')",
+            {QString::fromLatin1(o.t), o.cer, o.rn, QString::fromLatin1(o.code), o.my});
+    QStringList expected;
+    fw::Recordset set(db);
+    set.open(
+        "Select CER,KNO,F,MY From P0 Where MK='4' And Instr(1,MRY,'排序',0)>0 "
+        "Order By T,CER,RN");
+    for (; !set.isEOF(); set.moveNext())
+        expected << set.getText(0).trimmed() + QLatin1Char(' ') + set.getText(1) +
+                        QLatin1Char(' ') + QString::number(set.getLong(2) * set.getDouble(3));
+    expected << QStringLiteral("合计 91");
+    for (const bool index : {true, false}) {
+        CLedgerSearchCondition c = Condition("排序", "", "", "");
+        c.useIndex = index;
+        EXPECT_EQ(Find(c), expected) << index;
+    }
 }
 
 // The words are a substring that must match exactly: case counts, and a
