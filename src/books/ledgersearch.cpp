@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -266,12 +267,12 @@ struct AccountTexts {
 // (null, number, text, blob), then the value; texts compared by the key
 // column's collation, NOCASE folding the ASCII letters, BINARY not.
 struct SortValue {
-    int kind = 0;
+    quint8 kind = 0;
     double number = 0;
     std::string_view bytes;  // a text or blob, kept by the column's shared texts
 };
 
-int Kind(int type) {
+quint8 Kind(int type) {
     switch (type) {
         case SQLITE_NULL:
             return 0;
@@ -330,36 +331,34 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
     ColumnTexts<AccountTexts> accounts;
     // The rows as references to their shared texts first: the hits, large
     // records, are then made once each into their room.
+    using DateEntry = ColumnTexts<DateTexts>::Entry;
+    using TextEntry = ColumnTexts<QString>::Entry;
+    // Each row's sort keys are its date's, voucher number's and line
+    // number's bytes in the shared texts (or the line number), with their
+    // storage classes.
     struct Found {
-        const DateTexts* date;
-        const QString* voucher;
+        const DateEntry* date;
+        const TextEntry* voucher;
         const QString* summary;
         const AccountTexts* account;
-        qint32 direction;
+        const std::string* lineBytes;
         double amount;
-        SortValue t, cer, rn;
+        double line;
+        qint32 direction;
+        quint8 dateKind, voucherKind, lineKind;
     };
     std::vector<Found> rows;
-    const auto key = [row](int column, int type, const std::string& bytes) {
-        SortValue value;
-        value.kind = Kind(type);
-        if (value.kind == 1)
-            value.number = sqlite3_column_double(row, column);
-        else if (value.kind > 1)
-            value.bytes = bytes;
-        return value;
-    };
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         // The storage classes before the texts are read, which convert them.
-        const int tType = sqlite3_column_type(row, T);
-        const int cerType = sqlite3_column_type(row, CER);
-        const int rnType = sqlite3_column_type(row, RN);
-        const auto& date = dates.Get(row, T, [](const QString& text) {
+        const quint8 dateKind = Kind(sqlite3_column_type(row, T));
+        const quint8 voucherKind = Kind(sqlite3_column_type(row, CER));
+        const quint8 lineKind = Kind(sqlite3_column_type(row, RN));
+        const DateEntry& date = dates.Get(row, T, [](const QString& text) {
             const QString t = text.trimmed();
             return DateTexts{t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
         });
-        const auto& voucher = vouchers.Get(row, CER, RightTrimmed);
+        const TextEntry& voucher = vouchers.Get(row, CER, RightTrimmed);
         const QString& summary = summaries.Get(row, MRY, RightTrimmed).second;
         const AccountTexts& account =
             accounts
@@ -372,39 +371,41 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
         const qint32 direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
                                      ? qint32(std::llround(sqlite3_column_double(row, F)))
                                      : qint32(sqlite3_column_int64(row, F));
-        Found found{&date.second,
-                    &voucher.second,
-                    &summary,
-                    &account,
-                    direction,
-                    sqlite3_column_double(row, MY),
-                    {},
-                    {},
-                    {}};
-        if (dateOrder) {
-            found.t = key(T, tType, date.first);
-            found.cer = key(CER, cerType, voucher.first);
-            found.rn = rnType == SQLITE_TEXT || rnType == SQLITE_BLOB
-                           ? key(RN, rnType, lineTexts.Get(row, RN, RightTrimmed).first)
-                           : key(RN, rnType, {});
-        }
-        rows.push_back(found);
+        const std::string* lineBytes =
+            dateOrder && lineKind > 1 ? &lineTexts.Get(row, RN, RightTrimmed).first : nullptr;
+        rows.push_back({&date, &voucher, &summary, &account, lineBytes,
+                        sqlite3_column_double(row, MY), sqlite3_column_double(row, RN), direction,
+                        dateKind, voucherKind, lineKind});
     }
     if (rc != SQLITE_DONE) statement->fail(rc);
-    if (dateOrder)
-        std::stable_sort(rows.begin(), rows.end(), [](const Found& a, const Found& b) {
-            if (const int t = Compare(a.t, b.t, true)) return t < 0;
-            if (const int cer = Compare(a.cer, b.cer, true)) return cer < 0;
-            return Compare(a.rn, b.rn, false) < 0;
+    if (dateOrder) {
+        // A date or voucher number held as a number (the columns keep texts)
+        // compares by the number its text gives.
+        const auto text = [](quint8 kind, const std::string& bytes) {
+            return SortValue{kind, kind == 1 ? std::strtod(bytes.c_str(), nullptr) : 0, bytes};
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&text](const Found& a, const Found& b) {
+            if (const int t =
+                    Compare(text(a.dateKind, a.date->first), text(b.dateKind, b.date->first), true))
+                return t < 0;
+            if (const int cer = Compare(text(a.voucherKind, a.voucher->first),
+                                        text(b.voucherKind, b.voucher->first), true))
+                return cer < 0;
+            const auto line = [](const Found& f) {
+                return SortValue{f.lineKind, f.line,
+                                 f.lineBytes ? std::string_view(*f.lineBytes) : std::string_view()};
+            };
+            return Compare(line(a), line(b), false) < 0;
         });
+    }
     hits.reserve(hits.size() + qsizetype(rows.size()) + 1);
     double total = 0;
     for (const Found& found : rows) {
         CLedgerSearchHit& hit = hits.emplaceBack();
-        hit.year = found.date->year;
-        hit.month = found.date->month;
-        hit.day = found.date->day;
-        hit.voucher = *found.voucher;
+        hit.year = found.date->second.year;
+        hit.month = found.date->second.month;
+        hit.day = found.date->second.day;
+        hit.voucher = found.voucher->second;
         hit.summary = *found.summary;
         hit.code = found.account->code;
         hit.name = found.account->name;
