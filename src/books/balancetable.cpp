@@ -1,10 +1,14 @@
 #include "books/balancetable.h"
 
 #include <QHash>
+#include <QPair>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <numeric>
 
+#include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "books/bookblocks.h"
@@ -43,6 +47,14 @@ QString Number(double value, int least, int most) {
     return FormatNumber(value, 0, least, most).remove(QLatin1Char(','));
 }
 
+// The value with that many decimals, as printf's "%.*f" writes it.
+QString Fixed(double value, int decimals) {
+    char text[400];  // the longest double with four decimals fits
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(text, end.ptr - text);
+}
+
 // amount / quantity, never negative; 0 without a quantity.
 double Price(double amount, double quantity) {
     if (std::fabs(quantity) <= 0.00001) return 0;
@@ -63,17 +75,27 @@ QString DirectionText(int direction) {
 }
 
 // The numeric segments of a code compare as numbers, so that depth-first
-// order lists 1002-2 before 1002-10 as the chart's walks do.
-bool CodeBefore(const QString& a, const QString& b) {
-    const QStringList x = a.split(QLatin1Char('-'));
-    const QStringList y = b.split(QLatin1Char('-'));
-    for (int i = 0; i < x.size() && i < y.size(); ++i) {
-        const int u = ScanDecimalInt(x.at(i)), v = ScanDecimalInt(y.at(i));
-        if (u != v) return u < v;
-        if (x.at(i) != y.at(i)) return x.at(i) < y.at(i);
+// order lists 1002-2 before 1002-10 as the chart's walks do. A code's key is
+// made once, as the sort compares each code many times.
+class CodeOrderKey {
+public:
+    explicit CodeOrderKey(const QString& code) {
+        for (const QStringView part : QStringView(code).split(QLatin1Char('-')))
+            m_parts.append({ScanDecimalInt(part), part.toString()});
     }
-    return x.size() < y.size();
-}
+    bool operator<(const CodeOrderKey& other) const {
+        const auto& x = m_parts;
+        const auto& y = other.m_parts;
+        for (qsizetype i = 0; i < x.size() && i < y.size(); ++i) {
+            if (x.at(i).first != y.at(i).first) return x.at(i).first < y.at(i).first;
+            if (x.at(i).second != y.at(i).second) return x.at(i).second < y.at(i).second;
+        }
+        return x.size() < y.size();
+    }
+
+private:
+    QVector<QPair<int, QString>> m_parts;  // each segment's number and text
+};
 
 }  // namespace
 
@@ -257,19 +279,33 @@ void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, 
         where += fw::BoundSql(QStringLiteral("KNO<>''"));
     else
         where += CodesBelowCondition(QStringLiteral("KNO"), root);
+    // Records are copied, not moved, when the list grows: it is sized first.
+    fw::BoundSql count(QStringLiteral("Select Count(*) From ") + subt.m_strTable + u' ');
+    count += where;
     CKqDataArray read;
+    read.reserve(QueryScalarLong(db, count));
     subt.ReadList(db, read, 1, where);
-    std::stable_sort(read.begin(), read.end(), [](const CKqData& a, const CKqData& b) {
-        return CodeBefore(a.m_strValues.value(CZwSubt::KNO), b.m_strValues.value(CZwSubt::KNO));
-    });
+    QVector<CodeOrderKey> keys;
+    keys.reserve(read.size());
+    for (const CKqData& account : read)
+        keys.append(CodeOrderKey(account.m_strValues.value(CZwSubt::KNO)));
+    QVector<qsizetype> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
     for (CKqData& account : read) {
-        const QString code = account.m_strValues.value(CZwSubt::KNO);
-        const QString parent = CKqData::ParentCode(code);
+        const QString parent = CKqData::ParentCode(account.m_strValues.value(CZwSubt::KNO));
         account.m_strValues[CZwSubt::NA] =
             QString(2 * CKqData::CodeLevel(parent), QLatin1Char(' ')) +
             account.m_strValues.value(CZwSubt::NA);
-        accounts.append(account);
     }
+    // The chart's own order is most often depth-first already.
+    if (std::is_sorted(order.begin(), order.end())) {
+        accounts = std::move(read);
+        return;
+    }
+    accounts.reserve(read.size());
+    for (const qsizetype i : order) accounts.append(read.at(i));
 }
 
 QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList& names,
@@ -285,6 +321,11 @@ QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList&
         const auto put = [&](int field, const QString& text) {
             const int c = column(field);
             if (c >= 0) row[c] = text;
+        };
+        // Numbers are written only into the columns shown.
+        const auto putNumber = [&](int field, double value, int least, int most) {
+            const int c = column(field);
+            if (c >= 0) row[c] = Number(value, least, most);
         };
         put(FieldCode, codes.at(i));
         if (column(FieldName) >= 0)
@@ -302,8 +343,8 @@ QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList&
 
         const auto balance = [&](double& amount, double& quantity, int amountCell, int quantityCell,
                                  int directionField) {
-            row[columns + amountCell] = QString::asprintf("%.2f", amount);
-            row[columns + quantityCell] = QString::asprintf("%.4f", quantity);
+            row[columns + amountCell] = Fixed(amount, 2);
+            row[columns + quantityCell] = Fixed(quantity, 4);
             const int direction = column(directionField) < 0 ? 1 : Direction(amount, quantity);
             amount *= direction;
             quantity *= direction;
@@ -312,18 +353,18 @@ QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList&
         balance(opening, openingQ, OpeningCell, OpeningQuantityCell, FieldOpeningDirection);
         balance(closing, closingQ, ClosingCell, ClosingQuantityCell, FieldClosingDirection);
 
-        put(FieldOpeningQuantity, Number(openingQ, 2, 4));
-        put(FieldOpeningPrice, Number(openingPrice, 0, 4));
-        put(FieldOpening, Number(opening, 0, 2));
-        put(FieldDebitQuantity, Number(debitQ, 2, 4));
-        put(FieldDebitPrice, Number(Price(debit, debitQ), 0, 4));
-        put(FieldDebit, Number(debit, 0, 2));
-        put(FieldCreditQuantity, Number(creditQ, 2, 4));
-        put(FieldCreditPrice, Number(Price(credit, creditQ), 0, 4));
-        put(FieldCredit, Number(credit, 0, 2));
-        put(FieldClosingQuantity, Number(closingQ, 2, 4));
-        put(FieldClosingPrice, Number(closingPrice, 0, 4));
-        put(FieldClosing, Number(closing, 0, 2));
+        putNumber(FieldOpeningQuantity, openingQ, 2, 4);
+        putNumber(FieldOpeningPrice, openingPrice, 0, 4);
+        putNumber(FieldOpening, opening, 0, 2);
+        putNumber(FieldDebitQuantity, debitQ, 2, 4);
+        putNumber(FieldDebitPrice, Price(debit, debitQ), 0, 4);
+        putNumber(FieldDebit, debit, 0, 2);
+        putNumber(FieldCreditQuantity, creditQ, 2, 4);
+        putNumber(FieldCreditPrice, Price(credit, creditQ), 0, 4);
+        putNumber(FieldCredit, credit, 0, 2);
+        putNumber(FieldClosingQuantity, closingQ, 2, 4);
+        putNumber(FieldClosingPrice, closingPrice, 0, 4);
+        putNumber(FieldClosing, closing, 0, 2);
         rows.append(row);
     }
     return rows;

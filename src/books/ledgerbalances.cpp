@@ -1,5 +1,7 @@
 #include <QHash>
+#include <QPair>
 #include <QStringList>
+#include <cmath>
 
 #include "base/dbfunctions.h"
 #include "base/kqdata.h"
@@ -10,6 +12,7 @@
 #include "books/ledgerrow.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/recordset.h"
 
 namespace {
 
@@ -31,15 +34,66 @@ QStringList QuantityTrees(const CKqDataArray& accounts) {
     return trees;
 }
 
-// Whether some total of the lines that meet the filter has dates on both
-// sides of a bound: lines up to toDate, movements from fromDate on.
-bool TotalsStraddle(fw::Database* db, const fw::BoundSql& filter, const QString& fromDate,
-                    const QString& toDate) {
-    fw::BoundSql where{QStringLiteral("TN=0 And ((T0<=? And T1>?) Or (K=1 And T0<? And T1>=?))"),
-                       {toDate, toDate, fromDate, fromDate}};
-    where.andAlso(filter);
-    return QueryScalarLong(db, {QStringLiteral("Select Count(*) From P0SUM Where ") + where.sql,
-                                where.params}) > 0;
+// The debit and credit in the period and the closing balance of one value
+// (MY amounts, NU quantities) per lowest-level code.
+using CodeSums = QVector<QPair<QString, QVector<double>>>;
+
+// Those sums from the balance totals the file keeps (P0BAL), of the reviewed
+// lines or of all. False, with nothing read, when `straddle` asks and some
+// total's dates reach across a bound of the period: a bound inside a month,
+// or a line dated outside it, asks the lines themselves.
+bool ReadBalanceTotals(fw::Database* db, const QString& value, const fw::BoundSql& accounts,
+                       bool reviewedOnly, bool straddle, const QString& fromDate,
+                       const QString& toDate, CodeSums& sums) {
+    // The reviewed lines' sums, or all lines' with the others' added.
+    const auto column = [&](const char* side) {
+        const QString name = QLatin1String(side) + value;
+        return reviewedOnly ? name : name + QStringLiteral("+U") + name;
+    };
+    // A total counts in the period when all its lines lie from fromDate on;
+    // it is left out when they all lie after toDate (the Where clause).
+    QString sql = QStringLiteral("Select Sum(iif(T0>=?,%1,0)),Sum(iif(T0>=?,%2,0)),Sum(%3)")
+                      .arg(column("D"), column("C"), column("B"));
+    fw::SqlParams params{fromDate, fromDate};
+    if (straddle) {
+        sql += QStringLiteral(",Sum(iif((T0<? And T1>=?) Or T1>?,1,0))");
+        params << fromDate << fromDate << toDate;
+    }
+    fw::BoundSql where{QStringLiteral("T0<=?"), {toDate}};
+    where.andAlso(accounts);
+    sql += QStringLiteral(",KNO From P0BAL Where ") + where.sql + QStringLiteral(" Group By KNO");
+    params += where.params;
+    fw::Recordset rs(*db);
+    sums.clear();
+    for (rs.open(sql, params); !rs.isEOF(); rs.moveNext()) {
+        if (straddle && rs.getLong(3) > 0) {
+            sums.clear();
+            return false;
+        }
+        sums.append({rs.getText(rs.columnCount() - 1),
+                     {rs.getDouble(0), rs.getDouble(1), rs.getDouble(2)}});
+    }
+    return true;
+}
+
+// The same sums from the lines of the table that meet the condition.
+CodeSums ReadLineSums(fw::Database* db, const QString& table, const QString& value,
+                      const fw::BoundSql& where, const QString& fromDate) {
+    const QString period = QStringLiteral(" And T>=? And ") + MovementLineText();
+    const QString sql = QStringLiteral("Select Sum(iif(F>0") + period + ',' + value +
+                        QStringLiteral(",0)) As Debit,Sum(iif(F<0") + period + ',' + value +
+                        QStringLiteral(",0)) As Credit,Sum(F*") + value +
+                        QStringLiteral(") As Balance,KNO From ") + table +
+                        QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
+    fw::SqlParams params{fromDate, fromDate};
+    params += where.params;
+    KQ_Dbset set(0, 3, 1, db);
+    set.m_strDoubleNames = {"Debit", "Credit", "Balance"};
+    set.m_strTextNames = {"KNO"};
+    CodeSums sums;
+    for (set.Open({sql, params}); !set.IsEOF(); set.MoveNext())
+        sums.append({set.m_strValues.at(0), set.m_dValues});
+    return sums;
 }
 
 }  // namespace
@@ -63,64 +117,66 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
         quantities[k] = StrToInt(texts.value(CZwSubt::FZ)) != 0;
     }
 
-    fw::BoundSql filter;  // the accounts and the state of the lines
-    if (!rootCode.isEmpty()) filter.andAlso(AccountTree(rootCode));
-    filter.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
-    // The totals the file keeps answer when no total's dates reach across
-    // the period's bounds; else the lines themselves are summed.
-    const bool totals = table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
-                        CLineTotals::Present(db) && !TotalsStraddle(db, filter, fromDate, toDate);
-    fw::BoundSql lines = totals ? fw::BoundSql{QStringLiteral("T1<=? And TN=0"), {toDate}}
-                                : fw::BoundSql{QStringLiteral("T<=?"), {toDate}};
-    lines.andAlso(filter);
-    const QString source = totals ? QStringLiteral("P0SUM") : table;
-    const QString period = totals ? QStringLiteral(" And T0>=? And K=1")
-                                  : QStringLiteral(" And T>=? And ") + MovementLineText();
-
-    // The period's debit and credit and the closing balance of one value (MY
-    // amounts, NU quantities) per lowest-level code, added into the code's
-    // account and its ancestors in the list: amounts into 0, 2 and 4,
-    // quantities into 1, 3 and 5 of the accounts that take quantities.
-    auto addSums = [&](const QString& value, const fw::BoundSql& where, int first) {
-        const QString sql = QStringLiteral("Select Sum(iif(F>0") + period + ',' + value +
-                            QStringLiteral(",0)) As Debit,Sum(iif(F<0") + period + ',' + value +
-                            QStringLiteral(",0)) As Credit,Sum(F*") + value +
-                            QStringLiteral(") As Balance,KNO From ") + source +
-                            QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
-        fw::SqlParams params{fromDate, fromDate};
-        params += where.params;
-        const bool quantity = first == 1;
-        KQ_Dbset set(0, 3, 1, db);
-        set.m_strDoubleNames = {"Debit", "Credit", "Balance"};
-        set.m_strTextNames = {"KNO"};
-        set.Open({sql, params});
-        for (; !set.IsEOF(); set.MoveNext()) {
-            const QString code = set.m_strValues.at(0).toLower();
-            for (qsizetype end = 1; end <= code.size(); ++end) {
-                if (end < code.size() && code.at(end) != QLatin1Char('-')) continue;
-                const auto it = byCode.constFind(code.left(end));
-                if (it == byCode.constEnd()) continue;
-                for (int k : it.value()) {
-                    if (quantity && !quantities[k]) continue;
-                    for (int i = 0; i < 3; ++i) {
-                        double& v = amounts.values[first + 2 * i][k];
-                        v = RoundTo(v, quantity ? 4 : 2) + set.m_dValues.at(i);
-                    }
+    // The sums of a lowest-level code added into the code's account and its
+    // ancestors in the list, from the value `first` on by steps of two: the
+    // amounts into 0, 2 and 4, the quantities into 1, 3 and 5 of the
+    // accounts that take quantities.
+    auto add = [&](const QString& lowest, int first, const QVector<double>& sums) {
+        const QString code = lowest.toLower();
+        const bool quantity = first % 2 == 1;
+        for (qsizetype end = 1; end <= code.size(); ++end) {
+            if (end < code.size() && code.at(end) != QLatin1Char('-')) continue;
+            const auto it = byCode.constFind(code.left(end));
+            if (it == byCode.constEnd()) continue;
+            for (int k : it.value()) {
+                if (quantity && !quantities[k]) continue;
+                for (int i = 0; first + 2 * i < int(amounts.values.size()); ++i) {
+                    // Most sums reach an account that holds none yet: a plain
+                    // zero needs no rounding.
+                    double& v = amounts.values[first + 2 * i][k];
+                    v = (v == 0 && !std::signbit(v) ? 0.0 : RoundTo(v, quantity ? 4 : 2)) +
+                        sums.at(i);
                 }
             }
         }
     };
-    addSums(QStringLiteral("MY"), lines, 0);
+
+    fw::BoundSql tree;  // the accounts
+    if (!rootCode.isEmpty()) tree = AccountTree(rootCode);
     // Quantities only where an account takes them: most charts have few.
     const QStringList trees = QuantityTrees(accounts);
-    if (!trees.isEmpty()) {
+    fw::BoundSql quantityTrees = tree;
+    if (trees.size() <= kMostQuantityTrees) {
+        QList<fw::BoundSql> any;
+        for (const QString& code : trees) any << AccountTree(code);
+        quantityTrees.andAlso(fw::inBrackets(fw::joinBound(any, QStringLiteral(" Or "))));
+    }
+    const auto addAll = [&](const CodeSums& sums, int first) {
+        for (const auto& [code, values] : sums) add(code, first, values);
+    };
+
+    // The totals the file keeps answer when no total's dates reach across
+    // the period's bounds; else the lines themselves are summed.
+    CodeSums sums;
+    const bool reviewedOnly = includeFlag == 0;
+    if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && CLineTotals::Present(db) &&
+        ReadBalanceTotals(db, QStringLiteral("MY"), tree, reviewedOnly, true, fromDate, toDate,
+                          sums)) {
+        addAll(sums, 0);
+        if (!trees.isEmpty() && ReadBalanceTotals(db, QStringLiteral("NU"), quantityTrees,
+                                                  reviewedOnly, false, fromDate, toDate, sums))
+            addAll(sums, 1);
+    } else {
+        fw::BoundSql lines{QStringLiteral("T<=?"), {toDate}};
+        lines.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
         fw::BoundSql where = lines;
-        if (trees.size() <= kMostQuantityTrees) {
-            QList<fw::BoundSql> any;
-            for (const QString& code : trees) any << AccountTree(code);
-            where.andAlso(fw::inBrackets(fw::joinBound(any, QStringLiteral(" Or "))));
+        where.andAlso(tree);
+        addAll(ReadLineSums(db, table, QStringLiteral("MY"), where, fromDate), 0);
+        if (!trees.isEmpty()) {
+            where = lines;
+            where.andAlso(quantityTrees);
+            addAll(ReadLineSums(db, table, QStringLiteral("NU"), where, fromDate), 1);
         }
-        addSums(QStringLiteral("NU"), where, 1);
     }
 
     auto drop = [&](auto test) {

@@ -1,140 +1,276 @@
 #include "ledger/linetotals.h"
 
+#include <QMap>
+
 #include "base/dbfunctions.h"
 #include "platform/db/recordset.h"
 
 namespace {
 
-using C = CKqColumnDef;
+// One column of a totals table: a part of its key, the number of lines, or
+// a value each line adds to (Sum) or widens (Min, Max). The expression is
+// the line's own value; "%1" stands for the line (NEW, OLD or P0).
+struct Column {
+    enum Role { Key, Count, Sum, Min, Max };
+    const char* name;
+    const char* type;
+    Role role;
+    const char* expression = "";
+};
 
-const QString kTable = QStringLiteral("P0SUM");
+struct Totals {
+    const char* table;
+    QVector<Column> columns;
+    const char* lineCondition;  // which lines have a total, "%1" the line
+};
+
+// A voucher line, as against an opening row: a voucher number not blank.
+#define KQ_MOVEMENT "trim(%1.CER)<>''"
+// The value v of a line of the direction (F>0 or F<0) with a voucher
+// number, and the value of F*v.
+#define KQ_SIDE(side, v) "iif(%1.F" side " AND " KQ_MOVEMENT ",ifnull(%1." v ",0),0)"
+#define KQ_BALANCE(v) "ifnull(%1.F*%1." v ",0)"
+// The value of a reviewed line, and of one not reviewed.
+#define KQ_REVIEWED(value) "iif(%1.MK='4'," value ",0)"
+#define KQ_UNREVIEWED(value) "iif(%1.MK='4',0," value ")"
+
+const Totals kSums{
+    "P0SUM",
+    {{"KNO", "CHAR(25) COLLATE NOCASE", Column::Key, "%1.KNO"},
+     {"TT", "CHAR(2) COLLATE NOCASE", Column::Key, "%1.TT"},
+     {"K", "INTEGER", Column::Key, "iif(" KQ_MOVEMENT ",1,0)"},
+     {"bz", "CHAR(1) COLLATE NOCASE", Column::Key, "ifnull(%1.bz,'') COLLATE NOCASE"},
+     {"BN", "INTEGER", Column::Key, "%1.bz IS NULL"},
+     {"F", "INTEGER", Column::Key, "ifnull(%1.F,0)"},
+     {"MK", "CHAR(1) COLLATE NOCASE", Column::Key, "ifnull(%1.MK,'') COLLATE NOCASE"},
+     {"N", "INTEGER", Column::Count},
+     {"MY", "DOUBLE", Column::Sum, "ifnull(%1.MY,0)"},
+     {"NU", "DOUBLE", Column::Sum, "ifnull(%1.NU,0)"}},
+    "%1.KNO IS NOT NULL AND %1.TT IS NOT NULL"};
+
+const Totals kBalances{"P0BAL",
+                       // Codes and months are kept as written: a code in other letter case
+                       // has a total of its own, which the balance table adds to the same
+                       // account, and seeking binary keys is cheaper.
+                       {{"KNO", "CHAR(25)", Column::Key, "%1.KNO COLLATE BINARY"},
+                        {"M", "CHAR(6)", Column::Key, "substr(%1.T,1,6)"},
+                        {"N", "INTEGER", Column::Count},
+                        {"T0", "CHAR(8) COLLATE NOCASE", Column::Min, "%1.T"},
+                        {"T1", "CHAR(8) COLLATE NOCASE", Column::Max, "%1.T"},
+                        {"DMY", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_SIDE(">0", "MY"))},
+                        {"CMY", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_SIDE("<0", "MY"))},
+                        {"BMY", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_BALANCE("MY"))},
+                        {"DNU", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_SIDE(">0", "NU"))},
+                        {"CNU", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_SIDE("<0", "NU"))},
+                        {"BNU", "DOUBLE", Column::Sum, KQ_REVIEWED(KQ_BALANCE("NU"))},
+                        {"UDMY", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_SIDE(">0", "MY"))},
+                        {"UCMY", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_SIDE("<0", "MY"))},
+                        {"UBMY", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_BALANCE("MY"))},
+                        {"UDNU", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_SIDE(">0", "NU"))},
+                        {"UCNU", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_SIDE("<0", "NU"))},
+                        {"UBNU", "DOUBLE", Column::Sum, KQ_UNREVIEWED(KQ_BALANCE("NU"))}},
+                       "%1.KNO IS NOT NULL AND %1.T IS NOT NULL"};
+
+const Totals* const kTables[] = {&kSums, &kBalances};
+
 const char* const kTriggers[] = {"P0SUM_INSERT", "P0SUM_DELETE", "P0SUM_UPDATE"};
-const QString kKeyColumns = QStringLiteral("KNO,TT,K,bz,BN,TN,F,MK");
-const QString kColumns = kKeyColumns + QStringLiteral(",N,MY,NU,T0,T1");
 
-// The key of the total of a line r (NEW, OLD or P0), one expression per key
-// column.
-QStringList KeyParts(const QString& r) {
-    return QStringList{QStringLiteral("%1.KNO"),
-                       QStringLiteral("%1.TT"),
-                       QStringLiteral("CASE WHEN trim(ifnull(%1.CER,''))='' THEN 0 ELSE 1 END"),
-                       QStringLiteral("ifnull(%1.bz,'')"),
-                       QStringLiteral("%1.bz IS NULL"),
-                       QStringLiteral("%1.T IS NULL"),
-                       QStringLiteral("ifnull(%1.F,0)"),
-                       QStringLiteral("ifnull(%1.MK,'')")}
-        .replaceInStrings(QStringLiteral("%1"), r);
+QString Of(const char* expression, const QString& line) {
+    return QString::fromLatin1(expression).replace(QStringLiteral("%1"), line);
 }
 
-QString Key(const QString& r) {
-    return KeyParts(r).join(u',');
+// The names of the key columns, or of every column, in the table's order
+// (the key's first).
+QStringList Names(const Totals& t, bool keysOnly) {
+    QStringList names;
+    for (const Column& c : t.columns)
+        if (!keysOnly || c.role == Column::Key) names << QLatin1String(c.name);
+    return names;
 }
 
-// Adds the NEW line to its total.
-QString AddNew() {
-    return QStringLiteral("INSERT INTO P0SUM(") + kColumns + QStringLiteral(") SELECT ") +
-           Key(QStringLiteral("NEW")) +
-           QStringLiteral(
-               ",1,ifnull(NEW.MY,0),ifnull(NEW.NU,0),NEW.T,NEW.T "
-               "WHERE NEW.KNO IS NOT NULL AND NEW.TT IS NOT NULL ON CONFLICT(") +
-           kKeyColumns +
-           QStringLiteral(
-               ") DO UPDATE SET N=N+1,MY=MY+excluded.MY,NU=NU+excluded.NU,"
-               "T0=min(T0,excluded.T0),T1=max(T1,excluded.T1);");
+QString CreateTable(const Totals& t) {
+    QStringList definitions;
+    for (const Column& c : t.columns)
+        definitions << QLatin1String(c.name) + u' ' + QLatin1String(c.type);
+    return QStringLiteral("CREATE TABLE ") + QLatin1String(t.table) + u'(' +
+           definitions.join(u',') + QStringLiteral(",PRIMARY KEY(") + Names(t, true).join(u',') +
+           QStringLiteral(")) WITHOUT ROWID");
 }
 
-// Takes the OLD line from its total, and the total away once it has no line.
-QString TakeOld() {
-    const QString match = QStringLiteral("(") + kKeyColumns + QStringLiteral(")=(") +
-                          Key(QStringLiteral("OLD")) + QLatin1Char(')');
-    return QStringLiteral(
-               "UPDATE P0SUM SET N=N-1,MY=MY-ifnull(OLD.MY,0),NU=NU-ifnull(OLD.NU,0) WHERE ") +
-           match + QStringLiteral("; DELETE FROM P0SUM WHERE N<=0 AND ") + match + QLatin1Char(';');
+// "KNO=NEW.KNO AND TT=NEW.TT ...": the total of the line.
+QString TotalOf(const Totals& t, const QString& line) {
+    QStringList parts;
+    for (const Column& c : t.columns)
+        if (c.role == Column::Key)
+            parts << QLatin1String(c.name) + QStringLiteral("=(") + Of(c.expression, line) + u')';
+    return parts.join(QStringLiteral(" AND "));
 }
 
-QStringList CreateTriggers() {
-    return {
-        QStringLiteral("CREATE TRIGGER P0SUM_INSERT AFTER INSERT ON P0 BEGIN ") + AddNew() +
-            QStringLiteral(" END"),
-        QStringLiteral("CREATE TRIGGER P0SUM_DELETE AFTER DELETE ON P0 BEGIN ") + TakeOld() +
-            QStringLiteral(" END"),
-        QStringLiteral("CREATE TRIGGER P0SUM_UPDATE AFTER UPDATE OF KNO,TT,CER,bz,T,F,MK,MY,NU "
-                       "ON P0 BEGIN ") +
-            TakeOld() + QLatin1Char(' ') + AddNew() + QStringLiteral(" END"),
-    };
+// Adds the NEW line to its total: the total is changed in place, and made
+// when there was none. The insert can meet no existing total, so the
+// statement that fired the trigger cannot turn it into a replace.
+QString AddNew(const Totals& t) {
+    const QString line = QStringLiteral("NEW");
+    QStringList set, columns, values;
+    for (const Column& c : t.columns) {
+        const QString name = QLatin1String(c.name);
+        const QString value = Of(c.expression, line);
+        columns << name;
+        switch (c.role) {
+            case Column::Key:
+                values << value;
+                continue;
+            case Column::Count:
+                set << name + u'=' + name + QStringLiteral("+1");
+                values << QStringLiteral("1");
+                continue;
+            case Column::Sum:
+                set << name + u'=' + name + u'+' + value;
+                break;
+            case Column::Min:
+                set << name + QStringLiteral("=min(") + name + u',' + value + u')';
+                break;
+            case Column::Max:
+                set << name + QStringLiteral("=max(") + name + u',' + value + u')';
+                break;
+        }
+        values << value;
+    }
+    return QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
+           set.join(u',') + QStringLiteral(" WHERE ") + TotalOf(t, line) +
+           QStringLiteral("; INSERT OR IGNORE INTO ") + QLatin1String(t.table) + u'(' +
+           columns.join(u',') + QStringLiteral(") SELECT ") + values.join(u',') +
+           QStringLiteral(" WHERE changes()=0 AND ") + Of(t.lineCondition, line) + u';';
 }
 
-// The totals of the lines as a query: the key, N, MY, NU, T0 and T1.
-QString CountLines() {
-    const QStringList key = KeyParts(QStringLiteral("P0"));
-    const QStringList names = kKeyColumns.split(u',');
-    QStringList named;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        named << key.at(i) + QStringLiteral(" AS ") + names.at(i);
-    return QStringLiteral("SELECT ") + kKeyColumns +
-           QStringLiteral(",count(*),total(MY),total(NU),min(T),max(T) FROM (SELECT ") +
-           named.join(u',') +
-           QStringLiteral(",MY,NU,T FROM P0 WHERE KNO IS NOT NULL AND TT IS NOT NULL) GROUP BY ") +
-           kKeyColumns;
+// Takes the OLD line from its total, and the total away once it has no
+// line. The dates stay.
+QString TakeOld(const Totals& t) {
+    const QString line = QStringLiteral("OLD");
+    QStringList set;
+    for (const Column& c : t.columns) {
+        const QString name = QLatin1String(c.name);
+        if (c.role == Column::Count) set << name + u'=' + name + QStringLiteral("-1");
+        if (c.role == Column::Sum) set << name + u'=' + name + u'-' + Of(c.expression, line);
+    }
+    const QString total = TotalOf(t, line);
+    return QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
+           set.join(u',') + QStringLiteral(" WHERE ") + total + QStringLiteral("; DELETE FROM ") +
+           QLatin1String(t.table) + QStringLiteral(" WHERE N<=0 AND ") + total + u';';
 }
 
-// Rows of a native query, each as its fields' texts joined by "|"; the
-// columns from `amounts` on (MY and NU) are written with four decimals.
-QStringList Rows(fw::Database* db, const QString& sql, int amounts) {
-    QStringList rows;
+QString Trigger(const char* name, const char* event, const QStringList& statements) {
+    return QStringLiteral("CREATE TRIGGER ") + QLatin1String(name) + u' ' + QLatin1String(event) +
+           QStringLiteral(" ON P0 BEGIN ") + statements.join(u' ') + QStringLiteral(" END");
+}
+
+// Every schema object of the totals by name, with the text the file holds
+// for it when this program made it.
+const QMap<QString, QString>& Objects() {
+    static const QMap<QString, QString> objects = [] {
+        QStringList add, take;
+        for (const Totals* t : kTables) {
+            add << AddNew(*t);
+            take << TakeOld(*t);
+        }
+        QMap<QString, QString> o;
+        for (const Totals* t : kTables) o.insert(QLatin1String(t->table), CreateTable(*t));
+        o.insert(QLatin1String(kTriggers[0]), Trigger(kTriggers[0], "AFTER INSERT", add));
+        o.insert(QLatin1String(kTriggers[1]), Trigger(kTriggers[1], "AFTER DELETE", take));
+        o.insert(QLatin1String(kTriggers[2]),
+                 Trigger(kTriggers[2], "AFTER UPDATE OF KNO,TT,CER,bz,T,F,MK,MY,NU", take + add));
+        return o;
+    }();
+    return objects;
+}
+
+// The totals of the lines as a query, in the table's column order.
+QString CountLines(const Totals& t) {
+    QStringList lines, totals;
+    for (const Column& c : t.columns) {
+        const QString name = QLatin1String(c.name);
+        if (c.role != Column::Count)
+            lines << Of(c.expression, QStringLiteral("P0")) + QStringLiteral(" AS ") + name;
+        switch (c.role) {
+            case Column::Key:
+                totals << name;
+                break;
+            case Column::Count:
+                totals << QStringLiteral("count(*)");
+                break;
+            case Column::Sum:
+                totals << QStringLiteral("total(") + name + u')';
+                break;
+            case Column::Min:
+                totals << QStringLiteral("min(") + name + u')';
+                break;
+            case Column::Max:
+                totals << QStringLiteral("max(") + name + u')';
+                break;
+        }
+    }
+    return QStringLiteral("SELECT ") + totals.join(u',') + QStringLiteral(" FROM (SELECT ") +
+           lines.join(u',') + QStringLiteral(" FROM P0 WHERE ") +
+           Of(t.lineCondition, QStringLiteral("P0")) + QStringLiteral(") GROUP BY ") +
+           Names(t, true).join(u',');
+}
+
+// Rows of a native query, each as the table's name and its fields' texts
+// joined by "|"; doubles are written with four decimals.
+void AddRows(fw::Database* db, const Totals& t, const QString& sql, QStringList& rows) {
     fw::Recordset rs(*db);
     for (rs.openNative(sql); !rs.isEOF(); rs.moveNext()) {
-        QStringList fields;
+        QStringList fields{QLatin1String(t.table)};
         for (int i = 0; i < rs.columnCount(); ++i) {
             if (rs.isNull(i))
                 fields << QStringLiteral("NULL");
-            else if (i >= amounts && i < amounts + 2)
+            else if (qstrcmp(t.columns.at(i).type, "DOUBLE") == 0)
                 fields << QString::number(rs.getDouble(i), 'f', 4);
             else
                 fields << rs.getText(i);
         }
         rows << fields.join(u'|');
     }
-    return rows;
 }
 
-bool TriggersPresent(fw::Database* db) {
-    fw::Recordset rs(*db);
-    rs.openNative(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
-                       "name IN (?,?,?)"),
-        {QLatin1String(kTriggers[0]), QLatin1String(kTriggers[1]), QLatin1String(kTriggers[2])});
-    return rs.getLong(0) == qint64(std::size(kTriggers));
+QString OrderByKey(const Totals& t) {
+    return QStringLiteral(" ORDER BY ") + Names(t, true).join(u',');
 }
 
 // Copies and archives of a data file leave the totals out: the copied lines
 // build them again through the triggers of the target.
-const bool kDerived = (AddDerivedTable(kTable), true);
+const bool kDerived = [] {
+    for (const Totals* t : kTables) AddDerivedTable(QLatin1String(t->table));
+    return true;
+}();
 
 }  // namespace
 
-const CKqTableDef& CLineTotals::Table() {
-    static const CKqTableDef table{
-        kTable,
-        {C::Char("KNO", 25), C::Char("TT", 2), C::Long("K"), C::Char("bz", 1), C::Long("BN"),
-         C::Long("TN"), C::Long("F"), C::Char("MK", 1), C::Long("N"), C::Double("MY"),
-         C::Double("NU"), C::Char("T0", 8), C::Char("T1", 8)},
-        {{kTable, kKeyColumns.split(u','), true}}};
-    return table;
-}
-
 bool CLineTotals::Present(fw::Database* db) {
-    return TableExists(db, kTable) && TriggersPresent(db);
+    const QMap<QString, QString>& objects = Objects();
+    fw::SqlParams names;
+    for (const QString& name : objects.keys()) names << name;
+    fw::Recordset rs(*db);
+    rs.openNative(QStringLiteral("SELECT name,sql FROM sqlite_master WHERE name IN (") +
+                      QStringList(names.size(), QStringLiteral("?")).join(u',') + u')',
+                  names);
+    int current = 0;
+    for (; !rs.isEOF(); rs.moveNext())
+        if (objects.value(rs.getText(0)) == rs.getText(1)) ++current;
+    return current == objects.size();
 }
 
 bool CLineTotals::Ensure(fw::Database* db) {
     if (!TableExists(db, QStringLiteral("P0")) || Present(db)) return false;
     fw::Transaction transaction(*db);
     Drop(db);
-    CreateTable(db, Table());
-    db->executeNative(QStringLiteral("INSERT INTO P0SUM(") + kColumns + QStringLiteral(") ") +
-                      CountLines());
-    for (const QString& trigger : CreateTriggers()) db->executeNative(trigger);
+    const QMap<QString, QString>& objects = Objects();
+    for (const Totals* t : kTables) {
+        db->executeNative(objects.value(QLatin1String(t->table)));
+        db->executeNative(QStringLiteral("INSERT INTO ") + QLatin1String(t->table) + u'(' +
+                          Names(*t, false).join(u',') + QStringLiteral(") ") + CountLines(*t));
+    }
+    for (const char* trigger : kTriggers) db->executeNative(objects.value(QLatin1String(trigger)));
     transaction.commit();
     return true;
 }
@@ -143,17 +279,23 @@ void CLineTotals::Drop(fw::Database* db) {
     fw::Transaction transaction(*db);
     for (const char* name : kTriggers)
         db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
-    db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
+    for (const Totals* t : kTables)
+        db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t->table));
     transaction.commit();
 }
 
 QStringList CLineTotals::Stored(fw::Database* db) {
-    return Rows(db,
-                QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM P0SUM ORDER BY ") +
-                    kKeyColumns,
-                9);
+    QStringList rows;
+    for (const Totals* t : kTables)
+        AddRows(db, *t,
+                QStringLiteral("SELECT ") + Names(*t, false).join(u',') + QStringLiteral(" FROM ") +
+                    QLatin1String(t->table) + OrderByKey(*t),
+                rows);
+    return rows;
 }
 
 QStringList CLineTotals::Counted(fw::Database* db) {
-    return Rows(db, CountLines() + QStringLiteral(" ORDER BY ") + kKeyColumns, 9);
+    QStringList rows;
+    for (const Totals* t : kTables) AddRows(db, *t, CountLines(*t) + OrderByKey(*t), rows);
+    return rows;
 }

@@ -2,42 +2,49 @@
 
 #include <QStringList>
 
-#include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
-// The totals of the voucher lines and opening rows (P0) per account, month,
-// kind of line (opening row 0, voucher line 1), category, direction and
-// review state, kept in the year file's table P0SUM by triggers on P0 in
-// plain SQLite, so that every writer keeps them current, the sqlite3 tool
-// included. Balances, the trial balance and the amount functions read these
-// few rows instead of every line.
+// The totals of the voucher lines and opening rows (P0), kept in the year
+// file by triggers on P0 in plain SQLite, so that every writer keeps them
+// current, the sqlite3 tool included. Balances, the trial balance and the
+// amount functions read these few rows instead of every line.
 //
-// A total holds the number of its lines, the sums of MY and NU, and the
-// earliest and latest date T of its lines (T0, T1; lines without a date
-// have totals of their own, TN 1). A deleted line leaves the dates as they
-// were, so they always enclose the lines: a date condition that falls
+// P0SUM holds what the amount functions read: per account, month TT, kind
+// of line K (opening row 0, voucher line 1), category (BN marks a NULL
+// one), direction F and review state MK, the number of lines N and the sums
+// of MY and NU. A NULL category, direction or state counts as "" or 0.
+//
+// P0BAL holds what the balance table reads: per account code as written
+// (letter case apart) and calendar month of the date (M, the first six
+// characters of T), the number of lines N,
+// the earliest and latest date of its lines (T0, T1), and for its reviewed
+// lines (MK "4") and, in the columns that begin with U, for the others: the
+// debits and credits of its voucher lines (DMY, CMY, DNU, CNU: lines of a
+// positive or negative F with a voucher number) and the balance of all of
+// them (BMY, BNU: the sums of F*MY and F*NU). Lines without a date have no
+// balance total, as no date bound selects them. A deleted line leaves the
+// dates as they were, so they always enclose the lines: a bound that falls
 // between a total's dates is seen by the reader, who then asks the lines.
-// Lines without an account or a month have no total (no balance reads them);
-// a NULL category, direction or state counts as "" or 0, BN marking a NULL
-// category. Totals of no lines are deleted.
+//
+// Lines without an account (and, for P0SUM, without a month) have no total;
+// totals of no lines are deleted.
 //
 // Throws fw::DbError.
 class CLineTotals {
 public:
-    static const CKqTableDef& Table();
-
-    // Whether the file keeps the totals (table and triggers).
+    // Whether the file keeps the totals as this program writes them.
     static bool Present(fw::Database* db);
-    // Creates the table and its triggers when one of them is missing and
-    // fills the totals from the lines, in one transaction. True when it
-    // changed the file.
+    // Makes the totals those of this program when they are missing or were
+    // written otherwise (an older file): drops what there is, creates the
+    // tables and their triggers and fills the totals from the lines, in one
+    // transaction. True when it changed the file.
     static bool Ensure(fw::Database* db);
-    // Drops the triggers and the table: a write of many lines at once that
+    // Drops the triggers and the tables: a write of many lines at once that
     // calls Ensure after it.
     static void Drop(fw::Database* db);
 
-    // The stored totals and the totals the lines give now, one text per
-    // total in the same order: what a check compares.
+    // The stored totals of both tables and the totals the lines give now,
+    // one text per total in the same order: what a check compares.
     static QStringList Stored(fw::Database* db);
     static QStringList Counted(fw::Database* db);
 };

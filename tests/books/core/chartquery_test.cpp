@@ -140,8 +140,9 @@ TEST_F(ChartQueryTest, BalancesAgreeWithTheBooks) {
 }
 
 // The balances read from the totals the file keeps equal those summed from
-// the lines, whatever the period: whole months, and bounds inside a month or
-// a line dated outside its month, where the totals give way to the lines.
+// the lines, whatever the period and the lines: whole months, bounds inside a
+// month (where the totals give way to the lines), lines dated outside their
+// month, without a month or a date.
 TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
     const CLedgerRow query("P0");
     auto balances = [&](int include, const char* from, const char* to) {
@@ -162,13 +163,29 @@ TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
         {"20070101", "20071231"}, {"20070301", "20070331"}, {"20070201", "20070430"},
         {"20070310", "20070320"}, {"20070101", "20070115"},
     };
-    for (bool outside : {false, true}) {
-        if (outside)  // a March line dated in April
-            db.execute("UPDATE P0 SET T='20070402' WHERE KNO='1002-02-02'");
+    // The whole year comes from the totals: a total changed by hand shows.
+    const QStringList year = balances(0, "20070101", "20071231");
+    db.executeNative("UPDATE P0BAL SET BMY=BMY+1000 WHERE KNO='1001'");
+    EXPECT_NE(balances(0, "20070101", "20071231"), year);
+    CLineTotals::Drop(&db);
+    CLineTotals::Ensure(&db);
+    EXPECT_EQ(balances(0, "20070101", "20071231"), year);
+
+    // Each step changes the lines further, as another program may have.
+    const char* steps[][2] = {
+        {"as saved", nullptr},
+        {"a March line dated in April", "UPDATE P0 SET T='20070402' WHERE KNO='1002-02-02'"},
+        {"lines without a month or a date, a direction of 2",
+         "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) VALUES"
+         "('20070305','0099',1,'外来','1001',2,10,1,'4',NULL,'0'),"
+         "(NULL,'0099',2,'外来','1001',-1,5,0,'4','03','0')"},
+    };
+    for (const auto& [step, sql] : steps) {
+        if (sql) db.executeNative(sql);
         for (int include : {0, 1})
             for (const auto& period : periods) {
                 SCOPED_TRACE(std::string(period[0]) + "-" + period[1] + " include " +
-                             std::to_string(include) + (outside ? " outside" : ""));
+                             std::to_string(include) + ", " + step);
                 const QStringList fromTotals = balances(include, period[0], period[1]);
                 CLineTotals::Drop(&db);
                 EXPECT_EQ(balances(include, period[0], period[1]), fromTotals);

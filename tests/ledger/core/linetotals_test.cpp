@@ -72,6 +72,17 @@ TEST(LineTotals, EveryWriteOfTheLinesKeepsThemEqualToTheLines) {
            "('20260510','    ',0,'年初','1001',1,300,0,'4','01'),"
            "('20260511','记07',2,'无科目',NULL,-1,12.5,0,'0','05')");
     same("inserted by another program");
+    // A conflict clause of the statement that writes the lines passes to
+    // the triggers' own statements: a replace must not lose a total.
+    Native(book,
+           "INSERT OR REPLACE INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES"
+           "('20260510','记08',1,'外来','5101',1,3,0,'4','05'),"
+           "('20260512','记08',2,'外来','5101',1,4,0,'4','05')");
+    Native(book, "UPDATE OR REPLACE P0 SET MY=MY+1 WHERE CER='记08'");
+    Native(book,
+           "INSERT OR ROLLBACK INTO P0(T,CER,RN,KNO,F,MY,MK,TT) "
+           "VALUES('20260513','记08',3,'5101',-1,9,'4','05')");
+    same("written with a conflict clause");
     Native(book, "UPDATE P0 SET KNO='5101',bz=NULL WHERE KNO='1001'");
     same("updated by another program");
     Native(book, "DELETE FROM P0 WHERE TT='03'");
@@ -91,12 +102,36 @@ TEST(LineTotals, AFileWithoutThemGetsThemFromItsLines) {
            "VALUES('20260301','',0,'年初余额','1002-01',-1,500,0,'4','01',NULL)");
     EXPECT_TRUE(CLineTotals::Ensure(&book.db));
     EXPECT_TRUE(CLineTotals::Present(&book.db));
-    EXPECT_EQ(CLineTotals::Stored(&book.db).size(), 3);
+    // P0SUM: 1001 and 1002-01 of the vouchers, the opening row; P0BAL: the
+    // two accounts in March.
+    EXPECT_EQ(CLineTotals::Stored(&book.db).size(), 5);
     EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
     EXPECT_FALSE(CLineTotals::Ensure(&book.db));
     // Opening the file again (the ledger's upgrade) leaves them as they are.
     CreateLedgerTables(&book.db);
     EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
+}
+
+// Totals of an older form, or incomplete ones, are made again when the file
+// opens.
+TEST(LineTotals, TotalsOfAnotherFormAreMadeAgain) {
+    const char* forms[][2] = {
+        {"an older table", "DROP TABLE P0SUM; CREATE TABLE P0SUM(KNO,TT,N,MY,NU)"},
+        {"a trigger missing", "DROP TRIGGER P0SUM_UPDATE"},
+        {"a table missing", "DROP TABLE P0BAL"},
+    };
+    for (const auto& [form, sql] : forms) {
+        VoucherBook book;
+        ASSERT_TRUE(book.Make("03", "0001"));
+        Native(book, sql);
+        EXPECT_FALSE(CLineTotals::Present(&book.db)) << form;
+        CreateLedgerTables(&book.db);
+        EXPECT_TRUE(CLineTotals::Present(&book.db)) << form;
+        EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << form;
+        EXPECT_EQ(CLineTotals::Stored(&book.db).size(), 4) << form;
+        ASSERT_TRUE(book.Make("03", "0002")) << form;
+        EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << form;
+    }
 }
 
 // The amount functions' groups, read from the totals and from the lines.
