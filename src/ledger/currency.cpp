@@ -236,23 +236,25 @@ QString ImportCurrencyText(const QString& descriptor, fw::Database* db, const QS
     CCodeNameExtraArray currencies;
     QString refusal;
     file.ForEachRow(
-        [&](int line, const QStringList& values) {
+        [&](int line, CInterfaceFields values) {
             const QString where = file.Where(line);
-            if (values.size() != file.FieldCount()) {
+            if (values.size() != size_t(file.FieldCount())) {
                 refusal =
                     where + QStringLiteral("应有%1个字段，未引入任何货币！").arg(file.FieldCount());
                 return false;
             }
-            if (homeColumn >= 0 && fw::leadingNumber(values.at(homeColumn).trimmed()) != 0)
+            if (homeColumn >= 0 && fw::leadingNumber(values[homeColumn].trimmed().toString()) != 0)
                 return true;
-            const QString code = CurrencyCodeText(values.at(codeColumn).trimmed().left(4));
+            const QString code = CurrencyCodeText(values[codeColumn].trimmed().left(4).toString());
             if (code.isEmpty()) {
                 refusal = where + QStringLiteral("的货币代码不是1到9999的数，未引入任何货币！");
                 return false;
             }
-            currencies.append(
-                {code, nameColumn >= 0 ? fw::gbk::leftBytes(values.at(nameColumn), 10) : QString(),
-                 QString()});
+            currencies.append({code,
+                               nameColumn >= 0
+                                   ? fw::gbk::leftBytes(values[nameColumn].toString(), 10)
+                                   : QString(),
+                               QString()});
             return true;
         },
         true);

@@ -3,23 +3,171 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "base/iniread.h"
 #include "platform/sys/gbk.h"
 
 namespace {
 
-const QString kTrimmed = QStringLiteral(" \t\r\n");
 constexpr qsizetype kWriteChunk = 1 << 16;
+
+bool IsTrimmed(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 QStringView Trimmed(QStringView text) {
     qsizetype from = 0, to = text.size();
-    while (from < to && kTrimmed.contains(text.at(from))) ++from;
-    while (to > from && kTrimmed.contains(text.at(to - 1))) --to;
+    while (from < to && IsTrimmed(text.at(from))) ++from;
+    while (to > from && IsTrimmed(text.at(to - 1))) --to;
     return text.mid(from, to - from);
 }
+
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation
+// byte, no overlong form, no surrogate, nothing above U+10FFFF. Stops at the
+// first fault, which a GBK text with a Chinese character meets at once.
+bool IsUtf8(QByteArrayView bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + more >= n) return false;
+        if (b[i + 1] < low || b[i + 1] > high) return false;
+        for (int k = 2; k <= more; ++k)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// The characters of the double-byte GBK codes, lead byte 0x81-0xFE and trail
+// byte 0x40-0xFE: each code decoded once, as the shared decoding reads it; 0
+// for a code that does not decode to one character.
+const std::vector<char16_t>& GbkTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(126 * 191, 0);
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                const char pair[2] = {char(lead), char(trail)};
+                const QString c = fw::gbk::decode(QByteArray(pair, 2));
+                if (c.size() == 1 && c.at(0) != u'?')
+                    t[(lead - 0x81) * 191 + trail - 0x40] = c.at(0).unicode();
+            }
+        return t;
+    }();
+    return table;
+}
+
+// Whether the bytes are GBK text that the table reads as the shared
+// decoding does. bad receives the offset of the first byte that belongs to
+// no GBK character (else -1); rare is set when a byte or code is one the
+// table does not hold (a lone 0x80, a code without a character of its own).
+bool ScanGbk(const unsigned char* b, qsizetype n, qsizetype& bad, bool& rare) {
+    const std::vector<char16_t>& table = GbkTable();
+    bad = -1;
+    rare = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char lead = b[i];
+        if (lead < 0x80) continue;
+        if (lead == 0x80) {
+            rare = true;
+            continue;
+        }
+        if (lead == 0xFF || i + 1 >= n) {
+            bad = i;
+            return false;
+        }
+        const unsigned char trail = b[i + 1];
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) {
+            bad = i;
+            return false;
+        }
+        if (table[(lead - 0x81) * 191 + trail - 0x40] == 0) rare = true;
+        ++i;
+    }
+    return true;
+}
+
+// The characters of GBK bytes that ScanGbk found plain; out has room for n.
+qsizetype DecodeGbk(const unsigned char* b, qsizetype n, char16_t* out) {
+    const std::vector<char16_t>& table = GbkTable();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char lead = b[i];
+        if (lead < 0x80) {
+            out[length++] = lead;
+        } else {
+            out[length++] = table[(lead - 0x81) * 191 + b[i + 1] - 0x40];
+            ++i;
+        }
+    }
+    return length;
+}
+
+// Calls row with the line number and the fields of every line of text
+// (from the line number after first) that is not blank and has count fields
+// (any count when count is 0); false as soon as row answers false.
+bool Rows(const char16_t* text, qsizetype size, int& number, int count,
+          const std::function<bool(int line, CInterfaceFields fields)>& row,
+          QVarLengthArray<QStringView, 32>& fields) {
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != u'\n' && text[end] != u'\r') ++end;
+        ++number;
+        const qsizetype next =
+            end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        fields.clear();
+        bool blank = true;
+        qsizetype from = start;
+        for (qsizetype i = start; i < end; ++i) {
+            const char16_t c = text[i];
+            if (c == u'\t') {
+                fields.append(QStringView(text + from, i - from));
+                from = i + 1;
+            } else if (c != u' ') {
+                blank = false;
+            }
+        }
+        fields.append(QStringView(text + from, end - from));
+        start = next;
+        if (blank || (count > 0 && fields.size() != count)) continue;
+        if (!row(number, CInterfaceFields(fields.constData(), size_t(fields.size())))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CInterfaceFile::CInterfaceFile() = default;
+CInterfaceFile::~CInterfaceFile() = default;
+
+namespace {
 
 // A number as the first characters of a descriptor value ("3", "18").
 int LeadingCount(const QString& text, int characters) {
@@ -60,41 +208,76 @@ CInterfaceFile::Status CInterfaceFile::Open(const QString& descriptor, const QSt
 }
 
 CInterfaceFile::Status CInterfaceFile::Read() {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_refusal = QStringLiteral("不能读文件%1：%2").arg(m_path, file.errorString());
+    m_text.clear();
+    m_data.clear();
+    m_file = std::make_unique<QFile>(m_path);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        m_refusal = QStringLiteral("不能读文件%1：%2").arg(m_path, m_file->errorString());
         return Refused;
     }
-    QByteArray bytes = file.readAll();
-    const qsizetype bad = fw::gbk::firstUnreadableByte(bytes);
-    if (bad >= 0) {
-        QByteArray head = bytes.left(bad);
+    // The file is read where it lies, line by line, rather than copied and
+    // decoded whole: a year's vouchers are a hundred megabytes.
+    m_size = m_file->size();
+    m_bytes = m_size > 0 ? m_file->map(0, m_size) : nullptr;
+    if (!m_bytes) {
+        m_data = m_file->readAll();
+        m_bytes = reinterpret_cast<const uchar*>(m_data.constData());
+        m_size = m_data.size();
+    }
+    const QByteArrayView bytes(m_bytes, m_size);
+    m_start = 0;
+    m_encoding = Encoding::Utf8;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_start = 3;
+        return Ready;
+    }
+    if (IsUtf8(bytes)) return Ready;
+    m_encoding = Encoding::Gbk;
+    qsizetype bad = -1;
+    bool rare = false;
+    if (!ScanGbk(m_bytes, m_size, bad, rare)) {
+        QByteArray head = bytes.first(bad).toByteArray();
         head.replace("\r\n", "\n").replace('\r', '\n');
         return Refuse(int(head.count('\n')) + 1, QStringLiteral("含有无法识别的字符"));
     }
-    m_text = fw::gbk::decodeFileText(bytes);
+    if (rare) {
+        // Bytes the table does not hold: the shared decoding reads the whole text.
+        m_encoding = Encoding::Text;
+        m_text = fw::gbk::decode(bytes.toByteArray());
+    }
     return Ready;
 }
 
-bool CInterfaceFile::ForEachRow(const std::function<bool(int line, const QStringList& fields)>& row,
+bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFields fields)>& row,
                                 bool everyCount) const {
-    const QStringView text(m_text);
+    const int count = everyCount ? 0 : m_fieldCount;
+    QVarLengthArray<QStringView, 32> fields;
     int number = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
+    if (m_encoding == Encoding::Text)
+        return Rows(reinterpret_cast<const char16_t*>(m_text.constData()), m_text.size(), number,
+                    count, row, fields);
+    // Line by line: a line ends at LF, CR or CR LF, bytes that are never part
+    // of a character in either encoding.
+    std::vector<char16_t> line;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    qsizetype start = m_start;
+    while (start < m_size) {
         qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r') ++end;
-        ++number;
-        const QStringView line = text.mid(start, end - start);
-        start =
-            end +
-            (end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n' ? 2 : 1);
-        if (Trimmed(line).isEmpty()) continue;
-        QStringList fields;
-        fields.reserve(m_fieldCount);
-        for (QStringView field : line.split(u'\t')) fields << field.toString();
-        if (fields.size() != m_fieldCount && !everyCount) continue;
-        if (!row(number, fields)) return false;
+        while (end < m_size && m_bytes[end] != '\n' && m_bytes[end] != '\r') ++end;
+        const qsizetype next =
+            end + (end + 1 < m_size && m_bytes[end] == '\r' && m_bytes[end + 1] == '\n' ? 2 : 1);
+        const qsizetype n = end - start;
+        if (qsizetype(line.size()) < n + 1) line.resize(n + 1);
+        const qsizetype length =
+            m_encoding == Encoding::Gbk
+                ? DecodeGbk(m_bytes + start, n, line.data())
+                : reinterpret_cast<char16_t*>(utf8.appendToBuffer(
+                      reinterpret_cast<QChar*>(line.data()), QByteArrayView(m_bytes + start, n))) -
+                      line.data();
+        // The line with its end, so that it counts as one.
+        line[length] = u'\n';
+        if (!Rows(line.data(), length + 1, number, count, row, fields)) return false;
+        start = next;
     }
     return true;
 }
@@ -108,15 +291,15 @@ CInterfaceFile::Status CInterfaceFile::Refuse(int line, const QString& why) {
     return Refused;
 }
 
-QString InterfaceField(const QStringList& fields, int column) {
-    if (column < 0 || column >= fields.size()) return QString();
-    return Trimmed(fields.at(column)).toString();
+QStringView InterfaceField(CInterfaceFields fields, int column) {
+    if (column < 0 || size_t(column) >= fields.size()) return QStringView();
+    return Trimmed(fields[column]);
 }
 
-bool InterfaceNumber(const QStringList& fields, int column, double& value) {
+bool InterfaceNumber(CInterfaceFields fields, int column, double& value) {
     value = 0;
-    if (column < 0 || column >= fields.size()) return true;
-    const QStringView text = Trimmed(fields.at(column));
+    if (column < 0 || size_t(column) >= fields.size()) return true;
+    const QStringView text = Trimmed(fields[column]);
     if (text.isEmpty()) return true;
     // A plain decimal ("-1200.50"), nearly every field of a file, is read
     // without the general parser; both round to the same nearest double.
@@ -135,7 +318,7 @@ bool InterfaceNumber(const QStringList& fields, int column, double& value) {
         }
     }
     bool ok = false;
-    value = text.toString().toDouble(&ok);
+    value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         value = 0;
         return false;

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <span>
+
+// The tab-separated fields of one data line: views into the text of the
+// file, valid while the file is.
+using CInterfaceFields = std::span<const QStringView>;
 
 // One data file of the standard interface text as a section of the
 // descriptor describes it: "文件名=" (a bare name inside the chosen folder),
@@ -17,6 +24,11 @@
 // for a fault in the data, the line.
 class CInterfaceFile {
 public:
+    CInterfaceFile();
+    ~CInterfaceFile();
+    CInterfaceFile(const CInterfaceFile&) = delete;
+    CInterfaceFile& operator=(const CInterfaceFile&) = delete;
+
     enum Status {
         Absent,   // the section, its file name, field count or file is missing: nothing to read
         Refused,  // a fault that refuses the whole file (Refusal() says which)
@@ -28,7 +40,8 @@ public:
     // refused; a field count that is no number above 0 counts as missing.
     Status Open(const QString& descriptor, const QString& section, const QString& folder);
     // Reads the whole file (UTF-8 when it is valid UTF-8, else GBK); a byte
-    // that is no GBK character refuses it, naming its line.
+    // that is no GBK character refuses it, naming its line. The text is
+    // decoded once, in one pass over the bytes.
     Status Read();
 
     // The column of a named field; -1 when the descriptor does not give one.
@@ -40,7 +53,7 @@ public:
     // LF) and the tab-separated fields of every line that is not blank and
     // has 字段数 fields (with everyCount, of any number of fields); the
     // others are skipped. Stops and answers false as soon as row does.
-    bool ForEachRow(const std::function<bool(int line, const QStringList& fields)>& row,
+    bool ForEachRow(const std::function<bool(int line, CInterfaceFields fields)>& row,
                     bool everyCount = false) const;
 
     // "凭证.txt第12行" for a line number from 1.
@@ -59,16 +72,26 @@ private:
     QString m_path;
     int m_fieldCount = 0;
     QHash<QString, int> m_columns;
-    QString m_text;
     QString m_refusal;
+    // The bytes of the file that Read found: mapped where they lie, else
+    // read into m_data; from m_start on (after a byte-order mark) in their
+    // encoding, or decoded whole into m_text.
+    enum class Encoding { Utf8, Gbk, Text };
+    std::unique_ptr<QFile> m_file;
+    const uchar* m_bytes = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_start = 0;
+    QByteArray m_data;
+    Encoding m_encoding = Encoding::Utf8;
+    QString m_text;
 };
 
 // A field of a data line: the text of the column trimmed of blanks, tabs
 // and line ends; empty for a missing column.
-QString InterfaceField(const QStringList& fields, int column);
+QStringView InterfaceField(CInterfaceFields fields, int column);
 // A number field: empty (or a missing column) reads as 0; false for a
 // text that is no finite number.
-bool InterfaceNumber(const QStringList& fields, int column, double& value);
+bool InterfaceNumber(CInterfaceFields fields, int column, double& value);
 
 // A data file of the standard interface text written into a folder in GBK,
 // piece by piece. Nothing of it exists under its name until Commit

@@ -8,6 +8,7 @@
 #include "ledger/ledgertables.h"
 #include "ledger/ledgertext.h"
 #include "ledger/yearcarry.h"
+#include "ledger/zwsubt.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqprintformat.h"
@@ -210,9 +211,16 @@ QString LedgerModuleAnswers::WriteExportDescriptor() {
 }
 
 void LedgerModuleAnswers::ExportText() {
-    // The export command names every file that was not written.
+    // The export command names every file that was not written; a chart the
+    // text cannot carry is said here, as nothing of the ledger is written.
     fw::Database* db = GetCurDatabase();
-    if (db && db->isOpen()) CLedgerText::ExportText(db, QDir::currentPath());
+    if (!db || !db->isOpen()) return;
+    const QString clash = ExportCodeClash(db);
+    if (!clash.isEmpty()) {
+        fw::messageBox(clash, QString(), fw::MsgIcon::Error);
+        return;
+    }
+    CLedgerText::ExportText(db, QDir::currentPath());
 }
 
 void LedgerModuleAnswers::ImportText(const QString& descriptor) {

@@ -48,6 +48,8 @@ QString CLedgerText::WriteExportDescriptor(fw::Database* db) {
 }
 
 QString CLedgerText::ExportText(fw::Database* db, const QString& folder) {
+    const QString clash = ExportCodeClash(db);
+    if (!clash.isEmpty()) return clash;
     QStringList failures;
     for (const QString& failure : {CZwSubt::ExportText(db, folder), ExportCurrencyText(db, folder),
                                    CVoucherText::ExportVouchersText(db, folder),

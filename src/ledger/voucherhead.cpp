@@ -16,6 +16,7 @@
 #include "ledger/linetotals.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
+#include "ledger/voucherrows.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/bulkload.h"
 #include "platform/db/sqltext.h"
@@ -291,15 +292,7 @@ void CVoucherHead::InsertVoucherLines(const CVoucherHead& head, const CVoucherLi
 
 void CVoucherHead::WriteVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                                      fw::Database* db) {
-    const QString sql = LedgerTable(QStringLiteral("P0")).InsertSql();
-    int rn = 0;
-    for (const CVoucherLine& line : lines) {
-        if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
-        db->execute(sql, {head.m_strDate, head.m_strNumber, ++rn, line.m_strSummary,
-                          line.m_strAccount, line.m_nDirection, RoundTo(line.m_dAmount, 2),
-                          RoundTo(line.m_dQuantity, 4), head.m_strState, head.m_strMonth,
-                          head.m_strMaker, head.m_strSource, head.m_strFetchMark});
-    }
+    CVoucherRows(*db).WriteLines(head, lines);
 }
 
 QString MakeNextVoucherNumber(const QString& classCode, const QString& month, fw::Database* db) {
@@ -401,7 +394,6 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
                                                fw::Database* db, qsizetype* refused) {
     if (refused) *refused = -1;
     const QStringList classCodes = ClassCodes(db);
-    const QString insert = LedgerTable(QStringLiteral("CERDIR")).InsertSql();
     QSet<QString> taken;  // month and number key of every voucher stored or saved
     const auto key = [](const QString& month, const QString& number) {
         return month + u'\t' + VoucherNumberKey(number);
@@ -434,16 +426,18 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
     if (keepsMarks) CAccountMarks::Drop(db);
     std::optional<fw::BulkLoad> load;
     if (bulk) load.emplace(*db);
-    for (const CNewVoucher& voucher : vouchers) {
-        const CVoucherHead& head = voucher.head;
-        db->execute(insert, {head.m_strDate, head.m_strNumber, head.m_strMaker, head.m_strReviewer,
-                             head.m_nAttachments, head.m_strSource, head.m_strState,
-                             head.m_strMonth, head.m_strFetchMark});
-        WriteVoucherLines(head, voucher.lines, db);
+    {
+        CVoucherRows rows(*db);
+        for (const CNewVoucher& voucher : vouchers) {
+            rows.WriteHead(voucher.head);
+            rows.WriteLines(voucher.head, voucher.lines);
+        }
     }
-    if (load) load->finish();
+    // The totals and marks are counted while the load keeps its large cache,
+    // which holds their sorts in memory.
     if (keepsTotals) CLineTotals::Ensure(db);
     if (keepsMarks) CAccountMarks::Ensure(db);
+    if (load) load->finish();
     transaction.commit();
     return Saved;
 }

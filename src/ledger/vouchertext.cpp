@@ -62,15 +62,15 @@ QHash<QString, Auxiliary> ReadAuxiliaries(fw::Database* db) {
 }
 
 // The code of a line as the data files carry it, cut into levels.
-bool ReadCode(CInterfaceFile& file, int line, const QStringList& fields, int column,
+bool ReadCode(CInterfaceFile& file, int line, CInterfaceFields fields, int column,
               const QVector<int>& structure, QString& code) {
-    code = FormatAccountCodeByStructure(InterfaceField(fields, column), structure);
+    code = FormatAccountCodeByStructure(InterfaceField(fields, column).toString(), structure);
     if (fw::gbk::byteLength(code) <= kCodeBytes) return true;
     file.Refuse(line, QStringLiteral("的科目代码%1太长").arg(code));
     return false;
 }
 
-bool ReadNumbers(CInterfaceFile& file, int line, const QStringList& fields,
+bool ReadNumbers(CInterfaceFile& file, int line, CInterfaceFields fields,
                  std::initializer_list<std::pair<int, double*>> columns) {
     for (const auto& [column, value] : columns)
         if (!InterfaceNumber(fields, column, *value)) {
@@ -83,7 +83,7 @@ bool ReadNumbers(CInterfaceFile& file, int line, const QStringList& fields,
 }
 
 // Whether the text is a date of the form YYYYMMDD.
-bool IsDateText(const QString& text) {
+bool IsDateText(QStringView text) {
     if (text.size() != 8) return false;
     for (const QChar c : text)
         if (c < u'0' || c > u'9') return false;
@@ -293,7 +293,7 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
     // The last line of an account holds.
     QHash<QString, COpeningLine> lines;
     QStringList order;
-    const bool read = file.ForEachRow([&](int line, const QStringList& fields) {
+    const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
         if (yearColumn >= 0 && InterfaceField(fields, yearColumn) != year) return true;
         if (InterfaceField(fields, monthColumn) != QLatin1String("1")) return true;
         QString code;
@@ -374,23 +374,37 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
 
     QVector<FileVoucher> vouchers;
     QHash<QString, qsizetype> index;  // month, word and number of each voucher
-    const bool read = file.ForEachRow([&](int line, const QStringList& fields) {
-        const QString monthText = InterfaceField(fields, monthColumn);
+    // The code of each code text of the file, cut into levels once.
+    QHash<QString, QString> codes;
+    qsizetype current = -1;  // the voucher of the line before
+    QString validDate;       // the last date found to be one
+    const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
+        const QStringView monthText = InterfaceField(fields, monthColumn);
         bool ok = false;
         const int month = monthText.toInt(&ok);
         if (!ok || month < 1 || month > 12)
             return file.Reject(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
-        const QString date = InterfaceField(fields, dateColumn);
-        if (!date.isEmpty() && !IsDateText(date))
-            return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
-        const QString word = InterfaceField(fields, wordColumn);
-        const QString number = InterfaceField(fields, numberColumn);
+        const QStringView date = InterfaceField(fields, dateColumn);
+        if (!date.isEmpty() && date != validDate) {
+            if (!IsDateText(date))
+                return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
+            validDate = date.toString();
+        }
+        const QStringView word = InterfaceField(fields, wordColumn);
+        const QStringView number = InterfaceField(fields, numberColumn);
         if (word.size() > kNumberCharacters || number.size() > kNumberCharacters)
             return file.Reject(
                 line, QStringLiteral("的凭证字或凭证号超过%1个字符").arg(kNumberCharacters));
-        QString code;
-        if (!ReadCode(file, line, fields, codeColumn, structure, code)) return false;
-        if (code.isEmpty()) return true;
+        const QStringView codeText = InterfaceField(fields, codeColumn);
+        // Looked up without a copy of the text.
+        auto code = codes.constFind(QString::fromRawData(
+            reinterpret_cast<const QChar*>(codeText.utf16()), codeText.size()));
+        if (code == codes.constEnd()) {
+            QString cut;
+            if (!ReadCode(file, line, fields, codeColumn, structure, cut)) return false;
+            code = codes.insert(codeText.toString(), cut);
+        }
+        if (code->isEmpty()) return true;
         double foreign = 0, debit = 0, credit = 0, quantity = 0, attachments = 0, posted = 0;
         if (!ReadNumbers(file, line, fields,
                          {{foreignColumn, &foreign},
@@ -401,10 +415,7 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
                           {postedColumn, &posted}}))
             return false;
         CVoucherLine voucherLine;
-        voucherLine.m_strSummary =
-            summaryColumn < 0 ? QString()
-                              : fw::gbk::leftBytes(fields.at(summaryColumn), kSummaryBytes);
-        voucherLine.m_strAccount = code;
+        voucherLine.m_strAccount = *code;
         const bool isCredit = std::fabs(credit) > kAmountZero;
         voucherLine.m_nDirection = isCredit ? -1 : 1;
         voucherLine.m_dAmount = isCredit ? credit : debit;
@@ -415,21 +426,30 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         if (std::fabs(voucherLine.m_dAmount) < kAmountZero &&
             std::fabs(voucherLine.m_dQuantity) < kQuantityZero)
             return true;
-        const QString key = QString::number(month) + u'\t' + word + u'\t' + number;
-        auto at = index.constFind(key);
-        if (at == index.constEnd()) {
-            FileVoucher voucher;
-            voucher.month = month;
-            voucher.word = word;
-            voucher.number = number;
-            voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : date;
-            voucher.attachments = int(attachments);
-            // Reviewed only when the file says so.
-            voucher.posted = postedColumn >= 0 && posted != 0;
-            at = index.insert(key, vouchers.size());
-            vouchers.append(voucher);
+        if (summaryColumn >= 0)
+            voucherLine.m_strSummary =
+                fw::gbk::leftBytes(fields[summaryColumn].toString(), kSummaryBytes);
+        // The lines of a voucher mostly follow one another.
+        if (current < 0 || vouchers.at(current).month != month ||
+            vouchers.at(current).word != word || vouchers.at(current).number != number) {
+            const QString key =
+                QString::number(month) + u'\t' + word.toString() + u'\t' + number.toString();
+            auto at = index.constFind(key);
+            if (at == index.constEnd()) {
+                FileVoucher voucher;
+                voucher.month = month;
+                voucher.word = word.toString();
+                voucher.number = number.toString();
+                voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : date.toString();
+                voucher.attachments = int(attachments);
+                // Reviewed only when the file says so.
+                voucher.posted = postedColumn >= 0 && posted != 0;
+                at = index.insert(key, vouchers.size());
+                vouchers.append(voucher);
+            }
+            current = *at;
         }
-        vouchers[*at].lines.Add(voucherLine);
+        vouchers[current].lines.Add(voucherLine);
         return true;
     });
     if (!read) return file.Refusal();

@@ -99,6 +99,11 @@ QString FormatAccountCodeByStructure(const QString& code, const QVector<int>& di
 // as a number and written with leading zeros to its level's width, the
 // levels joined without separators.
 QString ExportAccountCode(const QString& code, const QVector<int>& widths);
+// Why the chart cannot go into the standard interface text: two accounts
+// whose codes are one code there (1002-01 and 1002-1 both become 100201),
+// so that a reader would take them, their balances and lines for one
+// account. Empty when every account keeps a code of its own.
+QString ExportCodeClash(fw::Database* db);
 // The kind (资产, 负债, 共同, 权益, 成本 or 损益) that the first digit of a
 // code gives in the chart's layout: a chart with top-level accounts of 6
 // keeps 共同 in 3 and 损益 in 6, an older chart 权益 in 3 and 损益 in 5.

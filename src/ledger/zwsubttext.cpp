@@ -39,6 +39,25 @@ QString ExportAccountCode(const QString& code, const QVector<int>& widths) {
     return text;
 }
 
+QString ExportCodeClash(fw::Database* db) {
+    QVector<int> widths;
+    LoadAccountCodes(widths, db);
+    QHash<QString, QString> accounts;  // the account of each code in the text
+    KQ_Dbset set(0, 0, 1, db);
+    set.m_strTextNames = QStringList{QStringLiteral("KNO")};
+    for (set.Open(QStringLiteral("Select KNO From Subt Order By KNO")); !set.IsEOF();
+         set.MoveNext()) {
+        const QString code = set.m_strValues.at(0).trimmed();
+        const QString text = ExportAccountCode(code, widths);
+        const auto other = accounts.constFind(text);
+        if (other != accounts.constEnd())
+            return QStringLiteral("科目代码%1与%2在引出文件中同为%3，请先修改其中一个科目代码！")
+                .arg(*other, code, text);
+        accounts.insert(text, code);
+    }
+    return QString();
+}
+
 QString AccountKind(const QString& code, bool sixClassChart) {
     static const char* const older[] = {"资产", "负债", "权益", "成本", "损益"};
     static const char* const six[] = {"资产", "负债", "共同", "权益", "成本", "损益"};
@@ -115,26 +134,27 @@ QString CZwSubt::ImportText(const QString& descriptor, fw::Database* db, const Q
             codes.insert(set.m_strValues.at(0).trimmed());
     }
     fw::Transaction transaction(*db);
-    const bool read = file.ForEachRow([&](int line, const QStringList& fields) {
+    const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
         const QString code =
-            FormatAccountCodeByStructure(InterfaceField(fields, codeColumn), structure);
+            FormatAccountCodeByStructure(InterfaceField(fields, codeColumn).toString(), structure);
         if (code.isEmpty()) return true;
         if (fw::gbk::byteLength(code) > kCodeBytes)
             return file.Reject(line, QStringLiteral("的科目代码%1太长").arg(code));
         if (codes.contains(code))
             return file.Reject(line, QStringLiteral("的科目代码%1已存在").arg(code));
-        const QString unit = InterfaceField(fields, unitColumn);
+        const QString unit = InterfaceField(fields, unitColumn).toString();
         if (fw::gbk::byteLength(unit) > kUnitBytes)
             return file.Reject(line, QStringLiteral("的科目单位“%1”太长").arg(unit));
         QString currency;
         if (unit.isEmpty() && currencyColumn >= 0)
-            currency =
-                CurrencyCodeText(fw::gbk::leftBytes(InterfaceField(fields, currencyColumn), 4));
+            currency = CurrencyCodeText(
+                fw::gbk::leftBytes(InterfaceField(fields, currencyColumn).toString(), 4));
         CZwSubt account(1);
         account.m_lValues[CLAS] = CodeLevel(code);
         account.m_strValues[KNO] = code;
         account.m_strValues[NA] =
-            nameColumn < 0 ? QString() : fw::gbk::leftBytes(fields.at(nameColumn), kNameBytes);
+            nameColumn < 0 ? QString()
+                           : fw::gbk::leftBytes(fields[nameColumn].toString(), kNameBytes);
         account.m_strValues[OP] = QStringLiteral("0");
         account.m_strValues[FZ] = !unit.isEmpty()       ? QStringLiteral("1")
                                   : !currency.isEmpty() ? QStringLiteral("2")

@@ -6,9 +6,9 @@ namespace fw {
 
 namespace {
 
-// Pages the connection keeps while loading: 64 MB, in SQLite's negative
+// Pages the connection keeps while loading: 256 MB, in SQLite's negative
 // form that counts kilobytes.
-constexpr int kLoadCacheKilobytes = -65536;
+constexpr int kLoadCacheKilobytes = -262144;
 
 }  // namespace
 

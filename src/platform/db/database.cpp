@@ -557,8 +557,11 @@ void Database::beginTrans() {
 void Database::commitTrans() {
     requireOpen();
     if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
-    if (m_depth == 1 && !m_wrote) {
+    if (m_depth == 1 && !m_wrote &&
+        (m_levelStarts.isEmpty() || m_levelStarts.last() == ownChanges())) {
         // Nothing to write: no commit, and a rollback that undoes nothing.
+        // (Rows that compiled statements of the engine's own dialect changed
+        // count as written.)
         Trusted uncounted(m_rollingBack);
         exec("ROLLBACK");
     } else if (m_depth == 1) {

@@ -121,6 +121,23 @@ TEST_F(InterfaceTextTest, ExportSaysWhichFilesCouldNotBeWritten) {
               "无法写入格式文件：\n" + QDir::toNativeSeparators(none + "/Format.int"));
 }
 
+// Two accounts that would be one code in the text: the ledger says why and
+// writes none of its files.
+TEST_F(InterfaceTextTest, AChartTheTextCannotCarryIsNamedAndNotWritten) {
+    for (const char* code : {"1002", "1002-1", "1002-01"})
+        book.db()->execute("Insert Into SUBT(KNO,NA,CLAS) Values(?,'银行',?)",
+                           {QString::fromLatin1(code), QString(code).count('-') + 1});
+    const QString failure = CInterfaceText::Export(
+        Folder(), "Format.int", book.app.BuildInterfaceDescriptor(), book.app.GetModules());
+    EXPECT_EQ(
+        ui.messageTexts(),
+        QStringList("科目代码1002-01与1002-1在引出文件中同为100201，请先修改其中一个科目代码！"));
+    for (const char* file : {"会计科目.txt", "货币.txt", "凭证.txt", "余额.txt"}) {
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(file))) << file;
+        EXPECT_FALSE(QFileInfo::exists(QDir(Folder()).filePath(QString::fromUtf8(file)))) << file;
+    }
+}
+
 // Exporting a set of books and reading it back gives the business month it had.
 TEST_F(InterfaceTextTest, TheBusinessMonthSurvivesTheRoundTripForEveryMonth) {
     for (int month = 0; month <= 12; ++month) {

@@ -138,6 +138,36 @@ TEST_F(LedgerTextTest, ExportedYearImportsIntoAnEmptyYearFileTableByTable) {
     EXPECT_TRUE(IsPasswordDigest(reviewer.m_strPassword));
 }
 
+// A level's code is a number in the text: a code written with a leading
+// zero comes back in the chart's own form, its balance and lines with it;
+// beside the account of that form it would become one with it, so the
+// export refuses the chart.
+TEST_F(LedgerTextTest, ALeadingZeroComesBackAsTheLevelsNumberAndAClashIsRefused) {
+    const auto spell = [this](const char* from, const char* to) {
+        for (const char* table : {"SUBT", "P0"})
+            book.db.execute(QStringLiteral("UPDATE %1 SET KNO=? WHERE KNO=?").arg(table),
+                            {QString::fromLatin1(to), QString::fromLatin1(from)});
+    };
+    spell("1002-1", "1002-01");
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    EXPECT_TRUE(ReadFile("会计科目.txt").contains("100201\t2\t科目1002-01\t"));
+    fw::Database target;
+    MakeYearFile(target, book.dir.file("zero/2026.zwd"), 2026);
+    target.execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    ASSERT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()), "");
+    spell("1002-01", "1002-1");
+    EXPECT_EQ(Tables(target).join('\n').toStdString(), Tables(book.db).join('\n').toStdString());
+
+    book.db.execute(
+        "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL) VALUES('1002-01','零一',2,'0','0','','0')");
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    EXPECT_EQ(CLedgerText::ExportText(&book.db, Folder()),
+              "科目代码1002-01与1002-1在引出文件中同为100201，请先修改其中一个科目代码！");
+    EXPECT_TRUE(QDir(Folder()).isEmpty());
+}
+
 TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
     const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
     ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");

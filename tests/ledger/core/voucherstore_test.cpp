@@ -281,6 +281,16 @@ TEST(VoucherSave, ARefusalOrFailureHalfWayLeavesTheStoreUnchanged) {
     lines.Add(VoucherBook::Line("1001", 1, 1, QString(41, 'x')));
     EXPECT_THROW(book.Store(book.Head("03", "0003"), lines, "03", "0001"), fw::DbError);
     EXPECT_EQ(book.Snapshot(), before);
+    // Lengths count GBK bytes: 21 Chinese characters take 42.
+    lines = VoucherBook::Balanced(9);
+    lines.Add(VoucherBook::Line("1001", 1, 1, QString(21, u'账')));
+    try {
+        book.Store(book.Head("03", "0003"), lines, "03", "0001");
+        ADD_FAILURE() << "stored";
+    } catch (const fw::DbError& e) {
+        EXPECT_EQ(e.text(), "字段 MRY 的长度超过 40");
+    }
+    EXPECT_EQ(book.Snapshot(), before);
 
     // The writer's hook declines once the header is in.
     CVoucherHead head = book.Head("03", "0003");
@@ -365,6 +375,30 @@ TEST(VoucherSave, ABatchOfNewVouchersIsStoredWholeOrNotAtAll) {
                                        &book.db),
                       2);
         }
+    }
+}
+
+// A line too long for its table fails the whole batch, whether it holds
+// fewer lines than the file (one insert after another) or more (the bulk load).
+TEST(VoucherSave, ABatchWithALineTooLongStoresNothing) {
+    for (const auto& [stored, vouchers] : {std::pair{3, 1}, std::pair{1, 50}}) {
+        VoucherBook book;
+        for (int i = 0; i < stored; ++i)
+            ASSERT_TRUE(book.Make("03", QString::asprintf("%04d", i + 1)));
+        const QStringList before = book.Snapshot();
+        QVector<CNewVoucher> batch;
+        for (int i = 0; i < vouchers; ++i)
+            batch.append(
+                {book.Head("04", QString::asprintf("%04d", i + 1)), VoucherBook::Balanced(5)});
+        batch.last().lines.Add(VoucherBook::Line(QString(13, u'账'), 1, 1));
+        try {
+            CVoucherHead::SaveNew(batch, &book.db);
+            ADD_FAILURE() << "stored";
+        } catch (const fw::DbError& e) {
+            EXPECT_EQ(e.text(), "字段 KNO 的长度超过 25");
+        }
+        EXPECT_EQ(book.Snapshot(), before) << vouchers;
+        EXPECT_TRUE(CLineTotals::Present(&book.db));
     }
 }
 

@@ -1,0 +1,81 @@
+// How a data file of the standard interface text is read: its encoding,
+// its lines and fields, and the bytes it refuses.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "ledger/interfacefile.h"
+#include "platform/sys/gbk.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const QString kDescriptor =
+    QStringLiteral("[凭证]\n文件名=a.txt\n字段数=2\n字段=甲,0,2\n字段=乙,1,2\n");
+
+// The rows of the file as "line:field|field", or the refusal.
+QStringList Rows(const kqtest::TempDir& dir, const QByteArray& bytes) {
+    QFile file(dir.file("a.txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {"unwritten"};
+    file.close();
+    CInterfaceFile text;
+    if (text.Open(kDescriptor, QStringLiteral("凭证"), dir.path()) != CInterfaceFile::Ready)
+        return {text.Refusal()};
+    if (text.Read() != CInterfaceFile::Ready) return {text.Refusal()};
+    QStringList rows;
+    text.ForEachRow([&](int line, CInterfaceFields fields) {
+        QStringList values;
+        for (QStringView field : fields) values << field.toString();
+        rows << QStringLiteral("%1:").arg(line) + values.join(u'|');
+        return true;
+    });
+    return rows;
+}
+
+TEST(InterfaceFile, TheSameTextReadsAlikeInGbkAndUtf8) {
+    kqtest::TempDir dir;
+    const QString text = QStringLiteral("记\t 收款 \r\n\r\n\t \n一\t二\t三\n1\t账\r2\t");
+    const QStringList rows = {"1:记| 收款 ", "5:1|账", "6:2|"};
+    EXPECT_EQ(Rows(dir, text.toUtf8()), rows);
+    EXPECT_EQ(Rows(dir, "\xEF\xBB\xBF" + text.toUtf8()), rows);
+    EXPECT_EQ(Rows(dir, fw::gbk::encode(text)), rows);
+}
+
+// Every double-byte code of GBK that stands for a character reads as the
+// shared decoding reads it.
+TEST(InterfaceFile, EveryGbkCodeReadsAsTheSharedDecodingReadsIt) {
+    kqtest::TempDir dir;
+    QByteArray bytes;
+    int codes = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        bytes += "x\t";
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char code[] = {char(lead), char(trail)};
+            const QString c = fw::gbk::decode(QByteArray(code, 2));
+            if (trail == 0x7F || c.size() != 1 || c == u'?') continue;
+            bytes.append(code, 2);
+            ++codes;
+        }
+        bytes += '\n';
+    }
+    EXPECT_GT(codes, 21000);
+    QStringList expected;
+    int line = 0;
+    for (const QString& row : fw::gbk::decode(bytes).split(u'\n', Qt::SkipEmptyParts))
+        expected << QStringLiteral("%1:").arg(++line) + row.split(u'\t').join(u'|');
+    EXPECT_EQ(Rows(dir, bytes), expected);
+    // A lone 0x80 byte is read as the shared decoding reads it.
+    EXPECT_EQ(Rows(dir, "a\t\x80\xB0\xA1\n"),
+              QStringList(QStringLiteral("1:a|") + fw::gbk::decode("\x80\xB0\xA1")));
+}
+
+TEST(InterfaceFile, ABytePairThatIsNoGbkCodeIsRefusedWithItsLine) {
+    kqtest::TempDir dir;
+    for (const QByteArray& bad : {QByteArray("\xB0\x30"), QByteArray("\xFF\xA1"),
+                                  QByteArray("\xB0\x7F"), QByteArray("\xB0")})
+        EXPECT_EQ(Rows(dir, "a\tb\r\nc\td\r" + bad + "\t\n"),
+                  QStringList("a.txt第3行含有无法识别的字符，未引入任何数据！"))
+            << bad.toHex().toStdString();
+}
+
+}  // namespace
