@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "platform/sys/application.h"
 #include "platform/ui/childframe.h"
@@ -188,6 +190,44 @@ TEST_F(DocView, ASecondWindowOfADocumentClosesAloneAndViewsHearOfChanges) {
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(doc->views().size(), 1);
     EXPECT_EQ(docTemplate->documents().size(), 1);
+}
+
+// The menu that holds the window commands lists the open windows after them,
+// the active one checked, each bringing its window to the front.
+TEST_F(DocView, TheWindowMenuListsTheOpenWindows) {
+    fw::Document* untitled = docTemplate->OpenDocumentFile(QString());
+    fw::Document* opened = docTemplate->OpenDocumentFile(QStringLiteral("/data/账&簿.zwd"));
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_NE(opened, nullptr);
+    const fw::MenuDef menu{
+        QString(),
+        0,
+        {fw::MenuDef::popup(QStringLiteral("文件(&F)"), {{"关闭(&C)", 57602, {}}}),
+         fw::MenuDef::popup(QStringLiteral("窗口(&W)"), {{"层叠(&C)", 0xE132, {}}})}};
+    for (fw::ChildFrame* child : frame.childFrames()) child->setMenu(menu);
+    frame.setMainMenu(frame.mainMenu());
+
+    QMenu* window = frame.menuBar()->actions().at(1)->menu();
+    ASSERT_NE(window, nullptr);
+    const auto listed = [&] {
+        Q_EMIT window->aboutToShow();
+        QStringList texts;
+        for (QAction* action : window->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->text() + (action->isChecked() ? "*" : ""));
+        return texts;
+    };
+    const QStringList expected{"层叠(&C)", "-", "&1 无标题1", "&2 账&&簿.zwd*"};
+    EXPECT_EQ(listed(), expected);
+    // Shown again, the list is not repeated.
+    EXPECT_EQ(listed(), expected);
+    EXPECT_TRUE(frame.menuBar()->actions().at(0)->menu()->actions().size() == 1);
+
+    window->actions().at(2)->trigger();
+    ASSERT_NE(frame.activeChild(), nullptr);
+    EXPECT_EQ(frame.activeChild()->document(), untitled);
+    window = frame.menuBar()->actions().at(1)->menu();
+    EXPECT_EQ(listed(), (QStringList{"层叠(&C)", "-", "&1 无标题1*", "&2 账&&簿.zwd"}));
 }
 
 }  // namespace

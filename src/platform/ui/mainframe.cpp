@@ -4,7 +4,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -13,6 +16,59 @@
 #include "platform/ui/fonts.h"
 
 namespace fw {
+
+namespace {
+
+// The window menu's own commands (new window, arrange, cascade, tile and
+// the rest of their block): the menu that holds one of them also lists the
+// open windows.
+constexpr CommandId kFirstWindowCommand = 0xE130;
+constexpr CommandId kLastWindowCommand = 0xE13F;
+const char* const kWindowListProperty = "fwWindowList";
+
+QMenu* windowMenu(QMenuBar* bar) {
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu) continue;
+        for (QAction* action : menu->actions()) {
+            const CommandId id = commandIdOf(action);
+            if (id >= kFirstWindowCommand && id <= kLastWindowCommand) return menu;
+        }
+    }
+    return nullptr;
+}
+
+// Puts the open windows at the end of the window menu, numbered in the
+// order they were opened, the active one checked; choosing one brings it
+// to the front (restored when it was minimised).
+void listWindows(QMenu* menu, QMdiArea* area) {
+    for (QAction* action : menu->actions()) {
+        if (!action->property(kWindowListProperty).toBool()) continue;
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    int number = 0;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        if (window->isHidden() && !window->isMinimized()) continue;
+        if (number == 0) menu->addSeparator()->setProperty(kWindowListProperty, true);
+        ++number;
+        QString title = window->windowTitle();
+        title.remove(QStringLiteral("[*]")).replace(u'&', QStringLiteral("&&"));
+        const QString prefix = number <= 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ");
+        QAction* action = menu->addAction(prefix.arg(number) + title);
+        action->setProperty(kWindowListProperty, true);
+        action->setCheckable(true);
+        action->setChecked(window == area->activeSubWindow());
+        QObject::connect(action, &QAction::triggered, area,
+                         [area, target = QPointer<QMdiSubWindow>(window)] {
+                             if (!target) return;
+                             if (target->isMinimized()) target->showNormal();
+                             area->setActiveSubWindow(target);
+                         });
+    }
+}
+
+}  // namespace
 
 MainFrame::MainFrame(QWidget* parent)
     : QMainWindow(parent),
@@ -71,6 +127,8 @@ void MainFrame::refreshMenuBar() {
     m_menuShown = true;
     fillMenuBar(menuBar(), owner ? owner->menu() : m_mainMenu,
                 [this] { return static_cast<CmdTarget*>(this); });
+    if (QMenu* menu = windowMenu(menuBar()))
+        connect(menu, &QMenu::aboutToShow, menu, [this, menu] { listWindows(menu, m_mdiArea); });
 }
 
 QToolBar* MainFrame::addToolBarFrom(const QString& title, const QList<ToolButtonDef>& buttons) {
