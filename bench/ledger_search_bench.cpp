@@ -74,7 +74,7 @@ QString IndexedBook(double* built = nullptr) {
     static double seconds = 0;
     static const QString path = [] {
         const QString p =
-            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed-v2.zwd"));
+            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed-v3.zwd"));
         if (QFileInfo(p).size() > 0) return p;
         QFile::remove(p + QStringLiteral(".part"));
         QFile::copy(PlainBook(), p + QStringLiteral(".part"));

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QVector>
 
+#include "base/dbfunctions.h"
 #include "ledger/ledgertables.h"
 #include "platform/db/recordset.h"
 
@@ -12,6 +13,17 @@ namespace {
 
 // The indexed text of a line: its summary and the two marks.
 #define KQ_INDEXED(row) "coalesce(" row ".MRY,'')||char(1,1)"
+// Takes an indexed line's old summary out of the index; a new line, not
+// indexed yet, has nothing there.
+#define KQ_UNINDEX                                                                    \
+    "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) SELECT 'delete', old.rowid, " KQ_INDEXED( \
+        "old") " WHERE NOT EXISTS (SELECT 1 FROM P0_MRY_new WHERE id=old.rowid); "
+
+// The lines saved since the index was last brought up to date wait in
+// P0_MRY_new: a save then writes one small row per line instead of a piece
+// of the index, and the search takes the waiting lines with its candidates.
+// Copies and archives leave the waiting lines out, as they leave the index.
+const bool kDerived = (AddDerivedTable(QStringLiteral("P0_MRY_new")), true);
 
 struct IndexObject {
     QString name;
@@ -24,21 +36,17 @@ const QVector<IndexObject>& IndexObjects() {
         {QStringLiteral("P0_MRY"),
          QStringLiteral("CREATE VIRTUAL TABLE P0_MRY USING fts5(MRY, content='', "
                         "tokenize='trigram case_sensitive 1', detail='none', columnsize=0)")},
+        {QStringLiteral("P0_MRY_new"),
+         QStringLiteral("CREATE TABLE P0_MRY_new(id INTEGER PRIMARY KEY)")},
         {QStringLiteral("P0_MRY_insert"),
-         QStringLiteral(
-             "CREATE TRIGGER P0_MRY_insert AFTER INSERT ON P0 BEGIN "
-             "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED("new") "); END")},
+         QStringLiteral("CREATE TRIGGER P0_MRY_insert AFTER INSERT ON P0 BEGIN "
+                        "INSERT OR IGNORE INTO P0_MRY_new(id) VALUES(new.rowid); END")},
         {QStringLiteral("P0_MRY_delete"),
-         QStringLiteral("CREATE TRIGGER P0_MRY_delete AFTER DELETE ON P0 BEGIN "
-                        "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
-                        "VALUES('delete', old.rowid, " KQ_INDEXED("old") "); END")},
+         QStringLiteral("CREATE TRIGGER P0_MRY_delete AFTER DELETE ON P0 BEGIN " KQ_UNINDEX
+                        "DELETE FROM P0_MRY_new WHERE id=old.rowid; END")},
         {QStringLiteral("P0_MRY_update"),
-         QStringLiteral("CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY ON P0 BEGIN "
-                        "INSERT INTO P0_MRY(P0_MRY, rowid, MRY) "
-                        "VALUES('delete', old.rowid, " KQ_INDEXED(
-                            "old") "); "
-                                   "INSERT INTO P0_MRY(rowid, MRY) VALUES(new.rowid, " KQ_INDEXED(
-                                       "new") "); END")},
+         QStringLiteral("CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY ON P0 BEGIN " KQ_UNINDEX
+                        "INSERT OR IGNORE INTO P0_MRY_new(id) VALUES(new.rowid); END")},
     };
     return objects;
 }
@@ -80,9 +88,12 @@ namespace {
 // ones and P0, by name.
 QHash<QString, QString> PresentObjects(fw::Database* db, const QStringList& names) {
     fw::Recordset set(*db);
-    set.openNative(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (?,?,?,?,?)"),
-        {names.value(0), names.value(1), names.value(2), names.value(3), QStringLiteral("P0")});
+    fw::SqlParams params;
+    for (const QString& name : names) params << name;
+    params << QStringLiteral("P0");
+    set.openNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (?") +
+                       QStringLiteral(",?").repeated(names.size()) + QLatin1Char(')'),
+                   params);
     QHash<QString, QString> present;
     for (; !set.isEOF(); set.moveNext()) present.insert(set.getText(0), set.getText(1));
     return present;
@@ -107,12 +118,30 @@ bool EnsureBookTables(fw::Database* db) {
     const QHash<QString, QString> present = PresentObjects(db, objects);
     if (!present.contains(QStringLiteral("P0")) || Whole(present)) return false;
     fw::Transaction transaction(*db);
-    for (const QString& name : objects.mid(1))
-        if (present.contains(name)) db->executeNative(QStringLiteral("DROP TRIGGER ") + name);
-    if (present.contains(objects.first())) db->executeNative(QStringLiteral("DROP TABLE P0_MRY"));
+    for (const QString& name : objects)
+        if (present.value(name).startsWith(QStringLiteral("CREATE TRIGGER")))
+            db->executeNative(QStringLiteral("DROP TRIGGER ") + name);
+    for (const QString& name : objects)
+        if (present.contains(name) &&
+            !present.value(name).startsWith(QStringLiteral("CREATE TRIGGER")))
+            db->executeNative(QStringLiteral("DROP TABLE ") + name);
     for (const QString& sql : booktables::SummaryIndexSql()) db->executeNative(sql);
     transaction.commit();
     return true;
+}
+
+int WaitingSummaryLines(fw::Database* db) {
+    fw::Recordset set(*db);
+    set.openNative(QStringLiteral("SELECT count(*) FROM P0_MRY_new"));
+    return set.getLong(0);
+}
+
+void IndexWaitingSummaryLines(fw::Database* db) {
+    fw::Transaction transaction(*db);
+    db->executeNative(QStringLiteral("INSERT INTO P0_MRY(rowid, MRY) SELECT rowid, " KQ_INDEXED(
+        "P0") " FROM P0 WHERE rowid IN (SELECT id FROM P0_MRY_new)"));
+    db->executeNative(QStringLiteral("DELETE FROM P0_MRY_new"));
+    transaction.commit();
 }
 
 void RegisterBookTables() {

@@ -9,6 +9,8 @@ namespace {
 
 // Beyond this many trigrams a short word narrows too little to pay.
 constexpr int kMostTerms = 2000;
+// From this many lines waiting to be indexed the search indexes them first.
+constexpr int kMostWaiting = 2000;
 
 // What the connection has made of its temporary objects.
 struct SummaryIndexState {
@@ -70,6 +72,14 @@ fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word) {
                            "USING fts5vocab(main, P0_MRY, 'row')"));
         state.temporaries = true;
     }
+    if (WaitingSummaryLines(db) >= kMostWaiting) {
+        try {
+            IndexWaitingSummaryLines(db);
+        } catch (const fw::DbError&) {
+            // A file that cannot be written now: its waiting lines stay
+            // candidates, and the search is as right, only slower.
+        }
+    }
     bool none = false;
     const QString match = MatchText(db, word, none);
     if (match.isEmpty() && !none) return {};
@@ -78,5 +88,8 @@ fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word) {
         db->executeNative(QStringLiteral("INSERT INTO temp.kq_summary_lines "
                                          "SELECT rowid FROM P0_MRY WHERE P0_MRY MATCH ?"),
                           {match});
+    db->executeNative(
+        QStringLiteral("INSERT OR IGNORE INTO temp.kq_summary_lines "
+                       "SELECT id FROM P0_MRY_new"));
     return {QStringLiteral("rowid In (Select id From kq_summary_lines)")};
 }

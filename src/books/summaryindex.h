@@ -10,7 +10,9 @@
 // is the condition "rowid In (Select id From kq_summary_lines)" for a query
 // on P0. A candidate may still lack the word (the index knows which
 // trigrams a summary holds, not where), so the query keeps its exact test
-// beside it. A file without the index gets it built first.
+// beside it. The lines written since the index was last brought up to date
+// are candidates too, and from some thousands of them they are indexed
+// first. A file without the index gets it built first.
 //
 // A word of three characters or more asks for every trigram of it; a
 // shorter one for the trigrams that begin with it, read from the index's

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "base/dbfunctions.h"
 #include "bookfixture.h"
 #include "books/booktables.h"
 #include "books/ledgersearch.h"
@@ -89,14 +90,46 @@ TEST_F(SummaryIndexTest, KeptInStepWithTheLines) {
     EXPECT_EQ(Find("补发", true), QStringList({"记09 2001 70"}));
 }
 
+// Lines written after the index was built wait outside it and are found all
+// the same, also when they change or go again before they are indexed; from
+// some thousands of them a search indexes them, and they stay found.
+TEST_F(SummaryIndexTest, WaitingLinesAreFoundAndIndexedWhenMany) {
+    ASSERT_TRUE(EnsureBookTables(&db));
+    line("20070501", QStringLiteral("记10"), 1, "Fee 手续费", "1001", -1, 5, 0, "4", "05");
+    line("20070501", QStringLiteral("记10"), 2, "Fee 手续费", "5001", 1, 5, 0, "4", "05");
+    line("20070501", QStringLiteral("记10"), 3, "多付定金", "5001", 1, 7, 0, "4", "05");
+    EXPECT_EQ(WaitingSummaryLines(&db), 3);
+    db.execute("Update P0 Set MRY='补发工资' Where CER='记10' And RN=2");
+    db.execute("Delete From P0 Where CER='记10' And RN=3");
+    EXPECT_EQ(WaitingSummaryLines(&db), 2);
+    ExpectSameAsReadingEveryLine();
+    EXPECT_EQ(Find("补发", true), QStringList({"记10 5001 5"}));
+    EXPECT_EQ(Find("定金", true), QStringList());
+
+    fw::Transaction t(db);
+    for (int i = 0; i < 2000; ++i)
+        line("20070601", QStringLiteral("记11"), i + 1, "批量 手续费", "1001", 1, 1, 0, "4", "06");
+    t.commit();
+    EXPECT_EQ(Find("批量", true).size(), 2001);
+    EXPECT_EQ(WaitingSummaryLines(&db), 0);
+    db.execute("Update P0 Set MRY='工资' Where CER='记10' And RN=1");
+    db.execute("Delete From P0 Where CER='记11' And RN>1");
+    ExpectSameAsReadingEveryLine();
+    EXPECT_EQ(Find("批量", true), QStringList({"记11 1001 1"}));
+}
+
 // The index is no data of the system's: its table and the tables that hold
-// its data are not listed for copies and archives.
+// its data are not listed for copies and archives, and the lines waiting for
+// it are left out of them.
 TEST_F(SummaryIndexTest, LeftOutOfTheTablesThatAreCopied) {
     ASSERT_TRUE(EnsureBookTables(&db));
     QStringList copied;
     for (const fw::TableDef& t : db.tableDefs()) {
         const bool system = (t.attributes & fw::dbSystemObject) == fw::dbSystemObject;
-        EXPECT_EQ(t.name.startsWith("P0_MRY"), system && !t.updatable) << t.name.toStdString();
+        if (t.name == "P0_MRY_new")
+            EXPECT_TRUE(IsDerivedTable(t.name));
+        else
+            EXPECT_EQ(t.name.startsWith("P0_MRY"), system && !t.updatable) << t.name.toStdString();
         if (!system) copied << t.name;
     }
     EXPECT_TRUE(copied.contains("P0"));
