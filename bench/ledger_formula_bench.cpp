@@ -15,6 +15,8 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
+#include "platform/db/readpass.h"
+#include "platform/db/recordset.h"
 #include "report/kqbbdocstate.h"
 #include "reportview/kqbbcalcrun.h"
 #include "reportview/kqbbundo.h"
@@ -89,8 +91,10 @@ struct Sheet {
             throw std::runtime_error(message.toStdString());
     }
 
-    // One recalculation: a fresh evaluator over the given formulas.
+    // One recalculation: a fresh evaluator over the given formulas, in one
+    // read pass as the report window's calculation run.
     int Recalculate(const QStringList& list, QStringList* answers = nullptr) {
+        const fw::ReadPass pass;
         CCaculateChild eval;
         book.Prepare(eval);
         eval.m_defaultRef.m_nMonth = 6;
@@ -126,23 +130,40 @@ void BM_LedgerSheetRecalculate(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerSheetRecalculate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A voucher line changed by a statement of its own before every
-// recalculation, as maintenance or another program would: every account's
-// lines are grouped again.
+// Twelve voucher lines (one per month) changed by another program before
+// every recalculation: the accounts whose marks moved are read again.
 void BM_LedgerSheetAfterChange(benchmark::State& state) {
     Sheet& s = sheet();
     CLedgerFunctions::SetFastPath(true);
-    int failures = 0;
-    qint64 reads = 0;
+    int failures = s.Recalculate(s.formulas);
+    qint64 reads = 0, accounts = 0;
+    fw::Database other;
+    other.open(s.book.path);
     for (auto _ : state) {
         state.PauseTiming();
-        GetCurDatabase()->execute(QStringLiteral("UPDATE P0 SET MY=MY WHERE RN=1 AND CER='0001'"));
+        other.executeNative(QStringLiteral("UPDATE P0 SET MY=MY+0.01 WHERE RN=1 AND CER='0001'"));
         const qint64 before = CLedgerBalanceCache::FullReads();
+        const qint64 accountsBefore = CLedgerBalanceCache::AccountReads();
         state.ResumeTiming();
         failures += s.Recalculate(s.formulas);
         reads += CLedgerBalanceCache::FullReads() - before;
+        accounts += CLedgerBalanceCache::AccountReads() - accountsBefore;
     }
+    // The accounts of the changed lines answer as the plain queries do.
+    QStringList fast, plain, changed;
+    fw::Recordset rs(other);
+    for (rs.openNative(QStringLiteral("SELECT DISTINCT KNO FROM P0 WHERE RN=1 AND CER='0001'"));
+         !rs.isEOF(); rs.moveNext())
+        for (const char* kind : {"yjc", "fj", "fd", "yjm"})
+            changed << QStringLiteral("%1(%2, #y)").arg(QLatin1String(kind), rs.getText(0));
+    failures += s.Recalculate(changed, &fast);
+    CLedgerFunctions::SetFastPath(false);
+    failures += s.Recalculate(changed, &plain);
+    CLedgerFunctions::SetFastPath(true);
+    if (fast != plain) state.SkipWithError("the fast answers differ from the plain ones");
     state.counters["full_reads"] = double(reads);
+    state.counters["account_reads"] =
+        benchmark::Counter(double(accounts), benchmark::Counter::kAvgIterations);
     Finish(state, int(s.formulas.size()), failures);
 }
 BENCHMARK(BM_LedgerSheetAfterChange)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 
+#include "ledger/accountmarks.h"
 #include "ledger/ledgertables.h"
 #include "ledger/linetotals.h"
 #include "ledger/voucherhead.h"
@@ -154,19 +155,29 @@ void BM_VoucherSaves(benchmark::State& state) {
     }
 }
 
-// The same saves into a file that keeps no totals of its lines: beside
-// BM_VoucherSaves, what the totals' triggers cost a save.
-void BM_VoucherSavesWithoutTotals(benchmark::State& state) {
+// The same saves into a new file from which drop took the data its triggers
+// keep: beside BM_VoucherSaves, what those triggers cost a save.
+void SavesWithout(benchmark::State& state, const QString& name, void (*drop)(fw::Database*)) {
     for (auto _ : state) {
-        const QString path = NewYearFile(QStringLiteral("nototals.zwd"));
+        const QString path = NewYearFile(name);
         env().LogIn("102");
         fw::Database db;
         db.open(path);
-        CLineTotals::Drop(&db);
+        drop(&db);
         fw::Transaction t(db);
         state.counters["saves_per_s"] = SaveVouchers(db, kVouchers, 0);
         t.commit();
     }
+}
+
+// Without the totals of the lines.
+void BM_VoucherSavesWithoutTotals(benchmark::State& state) {
+    SavesWithout(state, QStringLiteral("nototals.zwd"), CLineTotals::Drop);
+}
+
+// Without the change marks of the accounts.
+void BM_VoucherSavesWithoutMarks(benchmark::State& state) {
+    SavesWithout(state, QStringLiteral("nomarks.zwd"), CAccountMarks::Drop);
 }
 
 void BM_VoucherSavesDurable(benchmark::State& state) {
@@ -255,5 +266,6 @@ void BM_PlainRowsReference(benchmark::State& state) {
 BENCHMARK(BM_PlainRowsReference)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSaves)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSavesWithoutTotals)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSavesWithoutMarks)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSavesDurable)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherReviews)->Iterations(1)->Unit(benchmark::kSecond);

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kSelectionChars = QStringLiteral("0123456789-\\;*?");
+const QString kCodeChars = QStringLiteral("0123456789-");
 const char* const kPartColumns[] = {"KNO", "KNO0", "KNO1", "DW", "JC"};
 constexpr int kMaxParts = 5;
 
@@ -161,7 +162,7 @@ bool LedgerCall::BuildSelection(const QString& account, Selection& selection) {
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         if (part.isEmpty()) continue;
-        if (i == 0 && AreAllCharsIn(part, QStringLiteral("0123456789-"))) selection.code = part;
+        if (i == 0 && AreAllCharsIn(part, kCodeChars)) selection.code = part;
         fw::BoundSql condition;
         if (!m_eval.BuildCodeCondition(part, condition, QLatin1String(kPartColumns[i]),
                                        i == 0 ? QStringLiteral("-") : QString()))
@@ -264,8 +265,14 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
     if (!OpenFile(argumentAt(arguments, 2))) return -1;
     QString account = argumentAt(arguments, 0);
     if (account.isEmpty() && run.active) account = run.account;
+    // A single account code is taken as it stands; its query condition is
+    // built only when a query asks for it.
     Selection selection;
-    if (!BuildSelection(account, selection)) return -1;
+    const bool oneCode = !account.isEmpty() && AreAllCharsIn(account, kCodeChars);
+    if (oneCode)
+        selection.code = account;
+    else if (!BuildSelection(account, selection))
+        return -1;
     const QChar letter = kind.at(0);
     const bool period = letter == QLatin1Char('f') || letter == QLatin1Char('n');
     const int mode = period                           ? CCaculateChild::MonthsThemselves
@@ -297,6 +304,7 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
         }
         return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
     }
+    if (oneCode && !BuildSelection(account, selection)) return -1;
 
     const fw::BoundSql months = CCaculateChild::BoundMonthCondition(
         monthList, mode, QStringLiteral("TT"), QStringLiteral("CER"));

@@ -5,6 +5,7 @@
 
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "platform/db/readpass.h"
 
 namespace {
 
@@ -201,6 +202,9 @@ bool CKqbbCalcRun::NextCell() {
 }
 
 bool CKqbbCalcRun::RunToEnd(bool pause, QList<AuditLine>* listed) {
+    // The cells read the data files as other programs had left them when the
+    // run began, each file asked once.
+    const fw::ReadPass pass;
     while (!Finished()) {
         LoadCell();
         if (!EvaluateCurrent(listed) && pause) return true;

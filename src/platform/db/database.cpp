@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +13,7 @@
 
 #include "platform/db/jet/jetfunctions.h"
 #include "platform/db/jet/jettranslator.h"
+#include "platform/db/readpass.h"
 
 namespace fw {
 
@@ -31,6 +34,18 @@ bool isSchemaChange(jet::StatementKind kind) {
             return false;
     }
 }
+
+// The read pass under way on this thread, how deep passes nest, and the
+// number of the last pass begun on any thread.
+thread_local qint64 t_pass = 0;
+thread_local int t_passDepth = 0;
+std::atomic<qint64> g_passes{0};
+
+// What a connection saw of other connections' commits in a read pass.
+struct PassOthers {
+    qint64 pass = 0;
+    qint64 others = -1;
+};
 
 QString utf8(const unsigned char* text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
@@ -600,8 +615,24 @@ void Database::rolledBack(void* self) {
     if (!db->m_rollingBack) ++db->m_undone;
 }
 
+ReadPass::ReadPass() {
+    if (t_passDepth++ == 0) t_pass = ++g_passes;
+}
+
+ReadPass::~ReadPass() {
+    if (--t_passDepth == 0) t_pass = 0;
+}
+
+qint64 ReadPass::Current() {
+    return t_pass;
+}
+
 Database::ChangeStamp Database::changeStamp() {
     requireOpen();
+    // In a read pass the commits of other connections are asked for once.
+    if (t_pass)
+        if (const PassOthers* seen = findCacheData<PassOthers>(); seen && seen->pass == t_pass)
+            return {ownChanges(), seen->others};
     Trusted trusted(m_guard.trusted);
     if (!m_dataVersion) {
         const int rc = sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1,
@@ -614,6 +645,7 @@ Database::ChangeStamp Database::changeStamp() {
     const int reset = sqlite3_reset(m_dataVersion);
     if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc);
     stamp.own = ownChanges();
+    if (t_pass) cacheData<PassOthers>() = {t_pass, stamp.others};
     return stamp;
 }
 

@@ -140,8 +140,8 @@ public:
     // What the data this connection sees is at one moment. Two stamps are
     // equal only when no row changed in between: no write of this connection,
     // no rollback that undid one, no change of the schema and no commit of
-    // another connection. Caches keep the stamp of what they read and compare
-    // it with the one of now; a stamp costs one step of a kept statement.
+    // another connection (in a ReadPass: none before it first looked). Caches
+    // compare the stamp of what they read with the one of now (a step).
     // Throws DbError when the file cannot be read.
     struct ChangeStamp {
         qint64 own = -1;     // writes, rollbacks of writes and schema changes of this connection

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/db/database.h"
+#include "platform/db/readpass.h"
 #include "platform/db/recordset.h"
 #include "support/tempdir.h"
 
@@ -404,6 +405,41 @@ TEST_F(DatabaseTest, TheChangeStampMovesWithEveryChangeOfTheDataAndOnlyThen) {
     // Read also where the program reads for a formula's own query.
     fw::ReadOnlyScope scope(db);
     EXPECT_EQ(db.changeStamp(), db.changeStamp());
+}
+
+TEST_F(DatabaseTest, AReadPassAsksForOtherConnectionsCommitsOnceAndSeesOwnChangesAlways) {
+    int commits = 0;
+    const auto otherCommits = [&] {
+        Database other;
+        other.open(db.path());
+        other.execute("Update SUBT Set MY=?", {++commits});
+    };
+    db.execute("Insert Into SUBT(KNO,F) Values('1',1)");
+    const Database::ChangeStamp outside = db.changeStamp();
+    Database::ChangeStamp last;
+    {
+        const fw::ReadPass pass;
+        otherCommits();
+        const Database::ChangeStamp first = db.changeStamp();
+        EXPECT_NE(first, outside) << "a commit before the pass first looked";
+        otherCommits();
+        EXPECT_EQ(db.changeStamp(), first) << "a commit after that";
+        {
+            const fw::ReadPass inner;
+            EXPECT_EQ(db.changeStamp(), first) << "a pass inside counts as the outer one";
+        }
+        db.execute("Insert Into SUBT(KNO,F) Values('2',2)");
+        const Database::ChangeStamp written = db.changeStamp();
+        EXPECT_NE(written, first) << "an own write";
+        db.beginTrans();
+        db.execute("Insert Into SUBT(KNO,F) Values('3',3)");
+        const Database::ChangeStamp inside = db.changeStamp();
+        db.rollback();
+        EXPECT_NE(db.changeStamp(), inside) << "an own rollback";
+        last = db.changeStamp();
+    }
+    EXPECT_EQ(fw::ReadPass::Current(), 0);
+    EXPECT_NE(db.changeStamp(), last) << "after the pass, the commit made during it";
 }
 
 TEST_F(DatabaseTest, SideFilesOfAFileNearThePathLimitAreNamedToFit) {
