@@ -129,6 +129,16 @@ void BM_TrialBalancePlain(benchmark::State& state) {
 }
 BENCHMARK(BM_TrialBalancePlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The lines' totals made again from all 1,000,000 lines, as a file without
+// them gets them when it opens and a large voucher import after it loaded.
+void BM_LineTotalsBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        CLineTotals::Drop(&Book());
+        CLineTotals::Ensure(&Book());
+    }
+}
+BENCHMARK(BM_LineTotalsBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One lowest-level account's detail book for one month: its opening row
 // from every earlier line, then its lines of June.
 void BM_DetailBookMonth(benchmark::State& state) {
