@@ -9,32 +9,34 @@ using C = CKqColumnDef;
 
 const QString kTable = QStringLiteral("P0MARK");
 
-// Gives the account of the line r (NEW or OLD) a new mark.
-QString Mark(const QString& r) {
+// Gives the account of the line r (NEW or OLD) a new mark; `also` narrows
+// the lines further.
+QString Mark(const QString& r, const QString& also = QString()) {
     return QStringLiteral(
-               "INSERT INTO P0MARK(KNO,V) SELECT %1.KNO,random() WHERE %1.KNO IS NOT NULL "
+               "INSERT INTO P0MARK(KNO,V) SELECT %1.KNO,random() WHERE %1.KNO IS NOT NULL%2 "
                "ON CONFLICT(KNO) DO UPDATE SET V=excluded.V;")
-        .arg(r);
+        .arg(r, also);
 }
 
-// The trigger names first, then their statements.
 const QStringList kTriggers = {QStringLiteral("P0MARK_INSERT"), QStringLiteral("P0MARK_DELETE"),
                                QStringLiteral("P0MARK_UPDATE")};
 
+// The triggers in the order of their names. Only reviewed lines (MK "4")
+// count, so that saving a voucher costs no mark; its review marks its
+// accounts.
 QStringList CreateTriggers() {
     return {
-        QStringLiteral("CREATE TRIGGER P0MARK_INSERT AFTER INSERT ON P0 BEGIN ") +
+        QStringLiteral("CREATE TRIGGER P0MARK_INSERT AFTER INSERT ON P0 WHEN NEW.MK='4' BEGIN ") +
             Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
-        QStringLiteral("CREATE TRIGGER P0MARK_DELETE AFTER DELETE ON P0 BEGIN ") +
+        QStringLiteral("CREATE TRIGGER P0MARK_DELETE AFTER DELETE ON P0 WHEN OLD.MK='4' BEGIN ") +
             Mark(QStringLiteral("OLD")) + QStringLiteral(" END"),
         // The columns the amount functions read; a line moved to another
         // account marks both.
         QStringLiteral("CREATE TRIGGER P0MARK_UPDATE AFTER UPDATE OF KNO,TT,CER,bz,F,MK,MY,NU "
-                       "ON P0 BEGIN ") +
-            Mark(QStringLiteral("NEW")) +
-            QStringLiteral(
-                " INSERT INTO P0MARK(KNO,V) SELECT OLD.KNO,random() WHERE OLD.KNO IS NOT NULL "
-                "AND OLD.KNO IS NOT NEW.KNO ON CONFLICT(KNO) DO UPDATE SET V=excluded.V; END"),
+                       "ON P0 WHEN OLD.MK='4' OR NEW.MK='4' BEGIN ") +
+            Mark(QStringLiteral("NEW")) + QLatin1Char(' ') +
+            Mark(QStringLiteral("OLD"), QStringLiteral(" AND OLD.KNO IS NOT NEW.KNO")) +
+            QStringLiteral(" END"),
     };
 }
 
@@ -51,11 +53,17 @@ const CKqTableDef& CAccountMarks::Table() {
 }
 
 bool CAccountMarks::Present(fw::Database* db) {
+    if (!TableExists(db, kTable)) return false;
+    // Triggers of another text (an earlier form) are made again.
     fw::Recordset rs(*db);
-    rs.openNative(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type='table' AND "
-                                 "name=?) OR (type='trigger' AND name IN (?,?,?))"),
-                  {kTable, kTriggers.at(0), kTriggers.at(1), kTriggers.at(2)});
-    return rs.getLong(0) == 1 + kTriggers.size();
+    rs.openNative(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND name IN "
+                                 "(?,?,?) ORDER BY name"),
+                  {kTriggers.at(0), kTriggers.at(1), kTriggers.at(2)});
+    QStringList stored;
+    for (; !rs.isEOF(); rs.moveNext()) stored << rs.getText(0);
+    QStringList wanted = CreateTriggers();
+    wanted.sort();
+    return stored == wanted;
 }
 
 bool CAccountMarks::Ensure(fw::Database* db) {

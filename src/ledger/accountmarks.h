@@ -6,24 +6,26 @@
 #include "base/kqtabledef.h"
 #include "platform/db/database.h"
 
-// A change mark per account of the voucher lines (P0), kept in the year
-// file's table P0MARK by triggers on P0 in plain SQLite, so that every
-// writer keeps it, the sqlite3 tool and other programs included. Every
-// insert, delete or update of a line (of the columns the amount functions
-// read) gives the marks of its accounts a new random value; a mark that
-// differs from the one read before tells a reader that the account's lines
-// changed in between, rollbacks included, without reading the lines.
+// A change mark per account of the reviewed voucher lines (P0, MK "4"), kept
+// in the year file's table P0MARK by triggers on P0 in plain SQLite, so that
+// every writer keeps it, the sqlite3 tool and other programs included. Every
+// insert, delete or update (of the columns the amount functions read) of a
+// line that is reviewed before or after gives the marks of its accounts a new
+// random value; a mark that differs from the one read before tells a reader
+// that the account's reviewed lines changed in between, rollbacks included,
+// without reading the lines. Lines not reviewed move no mark: a voucher's
+// save costs none, its review marks its accounts.
 //
-// Each account with lines has a mark; an account that loses its last line
-// keeps one. Creating the marks gives every account a new one, so that a
-// reader of the old marks reads everything again.
+// Each account with reviewed lines has a mark; an account that loses its
+// last one keeps it. Creating the marks gives every account of the lines a
+// new one, so that a reader of the old marks reads everything again.
 //
 // Throws fw::DbError.
 class CAccountMarks {
 public:
     static const CKqTableDef& Table();
 
-    // Whether the file keeps the marks (table and triggers).
+    // Whether the file keeps the marks (table and triggers of this form).
     static bool Present(fw::Database* db);
     // Creates the table and its triggers when one of them is missing and
     // marks every account of the lines, in one transaction. True when it

@@ -161,6 +161,11 @@ TEST_F(LedgerBalanceCacheTest, ChangesItWasNotToldAboutAreReadAgain) {
         {"account", "UPDATE P0 SET KNO='1003-01-01' WHERE TT='04' AND CER='0950' AND RN=1", 2},
         {"category and month", "UPDATE P0 SET bz=NULL,TT='05' WHERE TT='04' AND CER='0950'", 2},
         {"delete", "DELETE FROM P0 WHERE CER='0950'", 2},
+        {"lines not reviewed",
+         "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) VALUES"
+         "('20070411','0951',1,'外来','1005-02-03',1,3,0,'0','04','1')",
+         0},
+        {"lines not reviewed deleted", "DELETE FROM P0 WHERE CER='0951'", 0},
     };
     for (const Step& step : steps) {
         {
