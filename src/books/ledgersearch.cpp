@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -148,7 +150,8 @@ CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& c, fw::Database* 
     return {};
 }
 
-fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* db) {
+fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* db, int* candidates) {
+    if (candidates) *candidates = -1;
     fw::BoundSql sql(
         QStringLiteral("From ") + c.LineTable() +
             QStringLiteral(" Where Val(TT)>=? And Val(TT)<=? And MK='4'"),
@@ -160,10 +163,12 @@ fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& c, fw::Database* db) 
     if (!c.words.isEmpty()) {
         // The summary index narrows the lines to read; the exact test decides.
         if (c.mainBook && c.useIndex) {
-            const fw::BoundSql candidates = SummaryCandidates(db, c.words);
-            if (!candidates.isEmpty()) {
+            int count = 0;
+            const fw::BoundSql narrowed = SummaryCandidates(db, c.words, &count);
+            if (!narrowed.isEmpty()) {
                 sql += QStringLiteral(" And ");
-                sql += candidates;
+                sql += narrowed;
+                if (candidates) *candidates = count;
             }
         }
         sql += fw::BoundSql(QStringLiteral(" And Instr(1,MRY,?,0)>0"), {c.words});
@@ -245,6 +250,12 @@ public:
         return *found;
     }
 
+    // Calls visit with every entry made so far.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (const Entry& entry : m_values) visit(entry);
+    }
+
 private:
     struct Hash {
         using is_transparent = void;
@@ -304,6 +315,53 @@ int Compare(const SortValue& a, const SortValue& b, bool noCase) {
     return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
 }
 
+// The rank of each text of a column, keyed by its bytes' address in the
+// column's texts: their place in the order of the text key, ASCII letters
+// folded, texts that compare equal sharing one.
+template <typename Value>
+std::unordered_map<const void*, quint32> NoCaseRanks(const ColumnTexts<Value>& texts) {
+    std::vector<const std::string*> keys;
+    texts.ForEach([&keys](const auto& entry) { keys.push_back(&entry.first); });
+    const auto compare = [](const std::string* a, const std::string* b) {
+        return Compare(SortValue{2, 0, *a}, SortValue{2, 0, *b}, true);
+    };
+    std::sort(keys.begin(), keys.end(),
+              [&compare](const std::string* a, const std::string* b) { return compare(a, b) < 0; });
+    std::unordered_map<const void*, quint32> ranks;
+    ranks.reserve(keys.size());
+    quint32 rank = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && compare(keys[i - 1], keys[i]) != 0) ++rank;
+        ranks.emplace(keys[i], rank);
+    }
+    return ranks;
+}
+
+// The names of the accounts in a chart table, each looked up through one
+// statement compiled once.
+class AccountNames {
+public:
+    AccountNames(fw::Database* db, const QString& chartTable)
+        : m_statement(db->prepare(QStringLiteral("Select RTrim(NA) From ") + chartTable +
+                                  QStringLiteral(" Where KNO=?"))) {}
+
+    // The right-trimmed name of the account with exactly that code; empty
+    // when there is none.
+    QString Of(const QString& code) {
+        sqlite3_stmt* stmt = m_statement->get();
+        sqlite3_reset(stmt);
+        m_statement->bind({code});
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return QString();
+        if (rc != SQLITE_ROW) m_statement->fail(rc);
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, 0));
+    }
+
+private:
+    std::unique_ptr<fw::Statement> m_statement;
+};
+
 }  // namespace
 
 int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits,
@@ -314,7 +372,8 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
     // stable_sort); the other orders are the statement's.
     const bool dateOrder = c.mainBook && !c.byAccount;
     fw::BoundSql query(QStringLiteral("Select T,CER,KNO,MRY,F,MY,RN "));
-    query += SearchLinesFrom(c, db);
+    int candidates = -1;
+    query += SearchLinesFrom(c, db, &candidates);
     if (!c.mainBook)
         query += QStringLiteral(" Order By T,KNO,RN");
     else if (c.byAccount)
@@ -325,7 +384,7 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
     std::unique_ptr<fw::Statement> statement = db->prepare(query.sql);
     statement->bind(query.params);
     sqlite3_stmt* row = statement->get();
-    const QString chart = c.ChartTable();
+    AccountNames names(db, c.ChartTable());
     ColumnTexts<DateTexts> dates;
     ColumnTexts<QString> vouchers, summaries, lineTexts;
     ColumnTexts<AccountTexts> accounts;
@@ -347,7 +406,10 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
         qint32 direction;
         quint8 dateKind, voucherKind, lineKind;
     };
+    // Room for every line the index leaves to read: a common word's rows
+    // are then never moved while they are read.
     std::vector<Found> rows;
+    if (candidates > 0) rows.reserve(size_t(candidates));
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         // The storage classes before the texts are read, which convert them.
@@ -360,14 +422,13 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
         });
         const TextEntry& voucher = vouchers.Get(row, CER, RightTrimmed);
         const QString& summary = summaries.Get(row, MRY, RightTrimmed).second;
-        const AccountTexts& account =
-            accounts
-                .Get(row, KNO,
-                     [&](const QString& text) {
-                         const QString code = RightTrimmed(text);
-                         return AccountTexts{code, LookupAccountName(code, db, chart)};
-                     })
-                .second;
+        const AccountTexts& account = accounts
+                                          .Get(row, KNO,
+                                               [&](const QString& text) {
+                                                   const QString code = RightTrimmed(text);
+                                                   return AccountTexts{code, names.Of(code)};
+                                               })
+                                          .second;
         const qint32 direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
                                      ? qint32(std::llround(sqlite3_column_double(row, F)))
                                      : qint32(sqlite3_column_int64(row, F));
@@ -378,29 +439,65 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
                         dateKind, voucherKind, lineKind});
     }
     if (rc != SQLITE_DONE) statement->fail(rc);
-    if (dateOrder) {
+    // The rows' order as their positions: equal keys keep the order read,
+    // without the room a stable sort of the rows themselves would take.
+    std::vector<quint32> order(rows.size());
+    std::iota(order.begin(), order.end(), quint32(0));
+    const bool textKeys = std::all_of(rows.begin(), rows.end(), [](const Found& f) {
+        return f.dateKind == 2 && f.voucherKind == 2 && f.lineKind <= 1;
+    });
+    if (dateOrder && textKeys) {
+        // Dates and voucher numbers held as texts, line numbers as numbers
+        // (as the voucher store writes them): each distinct text is ranked
+        // once and the rows sorted on the ranks.
+        const std::unordered_map<const void*, quint32> dateRanks = NoCaseRanks(dates);
+        const std::unordered_map<const void*, quint32> voucherRanks = NoCaseRanks(vouchers);
+        struct Key {
+            quint32 date, voucher;
+            quint8 lineKind;
+            double line;
+            quint32 at;
+        };
+        std::vector<Key> keys;
+        keys.reserve(rows.size());
+        for (quint32 at = 0; at < rows.size(); ++at) {
+            const Found& f = rows[at];
+            keys.push_back({dateRanks.at(&f.date->first), voucherRanks.at(&f.voucher->first),
+                            f.lineKind, f.lineKind == 1 ? f.line : 0, at});
+        }
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return std::tie(a.date, a.voucher, a.lineKind, a.line, a.at) <
+                   std::tie(b.date, b.voucher, b.lineKind, b.line, b.at);
+        });
+        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].at;
+    } else if (dateOrder) {
         // A date or voucher number held as a number (the columns keep texts)
         // compares by the number its text gives.
         const auto text = [](quint8 kind, const std::string& bytes) {
             return SortValue{kind, kind == 1 ? std::strtod(bytes.c_str(), nullptr) : 0, bytes};
         };
-        std::stable_sort(rows.begin(), rows.end(), [&text](const Found& a, const Found& b) {
+        const auto compare = [&text](const Found& a, const Found& b) {
             if (const int t =
                     Compare(text(a.dateKind, a.date->first), text(b.dateKind, b.date->first), true))
-                return t < 0;
+                return t;
             if (const int cer = Compare(text(a.voucherKind, a.voucher->first),
                                         text(b.voucherKind, b.voucher->first), true))
-                return cer < 0;
+                return cer;
             const auto line = [](const Found& f) {
                 return SortValue{f.lineKind, f.line,
                                  f.lineBytes ? std::string_view(*f.lineBytes) : std::string_view()};
             };
-            return Compare(line(a), line(b), false) < 0;
+            return Compare(line(a), line(b), false);
+        };
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            if (const int ab = compare(rows[a], rows[b])) return ab < 0;
+            return a < b;
         });
     }
     hits.reserve(hits.size() + qsizetype(rows.size()) + 1);
     double total = 0;
-    for (const Found& found : rows) {
+    for (const quint32 at : order) {
+        const Found& found = rows[at];
         CLedgerSearchHit& hit = hits.emplaceBack();
         hit.year = found.date->second.year;
         hit.month = found.date->second.month;

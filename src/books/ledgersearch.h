@@ -79,8 +79,11 @@ struct CLedgerSearchRefusal {
 CLedgerSearchRefusal CheckLedgerSearch(CLedgerSearchCondition& condition, fw::Database* db);
 
 // The lines the conditions find: "From <table> Where ..." with every typed
-// value bound, the reviewed lines of the months only.
-fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& condition, fw::Database* db);
+// value bound, the reviewed lines of the months only. candidates, when
+// given, gets the number of lines the summary index leaves to read, an upper
+// bound of the lines found; -1 when the index does not narrow them.
+fw::BoundSql SearchLinesFrom(const CLedgerSearchCondition& condition, fw::Database* db,
+                             int* candidates = nullptr);
 // How many lines the conditions find.
 int CountSearchLines(const CLedgerSearchCondition& condition, fw::Database* db);
 // Whether they find a line at all, without reading every line they find.

@@ -56,7 +56,8 @@ QString MatchText(fw::Database* db, const QString& word, bool& none) {
 
 }  // namespace
 
-fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word) {
+fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word, int* candidates) {
+    if (candidates) *candidates = 0;
     if (word.isEmpty()) return {};
     SummaryIndexState& state = db->cacheData<SummaryIndexState>();
     if (!state.checked) {
@@ -84,12 +85,14 @@ fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word) {
     const QString match = MatchText(db, word, none);
     if (match.isEmpty() && !none) return {};
     db->executeNative(QStringLiteral("DELETE FROM temp.kq_summary_lines"));
+    int found = 0;
     if (!none)
-        db->executeNative(QStringLiteral("INSERT INTO temp.kq_summary_lines "
-                                         "SELECT rowid FROM P0_MRY WHERE P0_MRY MATCH ?"),
-                          {match});
-    db->executeNative(
-        QStringLiteral("INSERT OR IGNORE INTO temp.kq_summary_lines "
-                       "SELECT id FROM P0_MRY_new"));
+        found = db->executeNative(QStringLiteral("INSERT INTO temp.kq_summary_lines "
+                                                 "SELECT rowid FROM P0_MRY WHERE P0_MRY MATCH ?"),
+                                  {match});
+    found +=
+        db->executeNative(QStringLiteral("INSERT OR IGNORE INTO temp.kq_summary_lines "
+                                         "SELECT id FROM P0_MRY_new"));
+    if (candidates) *candidates = found;
     return {QStringLiteral("rowid In (Select id From kq_summary_lines)")};
 }

@@ -18,5 +18,6 @@
 // shorter one for the trigrams that begin with it, read from the index's
 // terms. An empty condition means the index cannot narrow the search (no
 // P0, an empty word, a short word that begins too many trigrams): the query
-// then reads every line. Throws fw::DbError.
-fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word);
+// then reads every line. candidates, when given, gets the number of
+// candidate lines (0 with an empty condition). Throws fw::DbError.
+fw::BoundSql SummaryCandidates(fw::Database* db, const QString& word, int* candidates = nullptr);

@@ -179,6 +179,12 @@ void Database::attach(sqlite3* db, const QString& path) {
     m_schema = std::make_unique<SchemaCache>(*this);
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 3000);
+    // Reads come straight from the file's pages mapped into memory instead of
+    // being copied into the page cache: a query that reads a large share of
+    // a year's lines (a search for a common word) spends much of its time on
+    // those copies. Writes still go through the journal as before; an engine
+    // built without memory mapping ignores the setting.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     jet::registerFunctions(m_db);
     m_lengths = std::make_unique<jet::LengthGuard>(m_db);
     if (m_guard.depth > 0 || m_guard.maintenance > 0) installGuard();

@@ -110,24 +110,35 @@ TEST_F(LedgerSearchTest, DateOrderAsTheDatabaseSortsIt) {
         {"2007030", QStringLiteral("记Z9"), 1, "1001", 12},
         {"20070305", QStringLiteral("记a1"), 1, "2001", 13},
     };
-    for (const Odd& o : odd)
-        db.execute(
-            "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-            "Values(?,?,?,'排序',?,1,?,0,'4','03','101','0','0')",
-            {QString::fromLatin1(o.t), o.cer, o.rn, QString::fromLatin1(o.code), o.my});
-    QStringList expected;
-    fw::Recordset set(db);
-    set.open(
-        "Select CER,KNO,F,MY From P0 Where MK='4' And Instr(1,MRY,'排序',0)>0 "
-        "Order By T,CER,RN");
-    for (; !set.isEOF(); set.moveNext())
-        expected << set.getText(0).trimmed() + QLatin1Char(' ') + set.getText(1) +
-                        QLatin1Char(' ') + QString::number(set.getLong(2) * set.getDouble(3));
-    expected << QStringLiteral("合计 91");
-    for (const bool index : {true, false}) {
-        CLedgerSearchCondition c = Condition("排序", "", "", "");
-        c.useIndex = index;
-        EXPECT_EQ(Find(c), expected) << index;
+    // Every line, and then only the lines whose voucher numbers are texts
+    // and line numbers are not, as the voucher store writes them.
+    for (const bool storeKinds : {false, true}) {
+        db.execute("Delete From P0 Where MRY='排序'");
+        double total = 0;
+        for (const Odd& o : odd) {
+            if (storeKinds &&
+                (o.cer.typeId() != QMetaType::QString || o.rn.typeId() == QMetaType::QString))
+                continue;
+            db.execute(
+                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "Values(?,?,?,'排序',?,1,?,0,'4','03','101','0','0')",
+                {QString::fromLatin1(o.t), o.cer, o.rn, QString::fromLatin1(o.code), o.my});
+            total += o.my;
+        }
+        QStringList expected;
+        fw::Recordset set(db);
+        set.open(
+            "Select CER,KNO,F,MY From P0 Where MK='4' And Instr(1,MRY,'排序',0)>0 "
+            "Order By T,CER,RN");
+        for (; !set.isEOF(); set.moveNext())
+            expected << set.getText(0).trimmed() + QLatin1Char(' ') + set.getText(1) +
+                            QLatin1Char(' ') + QString::number(set.getLong(2) * set.getDouble(3));
+        expected << QStringLiteral("合计 %1").arg(total);
+        for (const bool index : {true, false}) {
+            CLedgerSearchCondition c = Condition("排序", "", "", "");
+            c.useIndex = index;
+            EXPECT_EQ(Find(c), expected) << index << storeKinds;
+        }
     }
 }
 
