@@ -180,16 +180,33 @@ void BM_VoucherSavesWithoutMarks(benchmark::State& state) {
     SavesWithout(state, QStringLiteral("nomarks.zwd"), CAccountMarks::Drop);
 }
 
-void BM_VoucherSavesDurable(benchmark::State& state) {
+// Vouchers saved one by one, each committed to the disk on its own as a
+// bookkeeper saves them, into a copy of the book from which drop (when given)
+// took the data its triggers keep: what those triggers cost the save a
+// bookkeeper waits on. Run it from a folder on a disk, not in memory.
+void DurableSaves(benchmark::State& state, const QString& name, void (*drop)(fw::Database*)) {
     for (auto _ : state) {
-        const QString path = Book();
+        const QString path = QDir(env().dir.path()).filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(Book(), path)) qFatal("the book was not copied");
         env().LogIn("102");
         fw::Database db;
         db.open(path);
-        state.counters["saves_per_s"] = SaveVouchers(db, kDurable, 9000);
-        db.execute("DELETE FROM P0 WHERE CER>='9000'");
-        db.execute("DELETE FROM CERDIR WHERE CER>='9000'");
+        if (drop) drop(&db);
+        const double rate = SaveVouchers(db, kDurable, 9000);
+        state.counters["saves_per_s"] = rate;
+        state.counters["us_per_save"] = 1e6 / rate;
+        db.close();
+        QFile::remove(path);
     }
+}
+
+void BM_VoucherSavesDurable(benchmark::State& state) {
+    DurableSaves(state, QStringLiteral("durable.zwd"), nullptr);
+}
+
+void BM_VoucherSavesDurableWithoutTotals(benchmark::State& state) {
+    DurableSaves(state, QStringLiteral("durable-nototals.zwd"), CLineTotals::Drop);
 }
 
 void BM_VoucherReviews(benchmark::State& state) {
@@ -267,5 +284,6 @@ BENCHMARK(BM_PlainRowsReference)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSaves)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSavesWithoutTotals)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherSavesWithoutMarks)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_VoucherSavesDurable)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSavesDurable)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VoucherSavesDurableWithoutTotals)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VoucherReviews)->Iterations(1)->Unit(benchmark::kSecond);
