@@ -24,7 +24,7 @@ const QStringList kTriggers = {QStringLiteral("P0MARK_INSERT"), QStringLiteral("
 // The triggers in the order of their names. Only reviewed lines (MK "4")
 // count, so that saving a voucher costs no mark; its review marks its
 // accounts.
-QStringList CreateTriggers() {
+QStringList TriggerTexts() {
     return {
         QStringLiteral("CREATE TRIGGER P0MARK_INSERT AFTER INSERT ON P0 WHEN NEW.MK='4' BEGIN ") +
             Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
@@ -61,7 +61,7 @@ bool CAccountMarks::Present(fw::Database* db) {
                   {kTriggers.at(0), kTriggers.at(1), kTriggers.at(2)});
     QStringList stored;
     for (; !rs.isEOF(); rs.moveNext()) stored << rs.getText(0);
-    QStringList wanted = CreateTriggers();
+    QStringList wanted = TriggerTexts();
     wanted.sort();
     return stored == wanted;
 }
@@ -74,15 +74,29 @@ bool CAccountMarks::Ensure(fw::Database* db) {
     db->executeNative(
         QStringLiteral("INSERT INTO P0MARK(KNO,V) SELECT KNO,random() FROM P0 WHERE KNO IS NOT "
                        "NULL GROUP BY KNO"));
-    for (const QString& trigger : CreateTriggers()) db->executeNative(trigger);
+    CreateTriggers(db);
     transaction.commit();
     return true;
 }
 
-void CAccountMarks::Drop(fw::Database* db) {
-    fw::Transaction transaction(*db);
+void CAccountMarks::DropTriggers(fw::Database* db) {
     for (const QString& name : kTriggers)
         db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+}
+
+void CAccountMarks::CreateTriggers(fw::Database* db) {
+    for (const QString& trigger : TriggerTexts()) db->executeNative(trigger);
+}
+
+void CAccountMarks::MarkAccounts(fw::Database* db, const QStringList& accounts) {
+    const QString mark = QStringLiteral(
+        "INSERT INTO P0MARK(KNO,V) VALUES(?,random()) ON CONFLICT(KNO) DO UPDATE SET V=excluded.V");
+    for (const QString& account : accounts) db->executeNative(mark, {account});
+}
+
+void CAccountMarks::Drop(fw::Database* db) {
+    fw::Transaction transaction(*db);
+    DropTriggers(db);
     db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
     transaction.commit();
 }

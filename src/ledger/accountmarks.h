@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "base/kqtabledef.h"
 #include "platform/db/database.h"
@@ -34,6 +35,14 @@ public:
     // Drops the triggers and the table: a write of many lines at once that
     // calls Ensure after it.
     static void Drop(fw::Database* db);
+
+    // Drops the triggers alone and makes them again in their own text: a
+    // write of many lines at once marks the accounts of its reviewed lines
+    // in between, inside one transaction.
+    static void DropTriggers(fw::Database* db);
+    static void CreateTriggers(fw::Database* db);
+    // Gives each account a new mark, as a reviewed line of it written does.
+    static void MarkAccounts(fw::Database* db, const QStringList& accounts);
 
     // The marks by account code, the code as stored.
     static QHash<QString, qint64> Read(fw::Database* db);

@@ -1,6 +1,11 @@
 #include "ledger/linetotals.h"
 
+#include <QHash>
 #include <QMap>
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <vector>
 
 #include "base/dbfunctions.h"
 #include "platform/db/recordset.h"
@@ -215,6 +220,79 @@ QString CountLines(const Totals& t) {
            Names(t, true).join(u',');
 }
 
+// Adds a total counted apart to the table: a new total is made, an existing
+// one of the same key (compared as the table compares it) takes it in.
+QString AddTotal(const Totals& t) {
+    QStringList set;
+    for (const Column& c : t.columns) {
+        const QString name = QLatin1String(c.name);
+        const QString other = QStringLiteral("excluded.") + name;
+        switch (c.role) {
+            case Column::Key:
+                break;
+            case Column::Count:
+            case Column::Sum:
+                set << name + u'=' + name + u'+' + other;
+                break;
+            case Column::Min:
+                set << name + QStringLiteral("=min(") + name + u',' + other + u')';
+                break;
+            case Column::Max:
+                set << name + QStringLiteral("=max(") + name + u',' + other + u')';
+                break;
+        }
+    }
+    return QStringLiteral("INSERT INTO ") + QLatin1String(t.table) + u'(' +
+           Names(t, false).join(u',') + QStringLiteral(") VALUES(") +
+           QStringList(t.columns.size(), QStringLiteral("?")).join(u',') +
+           QStringLiteral(") ON CONFLICT(") + Names(t, true).join(u',') +
+           QStringLiteral(") DO UPDATE SET ") + set.join(u',');
+}
+
+// The text as a column of NOCASE collation compares it: ASCII letters folded.
+QString FoldedCase(const QString& text) {
+    for (const QChar c : text)
+        if (c >= u'A' && c <= u'Z') {
+            QString folded = text;
+            for (QChar& f : folded)
+                if (f >= u'A' && f <= u'Z') f = QChar(f.unicode() + (u'a' - u'A'));
+            return folded;
+        }
+    return text;
+}
+
+// Compares as NOCASE does: ASCII letters folded, the rest in the order of
+// its code points.
+int CompareNoCase(QStringView a, QStringView b) {
+    const auto fold = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = fold(a[i].unicode());
+        char16_t y = fold(b[i].unicode());
+        if (x == y) continue;
+        // Surrogates stand for code points above every other unit.
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
+            y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The first n characters of the text, as substr counts them.
+QString FirstCharacters(const QString& text, int n) {
+    qsizetype end = 0;
+    for (int count = 0; end < text.size() && count < n; ++count)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                       text.at(end + 1).isLowSurrogate()
+                   ? 2
+                   : 1;
+    return text.left(end);
+}
+
 // Rows of a native query, each as the table's name and its fields' texts
 // joined by "|"; doubles are written with four decimals.
 void AddRows(fw::Database* db, const Totals& t, const QString& sql, QStringList& rows) {
@@ -270,15 +348,14 @@ bool CLineTotals::Ensure(fw::Database* db) {
         db->executeNative(QStringLiteral("INSERT INTO ") + QLatin1String(t->table) + u'(' +
                           Names(*t, false).join(u',') + QStringLiteral(") ") + CountLines(*t));
     }
-    for (const char* trigger : kTriggers) db->executeNative(objects.value(QLatin1String(trigger)));
+    CreateTriggers(db);
     transaction.commit();
     return true;
 }
 
 void CLineTotals::Drop(fw::Database* db) {
     fw::Transaction transaction(*db);
-    for (const char* name : kTriggers)
-        db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
+    DropTriggers(db);
     for (const Totals* t : kTables)
         db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t->table));
     transaction.commit();
@@ -298,4 +375,195 @@ QStringList CLineTotals::Counted(fw::Database* db) {
     QStringList rows;
     for (const Totals* t : kTables) AddRows(db, *t, CountLines(*t) + OrderByKey(*t), rows);
     return rows;
+}
+
+void CLineTotals::DropTriggers(fw::Database* db) {
+    for (const char* name : kTriggers)
+        db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
+}
+
+void CLineTotals::CreateTriggers(fw::Database* db) {
+    for (const char* trigger : kTriggers)
+        db->executeNative(Objects().value(QLatin1String(trigger)));
+}
+
+struct CLineTotals::Batch::Data {
+    // The header's part of a P0SUM key, its texts folded: month, voucher
+    // line or opening row, category, review state.
+    struct HeadKey {
+        QString month;
+        int kind;
+        QString fetchMark, state;
+        bool operator==(const HeadKey&) const = default;
+    };
+    struct HeadKeyHash {
+        size_t operator()(const HeadKey& k) const {
+            return qHashMulti(0, k.month, k.kind, k.fetchMark, k.state);
+        }
+    };
+    // The same as written, per voucher given.
+    struct Head {
+        QString month;
+        int kind;
+        QString fetchMark, state;
+    };
+    std::unordered_map<HeadKey, int, HeadKeyHash> headIds;
+    std::vector<Head> heads;
+
+    // Account codes as written, and the folded code each one groups under
+    // in P0SUM.
+    QHash<QString, int> accountIds;
+    QStringList accounts;
+    std::vector<int> foldedOf;
+    QHash<QString, int> foldedIds;
+    std::vector<char> reviewedAccount;
+    QList<int> reviewedAccounts;
+
+    QHash<QString, int> monthIds;
+    QStringList months;
+
+    // The voucher of the lines given now: its key's number and its texts.
+    int headKey = -1;
+    int head = -1;
+    int month = -1;
+    bool movement = false;
+    bool reviewed = false;
+    QString date;
+
+    struct SumKey {
+        int head;
+        int account;  // folded
+        qint64 direction;
+        bool operator==(const SumKey&) const = default;
+    };
+    struct SumKeyHash {
+        size_t operator()(const SumKey& k) const {
+            return qHashMulti(0, k.head, k.account, k.direction);
+        }
+    };
+    struct Sum {
+        int head;     // the texts of its first line
+        int account;  // as first written
+        qint64 direction;
+        qint64 lines;
+        double amount, quantity;
+    };
+    std::unordered_map<SumKey, int, SumKeyHash> sumIds;
+    std::vector<Sum> sums;
+
+    // P0BAL's values after N, T0 and T1, in the table's order.
+    using Values = std::array<double, 12>;
+    struct Balance {
+        int account;  // as written
+        int month;
+        qint64 lines;
+        QString first, last;
+        Values values;
+    };
+    std::unordered_map<quint64, int> balanceIds;
+    std::vector<Balance> balances;
+
+    template <typename Map>
+    static int Intern(Map& ids, QStringList& texts, const QString& text) {
+        const auto found = ids.constFind(text);
+        if (found != ids.cend()) return found.value();
+        const int id = int(texts.size());
+        texts.append(text);
+        ids.insert(text, id);
+        return id;
+    }
+};
+
+CLineTotals::Batch::Batch() : d(std::make_unique<Data>()) {}
+
+CLineTotals::Batch::~Batch() = default;
+
+void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
+                                 const QString& fetchMark, const QString& date,
+                                 const QString& state) {
+    // A voucher line has a number that is not blank (trim takes spaces).
+    d->movement = std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c != u' '; });
+    const Data::HeadKey key{FoldedCase(month), d->movement ? 1 : 0, FoldedCase(fetchMark),
+                            FoldedCase(state)};
+    d->headKey = d->headIds.try_emplace(key, int(d->headIds.size())).first->second;
+    d->head = int(d->heads.size());
+    d->heads.push_back({month, key.kind, fetchMark, state});
+    d->month = Data::Intern(d->monthIds, d->months, FirstCharacters(date, 6));
+    d->reviewed = state == QLatin1String("4");
+    d->date = date;
+}
+
+void CLineTotals::Batch::Line(const QString& account, qint64 direction, double amount,
+                              double quantity) {
+    Data& b = *d;
+    const qsizetype known = b.accounts.size();
+    const int id = Data::Intern(b.accountIds, b.accounts, account);
+    if (id == known) {
+        const QString folded = FoldedCase(account);
+        auto found = b.foldedIds.find(folded);
+        if (found == b.foldedIds.end()) found = b.foldedIds.insert(folded, int(b.foldedIds.size()));
+        b.foldedOf.push_back(found.value());
+        b.reviewedAccount.push_back(0);
+    }
+    if (b.reviewed && !b.reviewedAccount[id]) {
+        b.reviewedAccount[id] = 1;
+        b.reviewedAccounts.append(id);
+    }
+
+    const auto [sum, newSum] = b.sumIds.try_emplace(
+        Data::SumKey{b.headKey, b.foldedOf[id], direction}, int(b.sums.size()));
+    if (newSum) {
+        b.sums.push_back({b.head, id, direction, 1, amount, quantity});
+    } else {
+        Data::Sum& s = b.sums[sum->second];
+        ++s.lines;
+        s.amount += amount;
+        s.quantity += quantity;
+    }
+
+    // Debits and credits count for voucher lines only; the balance for all.
+    const double debit = direction > 0 && b.movement ? amount : 0;
+    const double credit = direction < 0 && b.movement ? amount : 0;
+    const double debitQuantity = direction > 0 && b.movement ? quantity : 0;
+    const double creditQuantity = direction < 0 && b.movement ? quantity : 0;
+    const Data::Values own{debit,         credit,         double(direction) * amount,
+                           debitQuantity, creditQuantity, double(direction) * quantity};
+    Data::Values values{};
+    std::copy(own.begin(), own.begin() + 6, values.begin() + (b.reviewed ? 0 : 6));
+    const quint64 key = quint64(quint32(id)) << 32 | quint32(b.month);
+    const auto [balance, newBalance] = b.balanceIds.try_emplace(key, int(b.balances.size()));
+    if (newBalance) {
+        b.balances.push_back({id, b.month, 1, b.date, b.date, values});
+        return;
+    }
+    Data::Balance& t = b.balances[balance->second];
+    ++t.lines;
+    // As min() and max() of the column's collation choose: an equal date
+    // replaces the earliest, not the latest.
+    if (CompareNoCase(t.first, b.date) >= 0) t.first = b.date;
+    if (CompareNoCase(t.last, b.date) < 0) t.last = b.date;
+    for (size_t i = 0; i < values.size(); ++i) t.values[i] += values[i];
+}
+
+QStringList CLineTotals::Batch::ReviewedAccounts() const {
+    QStringList codes;
+    for (const int id : d->reviewedAccounts) codes << d->accounts.at(id);
+    return codes;
+}
+
+void CLineTotals::Batch::Store(fw::Database* db) const {
+    const QString sums = AddTotal(kSums);
+    for (const Data::Sum& s : d->sums) {
+        const Data::Head& h = d->heads[size_t(s.head)];
+        // The voucher store writes no NULL category.
+        db->executeNative(sums, {d->accounts.at(s.account), h.month, h.kind, h.fetchMark, 0,
+                                 s.direction, h.state, s.lines, s.amount, s.quantity});
+    }
+    const QString balances = AddTotal(kBalances);
+    for (const Data::Balance& t : d->balances) {
+        fw::SqlParams row{d->accounts.at(t.account), d->months.at(t.month), t.lines, t.first,
+                          t.last};
+        for (const double v : t.values) row << v;
+        db->executeNative(balances, row);
+    }
 }

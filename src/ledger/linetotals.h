@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 
 #include "platform/db/database.h"
 
@@ -43,8 +44,47 @@ public:
     // calls Ensure after it.
     static void Drop(fw::Database* db);
 
+    // Drops the triggers alone, keeping the tables and their totals, and
+    // makes them again in their own text: a write of many lines at once adds
+    // its Batch to the totals in between, inside one transaction.
+    static void DropTriggers(fw::Database* db);
+    static void CreateTriggers(fw::Database* db);
+
+    class Batch;
+
     // The stored totals of both tables and the totals the lines give now,
     // one text per total in the same order: what a check compares.
     static QStringList Stored(fw::Database* db);
     static QStringList Counted(fw::Database* db);
+};
+
+// The totals of lines written while the triggers are dropped, counted in
+// memory as the triggers count them and in the order the lines are written:
+// the same keys (letter case apart where the key's column ignores it, the
+// first written text kept), the same values and bounds. Store adds them to
+// the file's totals, a total the file holds included.
+//
+// The lines are given as the voucher store writes them, texts never NULL:
+// Voucher names the header's values of the lines that follow it.
+//
+// Store throws fw::DbError.
+class CLineTotals::Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void Voucher(const QString& month, const QString& number, const QString& fetchMark,
+                 const QString& date, const QString& state);
+    void Line(const QString& account, qint64 direction, double amount, double quantity);
+
+    // The codes of the accounts of reviewed lines (MK "4"), each as first
+    // written.
+    QStringList ReviewedAccounts() const;
+    void Store(fw::Database* db) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
 };

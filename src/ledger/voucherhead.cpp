@@ -418,25 +418,33 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
         batchLines += vouchers.at(i).lines.size();
     }
     // A batch of more lines than the file holds goes in much faster as a bulk
-    // load, the indexes and the lines' totals built again once after it.
+    // load: the indexes are built again once after it, and the lines' totals
+    // and change marks, their triggers off meanwhile, take the batch's own
+    // sums and accounts, counted as its lines are written.
     const bool bulk = batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
     const bool keepsTotals = bulk && CLineTotals::Present(db);
     const bool keepsMarks = bulk && CAccountMarks::Present(db);
-    if (keepsTotals) CLineTotals::Drop(db);
-    if (keepsMarks) CAccountMarks::Drop(db);
+    if (keepsTotals) CLineTotals::DropTriggers(db);
+    if (keepsMarks) CAccountMarks::DropTriggers(db);
     std::optional<fw::BulkLoad> load;
     if (bulk) load.emplace(*db);
+    std::optional<CLineTotals::Batch> totals;
+    if (keepsTotals || keepsMarks) totals.emplace();
     {
-        CVoucherRows rows(*db);
+        CVoucherRows rows(*db, totals ? &*totals : nullptr);
         for (const CNewVoucher& voucher : vouchers) {
             rows.WriteHead(voucher.head);
             rows.WriteLines(voucher.head, voucher.lines);
         }
     }
-    // The totals and marks are counted while the load keeps its large cache,
-    // which holds their sorts in memory.
-    if (keepsTotals) CLineTotals::Ensure(db);
-    if (keepsMarks) CAccountMarks::Ensure(db);
+    if (keepsTotals) {
+        totals->Store(db);
+        CLineTotals::CreateTriggers(db);
+    }
+    if (keepsMarks) {
+        CAccountMarks::MarkAccounts(db, totals->ReviewedAccounts());
+        CAccountMarks::CreateTriggers(db);
+    }
     if (load) load->finish();
     transaction.commit();
     return Saved;

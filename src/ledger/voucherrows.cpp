@@ -45,11 +45,12 @@ void BindTexts(fw::Statement& statement, const CKqTableDef& table,
 
 }  // namespace
 
-CVoucherRows::CVoucherRows(fw::Database& db)
+CVoucherRows::CVoucherRows(fw::Database& db, CLineTotals::Batch* totals)
     : m_heads(LedgerTable(QStringLiteral("CERDIR"))),
       m_lines(LedgerTable(QStringLiteral("P0"))),
       m_head(db.prepareNative(m_heads.InsertSql())),
-      m_line(db.prepareNative(m_lines.InsertSql())) {}
+      m_line(db.prepareNative(m_lines.InsertSql())),
+      m_totals(totals) {}
 
 CVoucherRows::~CVoucherRows() = default;
 
@@ -81,14 +82,20 @@ void CVoucherRows::WriteLines(const CVoucherHead& head, const CVoucherLineArray&
                {11, &head.m_strMaker},
                {12, &head.m_strSource},
                {13, &head.m_strFetchMark}});
+    if (m_totals)
+        m_totals->Voucher(head.m_strMonth, head.m_strNumber, head.m_strFetchMark, head.m_strDate,
+                          head.m_strState);
     int rn = 0;
     for (const CVoucherLine& line : lines) {
         if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
+        const double amount = RoundTo(line.m_dAmount, 2);
+        const double quantity = RoundTo(line.m_dQuantity, 4);
         Fail(s, sqlite3_bind_int64(s.get(), 3, ++rn));
         BindTexts(s, m_lines, {{4, &line.m_strSummary}, {5, &line.m_strAccount}});
         Fail(s, sqlite3_bind_int64(s.get(), 6, line.m_nDirection));
-        Fail(s, sqlite3_bind_double(s.get(), 7, RoundTo(line.m_dAmount, 2)));
-        Fail(s, sqlite3_bind_double(s.get(), 8, RoundTo(line.m_dQuantity, 4)));
+        Fail(s, sqlite3_bind_double(s.get(), 7, amount));
+        Fail(s, sqlite3_bind_double(s.get(), 8, quantity));
         Run(s);
+        if (m_totals) m_totals->Line(line.m_strAccount, line.m_nDirection, amount, quantity);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ledger/linetotals.h"
 #include "ledger/voucherline.h"
 
 namespace fw {
@@ -24,7 +25,8 @@ struct CKqTableDef;
 // what was written.
 class CVoucherRows {
 public:
-    explicit CVoucherRows(fw::Database& db);
+    // totals, when given, counts every line written.
+    explicit CVoucherRows(fw::Database& db, CLineTotals::Batch* totals = nullptr);
     ~CVoucherRows();
     CVoucherRows(const CVoucherRows&) = delete;
     CVoucherRows& operator=(const CVoucherRows&) = delete;
@@ -42,4 +44,5 @@ private:
     const CKqTableDef& m_lines;
     std::unique_ptr<fw::Statement> m_head;
     std::unique_ptr<fw::Statement> m_line;
+    CLineTotals::Batch* m_totals;
 };

@@ -2,6 +2,7 @@
 // delete, the save of a changed voucher and the modules that follow.
 #include <gtest/gtest.h>
 
+#include "ledger/accountmarks.h"
 #include "ledger/linetotals.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "voucherbook.h"
@@ -399,6 +400,113 @@ TEST(VoucherSave, ABatchWithALineTooLongStoresNothing) {
         }
         EXPECT_EQ(book.Snapshot(), before) << vouchers;
         EXPECT_TRUE(CLineTotals::Present(&book.db));
+    }
+}
+
+std::string Lines(const QStringList& rows) {
+    return rows.join(u'\n').toStdString();
+}
+
+// A batch of more lines than the file holds adds its own sums to the lines'
+// totals and marks the accounts of its reviewed lines, with the triggers off
+// meanwhile: the totals come out as saving its vouchers one by one makes
+// them, on an empty file and on one that holds lines of every kind.
+TEST(VoucherSave, ABulkBatchAddsItsOwnTotalsAndMarks) {
+    // Lines already in the file: voucher lines and opening rows (a blank
+    // number), reviewed or not, categories NULL, blank or given, both
+    // directions, several months, an account in another letter case.
+    const char* const stored[] = {
+        "('20260305','记01',1,'1001',1,100.5,0,'4','03',NULL)",
+        "('20260306','记01',3,'1002',1,0,1,'4','03','0')",
+        "('20260307','记01',2,'1002-01',-1,100.5,0,'4','03','')",
+        "('20260412','记02',1,'10a1',1,7.25,2,'0','04','a')",
+        "('20260413','记02',2,'2101',-1,7.25,0,'0','04','1')",
+        "('20260101','  ',1,'1001',1,50,0,'4','01',NULL)",
+        "('20260101','',2,'2101',-1,50,0,'',' 01','')",
+    };
+    // The batch: per voucher month, day, state, category and lines.
+    struct Voucher {
+        const char* month;
+        const char* day;
+        const char* state;
+        const char* fetchMark;
+        std::vector<std::tuple<const char*, int, double, double>> lines;
+    };
+    const std::vector<Voucher> batch = {
+        {"03", "20", "4", "", {{"1001", 1, 30.1, 0}, {"1002-01", -1, 30.1, 0}}},
+        {"03", "02", "0", "A", {{"10A1", 1, 12.34, 1.5}, {"1001", -1, 12.34, 0}}},
+        {"03", "15", "0", "a", {{"10A1", 1, 1, 0}, {"2101", -1, 1, 0}}},
+        {"03", "31", "4", "a", {{"10a1", 1, 0, 3}, {"1001", -1, 0, 3}, {"2101", 1, 0, 0}}},
+        {"04", "12", "4", "0", {{"1002-02", 1, 99.99, 0}, {"1002-02", -1, 99.99, 0}}},
+        {"05", "01", "0", "", {{"5101", -1, 5, 0}, {"1001", 1, 2.5, 0}, {"1001", 1, 2.5, 0}}},
+        {"05", "01", "4", "1", {{"5101", 1, 8, 0}, {"2101", -1, 8, 0}}},
+    };
+    for (const bool withLines : {false, true}) {
+        const auto make = [&](VoucherBook& book) {
+            book.AddClass("记");
+            book.LogIn("103");  // the reviewer of the reviewed vouchers
+            if (!withLines) return;
+            for (const char* row : stored)
+                book.db.executeNative(
+                    QStringLiteral("INSERT INTO P0(T,CER,RN,KNO,F,MY,NU,MK,TT,bz) VALUES") +
+                    QString::fromUtf8(row));
+        };
+        QVector<CNewVoucher> vouchers;
+        for (qsizetype i = 0; i < qsizetype(batch.size()); ++i) {
+            const Voucher& v = batch[size_t(i)];
+            CVoucherHead head;
+            head.m_strMonth = v.month;
+            head.m_strNumber = QStringLiteral("记%1").arg(i + 10);
+            head.m_strDate = QStringLiteral("2026") + v.month + v.day;
+            head.m_strMaker = QStringLiteral("102");
+            head.m_strState = v.state;
+            if (head.m_strState == "4") head.m_strReviewer = QStringLiteral("103");
+            head.m_strFetchMark = v.fetchMark;
+            CVoucherLineArray lines;
+            for (const auto& [account, direction, amount, quantity] : v.lines) {
+                CVoucherLine line = VoucherBook::Line(account, direction, amount);
+                line.m_dQuantity = quantity;
+                lines.Add(line);
+            }
+            vouchers.append({head, lines});
+        }
+
+        VoucherBook bulk;
+        make(bulk);
+        const QHash<QString, qint64> before = CAccountMarks::Read(&bulk.db);
+        ASSERT_EQ(CVoucherHead::SaveNew(vouchers, &bulk.db), CVoucherHead::Saved);
+
+        // The same vouchers saved one by one, through the triggers.
+        VoucherBook single;
+        make(single);
+        for (CNewVoucher voucher : vouchers)
+            ASSERT_EQ(single.Store(voucher.head, voucher.lines), CVoucherHead::Saved);
+
+        EXPECT_EQ(Lines(bulk.Snapshot()), Lines(single.Snapshot())) << withLines;
+        EXPECT_TRUE(CLineTotals::Present(&bulk.db));
+        EXPECT_TRUE(CAccountMarks::Present(&bulk.db));
+        EXPECT_EQ(Lines(CLineTotals::Stored(&bulk.db)), Lines(CLineTotals::Stored(&single.db)))
+            << withLines;
+        EXPECT_EQ(Lines(CLineTotals::Stored(&bulk.db)), Lines(CLineTotals::Counted(&bulk.db)))
+            << withLines;
+
+        // Every account of reviewed lines has a mark; those of the batch's
+        // reviewed lines a new one, the others the one they had.
+        const QHash<QString, qint64> after = CAccountMarks::Read(&bulk.db);
+        QStringList marked = after.keys();
+        QStringList expected = CAccountMarks::Read(&single.db).keys();
+        marked.sort();
+        expected.sort();
+        EXPECT_EQ(Lines(marked), Lines(expected)) << withLines;
+        const QStringList moved = {"1001", "1002-01", "10a1", "1002-02", "5101", "2101"};
+        for (const QString& account : marked)
+            EXPECT_EQ(before.contains(account) && before.value(account) == after.value(account),
+                      !moved.contains(account))
+                << account.toStdString() << withLines;
+        // A later save keeps them through the triggers again.
+        ASSERT_TRUE(bulk.Make("06", "记01"));
+        EXPECT_EQ(Lines(CLineTotals::Stored(&bulk.db)), Lines(CLineTotals::Counted(&bulk.db)))
+            << withLines;
     }
 }
 
