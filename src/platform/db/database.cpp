@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -21,6 +24,30 @@ namespace {
 
 // Steps of the virtual machine between two calls of the progress handler.
 constexpr int kProgressStep = 1000;
+
+// How the engine and the C library's allocator serve this program, set once
+// as the program starts (the engine takes its settings only before its
+// first use).
+//
+// A statement that fires triggers inside a longer transaction keeps the
+// pages it changes in a statement journal, so that it can be undone alone.
+// By default the engine moves that journal into a file on the disk as soon
+// as one statement needed more than 64 KiB of it, and keeps it there for
+// every later statement of the transaction: a batch of vouchers then wrote
+// each line's pages to the disk twice. Statement journals stay in memory.
+//
+// They are built and freed statement by statement in small pieces; the
+// allocator's default gave the freed memory back to the system each time
+// and asked for it again with the next statement, which cost more than the
+// statement's own work. Up to 64 MiB of freed memory stays with the program.
+bool ConfigureEngine() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+    return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
+}
+const bool kEngineConfigured = ConfigureEngine();
 
 bool isSchemaChange(jet::StatementKind kind) {
     switch (kind) {
