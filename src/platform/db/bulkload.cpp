@@ -10,16 +10,31 @@ namespace {
 // form that counts kilobytes.
 constexpr int kLoadCacheKilobytes = -262144;
 
+// While the indexes are built: the engine sorts an index's keys in memory
+// up to the connection's cache size and only then in pieces. One piece of
+// hundreds of megabytes is sorted by one thread; pieces of a few megabytes
+// are sorted and merged by worker threads meanwhile, in a third of the time.
+constexpr int kSortPieceKilobytes = -4096;
+constexpr int kSortThreads = 4;
+
+int PragmaValue(sqlite3* h, const char* pragma) {
+    sqlite3_stmt* stmt = nullptr;
+    int value = 0;
+    if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
 }  // namespace
 
 BulkLoad::BulkLoad(Database& db) : m_db(db) {
     sqlite3* h = m_db.handle();
     if (h == nullptr) throw DbError(QStringLiteral("数据库未打开"));
+    m_cacheSize = PragmaValue(h, "PRAGMA cache_size");
+    m_cacheSpill = PragmaValue(h, "PRAGMA cache_spill");
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        m_cacheSize = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
     // Indexes that the engine made for a constraint have no statement and stay.
     QStringList names;
     if (sqlite3_prepare_v2(h,
@@ -39,9 +54,17 @@ BulkLoad::BulkLoad(Database& db) : m_db(db) {
 }
 
 void BulkLoad::finish() {
+    // The loaded pages stay in memory as they did: they are written into
+    // the file ahead of the commit only beyond the load's cache size.
+    const int threads = PragmaValue(m_db.handle(), "PRAGMA threads");
+    exec(QStringLiteral("PRAGMA cache_spill = %1").arg(kLoadCacheKilobytes));
+    exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSortPieceKilobytes));
+    exec(QStringLiteral("PRAGMA threads = %1").arg(kSortThreads));
     for (const QString& create : std::as_const(m_indexes)) exec(create);
     m_indexes.clear();
+    exec(QStringLiteral("PRAGMA threads = %1").arg(threads));
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
+    exec(QStringLiteral("PRAGMA cache_spill = %1").arg(m_cacheSpill));
 }
 
 void BulkLoad::exec(const QString& sql) {

@@ -18,7 +18,8 @@ namespace fw {
 class BulkLoad {
 public:
     explicit BulkLoad(Database& db);
-    // Builds the dropped indexes again and gives the connection back its cache size.
+    // Builds the dropped indexes again, their keys sorted by worker threads,
+    // and gives the connection back its cache settings.
     void finish();
 
 private:
@@ -27,6 +28,7 @@ private:
     Database& m_db;
     QStringList m_indexes;  // the statements that create the dropped indexes
     int m_cacheSize = 0;
+    int m_cacheSpill = 0;
 };
 
 }  // namespace fw
