@@ -221,6 +221,22 @@ void BM_BalanceTableAllAccounts(benchmark::State& state) {
 }
 BENCHMARK(BM_BalanceTableAllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The same table with the most lines the voucher store leaves waiting to be
+// added to the totals (CLineTotals::kFoldAt): 20,000 lines written by
+// another program, in a transaction taken back afterwards.
+void BM_BalanceTableAllAccountsWithWaitingLines(benchmark::State& state) {
+    fw::Transaction waiting(Book());
+    Book().executeNative(
+        QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "SELECT T,'W'||substr(CER,2),RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz "
+                       "FROM P0 WHERE rowid%50=7 LIMIT ?"),
+        {CLineTotals::kFoldAt - 1});
+    state.counters["waiting"] = double(CLineTotals::Pending(&Book()));
+    BM_BalanceTableAllAccounts(state);
+    waiting.rollback();
+}
+BENCHMARK(BM_BalanceTableAllAccountsWithWaitingLines)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // The account book of a top-level account over the year, line by line: its
 // query and the cell texts of every row.
 void BM_AccountBookTopAccountYear(benchmark::State& state) {

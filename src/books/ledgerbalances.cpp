@@ -61,17 +61,22 @@ bool ReadBalanceTotals(fw::Database* db, const QString& value, const fw::BoundSq
     }
     fw::BoundSql where{QStringLiteral("T0<=?"), {toDate}};
     where.andAlso(accounts);
-    sql += QStringLiteral(",KNO From P0BAL Where ") + where.sql + QStringLiteral(" Group By KNO");
+    const QString tail = QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
+    sql += QStringLiteral(",KNO From ");
     params += where.params;
-    fw::Recordset rs(*db);
     sums.clear();
-    for (rs.open(sql, params); !rs.isEOF(); rs.moveNext()) {
-        if (straddle && rs.getLong(3) > 0) {
-            sums.clear();
-            return false;
+    // The totals, then the lines that wait to be added to them (each its own
+    // total of one line, dated by the line).
+    for (const char* totals : {"P0BAL", "P0BALPEND"}) {
+        fw::Recordset rs(*db);
+        for (rs.open(sql + QLatin1String(totals) + tail, params); !rs.isEOF(); rs.moveNext()) {
+            if (straddle && rs.getLong(3) > 0) {
+                sums.clear();
+                return false;
+            }
+            sums.append({rs.getText(rs.columnCount() - 1),
+                         {rs.getDouble(0), rs.getDouble(1), rs.getDouble(2)}});
         }
-        sums.append({rs.getText(rs.columnCount() - 1),
-                     {rs.getDouble(0), rs.getDouble(1), rs.getDouble(2)}});
     }
     return true;
 }
@@ -159,9 +164,11 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     // the period's bounds; else the lines themselves are summed.
     CodeSums sums;
     const bool reviewedOnly = includeFlag == 0;
-    if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && CLineTotals::Present(db) &&
-        ReadBalanceTotals(db, QStringLiteral("MY"), tree, reviewedOnly, true, fromDate, toDate,
-                          sums)) {
+    const bool totals =
+        table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && CLineTotals::Present(db);
+    if (totals) CLineTotals::FoldBeforeReading(db);
+    if (totals && ReadBalanceTotals(db, QStringLiteral("MY"), tree, reviewedOnly, true, fromDate,
+                                    toDate, sums)) {
         addAll(sums, 0);
         if (!trees.isEmpty() && ReadBalanceTotals(db, QStringLiteral("NU"), quantityTrees,
                                                   reviewedOnly, false, fromDate, toDate, sums))

@@ -162,14 +162,21 @@ void readGroups(fw::Database& db, const fw::BoundSql& condition, QMap<QString, G
 }
 
 // The same groups from the totals the file keeps of its lines, in the order
-// of their accounts.
+// of their accounts: the totals, with the lines that wait to be added to
+// them (rows of one line each, a line taken away counting -1). A group left
+// without lines goes, so that its sums leave no remainder.
 void readTotals(fw::Database& db, const fw::BoundSql& condition, QMap<QString, GroupList>& lines) {
-    readRows(db,
-             {QStringLiteral("SELECT KNO,TT,K,iif(BN=1,NULL,bz),F,N,MY,NU FROM P0SUM WHERE "
-                             "MK='4'") +
-                  condition.sql + QStringLiteral(" ORDER BY KNO"),
-              condition.params},
-             true, lines);
+    for (const char* totals : {"P0SUM", "P0SUMPEND"})
+        readRows(db,
+                 {QStringLiteral("SELECT KNO,TT,K,iif(BN=1,NULL,bz),F,N,MY,NU FROM ") +
+                      QLatin1String(totals) + QStringLiteral(" WHERE MK='4'") + condition.sql +
+                      QStringLiteral(" ORDER BY KNO"),
+                  condition.params},
+                 true, lines);
+    for (auto account = lines.begin(); account != lines.end();) {
+        account->removeIf([](const Group& g) { return g.lines == 0; });
+        account = account->isEmpty() ? lines.erase(account) : std::next(account);
+    }
 }
 
 qint64 g_fullReads = 0;
@@ -268,6 +275,9 @@ void forgetTree(QHash<QString, GroupList>& accounts, const QString& account) {
 // whose marks moved are read again, or, without marks or when most moved,
 // the whole file.
 void update(Entry& entry, fw::Database& db) {
+    // Many lines left waiting by another program are added to the totals
+    // first, where the connection may write.
+    if (CLineTotals::Present(&db)) CLineTotals::FoldBeforeReading(&db);
     // The stamp comes first and the marks before the lines: a commit of
     // another connection during the read leaves the entry to be read again,
     // and the accounts it changed with marks that differ.

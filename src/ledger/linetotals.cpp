@@ -1,5 +1,7 @@
 #include "ledger/linetotals.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QMap>
 #include <algorithm>
@@ -102,66 +104,65 @@ QString CreateTable(const Totals& t) {
            QStringLiteral(")) WITHOUT ROWID");
 }
 
-// "KNO=NEW.KNO AND TT=NEW.TT ...": the total of the line.
-QString TotalOf(const Totals& t, const QString& line) {
-    QStringList parts;
-    for (const Column& c : t.columns)
-        if (c.role == Column::Key)
-            parts << QLatin1String(c.name) + QStringLiteral("=(") + Of(c.expression, line) + u')';
-    return parts.join(QStringLiteral(" AND "));
+// The lines waiting to be added to the totals: every insert, delete or
+// update of a line in P0 appends the line's values (OLD taken away with S -1,
+// NEW added with S 1), in the columns and collations of P0, so that the
+// totals' own expressions read them as they read P0. A write then costs one
+// row at the end of a table instead of changing a total in each table at
+// its place; Fold adds the waiting lines to the totals and empties the table.
+// Readers add the waiting lines to what the totals hold, through the views
+// that show them as rows of each totals table.
+const char* const kPending = "P0PEND";
+const char* const kPendingColumns[] = {"KNO", "TT", "CER", "bz", "T", "F", "MK", "MY", "NU"};
+
+QString CreatePendingTable() {
+    return QStringLiteral(
+        "CREATE TABLE P0PEND(KNO CHAR(25) COLLATE NOCASE,TT CHAR(2) COLLATE NOCASE,"
+        "CER CHAR(4) COLLATE NOCASE,bz CHAR(1) COLLATE NOCASE,T CHAR(8) COLLATE NOCASE,"
+        "F INTEGER,MK CHAR(1) COLLATE NOCASE,MY DOUBLE,NU DOUBLE,S INTEGER)");
 }
 
-// Adds the NEW line to its total: the total is changed in place, and made
-// when there was none. The insert can meet no existing total, so the
-// statement that fired the trigger cannot turn it into a replace.
-QString AddNew(const Totals& t) {
-    const QString line = QStringLiteral("NEW");
-    QStringList set, columns, values;
+// Appends the line (NEW or OLD) with the sign.
+QString Append(const QString& line, int sign) {
+    QStringList columns, values;
+    for (const char* c : kPendingColumns) {
+        columns << QLatin1String(c);
+        values << line + u'.' + QLatin1String(c);
+    }
+    return QStringLiteral("INSERT INTO P0PEND(") + columns.join(u',') +
+           QStringLiteral(",S) SELECT ") + values.join(u',') + u',' + QString::number(sign) +
+           QStringLiteral(" WHERE ") + line + QStringLiteral(".KNO IS NOT NULL;");
+}
+
+// The name of the view that shows the waiting lines as rows of the table.
+QString PendingView(const Totals& t) {
+    return QLatin1String(t.table) + QStringLiteral("PEND");
+}
+
+// The waiting lines as rows of the totals table, one per line: its key, N
+// the line's sign, its values times the sign and its date as both bounds.
+QString CreatePendingView(const Totals& t) {
+    const QString line = QLatin1String(kPending);
+    QStringList columns;
     for (const Column& c : t.columns) {
         const QString name = QLatin1String(c.name);
-        const QString value = Of(c.expression, line);
-        columns << name;
         switch (c.role) {
             case Column::Key:
-                values << value;
-                continue;
-            case Column::Count:
-                set << name + u'=' + name + QStringLiteral("+1");
-                values << QStringLiteral("1");
-                continue;
-            case Column::Sum:
-                set << name + u'=' + name + u'+' + value;
-                break;
             case Column::Min:
-                set << name + QStringLiteral("=min(") + name + u',' + value + u')';
-                break;
             case Column::Max:
-                set << name + QStringLiteral("=max(") + name + u',' + value + u')';
+                columns << Of(c.expression, line) + QStringLiteral(" AS ") + name;
+                break;
+            case Column::Count:
+                columns << QStringLiteral("S AS ") + name;
+                break;
+            case Column::Sum:
+                columns << QStringLiteral("S*(") + Of(c.expression, line) +
+                               QStringLiteral(") AS ") + name;
                 break;
         }
-        values << value;
     }
-    return QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
-           set.join(u',') + QStringLiteral(" WHERE ") + TotalOf(t, line) +
-           QStringLiteral("; INSERT OR IGNORE INTO ") + QLatin1String(t.table) + u'(' +
-           columns.join(u',') + QStringLiteral(") SELECT ") + values.join(u',') +
-           QStringLiteral(" WHERE changes()=0 AND ") + Of(t.lineCondition, line) + u';';
-}
-
-// Takes the OLD line from its total, and the total away once it has no
-// line. The dates stay.
-QString TakeOld(const Totals& t) {
-    const QString line = QStringLiteral("OLD");
-    QStringList set;
-    for (const Column& c : t.columns) {
-        const QString name = QLatin1String(c.name);
-        if (c.role == Column::Count) set << name + u'=' + name + QStringLiteral("-1");
-        if (c.role == Column::Sum) set << name + u'=' + name + u'-' + Of(c.expression, line);
-    }
-    const QString total = TotalOf(t, line);
-    return QStringLiteral("UPDATE ") + QLatin1String(t.table) + QStringLiteral(" SET ") +
-           set.join(u',') + QStringLiteral(" WHERE ") + total + QStringLiteral("; DELETE FROM ") +
-           QLatin1String(t.table) + QStringLiteral(" WHERE N<=0 AND ") + total + u';';
+    return QStringLiteral("CREATE VIEW ") + PendingView(t) + QStringLiteral(" AS SELECT ") +
+           columns.join(u',') + QStringLiteral(" FROM P0PEND WHERE ") + Of(t.lineCondition, line);
 }
 
 QString Trigger(const char* name, const char* event, const QStringList& statements) {
@@ -173,13 +174,14 @@ QString Trigger(const char* name, const char* event, const QStringList& statemen
 // for it when this program made it.
 const QMap<QString, QString>& Objects() {
     static const QMap<QString, QString> objects = [] {
-        QStringList add, take;
-        for (const Totals* t : kTables) {
-            add << AddNew(*t);
-            take << TakeOld(*t);
-        }
+        const QStringList add{Append(QStringLiteral("NEW"), 1)};
+        const QStringList take{Append(QStringLiteral("OLD"), -1)};
         QMap<QString, QString> o;
-        for (const Totals* t : kTables) o.insert(QLatin1String(t->table), CreateTable(*t));
+        for (const Totals* t : kTables) {
+            o.insert(QLatin1String(t->table), CreateTable(*t));
+            o.insert(PendingView(*t), CreatePendingView(*t));
+        }
+        o.insert(QLatin1String(kPending), CreatePendingTable());
         o.insert(QLatin1String(kTriggers[0]), Trigger(kTriggers[0], "AFTER INSERT", add));
         o.insert(QLatin1String(kTriggers[1]), Trigger(kTriggers[1], "AFTER DELETE", take));
         o.insert(QLatin1String(kTriggers[2]),
@@ -189,19 +191,19 @@ const QMap<QString, QString>& Objects() {
     return objects;
 }
 
-// The totals of the lines as a query, in the table's column order.
-QString CountLines(const Totals& t) {
-    QStringList lines, totals;
+// Each column of the table summed over the rows of a grouped query whose
+// columns have the table's names: the keys as they are, the number of lines
+// as count gives it, sums, earliest and latest.
+QStringList Aggregates(const Totals& t, const QString& count) {
+    QStringList totals;
     for (const Column& c : t.columns) {
         const QString name = QLatin1String(c.name);
-        if (c.role != Column::Count)
-            lines << Of(c.expression, QStringLiteral("P0")) + QStringLiteral(" AS ") + name;
         switch (c.role) {
             case Column::Key:
                 totals << name;
                 break;
             case Column::Count:
-                totals << QStringLiteral("count(*)");
+                totals << count;
                 break;
             case Column::Sum:
                 totals << QStringLiteral("total(") + name + u')';
@@ -214,15 +216,26 @@ QString CountLines(const Totals& t) {
                 break;
         }
     }
-    return QStringLiteral("SELECT ") + totals.join(u',') + QStringLiteral(" FROM (SELECT ") +
-           lines.join(u',') + QStringLiteral(" FROM P0 WHERE ") +
+    return totals;
+}
+
+// The totals of the lines as a query, in the table's column order.
+QString CountLines(const Totals& t) {
+    QStringList lines;
+    for (const Column& c : t.columns)
+        if (c.role != Column::Count)
+            lines << Of(c.expression, QStringLiteral("P0")) + QStringLiteral(" AS ") +
+                         QLatin1String(c.name);
+    return QStringLiteral("SELECT ") + Aggregates(t, QStringLiteral("count(*)")).join(u',') +
+           QStringLiteral(" FROM (SELECT ") + lines.join(u',') + QStringLiteral(" FROM P0 WHERE ") +
            Of(t.lineCondition, QStringLiteral("P0")) + QStringLiteral(") GROUP BY ") +
            Names(t, true).join(u',');
 }
 
-// Adds a total counted apart to the table: a new total is made, an existing
-// one of the same key (compared as the table compares it) takes it in.
-QString AddTotal(const Totals& t) {
+// Adds totals counted apart to the table, from the rows of source in the
+// table's column order: a new total is made, an existing one of the same key
+// (compared as the table compares it) takes it in.
+QString AddTotal(const Totals& t, const QString& source) {
     QStringList set;
     for (const Column& c : t.columns) {
         const QString name = QLatin1String(c.name);
@@ -243,10 +256,23 @@ QString AddTotal(const Totals& t) {
         }
     }
     return QStringLiteral("INSERT INTO ") + QLatin1String(t.table) + u'(' +
-           Names(t, false).join(u',') + QStringLiteral(") VALUES(") +
-           QStringList(t.columns.size(), QStringLiteral("?")).join(u',') +
-           QStringLiteral(") ON CONFLICT(") + Names(t, true).join(u',') +
+           Names(t, false).join(u',') + QStringLiteral(") ") + source +
+           QStringLiteral(" ON CONFLICT(") + Names(t, true).join(u',') +
            QStringLiteral(") DO UPDATE SET ") + set.join(u',');
+}
+
+// A row of values to bind, in the table's column order.
+QString Placeholders(const Totals& t) {
+    return QStringLiteral("VALUES(") +
+           QStringList(t.columns.size(), QStringLiteral("?")).join(u',') + u')';
+}
+
+// The waiting lines summed per key of the table, in its column order.
+QString PendingTotals(const Totals& t) {
+    // "WHERE 1" keeps the upsert's ON from reading as a join's.
+    return QStringLiteral("SELECT ") + Aggregates(t, QStringLiteral("sum(N)")).join(u',') +
+           QStringLiteral(" FROM ") + PendingView(t) + QStringLiteral(" WHERE 1 GROUP BY ") +
+           Names(t, true).join(u',');
 }
 
 // The text as a column of NOCASE collation compares it: ASCII letters folded.
@@ -319,6 +345,7 @@ QString OrderByKey(const Totals& t) {
 // build them again through the triggers of the target.
 const bool kDerived = [] {
     for (const Totals* t : kTables) AddDerivedTable(QLatin1String(t->table));
+    AddDerivedTable(QLatin1String(kPending));
     return true;
 }();
 
@@ -339,35 +366,98 @@ bool CLineTotals::Present(fw::Database* db) {
 }
 
 bool CLineTotals::Ensure(fw::Database* db) {
-    if (!TableExists(db, QStringLiteral("P0")) || Present(db)) return false;
+    if (!TableExists(db, QStringLiteral("P0"))) return false;
+    // Many waiting lines (another program wrote a year's lines) are counted
+    // again from all lines: quicker than adding them one by one.
+    const bool present = Present(db);
+    if (present && Pending(db) < kRecountAt) {
+        Fold(db);
+        return false;
+    }
     fw::Transaction transaction(*db);
     Drop(db);
     const QMap<QString, QString>& objects = Objects();
+    db->executeNative(objects.value(QLatin1String(kPending)));
     for (const Totals* t : kTables) {
         db->executeNative(objects.value(QLatin1String(t->table)));
+        db->executeNative(objects.value(PendingView(*t)));
         db->executeNative(QStringLiteral("INSERT INTO ") + QLatin1String(t->table) + u'(' +
                           Names(*t, false).join(u',') + QStringLiteral(") ") + CountLines(*t));
     }
     CreateTriggers(db);
     transaction.commit();
-    return true;
+    return !present;
 }
 
 void CLineTotals::Drop(fw::Database* db) {
     fw::Transaction transaction(*db);
     DropTriggers(db);
-    for (const Totals* t : kTables)
+    for (const Totals* t : kTables) {
+        db->executeNative(QStringLiteral("DROP VIEW IF EXISTS ") + PendingView(*t));
         db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t->table));
+    }
+    db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(kPending));
     transaction.commit();
 }
 
+qint64 CLineTotals::Pending(fw::Database* db) {
+    fw::Recordset rs(*db);
+    rs.openNative(QStringLiteral("SELECT max(rowid) FROM P0PEND"));
+    return rs.isEOF() || rs.isNull(0) ? 0 : rs.getLong(0);
+}
+
+void CLineTotals::Fold(fw::Database* db) {
+    if (Pending(db) == 0) return;
+    fw::Transaction transaction(*db);
+    // Only a line taken away can leave a total without lines.
+    fw::Recordset taken(*db);
+    taken.openNative(QStringLiteral("SELECT 1 FROM P0PEND WHERE S<0 LIMIT 1"));
+    const bool emptied = !taken.isEOF();
+    taken.close();
+    for (const Totals* t : kTables) {
+        db->executeNative(AddTotal(*t, PendingTotals(*t)));
+        if (emptied)
+            db->executeNative(QStringLiteral("DELETE FROM ") + QLatin1String(t->table) +
+                              QStringLiteral(" WHERE N<=0"));
+    }
+    db->executeNative(QStringLiteral("DELETE FROM P0PEND"));
+    transaction.commit();
+}
+
+void CLineTotals::FoldWhenLong(fw::Database* db) {
+    // A file without the totals (dropped for a write of many lines) has no
+    // table of waiting lines. Asked of the engine's schema, not by a query:
+    // this runs with every voucher saved.
+    const bool kept =
+        sqlite3_table_column_metadata(db->handle(), "main", kPending, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (kept && Pending(db) >= kFoldAt) Fold(db);
+}
+
+void CLineTotals::FoldBeforeReading(fw::Database* db) {
+    sqlite3* h = db->handle();
+    // Only outside a transaction and on a file open for writing; another
+    // writer's lock or a refusal leaves the lines waiting, and the reader
+    // adds them as always.
+    if (!sqlite3_get_autocommit(h) || sqlite3_db_readonly(h, "main") != 0) return;
+    try {
+        if (Pending(db) >= kFoldAt) Fold(db);
+    } catch (const fw::DbError&) {
+    }
+}
+
 QStringList CLineTotals::Stored(fw::Database* db) {
+    // What the tables hold once the waiting lines are added: added here and
+    // taken back after the reading.
+    fw::Transaction fold(*db);
+    Fold(db);
     QStringList rows;
     for (const Totals* t : kTables)
         AddRows(db, *t,
                 QStringLiteral("SELECT ") + Names(*t, false).join(u',') + QStringLiteral(" FROM ") +
                     QLatin1String(t->table) + OrderByKey(*t),
                 rows);
+    fold.rollback();
     return rows;
 }
 
@@ -552,14 +642,14 @@ QStringList CLineTotals::Batch::ReviewedAccounts() const {
 }
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
-    const QString sums = AddTotal(kSums);
+    const QString sums = AddTotal(kSums, Placeholders(kSums));
     for (const Data::Sum& s : d->sums) {
         const Data::Head& h = d->heads[size_t(s.head)];
         // The voucher store writes no NULL category.
         db->executeNative(sums, {d->accounts.at(s.account), h.month, h.kind, h.fetchMark, 0,
                                  s.direction, h.state, s.lines, s.amount, s.quantity});
     }
-    const QString balances = AddTotal(kBalances);
+    const QString balances = AddTotal(kBalances, Placeholders(kBalances));
     for (const Data::Balance& t : d->balances) {
         fw::SqlParams row{d->accounts.at(t.account), d->months.at(t.month), t.lines, t.first,
                           t.last};

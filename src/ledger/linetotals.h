@@ -30,6 +30,16 @@
 // Lines without an account (and, for P0SUM, without a month) have no total;
 // totals of no lines are deleted.
 //
+// The triggers do not change the totals themselves: each write of a line
+// appends the line to P0PEND (its values as in P0, S 1 for a line added and
+// -1 for one taken away), one row at the end of a table where changing two
+// totals at their places cost a voucher save a third more. The totals are
+// those the tables hold with the waiting lines added; the views P0SUMPEND and
+// P0BALPEND show the waiting lines as rows of each table, so that a reader
+// adds them in the same query form. Fold adds them to the tables and
+// empties P0PEND: the voucher store does so once many lines wait, and every
+// opening of the file.
+//
 // Throws fw::DbError.
 class CLineTotals {
 public:
@@ -38,7 +48,8 @@ public:
     // Makes the totals those of this program when they are missing or were
     // written otherwise (an older file): drops what there is, creates the
     // tables and their triggers and fills the totals from the lines, in one
-    // transaction. True when it changed the file.
+    // transaction. True when it made them so. On a file that keeps them, adds
+    // the waiting lines (Fold), or counts them again when very many wait.
     static bool Ensure(fw::Database* db);
     // Drops the triggers and the tables: a write of many lines at once that
     // calls Ensure after it.
@@ -52,8 +63,27 @@ public:
 
     class Batch;
 
-    // The stored totals of both tables and the totals the lines give now,
-    // one text per total in the same order: what a check compares.
+    // The number of lines waiting in P0PEND (at most; rows taken out by
+    // another writer can leave gaps).
+    static qint64 Pending(fw::Database* db);
+    // Adds the waiting lines to the totals and empties P0PEND, in one
+    // transaction. The totals the readers see stay what they were.
+    static void Fold(fw::Database* db);
+    // Folds once kFoldAt lines wait: a reader adds the waiting lines on
+    // every read, and they stay few enough for that to cost little.
+    static void FoldWhenLong(fw::Database* db);
+    static constexpr qint64 kFoldAt = 20000;
+    // The same for a reader about to read the totals, when the connection
+    // may write now (outside a transaction, a file open for writing): the
+    // lines another program left waiting. Never throws.
+    static void FoldBeforeReading(fw::Database* db);
+    // Beyond this many waiting lines, Ensure counts the totals again from
+    // all lines instead of adding the waiting ones.
+    static constexpr qint64 kRecountAt = 200000;
+
+    // The stored totals of both tables with the waiting lines added, and the
+    // totals the lines give now, one text per total in the same order: what
+    // a check compares.
     static QStringList Stored(fw::Database* db);
     static QStringList Counted(fw::Database* db);
 };

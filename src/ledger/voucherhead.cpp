@@ -134,6 +134,7 @@ void SetReviewState(const QString& month, const QString& number, const QString& 
     db->execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), {state, month, number});
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_OPNO"), reviewer, month, number, db);
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_MK"), state, month, number, db);
+    CLineTotals::FoldWhenLong(db);
     transaction.commit();
 }
 
@@ -345,6 +346,7 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
                               {month, number, me});
     db->execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), {month, number});
     NotifyDelete(month, number, whole != 0, db);
+    CLineTotals::FoldWhenLong(db);
     transaction.commit();
     if (deleted) *deleted = removed > 0;
     return 1;
@@ -375,6 +377,7 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
             CEntryType type;
             if (!type.FindViolatedType(lines, db)) *violated = type;
         }
+        CLineTotals::FoldWhenLong(db);
         transaction.commit();
     }
     // The related data file follows once the voucher is stored.

@@ -165,6 +165,8 @@ TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
     };
     // The whole year comes from the totals: a total changed by hand shows.
     const QStringList year = balances(0, "20070101", "20071231");
+    CLineTotals::Fold(&db);
+    EXPECT_EQ(balances(0, "20070101", "20071231"), year);
     db.executeNative("UPDATE P0BAL SET BMY=BMY+1000 WHERE KNO='1001'");
     EXPECT_NE(balances(0, "20070101", "20071231"), year);
     CLineTotals::Drop(&db);

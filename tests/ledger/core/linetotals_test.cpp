@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <vector>
+
 #include "base/dbfunctions.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/linetotals.h"
@@ -20,9 +23,9 @@ void Native(VoucherBook& book, const char* sql) {
     ASSERT_EQ(sqlite3_exec(book.db.handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << error;
 }
 
-QStringList GroupTexts(VoucherBook& book, const QString& account) {
+QStringList GroupTexts(fw::Database& db, const QString& account) {
     QStringList texts;
-    for (const CLedgerBalanceCache::Group& g : CLedgerBalanceCache::Groups(book.db, account))
+    for (const CLedgerBalanceCache::Group& g : CLedgerBalanceCache::Groups(db, account))
         texts << QStringLiteral("%1 %2 %3%4 %5 %6 %7 %8")
                      .arg(g.month)
                      .arg(g.kind)
@@ -134,7 +137,9 @@ TEST(LineTotals, TotalsOfAnotherFormAreMadeAgain) {
     }
 }
 
-// The amount functions' groups, read from the totals and from the lines.
+// The amount functions' groups, read from the totals and from the lines:
+// with lines waiting to be added to the totals (one taken away, so that a
+// group is left without lines, one changed) and once they are added.
 TEST(LineTotals, TheAmountFunctionsReadTheSameGroupsFromThem) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
@@ -143,16 +148,56 @@ TEST(LineTotals, TheAmountFunctionsReadTheSameGroupsFromThem) {
            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) VALUES"
            "('20260301','    ',0,'年初余额','1002-01',-1,500,2,'4','01',NULL),"
            "('20260302','0009',1,'外来','1002-01',1,20,0,'4','03','a'),"
-           "('20260303','0009',2,'外来','1002-02',1,20,0,'4','03',NULL)");
+           "('20260303','0009',2,'外来','1002-02',1,20,0,'4','03',NULL),"
+           "('20260304','0009',3,'外来','1002-02',1,20,0,'4','03',NULL)");
     book.LogIn("103");
     QString message;
     ASSERT_EQ(CVoucherHead::Review(message, "03", "0001", &book.db), 1);
-    for (const char* account : {"1002", "1002-01", "1001"}) {
-        const QStringList fromTotals = GroupTexts(book, account);
+    CLineTotals::Fold(&book.db);
+    Native(book, "DELETE FROM P0 WHERE KNO='1002-02' AND RN=3");
+    Native(book, "UPDATE P0 SET MY=MY+5,KNO='1002-02' WHERE CER='0009' AND RN=1");
+    ASSERT_GT(CLineTotals::Pending(&book.db), 0);
+
+    const char* accounts[] = {"1002", "1002-01", "1002-02", "1001"};
+    QMap<QString, QStringList> waiting;
+    for (const char* account : accounts) waiting[account] = GroupTexts(book.db, account);
+    {
+        fw::Database other;
+        other.open(book.path);
+        CLineTotals::Fold(&other);
+        EXPECT_EQ(CLineTotals::Pending(&other), 0);
+        for (const char* account : accounts)
+            EXPECT_EQ(GroupTexts(other, account), waiting[account]) << account;
+    }
+    for (const char* account : accounts) {
         CLineTotals::Drop(&book.db);
-        EXPECT_EQ(GroupTexts(book, account), fromTotals) << account;
-        EXPECT_FALSE(fromTotals.isEmpty()) << account;
+        EXPECT_EQ(GroupTexts(book.db, account), waiting[account]) << account;
+        EXPECT_FALSE(waiting[account].isEmpty()) << account;
         CLineTotals::Ensure(&book.db);
+    }
+}
+
+// Many lines left waiting by another program: the next voucher save, or the
+// amount functions' next read, adds them to the totals.
+TEST(LineTotals, ASaveOrAReadAddsTheWaitingLinesOnceManyWait) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    const auto fold = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"a voucher saved", [&] { ASSERT_TRUE(book.Make("03", "0002")); }},
+        {"the amount functions read", [&] { CLedgerBalanceCache::Groups(book.db, "1001"); }},
+    };
+    for (const auto& [name, step] : fold) {
+        Native(book,
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+               "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) SELECT '20260305','0099',i,"
+               "'外来',iif(i%2,'1001','1002-01'),iif(i%2,1,-1),i%7+0.25,0,iif(i%3,'4','0'),'03',"
+               "'0' FROM n");
+        Native(book, "DELETE FROM P0 WHERE CER='0099' AND RN%5=0");
+        EXPECT_GE(CLineTotals::Pending(&book.db), CLineTotals::kFoldAt) << name;
+        step();
+        EXPECT_EQ(CLineTotals::Pending(&book.db), 0) << name;
+        EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << name;
+        Native(book, "DELETE FROM P0 WHERE CER='0099'");
     }
 }
 
