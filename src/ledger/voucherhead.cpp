@@ -393,8 +393,39 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
     return Saved;
 }
 
+namespace {
+
+// A batch held whole in memory.
+class HeldVouchers final : public CNewVoucherSource {
+public:
+    explicit HeldVouchers(const QVector<CNewVoucher>& vouchers) : m_vouchers(vouchers) {}
+    qsizetype VoucherCount() const override { return m_vouchers.size(); }
+    qsizetype LineCount() const override {
+        qsizetype lines = 0;
+        for (const CNewVoucher& voucher : m_vouchers) lines += voucher.lines.size();
+        return lines;
+    }
+    void Head(qsizetype voucher, CVoucherHead& head) const override {
+        head = m_vouchers.at(voucher).head;
+    }
+    void WriteLines(qsizetype voucher, const CVoucherHead& head,
+                    CVoucherRows& rows) const override {
+        rows.WriteLines(head, m_vouchers.at(voucher).lines);
+    }
+
+private:
+    const QVector<CNewVoucher>& m_vouchers;
+};
+
+}  // namespace
+
 CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouchers,
                                                fw::Database* db, qsizetype* refused) {
+    return SaveNew(HeldVouchers(vouchers), db, refused);
+}
+
+CVoucherHead::SaveResult CVoucherHead::SaveNew(const CNewVoucherSource& vouchers, fw::Database* db,
+                                               qsizetype* refused) {
     if (refused) *refused = -1;
     const QStringList classCodes = ClassCodes(db);
     QSet<QString> taken;  // month and number key of every voucher stored or saved
@@ -409,22 +440,24 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
             taken.insert(key(rows.m_strValues.at(0).trimmed(), rows.m_strValues.at(1)));
     }
     // Every number is checked before anything is written.
-    qsizetype batchLines = 0;
-    for (qsizetype i = 0; i < vouchers.size(); ++i) {
-        const CVoucherHead& head = vouchers.at(i).head;
+    const qsizetype count = vouchers.VoucherCount();
+    CVoucherHead head;
+    for (qsizetype i = 0; i < count; ++i) {
+        vouchers.Head(i, head);
         const QString number = key(head.m_strMonth, head.m_strNumber);
         if (!HasVoucherNumberForm(head.m_strNumber, classCodes) || taken.contains(number)) {
             if (refused) *refused = i;
             return NumberRefused;
         }
         taken.insert(number);
-        batchLines += vouchers.at(i).lines.size();
     }
+    taken.clear();
     // A batch of more lines than the file holds goes in much faster as a bulk
     // load: the indexes are built again once after it, and the lines' totals
     // and change marks, their triggers off meanwhile, take the batch's own
     // sums and accounts, counted as its lines are written.
-    const bool bulk = batchLines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
+    const bool bulk =
+        vouchers.LineCount() > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
     const bool keepsTotals = bulk && CLineTotals::Present(db);
     const bool keepsMarks = bulk && CAccountMarks::Present(db);
     if (keepsTotals) CLineTotals::DropTriggers(db);
@@ -435,9 +468,10 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
     if (keepsTotals || keepsMarks) totals.emplace();
     {
         CVoucherRows rows(*db, totals ? &*totals : nullptr);
-        for (const CNewVoucher& voucher : vouchers) {
-            rows.WriteHead(voucher.head);
-            rows.WriteLines(voucher.head, voucher.lines);
+        for (qsizetype i = 0; i < count; ++i) {
+            vouchers.Head(i, head);
+            rows.WriteHead(head);
+            vouchers.WriteLines(i, head, rows);
         }
     }
     if (keepsTotals) {

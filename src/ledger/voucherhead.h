@@ -11,6 +11,8 @@
 
 class CVoucherGeneratorLink;
 struct CNewVoucher;
+class CNewVoucherSource;
+class CVoucherRows;
 class CVoucherHead;
 using CVoucherHeadArray = CKqArray<CVoucherHead>;
 
@@ -111,6 +113,9 @@ public:
     // nothing stored.
     static SaveResult SaveNew(const QVector<CNewVoucher>& vouchers, fw::Database* db,
                               qsizetype* refused = nullptr);
+    // The same for vouchers that a source hands over one by one.
+    static SaveResult SaveNew(const CNewVoucherSource& vouchers, fw::Database* db,
+                              qsizetype* refused = nullptr);
 
     // Review by the current operator, and its cancellation by the reviewer
     // while the voucher's month is open. Both write CERDIR and P0 in one
@@ -149,6 +154,24 @@ private:
 struct CNewVoucher {
     CVoucherHead head;
     CVoucherLineArray lines;
+};
+
+// The new vouchers of a batch as CVoucherHead::SaveNew reads them, one at a
+// time, so that a batch of a year's vouchers need not hold all their lines
+// at once: the headers are read once to check their numbers and again to be
+// written, each followed by its lines.
+class CNewVoucherSource {
+public:
+    virtual ~CNewVoucherSource() = default;
+    virtual qsizetype VoucherCount() const = 0;
+    // The number of lines of all vouchers together.
+    virtual qsizetype LineCount() const = 0;
+    // The header of the voucher of that index (from 0).
+    virtual void Head(qsizetype voucher, CVoucherHead& head) const = 0;
+    // Writes the lines of the voucher through rows, the header as Head gave
+    // it: WriteLines, or BeginLines and a WriteLine per line.
+    virtual void WriteLines(qsizetype voucher, const CVoucherHead& head,
+                            CVoucherRows& rows) const = 0;
 };
 
 // Appends the headers that meet the condition (an SQL condition without

@@ -9,7 +9,6 @@
 #include "ledger/ledgertables.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
-#include "platform/sys/gbk.h"
 
 namespace {
 
@@ -17,30 +16,33 @@ void Fail(fw::Statement& statement, int rc) {
     if (rc != SQLITE_OK) statement.fail(rc);
 }
 
-// Binds the text to a placeholder (from 1) once it fits its column. The text
-// must stay unchanged until the statement has run.
-void BindText(fw::Statement& statement, int at, const QString& text, const CKqTableDef& table) {
+// The GBK bytes of a UTF-8 text: one for an ASCII character, two for any
+// other (a character beyond the BMP, a pair of UTF-16 units, counts two).
+qsizetype GbkLength(QByteArrayView utf8) {
+    qsizetype n = 0;
+    for (const char byte : utf8) {
+        const auto b = static_cast<unsigned char>(byte);
+        n += b < 0x80 ? 1 : b >= 0xC0 ? 2 : 0;
+    }
+    return n;
+}
+
+// Binds UTF-8 bytes to a placeholder (from 1) once they fit their column. The
+// bytes must stay unchanged until the statement has run.
+void BindUtf8(fw::Statement& statement, int at, QByteArrayView utf8, const CKqTableDef& table) {
     const CKqColumnDef& column = table.columns.at(at - 1);
-    if (column.size > 0 && text.size() > column.size / 2 && fw::gbk::byteLength(text) > column.size)
+    // A text fits when its UTF-8 bytes do: no character takes fewer of them.
+    if (column.size > 0 && utf8.size() > column.size && GbkLength(utf8) > column.size)
         throw fw::DbError(
             QStringLiteral("字段 %1 的长度超过 %2").arg(column.name).arg(column.size));
-    const int rc = text.isEmpty()
-                       ? sqlite3_bind_text(statement.get(), at, "", 0, SQLITE_STATIC)
-                       : sqlite3_bind_text16(statement.get(), at, text.utf16(),
-                                             int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
-    Fail(statement, rc);
+    Fail(statement, sqlite3_bind_text(statement.get(), at, utf8.isEmpty() ? "" : utf8.data(),
+                                      int(utf8.size()), SQLITE_STATIC));
 }
 
 void Run(fw::Statement& statement) {
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE) statement.fail(rc);
     sqlite3_reset(statement.get());
-}
-
-// Binds texts to their placeholders.
-void BindTexts(fw::Statement& statement, const CKqTableDef& table,
-               std::initializer_list<std::pair<int, const QString*>> texts) {
-    for (const auto& [at, text] : texts) BindText(statement, at, *text, table);
 }
 
 }  // namespace
@@ -50,14 +52,30 @@ CVoucherRows::CVoucherRows(fw::Database& db, CLineTotals::Batch* totals)
       m_lines(LedgerTable(QStringLiteral("P0"))),
       m_head(db.prepareNative(m_heads.InsertSql())),
       m_line(db.prepareNative(m_lines.InsertSql())),
-      m_totals(totals) {}
+      m_totals(totals),
+      m_encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless),
+      m_headTexts(size_t(m_heads.columns.size()) + 1),
+      m_lineTexts(size_t(m_lines.columns.size()) + 1) {}
 
 CVoucherRows::~CVoucherRows() = default;
+
+QByteArrayView CVoucherRows::Utf8(std::vector<QByteArray>& buffers, int at, const QString& text) {
+    QByteArray& buffer = buffers[size_t(at)];
+    buffer.resize(m_encoder.requiredSpace(text.size()));
+    const char* end = m_encoder.appendToBuffer(buffer.data(), text);
+    return QByteArrayView(buffer.constData(), end - buffer.constData());
+}
+
+void CVoucherRows::BindTexts(fw::Statement& statement, const CKqTableDef& table,
+                             std::vector<QByteArray>& buffers,
+                             std::initializer_list<std::pair<int, const QString*>> texts) {
+    for (const auto& [at, text] : texts) BindUtf8(statement, at, Utf8(buffers, at, *text), table);
+}
 
 void CVoucherRows::WriteHead(const CVoucherHead& head) {
     // T, CER, OPP, OPN, PN, LY, MK, TT, bz
     fw::Statement& s = *m_head;
-    BindTexts(s, m_heads,
+    BindTexts(s, m_heads, m_headTexts,
               {{1, &head.m_strDate},
                {2, &head.m_strNumber},
                {3, &head.m_strMaker},
@@ -70,11 +88,10 @@ void CVoucherRows::WriteHead(const CVoucherHead& head) {
     Run(s);
 }
 
-void CVoucherRows::WriteLines(const CVoucherHead& head, const CVoucherLineArray& lines) {
+void CVoucherRows::BeginLines(const CVoucherHead& head) {
     // T, CER, RN, MRY, KNO, F, MY, NU, MK, TT, OPNO, LY, bz: the header's
     // columns are bound once for all its lines.
-    fw::Statement& s = *m_line;
-    BindTexts(s, m_lines,
+    BindTexts(*m_line, m_lines, m_lineTexts,
               {{1, &head.m_strDate},
                {2, &head.m_strNumber},
                {9, &head.m_strState},
@@ -85,17 +102,30 @@ void CVoucherRows::WriteLines(const CVoucherHead& head, const CVoucherLineArray&
     if (m_totals)
         m_totals->Voucher(head.m_strMonth, head.m_strNumber, head.m_strFetchMark, head.m_strDate,
                           head.m_strState);
-    int rn = 0;
-    for (const CVoucherLine& line : lines) {
-        if (std::fabs(line.m_dAmount) + std::fabs(line.m_dQuantity) < 0.000001) continue;
-        const double amount = RoundTo(line.m_dAmount, 2);
-        const double quantity = RoundTo(line.m_dQuantity, 4);
-        Fail(s, sqlite3_bind_int64(s.get(), 3, ++rn));
-        BindTexts(s, m_lines, {{4, &line.m_strSummary}, {5, &line.m_strAccount}});
-        Fail(s, sqlite3_bind_int64(s.get(), 6, line.m_nDirection));
-        Fail(s, sqlite3_bind_double(s.get(), 7, amount));
-        Fail(s, sqlite3_bind_double(s.get(), 8, quantity));
-        Run(s);
-        if (m_totals) m_totals->Line(line.m_strAccount, line.m_nDirection, amount, quantity);
-    }
+    m_rn = 0;
+}
+
+void CVoucherRows::WriteLine(QByteArrayView summary, const QString& account,
+                             QByteArrayView accountUtf8, qint64 direction, double amount,
+                             double quantity) {
+    if (std::fabs(amount) + std::fabs(quantity) < 0.000001) return;
+    amount = RoundTo(amount, 2);
+    quantity = RoundTo(quantity, 4);
+    fw::Statement& s = *m_line;
+    Fail(s, sqlite3_bind_int64(s.get(), 3, ++m_rn));
+    BindUtf8(s, 4, summary, m_lines);
+    BindUtf8(s, 5, accountUtf8, m_lines);
+    Fail(s, sqlite3_bind_int64(s.get(), 6, direction));
+    Fail(s, sqlite3_bind_double(s.get(), 7, amount));
+    Fail(s, sqlite3_bind_double(s.get(), 8, quantity));
+    Run(s);
+    if (m_totals) m_totals->Line(account, direction, amount, quantity);
+}
+
+void CVoucherRows::WriteLines(const CVoucherHead& head, const CVoucherLineArray& lines) {
+    BeginLines(head);
+    for (const CVoucherLine& line : lines)
+        WriteLine(Utf8(m_lineTexts, 4, line.m_strSummary), line.m_strAccount,
+                  Utf8(m_lineTexts, 5, line.m_strAccount), line.m_nDirection, line.m_dAmount,
+                  line.m_dQuantity);
 }

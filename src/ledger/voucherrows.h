@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringEncoder>
 #include <memory>
+#include <vector>
 
 #include "ledger/linetotals.h"
 #include "ledger/voucherline.h"
@@ -15,10 +19,10 @@ struct CKqTableDef;
 
 // The rows of vouchers as the voucher store writes them: a header into CERDIR
 // and its lines into P0, through statements compiled once, every value bound
-// as it is (texts as they stand in memory, without conversions on the way).
-// Each text is checked against the length its column declares, in GBK bytes,
-// as every write of the data layer is. The voucher store's own tool: others
-// write vouchers through CVoucherHead.
+// as it is. Texts are bound in UTF-8, the file's own encoding, from buffers
+// kept for the whole batch. Each text is checked against the length its
+// column declares, in GBK bytes, as every write of the data layer is. The
+// voucher store's own tool: others write vouchers through CVoucherHead.
 //
 // Errors. Throws fw::DbError for an engine error or a text too long for its
 // column ("字段 KNO 的长度超过 25"); the caller's transaction then rolls back
@@ -38,11 +42,32 @@ public:
     // the lines of neither amount nor quantity.
     void WriteLines(const CVoucherHead& head, const CVoucherLineArray& lines);
 
+    // The same for lines that are not held as CVoucherLine: BeginLines takes
+    // the header of the lines that follow, each WriteLine inserts the next of
+    // them. The summary and the account's code are given in UTF-8 as well
+    // (the account as text for the totals); the bytes need to stay unchanged
+    // only until the call returns.
+    void BeginLines(const CVoucherHead& head);
+    void WriteLine(QByteArrayView summary, const QString& account, QByteArrayView accountUtf8,
+                   qint64 direction, double amount, double quantity);
+
 private:
+    // The UTF-8 form of a text for a placeholder of the statement.
+    QByteArrayView Utf8(std::vector<QByteArray>& buffers, int at, const QString& text);
+    // Binds texts to their placeholders (from 1) in that form.
+    void BindTexts(fw::Statement& statement, const CKqTableDef& table,
+                   std::vector<QByteArray>& buffers,
+                   std::initializer_list<std::pair<int, const QString*>> texts);
+
     // The declared tables, whose column order the statements bind in.
     const CKqTableDef& m_heads;
     const CKqTableDef& m_lines;
     std::unique_ptr<fw::Statement> m_head;
     std::unique_ptr<fw::Statement> m_line;
     CLineTotals::Batch* m_totals;
+    QStringEncoder m_encoder;
+    // Per placeholder of each statement, the bytes bound to it.
+    std::vector<QByteArray> m_headTexts;
+    std::vector<QByteArray> m_lineTexts;
+    int m_rn = 0;  // the number of the line written last
 };

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "ledger/openingbalance.h"
 #include "ledger/voucherclass.h"
 #include "ledger/voucherhead.h"
+#include "ledger/voucherrows.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -97,17 +99,6 @@ bool HoldsVouchers(fw::Database* db) {
                                    NotBlankTextCondition(QStringLiteral("CER"))) > 0;
 }
 
-// One voucher of the file, its lines in the file's order.
-struct FileVoucher {
-    int month = 0;
-    QString word;
-    QString number;
-    QString date;
-    int attachments = 0;
-    bool posted = false;
-    CVoucherLineArray lines;
-};
-
 // The order of the file's vouchers within a month: by word, then by the
 // number read as a number (7 before 12), then by its text.
 qint64 NumberValue(const QString& number) {
@@ -129,6 +120,149 @@ void EnsureReviewer(fw::Database* db) {
     for (int i = 0; i < 32; ++i) secret += QChar(u'!' + QRandomGenerator::system()->bounded(94));
     StoreOperatorPassword(kReviewer, secret, db);
 }
+
+// A QString over the characters of the view, without a copy: for looking
+// texts up in a hash of QString keys.
+QString RawString(QStringView text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
+}
+
+// The vouchers of a file as the import reads them, handed to the voucher
+// store in their order: each voucher's header values from its first line,
+// its lines in the file's order. A line is kept as the few numbers it is
+// written from, its account as the index of a code and its summary as the
+// index of a run of lines of one summary, whose UTF-8 bytes lie one after
+// another in one buffer: a year's million lines fit in some tens of
+// megabytes and are never copied into texts of their own.
+class FileVouchers final : public CNewVoucherSource {
+public:
+    struct Voucher {
+        int month = 0;
+        QString word;
+        QString number;
+        QString date;
+        int attachments = 0;
+        bool posted = false;
+        qint64 numberValue = -1;  // the number read as a number, -1 for none
+        qint32 first = -1;        // its first and last line
+        qint32 last = -1;
+    };
+    struct Line {
+        double amount = 0;
+        double quantity = 0;
+        qint32 account = -1;  // index of its code
+        qint32 summary = -1;  // index of its summary's run
+        qint32 next = -1;     // the voucher's next line
+        qint32 direction = 0;
+    };
+
+    // The index of a code, or -1 for an empty one.
+    qint32 AddCode(const QString& code) {
+        if (code.isEmpty()) return -1;
+        m_codes << code;
+        m_codesUtf8 << code.toUtf8();
+        return qint32(m_codes.size() - 1);
+    }
+    qsizetype Add(Voucher voucher) {
+        m_vouchers.append(std::move(voucher));
+        return m_vouchers.size() - 1;
+    }
+    const Voucher& At(qsizetype voucher) const { return m_vouchers.at(voucher); }
+    // Adds the line to the voucher with the summary as the file gives it,
+    // cut to its column's GBK bytes.
+    void AddLine(qsizetype voucher, Line line, QStringView summary) {
+        summary = summary.left(fw::gbk::leftBytes(RawString(summary), kSummaryBytes).size());
+        if (m_runs.isEmpty() || QStringView(m_summary) != summary) {
+            m_summary.assign(summary.utf16(), size_t(summary.size()));
+            m_runs.append(m_bytes.size());
+            m_bytes.resize(m_bytes.size() + m_encoder.requiredSpace(summary.size()));
+            char* start = m_bytes.data() + m_runs.back();
+            m_bytes.resize(m_encoder.appendToBuffer(start, summary) - m_bytes.data());
+        }
+        line.summary = qint32(m_runs.size() - 1);
+        const qint32 at = qint32(m_lines.size());
+        m_lines.append(line);
+        Voucher& v = m_vouchers[voucher];
+        if (v.last >= 0)
+            m_lines[v.last].next = at;
+        else
+            v.first = at;
+        v.last = at;
+    }
+
+    // Orders the vouchers within a month by word, then by the number read
+    // as a number (7 before 12), then by its text.
+    void Sort() {
+        m_order.resize(m_vouchers.size());
+        for (qsizetype i = 0; i < m_vouchers.size(); ++i) {
+            m_order[size_t(i)] = qint32(i);
+            m_vouchers[i].numberValue = NumberValue(m_vouchers.at(i).number);
+        }
+        std::stable_sort(m_order.begin(), m_order.end(), [this](qint32 x, qint32 y) {
+            const Voucher& a = m_vouchers.at(x);
+            const Voucher& b = m_vouchers.at(y);
+            if (a.month != b.month) return a.month < b.month;
+            const int words = a.word.compare(b.word, Qt::CaseInsensitive);
+            if (words != 0) return words < 0;
+            if (a.numberValue != b.numberValue) return a.numberValue < b.numberValue;
+            return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
+        });
+        m_numbers.resize(m_vouchers.size());
+    }
+    // The voucher of that place in the order, and the number it is stored under.
+    const Voucher& Sorted(qsizetype i) const { return m_vouchers.at(m_order[size_t(i)]); }
+    void Number(qsizetype i, const QString& number) { m_numbers[i] = number; }
+    bool AnyPosted() const {
+        return std::any_of(m_vouchers.cbegin(), m_vouchers.cend(),
+                           [](const Voucher& v) { return v.posted; });
+    }
+
+    qsizetype VoucherCount() const override { return m_vouchers.size(); }
+    qsizetype LineCount() const override { return m_lines.size(); }
+    // Made by operator 102; reviewed by operator 103 when posted.
+    void Head(qsizetype i, CVoucherHead& head) const override {
+        static const QString months[] = {Month(1), Month(2),  Month(3),  Month(4),
+                                         Month(5), Month(6),  Month(7),  Month(8),
+                                         Month(9), Month(10), Month(11), Month(12)};
+        static const QString reviewed = QStringLiteral("4");
+        const Voucher& v = Sorted(i);
+        head = CVoucherHead();
+        head.m_strDate = v.date;
+        head.m_strMonth = months[v.month - 1];
+        head.m_strNumber = m_numbers.at(i);
+        head.m_strMaker = kMaker;
+        head.m_nAttachments = v.attachments;
+        if (v.posted) {
+            head.m_strReviewer = kReviewer;
+            head.m_strState = reviewed;
+        }
+    }
+    void WriteLines(qsizetype i, const CVoucherHead& head, CVoucherRows& rows) const override {
+        rows.BeginLines(head);
+        for (qint32 at = Sorted(i).first; at >= 0; at = m_lines.at(at).next) {
+            const Line& line = m_lines.at(at);
+            const qsizetype from = m_runs.at(line.summary);
+            const qsizetype to =
+                line.summary + 1 < m_runs.size() ? m_runs.at(line.summary + 1) : m_bytes.size();
+            rows.WriteLine(QByteArrayView(m_bytes.constData() + from, to - from),
+                           m_codes.at(line.account), m_codesUtf8.at(line.account), line.direction,
+                           line.amount, line.quantity);
+        }
+    }
+
+private:
+    QList<Voucher> m_vouchers;
+    QList<Line> m_lines;
+    QStringList m_codes;
+    QList<QByteArray> m_codesUtf8;
+    // The summaries' bytes, and where each run's begin.
+    QByteArray m_bytes;
+    QList<qsizetype> m_runs;
+    std::u16string m_summary;  // the summary of the last run
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<qint32> m_order;
+    QStringList m_numbers;  // per place in the order
+};
 
 }  // namespace
 
@@ -372,10 +506,11 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
     if (monthColumn < 0 || numberColumn < 0 || codeColumn < 0) return QString();
     if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
 
-    QVector<FileVoucher> vouchers;
+    FileVouchers vouchers;
     QHash<QString, qsizetype> index;  // month, word and number of each voucher
-    // The code of each code text of the file, cut into levels once.
-    QHash<QString, QString> codes;
+    // The code of each code text of the file, cut into levels once; -1 for
+    // an empty one.
+    QHash<QString, qint32> codes;
     qsizetype current = -1;  // the voucher of the line before
     QString validDate;       // the last date found to be one
     const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
@@ -397,14 +532,13 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
                 line, QStringLiteral("的凭证字或凭证号超过%1个字符").arg(kNumberCharacters));
         const QStringView codeText = InterfaceField(fields, codeColumn);
         // Looked up without a copy of the text.
-        auto code = codes.constFind(QString::fromRawData(
-            reinterpret_cast<const QChar*>(codeText.utf16()), codeText.size()));
+        auto code = codes.constFind(RawString(codeText));
         if (code == codes.constEnd()) {
             QString cut;
             if (!ReadCode(file, line, fields, codeColumn, structure, cut)) return false;
-            code = codes.insert(codeText.toString(), cut);
+            code = codes.insert(codeText.toString(), vouchers.AddCode(cut));
         }
-        if (code->isEmpty()) return true;
+        if (*code < 0) return true;
         double foreign = 0, debit = 0, credit = 0, quantity = 0, attachments = 0, posted = 0;
         if (!ReadNumbers(file, line, fields,
                          {{foreignColumn, &foreign},
@@ -414,55 +548,46 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
                           {attachmentColumn, &attachments},
                           {postedColumn, &posted}}))
             return false;
-        CVoucherLine voucherLine;
-        voucherLine.m_strAccount = *code;
+        FileVouchers::Line voucherLine;
+        voucherLine.account = *code;
         const bool isCredit = std::fabs(credit) > kAmountZero;
-        voucherLine.m_nDirection = isCredit ? -1 : 1;
-        voucherLine.m_dAmount = isCredit ? credit : debit;
+        voucherLine.direction = isCredit ? -1 : 1;
+        voucherLine.amount = isCredit ? credit : debit;
         // Quantity and foreign amount keep the sign of the amount, as every
         // line of the store does; the direction is the line's F.
-        voucherLine.m_dQuantity = quantity;
-        if (std::fabs(voucherLine.m_dQuantity) < kQuantityZero) voucherLine.m_dQuantity = foreign;
-        if (std::fabs(voucherLine.m_dAmount) < kAmountZero &&
-            std::fabs(voucherLine.m_dQuantity) < kQuantityZero)
+        voucherLine.quantity = quantity;
+        if (std::fabs(voucherLine.quantity) < kQuantityZero) voucherLine.quantity = foreign;
+        if (std::fabs(voucherLine.amount) < kAmountZero &&
+            std::fabs(voucherLine.quantity) < kQuantityZero)
             return true;
-        if (summaryColumn >= 0)
-            voucherLine.m_strSummary =
-                fw::gbk::leftBytes(fields[summaryColumn].toString(), kSummaryBytes);
         // The lines of a voucher mostly follow one another.
-        if (current < 0 || vouchers.at(current).month != month ||
-            vouchers.at(current).word != word || vouchers.at(current).number != number) {
+        if (current < 0 || vouchers.At(current).month != month ||
+            vouchers.At(current).word != word || vouchers.At(current).number != number) {
             const QString key =
                 QString::number(month) + u'\t' + word.toString() + u'\t' + number.toString();
             auto at = index.constFind(key);
             if (at == index.constEnd()) {
-                FileVoucher voucher;
+                FileVouchers::Voucher voucher;
                 voucher.month = month;
                 voucher.word = word.toString();
                 voucher.number = number.toString();
-                voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : date.toString();
+                voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : validDate;
                 voucher.attachments = int(attachments);
                 // Reviewed only when the file says so.
                 voucher.posted = postedColumn >= 0 && posted != 0;
-                at = index.insert(key, vouchers.size());
-                vouchers.append(voucher);
+                at = index.insert(key, vouchers.Add(std::move(voucher)));
             }
             current = *at;
         }
-        vouchers[current].lines.Add(voucherLine);
+        vouchers.AddLine(current, voucherLine,
+                         summaryColumn >= 0 ? fields[summaryColumn] : QStringView());
         return true;
     });
     if (!read) return file.Refusal();
+    index.clear();
+    codes.clear();
 
-    std::stable_sort(vouchers.begin(), vouchers.end(),
-                     [](const FileVoucher& a, const FileVoucher& b) {
-                         if (a.month != b.month) return a.month < b.month;
-                         const int words = a.word.compare(b.word, Qt::CaseInsensitive);
-                         if (words != 0) return words < 0;
-                         const qint64 x = NumberValue(a.number), y = NumberValue(b.number);
-                         if (x != y) return x < y;
-                         return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
-                     });
+    vouchers.Sort();
     // Each voucher takes the next number of its class in its month: the
     // class its word names, else the class that heads its number, else the
     // first class; no class when there are none.
@@ -470,7 +595,7 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
     LoadVoucherClasses(db, classes);
     QStringList classCodes;
     for (const CCodeName& c : std::as_const(classes)) classCodes << c.code.trimmed();
-    const auto classOf = [&classCodes](const FileVoucher& v) {
+    const auto classOf = [&classCodes](const FileVouchers::Voucher& v) {
         if (classCodes.isEmpty()) return QString();
         for (const QString& code : classCodes)
             if (code.compare(v.word, Qt::CaseInsensitive) == 0) return code;
@@ -479,9 +604,8 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         return classCodes.first();
     };
     QHash<QString, int> taken;
-    QStringList numbers;
-    numbers.reserve(vouchers.size());
-    for (const FileVoucher& v : std::as_const(vouchers)) {
+    for (qsizetype i = 0; i < vouchers.VoucherCount(); ++i) {
+        const FileVouchers::Voucher& v = vouchers.Sorted(i);
         const QString code = classOf(v);
         int& last = taken[Month(v.month) + u'\t' + code];
         const int width = VoucherNumberWidth(code);
@@ -491,32 +615,14 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
                 .arg(v.month)
                 .arg(code.isEmpty() ? QString() : QStringLiteral("类别“%1”").arg(code))
                 .arg(int(std::pow(10, width)) - 1);
-        numbers << FormatVoucherNumber(code, last);
+        vouchers.Number(i, FormatVoucherNumber(code, last));
     }
 
-    QVector<CNewVoucher> batch;
-    batch.reserve(vouchers.size());
-    bool reviewed = false;
-    for (qsizetype i = 0; i < vouchers.size(); ++i) {
-        FileVoucher& v = vouchers[i];
-        CNewVoucher voucher;
-        CVoucherHead& head = voucher.head;
-        head.m_strDate = v.date;
-        head.m_strMonth = Month(v.month);
-        head.m_strNumber = numbers.at(i);
-        head.m_strMaker = kMaker;
-        head.m_strReviewer = v.posted ? kReviewer : QString();
-        head.m_nAttachments = v.attachments;
-        head.m_strState = v.posted ? QStringLiteral("4") : QStringLiteral("0");
-        voucher.lines = std::move(v.lines);
-        reviewed = reviewed || v.posted;
-        batch.append(std::move(voucher));
-    }
     fw::Transaction transaction(*db);
-    if (reviewed) EnsureReviewer(db);
+    if (vouchers.AnyPosted()) EnsureReviewer(db);
     qsizetype refused = -1;
-    if (CVoucherHead::SaveNew(batch, db, &refused) != CVoucherHead::Saved) {
-        const FileVoucher& v = vouchers.at(refused);
+    if (CVoucherHead::SaveNew(vouchers, db, &refused) != CVoucherHead::Saved) {
+        const FileVouchers::Voucher& v = vouchers.Sorted(refused);
         return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
             .arg(kVoucherFile, v.word, v.number)
             .arg(v.month);

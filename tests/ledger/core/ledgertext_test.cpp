@@ -284,6 +284,54 @@ TEST_F(VoucherFileTest, PostedVouchersAreReviewedAndAFullMonthIsRefused) {
     EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CERDIR WHERE TT='02'"), QStringList("0"));
 }
 
+// A voucher's lines are stored together in the file's order wherever they
+// lie in the file, each summary cut to 40 GBK bytes, in either encoding.
+TEST_F(VoucherFileTest, LinesAreStoredByVoucherWithTheirSummariesCut) {
+    const QString longSummary = QString(25, u'长');
+    QString emoji;
+    for (int i = 0; i < 21; ++i) emoji += QStringLiteral("😀");
+    struct Case {
+        const char* name;
+        bool utf8;
+        QString odd;  // a summary only one encoding holds
+    };
+    for (const Case& c : {Case{"GBK", false, QStringLiteral("账")}, Case{"UTF-8", true, emoji}}) {
+        QString text;
+        text += "01\t20260105\t记\t12\t收款\t1001\t5\t0\n";
+        text += "01\t20260105\t记\t12\t收款\t2101\t0\t2\n";
+        text += "01\t20260105\t记\t7\t\t1001\t1\t0\n";
+        text += "01\t20260105\t记\t7\t" + longSummary + "\t2101\t0\t1\n";
+        text += "01\t20260105\t记\t12\t收款\t2101\t0\t3\n";
+        text += "01\t20260105\t记\t12\t" + c.odd + "\t1001\t0\t0\n";  // nothing to store
+        text += "01\t20260105\t记\t7\t" + c.odd + "\t1001\t0\t0.004\n";
+        WriteFile("凭证.txt", c.utf8 ? text.toUtf8() : fw::gbk::encode(text));
+        ASSERT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()), "") << c.name;
+        EXPECT_EQ(
+            Rows(target, "SELECT CER,RN,KNO,F,MY,MRY FROM P0 ORDER BY CER,RN"),
+            QStringList({"0001|1|1001|1|1|", "0001|2|2101|-1|1|" + longSummary.left(20),
+                         "0001|3|1001|-1|0|" + fw::gbk::leftBytes(c.odd, 40),
+                         "0002|1|1001|1|5|收款", "0002|2|2101|-1|2|收款", "0002|3|2101|-1|3|收款"}))
+            << c.name;
+        target.execute("DELETE FROM P0");
+        target.execute("DELETE FROM CERDIR");
+    }
+}
+
+// A voucher the store refuses (its number is taken in the year file) refuses
+// the whole file, named as the file names it, and stores nothing.
+TEST_F(VoucherFileTest, AVoucherTheStoreRefusesRefusesTheFile) {
+    target.execute(
+        "INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+        "VALUES('20260102','0002','102','',0,'0','0','01','0')");
+    WriteFile("凭证.txt", fw::gbk::encode("01\t20260105\t记\t3\t收\t1001\t5\t0\n"
+                                          "01\t20260105\t记\t3\t收\t2101\t0\t5\n"
+                                          "01\t20260106\t记\t8\t付\t1001\t5\t0\n"));
+    EXPECT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()),
+              "凭证.txt的凭证记 8（第1期）不能存入，未引入任何数据！");
+    EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM P0"), QStringList("0"));
+    EXPECT_EQ(Rows(target, "SELECT TT,CER FROM CERDIR"), QStringList("01|0002"));
+}
+
 // The carry into the next year's file, whose calendar starts on 5 January.
 TEST_F(LedgerTextTest, CarryIntoTheNextYearNamesWhatItSkips) {
     fw::Database next;
