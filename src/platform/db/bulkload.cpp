@@ -6,9 +6,11 @@ namespace fw {
 
 namespace {
 
-// Pages the connection keeps while loading: 256 MB, in SQLite's negative
-// form that counts kilobytes.
-constexpr int kLoadCacheKilobytes = -262144;
+// Pages the connection keeps while loading: 16 MB, in SQLite's negative
+// form that counts kilobytes. The pages beyond go into the file before the
+// commit, and their memory serves the next ones: a large load written into
+// the file once costs less than the same pages first kept in fresh memory.
+constexpr int kLoadCacheKilobytes = -16384;
 
 // While the indexes are built: the engine sorts an index's keys in memory
 // up to the connection's cache size and only then in pieces. One piece of
