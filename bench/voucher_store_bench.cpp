@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "ledger/accountmarks.h"
@@ -111,13 +112,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Saves count vouchers numbered from base + 1 in each month; the rate per second.
-double SaveVouchers(fw::Database& db, int count, int base) {
+// The processor time of the program so far, in seconds: beside the wall
+// time, what a busy machine disturbs less.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Saves count vouchers numbered from base + 1 in each month; the rate per
+// second, and the processor time per save in microseconds in cpuMicros.
+double SaveVouchers(fw::Database& db, int count, int base, double* cpuMicros = nullptr) {
     VoucherSaveHooks hooks;
     hooks.headerInserted = [](const CVoucherHead&, const CVoucherLineArray&, fw::Database*) {
         return true;
     };
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     for (int i = 0; i < count; ++i) {
         CVoucherHead head = HeadOf(i, base);
         CVoucherHead existing;
@@ -127,31 +138,35 @@ double SaveVouchers(fw::Database& db, int count, int base) {
                 CVoucherHead::Saved)
             qFatal("voucher %d not saved", i);
     }
+    if (cpuMicros) *cpuMicros = (CpuSeconds() - cpuStart) * 1e6 / count;
     return count / Seconds(start);
 }
 
 // The book of 100,000 vouchers, saved through the store in one transaction.
-const QString& Book(double* rate = nullptr) {
+const QString& Book(double* rate = nullptr, double* cpuMicros = nullptr) {
     static double saves = 0;
+    static double cpu = 0;
     static const QString path = [] {
         const QString p = NewYearFile(QStringLiteral("2026.zwd"));
         env().LogIn("102");
         fw::Database db;
         db.open(p);
         fw::Transaction t(db);
-        saves = SaveVouchers(db, kVouchers, 0);
+        saves = SaveVouchers(db, kVouchers, 0, &cpu);
         t.commit();
         return p;
     }();
     if (rate) *rate = saves;
+    if (cpuMicros) *cpuMicros = cpu;
     return path;
 }
 
 void BM_VoucherSaves(benchmark::State& state) {
     for (auto _ : state) {
-        double rate = 0;
-        Book(&rate);
+        double rate = 0, cpu = 0;
+        Book(&rate, &cpu);
         state.counters["saves_per_s"] = rate;
+        state.counters["cpu_us_per_save"] = cpu;
     }
 }
 
@@ -165,7 +180,9 @@ void SavesWithout(benchmark::State& state, const QString& name, void (*drop)(fw:
         db.open(path);
         drop(&db);
         fw::Transaction t(db);
-        state.counters["saves_per_s"] = SaveVouchers(db, kVouchers, 0);
+        double cpu = 0;
+        state.counters["saves_per_s"] = SaveVouchers(db, kVouchers, 0, &cpu);
+        state.counters["cpu_us_per_save"] = cpu;
         t.commit();
     }
 }
@@ -193,9 +210,11 @@ void DurableSaves(benchmark::State& state, const QString& name, void (*drop)(fw:
         fw::Database db;
         db.open(path);
         if (drop) drop(&db);
-        const double rate = SaveVouchers(db, kDurable, 9000);
+        double cpu = 0;
+        const double rate = SaveVouchers(db, kDurable, 9000, &cpu);
         state.counters["saves_per_s"] = rate;
         state.counters["us_per_save"] = 1e6 / rate;
+        state.counters["cpu_us_per_save"] = cpu;
         db.close();
         QFile::remove(path);
     }
