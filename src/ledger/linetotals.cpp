@@ -538,8 +538,12 @@ struct CLineTotals::Batch::Data {
         qint64 lines;
         double amount, quantity;
     };
-    std::unordered_map<SumKey, int, SumKeyHash> sumIds;
+    std::unordered_map<SumKey, int, SumKeyHash> sumIds;  // directions other than -1, 0, 1
     std::vector<Sum> sums;
+    // The sum of each folded account and direction -1, 0 or 1 per header
+    // key (at account * 3 + direction + 1), -1 for none yet: a line costs
+    // two lookups in small arrays rather than one in a table of all sums.
+    std::vector<std::vector<int>> sumOf;
 
     // P0BAL's values after N, T0 and T1, in the table's order.
     using Values = std::array<double, 12>;
@@ -550,8 +554,18 @@ struct CLineTotals::Batch::Data {
         QString first, last;
         Values values;
     };
-    std::unordered_map<quint64, int> balanceIds;
     std::vector<Balance> balances;
+    // The balance of each account as written, per month; -1 for none yet.
+    std::vector<std::vector<int>> balanceOf;
+
+    // The element of the array of that index, the arrays and elements
+    // missing till then made.
+    static int& Slot(std::vector<std::vector<int>>& arrays, int array, size_t at, size_t size) {
+        if (arrays.size() <= size_t(array)) arrays.resize(size_t(array) + 1);
+        std::vector<int>& slots = arrays[size_t(array)];
+        if (slots.size() <= at) slots.resize(std::max(size, at + 1), -1);
+        return slots[at];
+    }
 
     template <typename Map>
     static int Intern(Map& ids, QStringList& texts, const QString& text) {
@@ -600,12 +614,22 @@ void CLineTotals::Batch::Line(const QString& account, qint64 direction, double a
         b.reviewedAccounts.append(id);
     }
 
-    const auto [sum, newSum] = b.sumIds.try_emplace(
-        Data::SumKey{b.headKey, b.foldedOf[id], direction}, int(b.sums.size()));
-    if (newSum) {
+    const int next = int(b.sums.size());
+    int sum;
+    if (direction >= -1 && direction <= 1) {
+        int& slot =
+            Data::Slot(b.sumOf, b.headKey, size_t(b.foldedOf[id]) * 3 + size_t(direction + 1),
+                       size_t(b.foldedIds.size()) * 3);
+        if (slot < 0) slot = next;
+        sum = slot;
+    } else {
+        sum = b.sumIds.try_emplace(Data::SumKey{b.headKey, b.foldedOf[id], direction}, next)
+                  .first->second;
+    }
+    if (sum == next) {
         b.sums.push_back({b.head, id, direction, 1, amount, quantity});
     } else {
-        Data::Sum& s = b.sums[sum->second];
+        Data::Sum& s = b.sums[size_t(sum)];
         ++s.lines;
         s.amount += amount;
         s.quantity += quantity;
@@ -620,18 +644,21 @@ void CLineTotals::Batch::Line(const QString& account, qint64 direction, double a
                            debitQuantity, creditQuantity, double(direction) * quantity};
     Data::Values values{};
     std::copy(own.begin(), own.begin() + 6, values.begin() + (b.reviewed ? 0 : 6));
-    const quint64 key = quint64(quint32(id)) << 32 | quint32(b.month);
-    const auto [balance, newBalance] = b.balanceIds.try_emplace(key, int(b.balances.size()));
-    if (newBalance) {
+    int& balance = Data::Slot(b.balanceOf, b.month, size_t(id), size_t(b.accounts.size()));
+    if (balance < 0) {
+        balance = int(b.balances.size());
         b.balances.push_back({id, b.month, 1, b.date, b.date, values});
         return;
     }
-    Data::Balance& t = b.balances[balance->second];
+    Data::Balance& t = b.balances[size_t(balance)];
     ++t.lines;
     // As min() and max() of the column's collation choose: an equal date
-    // replaces the earliest, not the latest.
-    if (CompareNoCase(t.first, b.date) >= 0) t.first = b.date;
-    if (CompareNoCase(t.last, b.date) < 0) t.last = b.date;
+    // replaces the earliest, not the latest. The date of the line before,
+    // shared, is the same date.
+    if (t.first.constData() != b.date.constData() && CompareNoCase(t.first, b.date) >= 0)
+        t.first = b.date;
+    if (t.last.constData() != b.date.constData() && CompareNoCase(t.last, b.date) < 0)
+        t.last = b.date;
     for (size_t i = 0; i < values.size(); ++i) t.values[i] += values[i];
 }
 
@@ -642,18 +669,25 @@ QStringList CLineTotals::Batch::ReviewedAccounts() const {
 }
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
-    const QString sums = AddTotal(kSums, Placeholders(kSums));
+    // Each statement is compiled once for all the batch's totals.
+    const auto add = [](fw::Statement& statement, const fw::SqlParams& row) {
+        statement.bind(row);
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_DONE) statement.fail(rc);
+        sqlite3_reset(statement.get());
+    };
+    const auto sums = db->prepareNative(AddTotal(kSums, Placeholders(kSums)));
     for (const Data::Sum& s : d->sums) {
         const Data::Head& h = d->heads[size_t(s.head)];
         // The voucher store writes no NULL category.
-        db->executeNative(sums, {d->accounts.at(s.account), h.month, h.kind, h.fetchMark, 0,
-                                 s.direction, h.state, s.lines, s.amount, s.quantity});
+        add(*sums, {d->accounts.at(s.account), h.month, h.kind, h.fetchMark, 0, s.direction,
+                    h.state, s.lines, s.amount, s.quantity});
     }
-    const QString balances = AddTotal(kBalances, Placeholders(kBalances));
+    const auto balances = db->prepareNative(AddTotal(kBalances, Placeholders(kBalances)));
+    fw::SqlParams row;
     for (const Data::Balance& t : d->balances) {
-        fw::SqlParams row{d->accounts.at(t.account), d->months.at(t.month), t.lines, t.first,
-                          t.last};
+        row = {d->accounts.at(t.account), d->months.at(t.month), t.lines, t.first, t.last};
         for (const double v : t.values) row << v;
-        db->executeNative(balances, row);
+        add(*balances, row);
     }
 }
