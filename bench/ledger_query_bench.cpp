@@ -222,7 +222,7 @@ void BM_BalanceTableAllAccounts(benchmark::State& state) {
 BENCHMARK(BM_BalanceTableAllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same table with the most lines the voucher store leaves waiting to be
-// added to the totals (CLineTotals::kFoldAt): 20,000 lines written by
+// added to the totals (CLineTotals::kFoldAt): 10,000 lines written by
 // another program, in a transaction taken back afterwards.
 void BM_BalanceTableAllAccountsWithWaitingLines(benchmark::State& state) {
     fw::Transaction waiting(Book());

@@ -72,7 +72,7 @@ public:
     // Folds once kFoldAt lines wait: a reader adds the waiting lines on
     // every read, and they stay few enough for that to cost little.
     static void FoldWhenLong(fw::Database* db);
-    static constexpr qint64 kFoldAt = 20000;
+    static constexpr qint64 kFoldAt = 10000;
     // The same for a reader about to read the totals, when the connection
     // may write now (outside a transaction, a file open for writing): the
     // lines another program left waiting. Never throws.

@@ -188,7 +188,7 @@ TEST(LineTotals, ASaveOrAReadAddsTheWaitingLinesOnceManyWait) {
     };
     for (const auto& [name, step] : fold) {
         Native(book,
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<15000) "
                "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,bz) SELECT '20260305','0099',i,"
                "'外来',iif(i%2,'1001','1002-01'),iif(i%2,1,-1),i%7+0.25,0,iif(i%3,'4','0'),'03',"
                "'0' FROM n");
