@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/iniread.h"
@@ -64,6 +65,15 @@ bool IsUtf8(QByteArrayView bytes) {
     return true;
 }
 
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+// Eight bytes as one number, for testing their high bits at once.
+quint64 Eight(const unsigned char* bytes) {
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 // The characters of the double-byte GBK codes, lead byte 0x81-0xFE and trail
 // byte 0x40-0xFE: each code decoded once, as the shared decoding reads it; 0
 // for a code that does not decode to one character.
@@ -93,7 +103,11 @@ bool ScanGbk(const unsigned char* b, qsizetype n, qsizetype& bad, bool& rare) {
     rare = false;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char lead = b[i];
-        if (lead < 0x80) continue;
+        if (lead < 0x80) {
+            // Most of a file is ASCII: eight bytes at a time.
+            while (i + 9 <= n && !(Eight(b + i + 1) & kHighBits)) i += 8;
+            continue;
+        }
         if (lead == 0x80) {
             rare = true;
             continue;
@@ -121,6 +135,8 @@ qsizetype DecodeGbk(const unsigned char* b, qsizetype n, char16_t* out) {
         const unsigned char lead = b[i];
         if (lead < 0x80) {
             out[length++] = lead;
+            for (; i + 9 <= n && !(Eight(b + i + 1) & kHighBits); i += 8, length += 8)
+                for (int k = 0; k < 8; ++k) out[length + k] = b[i + 1 + k];
         } else {
             out[length++] = table[(lead - 0x81) * 191 + b[i + 1] - 0x40];
             ++i;
@@ -301,8 +317,37 @@ bool InterfaceNumber(CInterfaceFields fields, int column, double& value) {
     if (column < 0 || size_t(column) >= fields.size()) return true;
     const QStringView text = Trimmed(fields[column]);
     if (text.isEmpty()) return true;
-    // A plain decimal ("-1200.50"), nearly every field of a file, is read
-    // without the general parser; both round to the same nearest double.
+    // A plain decimal ("-1200.50") of at most 15 digits, nearly every field
+    // of a file, is its digits as a whole number over a power of ten: both
+    // are exact doubles, so their quotient is the nearest double to the
+    // decimal, as any correct parser reads it.
+    {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = text.front() == u'-';
+        qint64 digits = 0;
+        int count = 0, decimals = -1;
+        qsizetype i = negative ? 1 : 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                digits = digits * 10 + (c - u'0');
+                if (decimals >= 0) ++decimals;
+                if (++count > 15) break;
+            } else if (c == u'.' && decimals < 0 && count > 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && count > 0 && decimals != 0) {
+            value = double(digits) / kTens[std::max(decimals, 0)];
+            if (negative) value = -value;
+            return true;
+        }
+    }
+    // Other plain decimals without the general parser; both round to the
+    // same nearest double.
     char plain[32];
     if (text.size() < qsizetype(sizeof plain)) {
         qsizetype length = 0;

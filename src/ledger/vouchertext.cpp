@@ -520,7 +520,7 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         if (!ok || month < 1 || month > 12)
             return file.Reject(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
         const QStringView date = InterfaceField(fields, dateColumn);
-        if (!date.isEmpty() && date != validDate) {
+        if (!date.isEmpty() && date != QStringView(validDate)) {
             if (!IsDateText(date))
                 return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
             validDate = date.toString();
@@ -562,7 +562,8 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
             return true;
         // The lines of a voucher mostly follow one another.
         if (current < 0 || vouchers.At(current).month != month ||
-            vouchers.At(current).word != word || vouchers.At(current).number != number) {
+            QStringView(vouchers.At(current).word) != word ||
+            QStringView(vouchers.At(current).number) != number) {
             const QString key =
                 QString::number(month) + u'\t' + word.toString() + u'\t' + number.toString();
             auto at = index.constFind(key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 
 #include "ledger/interfacefile.h"
 #include "platform/sys/gbk.h"
@@ -76,6 +77,46 @@ TEST(InterfaceFile, ABytePairThatIsNoGbkCodeIsRefusedWithItsLine) {
         EXPECT_EQ(Rows(dir, "a\tb\r\nc\td\r" + bad + "\t\n"),
                   QStringList("a.txt第3行含有无法识别的字符，未引入任何数据！"))
             << bad.toHex().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A number field read as the nearest double to its decimal, its sign kept.
+TEST(InterfaceFile, NumberFieldsReadAsTheNearestDouble) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"", true, 0},
+        {"2660.26", true, 2660.26},
+        {"0.1", true, 0.1},
+        {" -1200.50 ", true, -1200.5},
+        {"-0.00", true, -0.0},
+        {"0001", true, 1},
+        {"123456789012345", true, 123456789012345.0},
+        {"0.000000000000001", true, 1e-15},
+        {"99999999999999.9", true, 99999999999999.9},
+        {"1234567890123456.7", true, 1234567890123456.7},
+        {"9007199254740993", true, 9007199254740992.0},
+        {"1.", true, 1},
+        {".5", true, 0.5},
+        {"1e3", true, 1000},
+        {"12,5", false, 0},
+        {"-", false, 0},
+        {"金额", false, 0},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QStringView fields[] = {QStringView(text)};
+        double value = 42;
+        EXPECT_EQ(InterfaceNumber(CInterfaceFields(fields), 0, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+    }
 }
 
 }  // namespace
