@@ -92,6 +92,11 @@ void BM_ImportVouchersText(benchmark::State& state) {
     const QString path = env().EmptyYearFile(QStringLiteral("import.zwd"));
     fw::Database db;
     db.open(path);
+    // The connection has written a line, as the import of the whole text has
+    // (the opening balances go first): the data layer checks the lengths of
+    // the texts it writes into P0 from then on.
+    db.execute(QStringLiteral("Insert Into P0(T,CER,KNO,MY) Values('20070101','','1001',1)"));
+    db.execute(QStringLiteral("Delete From P0"));
     for (auto _ : state)
         if (!CVoucherText::ImportVouchersText(kDescriptor, &db, env().folder).isEmpty())
             state.SkipWithError("refused");

@@ -463,7 +463,12 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const CNewVoucherSource& vouchers
     if (keepsTotals) CLineTotals::DropTriggers(db);
     if (keepsMarks) CAccountMarks::DropTriggers(db);
     std::optional<fw::BulkLoad> load;
-    if (bulk) load.emplace(*db);
+    if (bulk) {
+        load.emplace(*db);
+        // The rows check each text's length themselves.
+        load->skipLengthChecks(QStringLiteral("P0"));
+        load->skipLengthChecks(QStringLiteral("CERDIR"));
+    }
     std::optional<CLineTotals::Batch> totals;
     if (keepsTotals || keepsMarks) totals.emplace();
     {

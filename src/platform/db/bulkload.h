@@ -18,15 +18,29 @@ namespace fw {
 class BulkLoad {
 public:
     explicit BulkLoad(Database& db);
-    // Builds the dropped indexes again, their keys sorted by worker threads,
-    // and gives the connection back its cache settings.
+    // Makes the length checks set aside again when finish() was not reached.
+    ~BulkLoad();
+    BulkLoad(const BulkLoad&) = delete;
+    BulkLoad& operator=(const BulkLoad&) = delete;
+
+    // For a table whose writer checks the length of every text itself: the
+    // connection's checks of the table's inserts (the temporary triggers of
+    // the data layer's length guard) are set aside while the rows go in, as
+    // they would test every row once more. finish() makes them again as they
+    // were; a rollback of the load's transaction brings them back as well.
+    void skipLengthChecks(const QString& table);
+    // Makes the length checks set aside again, builds the dropped indexes
+    // again, their keys sorted by worker threads, and gives the connection
+    // back its cache settings.
     void finish();
 
 private:
     void exec(const QString& sql);
+    void restoreLengthChecks();
 
     Database& m_db;
     QStringList m_indexes;  // the statements that create the dropped indexes
+    QStringList m_checks;   // the statements that create the checks set aside
     int m_cacheSize = 0;
     int m_cacheSpill = 0;
 };

@@ -1,6 +1,7 @@
 // The voucher store on a year file: numbering, the guarded insert, lines,
 // delete, the save of a changed voucher and the modules that follow.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ledger/accountmarks.h"
 #include "ledger/linetotals.h"
@@ -400,6 +401,60 @@ TEST(VoucherSave, ABatchWithALineTooLongStoresNothing) {
         }
         EXPECT_EQ(book.Snapshot(), before) << vouchers;
         EXPECT_TRUE(CLineTotals::Present(&book.db));
+    }
+}
+
+// The names of the length checks' triggers in a schema of the engine.
+QString LengthTriggers(fw::Database& db, const char* schema) {
+    const QByteArray sql = QByteArray("SELECT group_concat(name) FROM (SELECT name FROM ") +
+                           schema + " WHERE type='trigger' AND name LIKE 'kq_length_%' ORDER BY 1)";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &stmt, nullptr);
+    QString names;
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+        names = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+// A bulk batch on a connection that checks the lengths of what it writes
+// (it wrote lines and headers before) leaves those checks as they were, the
+// connection's own, whether the batch is stored or fails.
+TEST(VoucherSave, ABulkBatchLeavesTheConnectionsLengthChecksInPlace) {
+    for (const bool fails : {false, true}) {
+        VoucherBook book;
+        book.db.execute("INSERT INTO P0(T,CER,KNO,MY) VALUES('20260301','','1001',1)");
+        book.db.execute("INSERT INTO CERDIR(T,CER,TT) VALUES('20260301','记01','03')");
+        const QString checks = LengthTriggers(book.db, "sqlite_temp_master");
+        ASSERT_TRUE(checks.contains("kq_length_insert_P0")) << checks.toStdString();
+        QVector<CNewVoucher> batch;
+        for (int i = 0; i < 20; ++i)
+            batch.append(
+                {book.Head("04", QString::asprintf("%04d", i + 1)), VoucherBook::Balanced(5)});
+        if (fails) batch.last().lines.Add(VoucherBook::Line(QString(13, u'账'), 1, 1));
+        try {
+            EXPECT_EQ(CVoucherHead::SaveNew(batch, &book.db), CVoucherHead::Saved);
+            EXPECT_FALSE(fails);
+        } catch (const fw::DbError& e) {
+            EXPECT_TRUE(fails) << e.text().toStdString();
+        }
+        EXPECT_EQ(LengthTriggers(book.db, "sqlite_temp_master"), checks) << fails;
+        EXPECT_EQ(LengthTriggers(book.db, "sqlite_master"), "") << fails;
+        const auto refusal = [&book](const char* sql) {
+            try {
+                book.db.execute(QString::fromUtf8(sql));
+            } catch (const fw::DbError& e) {
+                return e.text();
+            }
+            return QStringLiteral("written");
+        };
+        EXPECT_EQ(refusal("INSERT INTO P0(T,CER,KNO,MY) "
+                          "VALUES('20260301','','账账账账账账账账账账账账账',1)"),
+                  "字段 KNO 的长度超过 25")
+            << fails;
+        EXPECT_EQ(refusal("INSERT INTO CERDIR(T,CER,TT) VALUES('20260301','记0001','03')"),
+                  "字段 CER 的长度超过 4")
+            << fails;
     }
 }
 
