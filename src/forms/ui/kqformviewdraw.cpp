@@ -73,6 +73,12 @@ void CKqFormView::DrawBody(CKqGridDC& dc) {
                            ? dc.painter->clipBoundingRect().toAlignedRect()
                            : QRect(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
     const int last = std::min(first + rpp, m_nTextRows);
+    // The cells' usual font and colour for the whole body, so that a cell
+    // drawn in them changes nothing of the painter's state.
+    QPainter& painter = *dc.painter;
+    painter.save();
+    painter.setFont(fw::toQFont(GetRegionFont(kText, dc.printing)));
+    painter.setPen(QPen(fw::colorFromRef(GetRegionTextColor(kText))));
     for (int r = first; r < last; ++r) {
         const int top = GetRowTop(r, dc, kText);
         const int bottom = GetRowTop(r + 1, dc, kText);
@@ -87,6 +93,7 @@ void CKqFormView::DrawBody(CKqGridDC& dc) {
                        GetRangeRect(r, r, c, c, kText, kText, dc).intersected(selection));
         }
     }
+    painter.restore();
     if (!dc.printing && m_cur.region == kText && m_cur.row >= first && m_cur.row < first + rpp)
         DrawCurrentCell(dc);
 }

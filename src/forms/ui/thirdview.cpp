@@ -34,15 +34,23 @@ void CThirdView::DrawFieldText(CKqGridDC& dc, int row, int column, const QString
     const QRect rect = GetCellRect(row, column, region, dc);
     if (rect.isEmpty()) return;
     QPainter& painter = *dc.painter;
-    painter.save();
-    painter.setFont(fw::toQFont(GetRegionFont(region == kFormFoot ? kText : region, dc.printing)));
-    painter.setPen(fw::colorFromRef(GetCellTextColor(column, row, region)));
+    const QFont font =
+        fw::toQFont(GetRegionFont(region == kFormFoot ? kText : region, dc.printing));
+    const QPen pen(fw::colorFromRef(GetCellTextColor(column, row, region)));
+    // A body of cells drawn in the painter's font and pen (DrawBody) leaves
+    // the state alone: a PDF page writes every state change it is given.
+    const bool asIs = painter.pen() == pen && painter.font() == font;
+    if (!asIs) {
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(pen);
+    }
     const Qt::Alignment h = align == QStringLiteral("RIGHT") ? Qt::AlignRight
                             : align == QStringLiteral("MID") ? Qt::AlignHCenter
                                                              : Qt::AlignLeft;
     painter.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter | Qt::TextSingleLine),
                      text);
-    painter.restore();
+    if (!asIs) painter.restore();
 }
 
 bool CThirdView::PrepareNoteText(const CKqGridDC&, const CKqFormNote& note, QString& text) {
