@@ -34,6 +34,9 @@ TEST(InterfaceCommandTest, AnExportedFolderIsImportedAndTheLogInFollows) {
     ASSERT_GE(ui.messageTexts().size(), 2);
     EXPECT_TRUE(ui.messageTexts()[1].startsWith("导入完毕！"));
     EXPECT_EQ(book.count("Select Max(MM) From SYSTAB"), 4);
+    // The rebuilt file carries this program's version marker and label.
+    EXPECT_EQ(book.count("Select Count(*) From SYSCSTAB Where CS=9133 And CSN=1"), 1);
+    EXPECT_EQ(book.count("Select Count(*) From SYSCSTAB Where CS=9133 And CSN=2 And CSVAL<>''"), 1);
     EXPECT_EQ(QDir(book.dir.path()).entryList({"2007.zwd_导入前*"}, QDir::Files).size(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
 #include "shell/ui/kqapp.h"
+#include "shell/ui/kqlogin.h"
 #include "shell/ui/kqmainfrm.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqfolderdlg.h"
@@ -142,9 +143,16 @@ void CKqAdminCommands::ImportInterfaceData(CKqApp& app) {
     if (folder.isEmpty()) return;
     if (CKqMainFrm* frame = app.GetMainFrm())
         if (!frame->closeChildFrames()) return;
+    // The rebuilt file is of this program's data version from the start, as
+    // a new year file is: the log-in that follows does not offer to upgrade it.
     CInterfaceImport import(
         app.GetEnvironment(), [&app](fw::Database* db) { app.CreateDataFileSchema(db); },
-        [&app](fw::Database* db, int year) { app.InsertDefaults(db, year); }, app.GetModules());
+        [&app](fw::Database* db, int year) {
+            app.InsertDefaults(db, year);
+            RewriteVersionMarker(
+                db, ProgramLabel(app.GetIdentity().strTitle, app.GetIdentity().strEdition));
+        },
+        app.GetModules());
     const CInterfaceImport::Result result = import.Run(folder, app.GetInterfaceFileName());
     if (result == CInterfaceImport::Result::Refused || result == CInterfaceImport::Result::FellBack)
         return;
