@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/db/jet/jetlengthguard.h"
+
 namespace fw {
 
 namespace {
@@ -59,41 +61,16 @@ BulkLoad::~BulkLoad() {
     try {
         restoreLengthChecks();
     } catch (const DbError&) {
-        // The rollback that follows a failed load brings them back.
+        // A connection in a failed state makes them at its next write.
     }
 }
 
 void BulkLoad::skipLengthChecks(const QString& table) {
-    sqlite3* h = m_db.handle();
-    sqlite3_stmt* stmt = nullptr;
-    // The guard names its insert triggers kq_length_insert_<table>.
-    if (sqlite3_prepare_v2(h,
-                           "SELECT name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND "
-                           "substr(name, 1, 17) = 'kq_length_insert_' AND tbl_name = ?1 "
-                           "COLLATE NOCASE",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    QStringList names;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString sql =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-        // The schema keeps "CREATE TRIGGER ...": the trigger is made again
-        // as the temporary one it was.
-        const QLatin1String head("CREATE TRIGGER ");
-        if (!sql.startsWith(head, Qt::CaseInsensitive)) continue;
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        m_checks << QStringLiteral("CREATE TEMP TRIGGER ") + sql.mid(head.size());
-    }
-    sqlite3_finalize(stmt);
-    for (const QString& trigger : std::as_const(names))
-        exec(QStringLiteral("DROP TRIGGER temp.\"") +
-             QString(trigger).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+    if (m_db.m_lengths && m_db.m_lengths->setAside(table)) m_setAside << table;
 }
 
 void BulkLoad::restoreLengthChecks() {
-    while (!m_checks.isEmpty()) exec(m_checks.takeFirst());
+    while (!m_setAside.isEmpty()) m_db.m_lengths->restore(m_setAside.takeFirst());
 }
 
 void BulkLoad::finish() {

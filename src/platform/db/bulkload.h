@@ -24,10 +24,10 @@ public:
     BulkLoad& operator=(const BulkLoad&) = delete;
 
     // For a table whose writer checks the length of every text itself: the
-    // connection's checks of the table's inserts (the temporary triggers of
-    // the data layer's length guard) are set aside while the rows go in, as
-    // they would test every row once more. finish() makes them again as they
-    // were; a rollback of the load's transaction brings them back as well.
+    // connection's length checks of the table (the data layer's length
+    // guard) are set aside while the rows go in, as they would test every
+    // row once more. finish() makes them again as they were; a statement of
+    // the data layer that writes the table meanwhile makes them at once.
     void skipLengthChecks(const QString& table);
     // Makes the length checks set aside again, builds the dropped indexes
     // again, their keys sorted by worker threads, and gives the connection
@@ -39,8 +39,8 @@ private:
     void restoreLengthChecks();
 
     Database& m_db;
-    QStringList m_indexes;  // the statements that create the dropped indexes
-    QStringList m_checks;   // the statements that create the checks set aside
+    QStringList m_indexes;   // the statements that create the dropped indexes
+    QStringList m_setAside;  // the tables whose length checks were set aside
     int m_cacheSize = 0;
     int m_cacheSpill = 0;
 };

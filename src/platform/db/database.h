@@ -180,6 +180,7 @@ private:
     friend class Statement;
     friend class ReadOnlyScope;
     friend class MaintenanceScope;
+    friend class BulkLoad;
     class SchemaCache;
     struct Cached {
         sqlite3_stmt* stmt;

@@ -20,8 +20,12 @@ void deleteFlag(void* flag) {
     delete static_cast<bool*>(flag);
 }
 
+QString rawTriggerName(const char* event, const QString& table) {
+    return QStringLiteral("kq_length_%1_%2").arg(QLatin1String(event), table);
+}
+
 QString triggerName(const char* event, const QString& table) {
-    return sqlName(QStringLiteral("kq_length_%1_%2").arg(QLatin1String(event), table));
+    return sqlName(rawTriggerName(event, table));
 }
 
 struct TextColumn {
@@ -107,6 +111,23 @@ void LengthGuard::guard(const QString& table) {
              body);
     }
     m_guarded.insert(key);
+}
+
+bool LengthGuard::setAside(const QString& table) {
+    // Asked of the schema: a change of the schema makes the guard forget
+    // which tables it guards, while their triggers stay.
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT 1 FROM sqlite_temp_master WHERE type = 'trigger' AND "
+                                "name = ?1 COLLATE NOCASE",
+                                -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+    const QByteArray name = rawTriggerName("insert", table).toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool made = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    unguard(table);
+    return made;
 }
 
 void LengthGuard::unguard(const QString& table) {

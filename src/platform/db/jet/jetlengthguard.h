@@ -30,6 +30,13 @@ public:
     // as they name the table's columns (the next write makes them anew).
     void prepareFor(StatementKind kind, const QString& table);
 
+    // For a writer that checks the length of every text of the table itself:
+    // drops the table's triggers and answers whether there were any. The
+    // next statement that writes the table through the connection makes them
+    // again, and so does restore().
+    bool setAside(const QString& table);
+    void restore(const QString& table) { guard(table); }
+
     // Forgets which tables are guarded, after the schema changed or a
     // rollback may have undone triggers made inside it.
     void reset() { m_guarded.clear(); }
