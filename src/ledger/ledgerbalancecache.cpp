@@ -11,6 +11,7 @@
 #include "ledger/linetotals.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ using GroupList = QVector<Group>;
 // The groups of some lines, each with the account code of its lines.
 using AccountGroups = QVector<QPair<QString, Group>>;
 using Voucher = QPair<QString, QString>;  // month and number
-
-// A text as the file compares it: ASCII letters without case. Account codes,
-// months and categories are digits as a rule, and come back unchanged.
-QString folded(const QString& text) {
-    for (const QChar c : text)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            QString out = text;
-            for (QChar& d : out)
-                if (d >= QLatin1Char('A') && d <= QLatin1Char('Z'))
-                    d = QChar(d.unicode() + ('a' - 'A'));
-            return out;
-        }
-    return text;
-}
 
 // What tells one group of an account from another.
 struct GroupKey {
@@ -49,7 +36,7 @@ size_t qHash(const GroupKey& key, size_t seed = 0) {
 }
 
 GroupKey keyOf(const Group& group) {
-    return {folded(group.month), folded(group.category), group.kind, group.direction,
+    return {fw::noCaseKey(group.month), fw::noCaseKey(group.category), group.kind, group.direction,
             group.categoryNull};
 }
 
@@ -125,7 +112,7 @@ void readRows(fw::Database& db, const fw::BoundSql& query, bool native,
     };
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
-        const QString code = folded(rs.getText(0));
+        const QString code = fw::noCaseKey(rs.getText(0));
         if (code != account) {
             flush();
             account = code;
@@ -205,7 +192,8 @@ void readVoucher(fw::Database& db, const Voucher& voucher, AccountGroups& groups
 QHash<QString, qint64> readMarks(fw::Database& db) {
     QHash<QString, qint64> marks;
     const QHash<QString, qint64> stored = CAccountMarks::Read(&db);
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) marks.insert(folded(it.key()), *it);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        marks.insert(fw::noCaseKey(it.key()), *it);
     return marks;
 }
 
@@ -254,7 +242,7 @@ bool add(QMap<QString, GroupList>& lines, const AccountGroups& groups, int sign)
 // per key.
 GroupList treeGroups(const QMap<QString, GroupList>& lines, const QString& account) {
     GroupSum sum;
-    const QString code = folded(account);
+    const QString code = fw::noCaseKey(account);
     sum.add(lines.value(code));
     const QString upper = code + QLatin1Char('.');
     for (auto it = lines.lowerBound(code + QLatin1Char('-')); it != lines.end() && it.key() < upper;

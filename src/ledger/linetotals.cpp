@@ -11,6 +11,7 @@
 
 #include "base/dbfunctions.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 
 namespace {
 
@@ -273,18 +274,6 @@ QString PendingTotals(const Totals& t) {
     return QStringLiteral("SELECT ") + Aggregates(t, QStringLiteral("sum(N)")).join(u',') +
            QStringLiteral(" FROM ") + PendingView(t) + QStringLiteral(" WHERE 1 GROUP BY ") +
            Names(t, true).join(u',');
-}
-
-// The text as a column of NOCASE collation compares it: ASCII letters folded.
-QString FoldedCase(const QString& text) {
-    for (const QChar c : text)
-        if (c >= u'A' && c <= u'Z') {
-            QString folded = text;
-            for (QChar& f : folded)
-                if (f >= u'A' && f <= u'Z') f = QChar(f.unicode() + (u'a' - u'A'));
-            return folded;
-        }
-    return text;
 }
 
 // Compares as NOCASE does: ASCII letters folded, the rest in the order of
@@ -587,8 +576,8 @@ void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
                                  const QString& state) {
     // A voucher line has a number that is not blank (trim takes spaces).
     d->movement = std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c != u' '; });
-    const Data::HeadKey key{FoldedCase(month), d->movement ? 1 : 0, FoldedCase(fetchMark),
-                            FoldedCase(state)};
+    const Data::HeadKey key{fw::noCaseKey(month), d->movement ? 1 : 0, fw::noCaseKey(fetchMark),
+                            fw::noCaseKey(state)};
     d->headKey = d->headIds.try_emplace(key, int(d->headIds.size())).first->second;
     d->head = int(d->heads.size());
     d->heads.push_back({month, key.kind, fetchMark, state});
@@ -603,7 +592,7 @@ void CLineTotals::Batch::Line(const QString& account, qint64 direction, double a
     const qsizetype known = b.accounts.size();
     const int id = Data::Intern(b.accountIds, b.accounts, account);
     if (id == known) {
-        const QString folded = FoldedCase(account);
+        const QString folded = fw::noCaseKey(account);
         auto found = b.foldedIds.find(folded);
         if (found == b.foldedIds.end()) found = b.foldedIds.insert(folded, int(b.foldedIds.size()));
         b.foldedOf.push_back(found.value());

@@ -118,4 +118,15 @@ QString likeLiteral(const QString& text) {
     return out;
 }
 
+QString noCaseKey(const QString& text) {
+    for (const QChar c : text)
+        if (c >= u'A' && c <= u'Z') {
+            QString folded = text;
+            for (QChar& f : folded)
+                if (f >= u'A' && f <= u'Z') f = QChar(f.unicode() + (u'a' - u'A'));
+            return folded;
+        }
+    return text;
+}
+
 }  // namespace fw

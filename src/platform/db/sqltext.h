@@ -74,6 +74,11 @@ QString numberText(double value);
 // locale as "%lf" reads it; 0 when the text does not start with a number.
 double leadingNumber(const QString& text);
 
+// The text as a column of NOCASE collation compares it: ASCII letters
+// folded to lower case, the rest as it is (the same text when it holds no
+// capital ASCII letter).
+QString noCaseKey(const QString& text);
+
 // A text placed in a Like pattern so that it matches only itself: each of
 // Jet's wildcard characters * ? # and [ stands in brackets.
 QString likeLiteral(const QString& text);
