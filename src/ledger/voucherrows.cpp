@@ -9,6 +9,7 @@
 #include "ledger/ledgertables.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 
@@ -16,23 +17,13 @@ void Fail(fw::Statement& statement, int rc) {
     if (rc != SQLITE_OK) statement.fail(rc);
 }
 
-// The GBK bytes of a UTF-8 text: one for an ASCII character, two for any
-// other (a character beyond the BMP, a pair of UTF-16 units, counts two).
-qsizetype GbkLength(QByteArrayView utf8) {
-    qsizetype n = 0;
-    for (const char byte : utf8) {
-        const auto b = static_cast<unsigned char>(byte);
-        n += b < 0x80 ? 1 : b >= 0xC0 ? 2 : 0;
-    }
-    return n;
-}
-
 // Binds UTF-8 bytes to a placeholder (from 1) once they fit their column. The
 // bytes must stay unchanged until the statement has run.
 void BindUtf8(fw::Statement& statement, int at, QByteArrayView utf8, const CKqTableDef& table) {
     const CKqColumnDef& column = table.columns.at(at - 1);
     // A text fits when its UTF-8 bytes do: no character takes fewer of them.
-    if (column.size > 0 && utf8.size() > column.size && GbkLength(utf8) > column.size)
+    if (column.size > 0 && utf8.size() > column.size &&
+        fw::gbk::byteLengthOfUtf8(utf8) > column.size)
         throw fw::DbError(
             QStringLiteral("字段 %1 的长度超过 %2").arg(column.name).arg(column.size));
     Fail(statement, sqlite3_bind_text(statement.get(), at, utf8.isEmpty() ? "" : utf8.data(),

@@ -74,6 +74,17 @@ QByteArray convert(bool fromUtf8, const QByteArray& in, bool* complete) {
 
 }  // namespace
 
+qsizetype byteLengthOfUtf8(QByteArrayView utf8) {
+    qsizetype n = 0;
+    for (const char byte : utf8) {
+        // A lead byte stands for a double-byte character, a continuation
+        // byte for nothing more.
+        const auto b = static_cast<unsigned char>(byte);
+        n += b < 0x80 ? 1 : b >= 0xC0 ? 2 : 0;
+    }
+    return n;
+}
+
 int byteLength(const QString& text) {
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

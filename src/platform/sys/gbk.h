@@ -11,6 +11,9 @@ namespace fw::gbk {
 // Bytes the text takes in GBK: one for an ASCII character, two for any other
 // (a character GBK cannot hold is written as one two-byte substitute).
 int byteLength(const QString& text);
+// The same count for a text held as UTF-8 bytes (a character beyond the BMP
+// counts two, as its pair of UTF-16 units does).
+qsizetype byteLengthOfUtf8(QByteArrayView utf8);
 
 // The longest head of the text that fits in maxBytes GBK bytes without
 // splitting a double-byte character.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/db/jet/jetvba.h"
+#include "platform/sys/gbk.h"
 
 #ifndef SQLITE_INNOCUOUS
 #define SQLITE_INNOCUOUS 0
@@ -322,15 +323,7 @@ void jetAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetGbkLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Text t;
     if (!t.read(argv[0])) return sqlite3_result_null(ctx);
-    long long n = 0;
-    for (const char* q = t.p; q < t.end(); ++q) {
-        const unsigned char c = static_cast<unsigned char>(*q);
-        if (c < 0x80)
-            n += 1;
-        else if (!isContinuation(char(c)))
-            n += 2;
-    }
-    sqlite3_result_int64(ctx, n);
+    sqlite3_result_int64(ctx, gbk::byteLengthOfUtf8(QByteArrayView(t.p, t.n)));
 }
 
 // ---- LIKE with Jet's wildcards ----
