@@ -128,7 +128,9 @@ private:
     CKqbbChildFrm* Frame() const;
     QList<CKqbbView*> Panes() const;
 
-    // Keys and the mouse.
+    // Keys and the mouse (kqbbviewkeys.cpp, kqbbviewmouse.cpp).
+    static bool ShiftHeld(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ShiftModifier); }
+    static bool CtrlHeld(Qt::KeyboardModifiers m) { return m.testFlag(Qt::ControlModifier); }
     void PrepareKey(int key, Qt::KeyboardModifiers modifiers);
     void MoveVertical(int key, Qt::KeyboardModifiers modifiers);
     void MoveHorizontal(int key, Qt::KeyboardModifiers modifiers);
