@@ -22,6 +22,9 @@
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/desktopinteraction.h"
+#include "platform/ui/translations.h"
+#include "platform/ui/windowservices.h"
 #include "report/ui/bbdatatype.h"
 #include "report/ui/kqvartabledlg.h"
 #include "reportview/ui/kqbbwindows.h"
@@ -41,6 +44,16 @@ constexpr int kVariablesOperation = 7;
 
 void InstallWindowIcon() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane.png")));
+}
+
+int RunAccountProgram() {
+    // The toolkit's buttons and dialogs speak Chinese like the program.
+    fw::installQtTranslations();
+    fw::installDesktopInteraction();
+    fw::installWindowServices();
+    InstallWindowIcon();
+    CKqAccountApp app;
+    return app.Run();
 }
 
 void CKqAccountApp::SetIdentity() {

@@ -5,6 +5,10 @@
 // Gives every window and document window the product's icon.
 void InstallWindowIcon();
 
+// The program's run once its Qt application object exists: the desktop's
+// services, the application object, its start, message loop and exit.
+int RunAccountProgram();
+
 // The accounting product: its identity, its modules and the commands of the
 // ledger's settings menu with the entry-template variables.
 class CKqAccountApp : public CKqApp {
