@@ -3,218 +3,20 @@
 // log-in, a small chart with opening balances, two vouchers of class 记
 // typed and saved, opened again from the voucher list, reviewed by a second
 // operator, summed, the month closed, the program closed and started again.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <functional>
-
 #include "admin/operatorstore.h"
-#include "app/kqaccountapp.h"
 #include "base/kqdbset.h"
-#include "forms/ui/kqdoctemplate.h"
-#include "forms/ui/kqgridarea.h"
-#include "forms/ui/kqtemplatelist.h"
+#include "desktopuser.h"
 #include "ledger/ui/closemonthdlg.h"
 #include "ledger/ui/dulkpzalldoc.h"
 #include "ledger/ui/dulkpzallview.h"
-#include "ledger/ui/dulkpzdoc.h"
-#include "ledger/ui/dulkpzview.h"
-#include "ledger/ui/voucherlistdlg.h"
-#include "ledger/ui/zwdatatype.h"
 #include "ledger/voucherclass.h"
 #include "ledger/zwsubt.h"
-#include "platform/db/recordset.h"
-#include "platform/ui/commands.h"
-#include "platform/ui/doctemplate.h"
-#include "res/commandids.h"
-#include "shell/ui/kqmainfrm.h"
-#include "shell/ui/kqpassworddlg.h"
-#include "shell/ui/newyearfiledlg.h"
 #include "shell/ui/opendatafiledlg.h"
-#include "support/scriptedinteraction.h"
-#include "support/tempdir.h"
-#include "ui/kqedit.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
-// The product as it starts from its own program file.
-class NewcomerApp : public CKqAccountApp {
-public:
-    explicit NewcomerApp(const QString& program) {
-        setProgramPath(program);
-        SetIdentity();
-    }
-};
-
-class NewcomerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_oldHome = qgetenv("HOME");
-        m_oldSettings = qgetenv("KQ_SETTINGS_DIR");
-        QDir().mkpath(dir.file("home"));
-        qputenv("HOME", dir.file("home").toUtf8());
-        qputenv("KQ_SETTINGS_DIR", dir.file("settings").toUtf8());
-        qputenv("KQ_TEST_FAST_HASH", "1");
-    }
-    void TearDown() override {
-        qputenv("HOME", m_oldHome);
-        qputenv("KQ_SETTINGS_DIR", m_oldSettings);
-    }
-    QString program() const { return dir.file("program/korvane"); }
-
-    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
-                    const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
-    }
-    static void Choose(QComboBox* combo, const QString& prefix) {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(prefix)) {
-                combo->setCurrentIndex(i);
-                Q_EMIT combo->activated(i);
-                return;
-            }
-        ADD_FAILURE() << prefix.toStdString();
-    }
-    // The operator's first log-in: no password yet, so one is set.
-    void ExpectFirstPassword(const QString& password) {
-        ui.onModal<CKqPasswordDlg>([password](CKqPasswordDlg& p) {
-            p.m_password->setText(password);
-            p.m_confirm->setText(password);
-            p.pressOk();
-        });
-    }
-    QStringList Column(NewcomerApp& app, const QString& sql) {
-        QStringList values;
-        fw::Recordset rs(*app.GetEnvironment().GetDatabase());
-        for (rs.open(sql); !rs.isEOF(); rs.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs.columnCount(); ++i) row << rs.value(i).toString().trimmed();
-            values << row.join('|');
-        }
-        return values;
-    }
-    // Selects a ledger template in the template box, as a click does.
-    static void SelectTemplate(NewcomerApp& app, int kind) {
-        auto* ledger = dynamic_cast<CZwDataType*>(app.FindModule(CZwDataType::kModuleNo));
-        ASSERT_NE(ledger, nullptr);
-        // 文件→新建 and 文件→打开 first bring back the template box that an
-        // opened document hid.
-        if (!app.IsTemplateBoxVisible()) app.ShowTemplateBox(true);
-        CKqTemplateList* list = ledger->TemplateList();
-        ASSERT_NE(list, nullptr);
-        list->Refresh();
-        list->clearSelection();
-        list->topLevelItem(ledger->FindFormEntryIndex(kind, 0))->setSelected(true);
-    }
-    // The documents of one kind that are open, oldest first.
-    template <typename Doc>
-    static QList<Doc*> Open(NewcomerApp& app) {
-        QList<Doc*> docs;
-        for (fw::DocTemplate* t : app.GetDocTemplates())
-            for (fw::Document* d : t->documents())
-                if (auto* doc = dynamic_cast<Doc*>(d)) docs << doc;
-        return docs;
-    }
-    static void CloseAll(NewcomerApp& app) {
-        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
-        Flush();
-    }
-    // The voucher's rows as "summary|account|debit|credit" (the plain form
-    // keeps the account's name in a hidden cell).
-    static QStringList Rows(CDulkpzDoc* doc) {
-        QStringList rows;
-        for (int r = 0; r < doc->GetRowCount(); ++r) {
-            QStringList cells;
-            for (int field : {CDulkpzDoc::FieldSummary, CDulkpzDoc::FieldAccount,
-                              CDulkpzDoc::FieldDebit, CDulkpzDoc::FieldCredit})
-                cells << doc->m_rows[r].value(doc->FindColumnByField(field));
-            if (!cells.join(QString()).isEmpty()) rows << cells.join('|');
-        }
-        return rows;
-    }
-    static void SetHead(CDulkpzDoc* doc, const QString& name, const QString& text) {
-        int line = 0, position = 0;
-        bool tail = false;
-        ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail)) << name.toStdString();
-        doc->SetCellValue(line, position, tail ? "FOOT" : "HEAD", text);
-    }
-    static QString Head(CDulkpzDoc* doc, const QString& name) {
-        QString text = name;
-        doc->GetNoteFieldText(text);
-        return text;
-    }
-    // A new voucher from the template box (文件→新建), its head filled in
-    // and its rows typed into the grid, moving on with Tab, saved with
-    // Ctrl+S and closed.
-    struct Typed {
-        const char* summary;
-        const char* account;
-        const char* debit;
-        const char* credit;
-    };
-    void MakeVoucher(NewcomerApp& app, const QString& day, const QString& number,
-                     const QList<Typed>& rows) {
-        SelectTemplate(app, CDulkpzDoc::kKind);
-        ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_NEW));
-        const QList<CDulkpzDoc*> docs = Open<CDulkpzDoc>(app);
-        ASSERT_EQ(docs.size(), 1) << ui.messageTexts().join('|').toStdString();
-        CDulkpzDoc* doc = docs.first();
-        auto* view = dynamic_cast<CDulkpzView*>(doc->views().value(0));
-        ASSERT_NE(view, nullptr);
-        EXPECT_FALSE(doc->IsReadOnly());
-        SetHead(doc, "制证年", "2008");
-        SetHead(doc, "制证月", "01");
-        SetHead(doc, "制证日", day);
-        SetHead(doc, "凭证号", number);
-        view->area()->setFocus();
-        const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
-        for (int r = 0; r < rows.size(); ++r) {
-            view->SetCurrentCell(r, summary, 0, "TEXT");
-            for (const char* text :
-                 {rows[r].summary, rows[r].account, rows[r].debit, rows[r].credit}) {
-                for (const QChar c : QString::fromUtf8(text)) Key(view->area(), 0, {}, QString(c));
-                Key(view->area(), Qt::Key_Tab);
-            }
-        }
-        Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-        EXPECT_TRUE(doc->IsStored()) << doc->saveReport().join('|').toStdString();
-        app.GetMainFrm()->sendCommand(res::ID_FILE_CLOSE);
-        Flush();
-        EXPECT_TRUE(Open<CDulkpzDoc>(app).isEmpty()) << "a saved voucher closes unasked";
-    }
-    // Opens a document of the kind through the voucher list, choosing all
-    // vouchers of the year; browse asks for the one window that browses.
-    void OpenFromList(NewcomerApp& app, int kind,
-                      const std::function<void(CVoucherListDlg&)>& more = {}) {
-        SelectTemplate(app, kind);
-        ui.onModal<CVoucherListDlg>([more](CVoucherListDlg& d) {
-            d.combo(CVoucherListDlg::kMonthId)->setCurrentIndex(0);
-            d.OnComboChosen(CVoucherListDlg::kMonthId);
-            d.list()->selectAll();
-            if (more)
-                more(d);
-            else
-                d.pressOk();
-        });
-        ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_OPEN));
-    }
-
-    kqtest::TempDir dir;
-    kqtest::ScriptedInteraction ui;
-    QByteArray m_oldHome, m_oldSettings;
-};
+using NewcomerApp = kqtest::DesktopApp;
+using NewcomerTest = kqtest::DesktopUserTest;
 
 TEST_F(NewcomerTest, FromAFreshMachineToAClosedMonthAndBack) {
     QString path;
@@ -222,20 +24,10 @@ TEST_F(NewcomerTest, FromAFreshMachineToAClosedMonthAndBack) {
         NewcomerApp app(program());
 
         // --- The first start: a new year file, the bookkeeper proposed.
-        QString proposed;
-        ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
-            ui.onModal<CNewYearFileDlg>([&](CNewYearFileDlg& n) {
-                n.m_yearEdit->setText("2008");
-                ui.answerNext(fw::MsgAnswer::Yes);
-                n.pressOk();
-            });
-            d.press(COpenDataFileDlg::kNewId);
-            path = d.SelectedPath();
-            proposed = d.m_operators->currentText();
-            ExpectFirstPassword("Zw08");
-            d.pressOk();
-        });
-        ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join('|').toStdString();
+        const FirstStart start = StartWithNewYearFile(app, "2008", QString(), "Zw08");
+        ASSERT_TRUE(start.started) << Messages().toStdString();
+        path = start.path;
+        const QString proposed = start.proposed;
         EXPECT_TRUE(path.endsWith("/2008.zwd")) << path.toStdString();
         EXPECT_EQ(proposed, "102 ×××") << "the bookkeeper, not the administrator";
         EXPECT_EQ(app.GetEnvironment().GetOperatorNo(), "102");
@@ -270,9 +62,9 @@ TEST_F(NewcomerTest, FromAFreshMachineToAClosedMonthAndBack) {
         ASSERT_EQ(InsertVoucherClass(db, {"记", "记账凭证"}), 1);
 
         // --- Two vouchers typed and saved.
-        MakeVoucher(app, "15", "记1",
+        MakeVoucher(app, "20080115", "记1",
                     {{"收到货款", "1002", "500", ""}, {"收到货款", "6001", "", "500"}});
-        MakeVoucher(app, "20", "记2",
+        MakeVoucher(app, "20080120", "记2",
                     {{"付办公费", "6602", "120.5", ""}, {"付办公费", "1001", "", "120.5"}});
         EXPECT_EQ(Column(app, "SELECT TT,CER,T,OPP,OPN,MK FROM CERDIR ORDER BY CER"),
                   QStringList({"01|记01|20080115|102||0", "01|记02|20080120|102||0"}));

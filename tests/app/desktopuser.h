@@ -1,0 +1,285 @@
+#pragma once
+
+// A bookkeeper at the program, offscreen through the interaction seam: the
+// product as it starts from its own program file on a fresh machine, and
+// what a user does with it: menus chosen as a click chooses them, keys
+// typed, the template box, the voucher window and the voucher list.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <functional>
+
+#include "app/kqaccountapp.h"
+#include "forms/ui/kqgridarea.h"
+#include "forms/ui/kqtemplatelist.h"
+#include "ledger/ui/dulkpzdoc.h"
+#include "ledger/ui/dulkpzview.h"
+#include "ledger/ui/voucherlistdlg.h"
+#include "ledger/ui/zwdatatype.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/commands.h"
+#include "platform/ui/doctemplate.h"
+#include "res/commandids.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqpassworddlg.h"
+#include "shell/ui/kqtemplatebox.h"
+#include "shell/ui/newyearfiledlg.h"
+#include "shell/ui/opendatafiledlg.h"
+#include "support/scriptedinteraction.h"
+#include "support/tempdir.h"
+#include "ui/kqedit.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace kqtest {
+
+// The product as it starts from its own program file.
+class DesktopApp : public CKqAccountApp {
+public:
+    explicit DesktopApp(const QString& program) {
+        setProgramPath(program);
+        SetIdentity();
+    }
+};
+
+class DesktopUserTest : public ::testing::Test {
+protected:
+    // A fresh machine: an empty home and settings folder; passwords are
+    // digested quickly.
+    void SetUp() override {
+        m_oldHome = qgetenv("HOME");
+        m_oldSettings = qgetenv("KQ_SETTINGS_DIR");
+        QDir().mkpath(dir.file("home"));
+        qputenv("HOME", dir.file("home").toUtf8());
+        qputenv("KQ_SETTINGS_DIR", dir.file("settings").toUtf8());
+        qputenv("KQ_TEST_FAST_HASH", "1");
+    }
+    void TearDown() override {
+        qputenv("HOME", m_oldHome);
+        qputenv("KQ_SETTINGS_DIR", m_oldSettings);
+    }
+    QString program() const { return dir.file("program/korvane"); }
+    QString Messages() const { return ui.messageTexts().join('|'); }
+
+    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
+                    const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &release);
+    }
+    // Types a text character by character.
+    static void Type(QWidget* target, const QString& text) {
+        for (const QChar c : text) Key(target, 0, {}, QString(c));
+    }
+    static void Choose(QComboBox* combo, const QString& prefix) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(prefix)) {
+                combo->setCurrentIndex(i);
+                Q_EMIT combo->activated(i);
+                return;
+            }
+        ADD_FAILURE() << prefix.toStdString();
+    }
+    // A menu entry's caption as a user reads it: without its mnemonic, its
+    // key and its trailing dots ("打印(&P)...\tCtrl+P" reads 打印).
+    static QString Caption(const QAction* action) {
+        static const QRegularExpression tail(QStringLiteral("(\\(&?.\\))?[ .]*(\t.*)?$"));
+        return action->text().remove(tail).remove('&');
+    }
+    // Chooses an item of the main window's menu bar as a click does: the
+    // menu opens (its rules enable its items) and the item is triggered.
+    static void Menu(CKqAccountApp& app, const QString& menu, const QString& item) {
+        for (QAction* top : app.GetMainFrm()->menuBar()->actions()) {
+            if (Caption(top) != menu || !top->menu()) continue;
+            Q_EMIT top->menu()->aboutToShow();
+            for (QAction* action : top->menu()->actions()) {
+                if (action->isSeparator() || Caption(action) != item) continue;
+                ASSERT_TRUE(action->isEnabled()) << item.toStdString() << " is grey";
+                action->trigger();
+                Flush();
+                return;
+            }
+            FAIL() << "no " << item.toStdString() << " in " << menu.toStdString();
+        }
+        FAIL() << "no menu " << menu.toStdString();
+    }
+    // The operator's first log-in: no password yet, so one is set.
+    void ExpectFirstPassword(const QString& password) {
+        ui.onModal<CKqPasswordDlg>([password](CKqPasswordDlg& p) {
+            p.m_password->setText(password);
+            p.m_confirm->setText(password);
+            p.pressOk();
+        });
+    }
+    // The first start on a fresh machine: a new year file made from the
+    // log-in dialog (新建), then the operator chosen (the one the dialog
+    // proposes when op is empty) and his first password set.
+    struct FirstStart {
+        bool started = false;
+        QString path;      // the new year file
+        QString proposed;  // the operator the dialog proposed
+    };
+    FirstStart StartWithNewYearFile(CKqAccountApp& app, const QString& year, const QString& op,
+                                    const QString& password) {
+        FirstStart start;
+        ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
+            ui.onModal<CNewYearFileDlg>([&](CNewYearFileDlg& n) {
+                n.m_yearEdit->setText(year);
+                ui.answerNext(fw::MsgAnswer::Yes);
+                n.pressOk();
+            });
+            d.press(COpenDataFileDlg::kNewId);
+            start.path = d.SelectedPath();
+            start.proposed = d.m_operators->currentText();
+            if (!op.isEmpty()) Choose(d.m_operators, op);
+            ExpectFirstPassword(password);
+            d.pressOk();
+        });
+        start.started = app.InitInstance();
+        return start;
+    }
+    // Rows of a query on the open year file, the columns of a row joined
+    // by "|".
+    static QStringList Column(CKqAccountApp& app, const QString& sql) {
+        QStringList values;
+        fw::Recordset rs(*app.GetEnvironment().GetDatabase());
+        for (rs.open(sql); !rs.isEOF(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.columnCount(); ++i) row << rs.value(i).toString().trimmed();
+            values << row.join('|');
+        }
+        return values;
+    }
+    // Clicks the module's tab of the template box.
+    static void SelectTab(CKqAccountApp& app, int module) {
+        if (!app.IsTemplateBoxVisible()) app.ShowTemplateBox(true);
+        CKqTemplateBox* box = app.GetMainFrm()->templateBox();
+        ASSERT_NE(box, nullptr);
+        for (int tab = 0; tab < app.GetModules().size(); ++tab)
+            if (app.GetModules().at(tab)->m_nModuleNo == module) {
+                box->tabControl()->setCurrentIndex(tab);
+                return;
+            }
+        FAIL() << "no tab of module " << module;
+    }
+    // Selects a ledger template in the template box, as a click does.
+    static void SelectTemplate(CKqAccountApp& app, int kind) {
+        SelectTab(app, CZwDataType::kModuleNo);
+        auto* ledger = dynamic_cast<CZwDataType*>(app.FindModule(CZwDataType::kModuleNo));
+        ASSERT_NE(ledger, nullptr);
+        CKqTemplateList* list = ledger->TemplateList();
+        ASSERT_NE(list, nullptr);
+        list->Refresh();
+        list->clearSelection();
+        list->topLevelItem(ledger->FindFormEntryIndex(kind, 0))->setSelected(true);
+    }
+    // The documents of one kind that are open, oldest first.
+    template <typename Doc>
+    static QList<Doc*> Open(CKqAccountApp& app) {
+        QList<Doc*> docs;
+        for (fw::DocTemplate* t : app.GetDocTemplates())
+            for (fw::Document* d : t->documents())
+                if (auto* doc = dynamic_cast<Doc*>(d)) docs << doc;
+        return docs;
+    }
+    static void CloseAll(CKqAccountApp& app) {
+        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
+        Flush();
+    }
+    // The voucher's rows as "summary|account|debit|credit" (the plain form
+    // keeps the account's name in a hidden cell).
+    static QStringList Rows(CDulkpzDoc* doc) {
+        QStringList rows;
+        for (int r = 0; r < doc->GetRowCount(); ++r) {
+            QStringList cells;
+            for (int field : {CDulkpzDoc::FieldSummary, CDulkpzDoc::FieldAccount,
+                              CDulkpzDoc::FieldDebit, CDulkpzDoc::FieldCredit})
+                cells << doc->m_rows[r].value(doc->FindColumnByField(field));
+            if (!cells.join(QString()).isEmpty()) rows << cells.join('|');
+        }
+        return rows;
+    }
+    static void SetHead(CDulkpzDoc* doc, const QString& name, const QString& text) {
+        int line = 0, position = 0;
+        bool tail = false;
+        ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail)) << name.toStdString();
+        doc->SetCellValue(line, position, tail ? "FOOT" : "HEAD", text);
+    }
+    static QString Head(CDulkpzDoc* doc, const QString& name) {
+        QString text = name;
+        doc->GetNoteFieldText(text);
+        return text;
+    }
+    // A new voucher from the template box (文件→新建), its date (yyyymmdd)
+    // and number filled in and its rows typed into the grid, moving on
+    // with Tab, saved with Ctrl+S and closed.
+    struct Typed {
+        const char* summary;
+        const char* account;
+        const char* debit;
+        const char* credit;
+    };
+    void MakeVoucher(CKqAccountApp& app, const QString& date, const QString& number,
+                     const QList<Typed>& rows) {
+        SelectTemplate(app, CDulkpzDoc::kKind);
+        ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_NEW));
+        const QList<CDulkpzDoc*> docs = Open<CDulkpzDoc>(app);
+        ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
+        CDulkpzDoc* doc = docs.first();
+        auto* view = dynamic_cast<CDulkpzView*>(doc->views().value(0));
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(doc->IsReadOnly());
+        SetHead(doc, "制证年", date.left(4));
+        SetHead(doc, "制证月", date.mid(4, 2));
+        SetHead(doc, "制证日", date.mid(6, 2));
+        SetHead(doc, "凭证号", number);
+        view->area()->setFocus();
+        const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
+        for (int r = 0; r < rows.size(); ++r) {
+            view->SetCurrentCell(r, summary, 0, "TEXT");
+            for (const char* text :
+                 {rows[r].summary, rows[r].account, rows[r].debit, rows[r].credit}) {
+                Type(view->area(), QString::fromUtf8(text));
+                Key(view->area(), Qt::Key_Tab);
+            }
+        }
+        Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        EXPECT_TRUE(doc->IsStored()) << doc->saveReport().join('|').toStdString();
+        app.GetMainFrm()->sendCommand(res::ID_FILE_CLOSE);
+        Flush();
+        EXPECT_TRUE(Open<CDulkpzDoc>(app).isEmpty()) << "a saved voucher closes unasked";
+    }
+    // Opens a document of the kind through the voucher list, choosing all
+    // vouchers of the year; browse asks for the one window that browses.
+    void OpenFromList(CKqAccountApp& app, int kind,
+                      const std::function<void(CVoucherListDlg&)>& more = {}) {
+        SelectTemplate(app, kind);
+        ui.onModal<CVoucherListDlg>([more](CVoucherListDlg& d) {
+            d.combo(CVoucherListDlg::kMonthId)->setCurrentIndex(0);
+            d.OnComboChosen(CVoucherListDlg::kMonthId);
+            d.list()->selectAll();
+            if (more)
+                more(d);
+            else
+                d.pressOk();
+        });
+        ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_OPEN));
+    }
+
+    TempDir dir;
+    ScriptedInteraction ui;
+    QByteArray m_oldHome, m_oldSettings;
+};
+
+}  // namespace kqtest
