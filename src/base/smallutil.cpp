@@ -183,6 +183,14 @@ QString AmountInCapitals(double amount) {
     return amount < 0 ? QStringLiteral("负") + result : result;
 }
 
+QString RightTrimmed(QString text) {
+    qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    while (n > 0 && isAsciiSpace(chars[n - 1])) --n;
+    if (n < text.size()) text.truncate(n);
+    return text;
+}
+
 bool TrimByMode(QString& text, int mode) {
     if (mode == 1) {
         qsizetype i = 0;

@@ -43,6 +43,9 @@ QString CapitalDigitWithUnit(int digit, int position);
 // Mode 1 trims leading white space, 2 trailing, 3 removes every blank " ";
 // true when what remains holds nothing but white space.
 bool TrimByMode(QString& text, int mode);
+// The text without its trailing white space (mode 2 above), copied only when
+// it has any.
+QString RightTrimmed(QString text);
 
 // The text without the characters of the set at either end.
 QString TrimChars(const QString& text, const QString& set);

@@ -64,20 +64,6 @@ bool SingleAmount(const CLedgerSearchCondition& c, double& amount) {
     return false;
 }
 
-// The text without its trailing blanks (TrimByMode's mode 2), copied only
-// when it has any.
-QString RightTrimmed(QString text) {
-    qsizetype n = text.size();
-    const QChar* chars = text.constData();
-    while (n > 0) {
-        const char16_t u = chars[n - 1].unicode();
-        if (u != ' ' && u != '\t' && u != '\n' && u != '\r' && u != '\v' && u != '\f') break;
-        --n;
-    }
-    if (n < text.size()) text.truncate(n);
-    return text;
-}
-
 QString Cents2(double value) {
     return QString::asprintf("%.2f", value);
 }

@@ -1,24 +1,38 @@
 #include "generator/costsheet.h"
 
 #include "base/kqparam.h"
+#include "base/smallutil.h"
 #include "generator/pzmaker.h"
 #include "generator/relatedread.h"
+#include "platform/sys/gbk.h"
 #include "shell/kqlogtask.h"
 
 namespace {
 
 const QString kParamTable = QStringLiteral("SysCsTab");
-constexpr int kSlots = 4;
 // The related book's log operation of deleting a cost sheet.
 constexpr int kDeleteOperation = 714;
 
-QString RightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ') --n;
-    return text.left(n);
+}  // namespace
+
+QString CostSheetSlot(const QString& slots, int n) {
+    return fw::gbk::midBytes(slots, (n - 1) * kCostSlotWidth, n * kCostSlotWidth);
 }
 
-}  // namespace
+QString CostVoucherSlot(const QString& month, const QString& number) {
+    return fw::gbk::justifyLeft(month + QLatin1Char('_') + number, kCostSlotWidth);
+}
+
+QString EmptyCostSlot() {
+    return QString(kCostSlotWidth, QLatin1Char(' '));
+}
+
+QString WithCostSheetSlot(const QString& slots, int n, const QString& slot) {
+    QString text = slots;
+    while (fw::gbk::byteLength(text) / kCostSlotWidth < n) text += EmptyCostSlot();
+    return fw::gbk::midBytes(text, 0, (n - 1) * kCostSlotWidth) + slot +
+           fw::gbk::midBytes(text, n * kCostSlotWidth);
+}
 
 QString CCostSheetListRow::MonthText() const {
     return QStringLiteral("%1月").arg(month, -3);
@@ -44,11 +58,9 @@ QVector<CCostSheetListRow> ReadCostSheets(fw::Database& related) {
         sheet.month = row.CsN;
         sheet.operatorNo = RightTrimmed(row.CsVal);
         const QString slots = row.CsNa;
-        const bool whole = slots.size() % CPzMaker::kSlotWidth == 0;
-        for (int i = 0; i < kSlots; ++i)
-            sheet.slots
-                << (whole ? slots.mid(i * CPzMaker::kSlotWidth, CPzMaker::kSlotWidth).trimmed()
-                          : slots);
+        const bool whole = fw::gbk::byteLength(slots) % kCostSlotWidth == 0;
+        for (int n = 1; n <= kCostSlotCount; ++n)
+            sheet.slots << (whole ? CostSheetSlot(slots, n).trimmed() : slots);
         sheets << sheet;
     }
     return sheets;

@@ -8,12 +8,29 @@
 
 // The related book's monthly cost calculation sheets as this system sees
 // them: one row of the related file's SysCsTab per month (Cs 6, CsN the
-// month), CsNa holding one seven-character voucher slot per monthly
+// month), CsNa holding one voucher slot of seven GBK bytes per monthly
 // generator (1 to 4) and CsVal the operator who made the sheet.
 //
-// Errors. Every call throws fw::DbError, its text naming SysCsTab, when the
-// related file's parameter table cannot be read or written; none shows a
-// message.
+// Errors. Every call that takes a database throws fw::DbError, its text
+// naming SysCsTab, when the related file's parameter table cannot be read or
+// written; none shows a message.
+
+// The slots of CsNa, generator n's at byte (n - 1) × 7. A slot holds the
+// voucher's month, "_" and number ("03_0005", "03_记05": a voucher number of
+// a Chinese class takes four bytes in three characters), or blanks while the
+// month has no voucher of that generator.
+constexpr int kCostSlotWidth = 7;
+constexpr int kCostSlotCount = 4;
+// Slot n of CsNa as stored, blanks kept; shorter or empty where CsNa ends
+// before it.
+QString CostSheetSlot(const QString& slots, int n);
+// The slot of a voucher, blank-padded to the slot width.
+QString CostVoucherSlot(const QString& month, const QString& number);
+// The blank slot of a month without a voucher of the generator.
+QString EmptyCostSlot();
+// CsNa with slot n replaced: blank slots are appended first while CsNa
+// holds fewer than n whole slots.
+QString WithCostSheetSlot(const QString& slots, int n, const QString& slot);
 
 // One sheet as the register lists it: the month, the operator and the four
 // voucher slots (a CsNa that is no whole number of slots shows whole in

@@ -8,6 +8,7 @@
 #include "base/kqutil.h"
 #include "generator/costsheet.h"
 #include "generator/pzmaker.h"
+#include "generator/relatedread.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 
@@ -17,7 +18,6 @@ namespace {
 // CsN 13 the last day of the year.
 constexpr int kCalendarParam = 4;
 constexpr int kMonthsAfterYear = 13;
-constexpr int kNumberWidth = 6;
 // Lines of at most this amount are no lines.
 constexpr double kZeroAmount = 0.00001;
 
@@ -55,14 +55,6 @@ enum Role {
     RetailStock = 9,
     PriceDifference = 10
 };
-
-// The chosen numbers of a source text: six characters each, a shorter rest left out.
-QStringList Numbers(const QString& text) {
-    QStringList numbers;
-    for (qsizetype i = 0; i + kNumberWidth <= text.size(); i += kNumberWidth)
-        numbers << text.mid(i, kNumberWidth);
-    return numbers;
-}
 
 // A code falls under an item when the item is empty, equals it or is its
 // prefix followed by "-" (CPzMaker::CodeFallsUnder), without building texts.
@@ -276,7 +268,7 @@ bool CPzGenerator::ChooseCostMonth() {
 void CPzGenerator::GatherSlipLines(CStockDocLineArray& lines) {
     // The last chosen document first; each keeps its own line order.
     QVector<CStockDocLineArray> documents;
-    for (const QString& number : Numbers(m_strSource)) {
+    for (const QString& number : ChosenDocumentNumbers(m_strSource)) {
         documents.append(CStockDocLineArray());
         ReadStockDocLines(m_nRegisterKind, number, documents.last(), m_related);
     }
@@ -286,7 +278,7 @@ void CPzGenerator::GatherSlipLines(CStockDocLineArray& lines) {
 
 void CPzGenerator::GatherSettlementLines(CSettleSheetLineArray& lines) {
     QVector<CSettleSheetLineArray> sheets;
-    for (const QString& number : Numbers(m_strSource)) {
+    for (const QString& number : ChosenDocumentNumbers(m_strSource)) {
         sheets.append(CSettleSheetLineArray());
         ReadSettleSheetLines(m_nRegisterKind, number, sheets.last(), m_related);
     }

@@ -37,10 +37,9 @@ public:
     static constexpr int kDataFileParam = 9130;
     static constexpr int kGeneratorParam = 9131;
     // SysCsTab rows of the related file: Cs 6, CsN = month, the monthly
-    // cost calculation sheet with one seven-character slot per monthly
-    // generator in CsNa.
+    // cost calculation sheet with one voucher slot per monthly generator in
+    // CsNa (generator/costsheet.h).
     static constexpr int kCostSheetParam = 6;
-    static constexpr int kSlotWidth = 7;
     // SysCsTab row of the related file, CsN 0: the pattern of the ledger's
     // year files, which the related program books into.
     static constexpr int kLedgerLinkParam = 0;

@@ -3,14 +3,15 @@
 // is renumbered and cleared when it is deleted.
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
+#include "base/smallutil.h"
+#include "generator/costsheet.h"
 #include "generator/pzmaker.h"
+#include "generator/relatedread.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 
 namespace {
 
-// Document numbers and settlement sheet numbers are six characters long.
-constexpr int kNumberWidth = 6;
 // The monthly generators, whose source text is the month of a cost sheet.
 constexpr int kFirstMonthly = 1;
 constexpr int kLastMonthly = 4;
@@ -25,28 +26,11 @@ void ShowError(const QString& text) {
     fw::messageBox(text, QString(), fw::MsgIcon::Error);
 }
 
-// The whole six-character numbers of a source text; a shorter rest is no number.
-QStringList DocumentNumbers(const QString& key) {
-    QStringList numbers;
-    for (int at = 0; at + kNumberWidth <= key.size(); at += kNumberWidth)
-        numbers << key.mid(at, kNumberWidth);
-    return numbers;
-}
-
 // The cost sheet of the month the source text names; false when the
 // related file has none.
 bool ReadCostSheet(const QString& key, CKqParam& sheet, fw::Database& db) {
     const int month = static_cast<int>(fw::leadingNumber(key));
     return CKqParam().Read(CPzMaker::kCostSheetParam, month, sheet, &db) > 0;
-}
-
-QString Slot(const QString& month, const QString& number) {
-    return month + QLatin1Char('_') + number;
-}
-
-// The cost sheet text with slot n (1 to 4) replaced; the text has room for it.
-QString WithSlot(const QString& sheet, int n, const QString& slot) {
-    return sheet.left((n - 1) * CPzMaker::kSlotWidth) + slot + sheet.mid(n * CPzMaker::kSlotWidth);
 }
 
 // Writes a cost sheet row again with its new slots, as one step.
@@ -97,8 +81,7 @@ bool CPzMaker::CheckKindNotGenerated(int generator, const QString& key, fw::Data
             ShowError(QStringLiteral("在存货数据文件中找不到%1月份的成本计算表！").arg(key));
             return false;
         }
-        const QString slot = sheet.CsNa.mid((generator - 1) * kSlotWidth, kSlotWidth);
-        if (slot.trimmed().isEmpty()) return true;
+        if (CostSheetSlot(sheet.CsNa, generator).trimmed().isEmpty()) return true;
         ShowError(QStringLiteral("%1月份的此类凭证已生成！").arg(key));
         return false;
     }
@@ -124,7 +107,7 @@ bool CPzMaker::CheckKindNotGenerated(int generator, const QString& key, fw::Data
             kind = QString::number(generator - 7);
             break;
     }
-    for (const QString& number : DocumentNumbers(key)) {
+    for (const QString& number : ChosenDocumentNumbers(key)) {
         if (QueryScalarLong(&db, {sql, {kind, number}}) < 1) {
             ShowError(QStringLiteral("单据：“%1”已生成凭证！,").arg(number));
             return false;
@@ -163,12 +146,11 @@ bool CPzMaker::MarkKindGenerated(int generator, const QString& key, const QStrin
                     .arg(key));
             return false;
         }
-        QString text = sheet.CsNa;
-        while (text.size() / kSlotWidth < generator) text += QString(kSlotWidth, QLatin1Char(' '));
-        RewriteSheet(sheet, WithSlot(text, generator, Slot(month, number)), db);
+        RewriteSheet(sheet,
+                     WithCostSheetSlot(sheet.CsNa, generator, CostVoucherSlot(month, number)), db);
         return true;
     }
-    for (const QString& document : DocumentNumbers(key)) {
+    for (const QString& document : ChosenDocumentNumbers(key)) {
         switch (generator) {
             case 0:
             case 5:
@@ -228,9 +210,10 @@ bool CPzMaker::MoveReferences(const QString& source, const QString& oldMonth,
                             {newMonth, newNumber, oldMonth, oldNumber}, fw::dbFailOnError);
         }
         const QString newSlot = newMonth.isEmpty() && newNumber.isEmpty()
-                                    ? QString(kSlotWidth, QLatin1Char(' '))
-                                    : Slot(newMonth, newNumber);
-        return MoveCostSheetVoucher(kind->kindChar, Slot(oldMonth, oldNumber), newSlot, related);
+                                    ? EmptyCostSlot()
+                                    : CostVoucherSlot(newMonth, newNumber);
+        return MoveCostSheetVoucher(kind->kindChar, CostVoucherSlot(oldMonth, oldNumber), newSlot,
+                                    related);
     });
 }
 
@@ -241,9 +224,12 @@ bool CPzMaker::MoveCostSheetVoucher(int kindChar, const QString& oldSlot, const 
     if (!IsMonthly(generator)) return true;
     CKqParamArray sheets;
     CKqParam().ReadGroup(kCostSheetParam, sheets, &db);
+    // Blanks at the end of the stored text are trimmed on reading, so slots
+    // compare without their trailing blanks.
+    const QString wanted = RightTrimmed(oldSlot);
     for (const CKqParam& sheet : sheets) {
-        if (sheet.CsNa.mid((generator - 1) * kSlotWidth, kSlotWidth) != oldSlot) continue;
-        RewriteSheet(sheet, WithSlot(sheet.CsNa, generator, newSlot), db);
+        if (RightTrimmed(CostSheetSlot(sheet.CsNa, generator)) != wanted) continue;
+        RewriteSheet(sheet, WithCostSheetSlot(sheet.CsNa, generator, newSlot), db);
         return true;
     }
     ShowError(QStringLiteral("在存货数据文件中找不到成本凭证记录！"));

@@ -7,6 +7,7 @@
 #include "base/kqdata.h"
 #include "base/kqdbset.h"
 #include "base/kqparam.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ const QString kParamTable = QStringLiteral("SysCsTab");
 const QString kNamedPrefix = QStringLiteral("关联数据文件的表“");
 
 }  // namespace
+
+QStringList ChosenDocumentNumbers(const QString& chosen) {
+    return fw::gbk::splitBytes(chosen, kDocumentNumberWidth);
+}
 
 fw::DbError RelatedTableError(const QString& table, const fw::DbError& error) {
     if (error.text().startsWith(kNamedPrefix)) return error;

@@ -22,6 +22,13 @@ public:
     }
 };
 
+// Stock document numbers (GdDir.GNo) and settlement sheet numbers
+// (MoneySheetDir.JNo) take six GBK bytes; a set of chosen ones travels as one
+// text of such numbers without separators.
+constexpr int kDocumentNumberWidth = 6;
+// The numbers of such a text, in order; a shorter rest is no number.
+QStringList ChosenDocumentNumbers(const QString& chosen);
+
 // An engine error on a table of the related file as an error that names the
 // table: "关联数据文件的表“GdDir”：" followed by the engine's text.
 fw::DbError RelatedTableError(const QString& table, const fw::DbError& error);

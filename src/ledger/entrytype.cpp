@@ -71,11 +71,6 @@ QVector<Form> AmountForms(const CEntryType& type) {
 
 const QString kColumns = QStringLiteral("KNO,NA,KNOj,KNOd,Use0,Use1");
 
-QString RightTrimmed(QString text) {
-    TrimByMode(text, 2);
-    return text;
-}
-
 }  // namespace
 
 int MatchWildcard(const QString& text, const QString& pattern, QChar one, QChar many) {

@@ -215,7 +215,8 @@ TEST(CostSheetRegister, OpensOnTheMonthAndKeepsTakenSlots) {
     RegisterBooks b;
     const QString blanks(14, ' ');
     b.file.SetCostSheet(1, QString());
-    b.file.SetCostSheet(2, blanks + QStringLiteral("03_0005"));
+    // A voucher number of class 记 takes four bytes of its seven-byte slot.
+    b.file.SetCostSheet(2, blanks + QStringLiteral("03_记05"));
     b.file.SetCostSheet(3, QString());
     b.file.related.execute("Update SysCsTab Set CsVal='101' Where Cs=6", {});
     kqtest::ScriptedInteraction ui;
@@ -240,7 +241,7 @@ TEST(CostSheetRegister, OpensOnTheMonthAndKeepsTakenSlots) {
     CCostSheetRegisterDlg dlg(3, "出库成本计算表", 659, &b.file.related);
     dlg.m_nKind = 3;
     ASSERT_EQ(dlg.DoModal(), fw::IDOK);
-    EXPECT_EQ(caption, (QStringList{"出库成本计算表", "03_0005"}));
+    EXPECT_EQ(caption, (QStringList{"出库成本计算表", "03_记05"}));
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(deletable, (QList<bool>{false, false, true}));
     EXPECT_EQ(selected, (QStringList{"3  月", "1  月", "2  月"}));

@@ -6,6 +6,7 @@
 #include "generator/costsheet.h"
 #include "generator/ui/directorymenu.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
@@ -44,7 +45,7 @@ void CCostSheetList::FillList() {
 }
 
 int CCostSheetList::MonthOf(int row) const {
-    return CellText(row, 0).left(2).trimmed().toInt();
+    return fw::gbk::leftBytes(CellText(row, 0), 2).trimmed().toInt();
 }
 
 void CCostSheetList::PrepareContextMenu(QMenu* popup) {

@@ -9,6 +9,7 @@
 #include "generator/frd.h"
 #include "generator/relatedread.h"
 #include "generator/ui/customerdirdlg.h"
+#include "platform/sys/gbk.h"
 #include "shell/operatorinfo.h"
 #include "ui/kqlistctrl.h"
 
@@ -81,7 +82,8 @@ QString RegisterChosenNumbers(const CKqListCtrl* list, int voucherColumn) {
     std::sort(rows.begin(), rows.end());
     QString chosen;
     for (int row : std::as_const(rows))
-        if (list->CellText(row, voucherColumn).isEmpty()) chosen += list->CellText(row, 0).left(6);
+        if (list->CellText(row, voucherColumn).isEmpty())
+            chosen += fw::gbk::leftBytes(list->CellText(row, 0), kDocumentNumberWidth);
     return chosen;
 }
 

@@ -136,6 +136,31 @@ QString leftBytes(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
+QString rightBytes(const QString& text, int maxBytes) {
+    int n = 0;
+    qsizetype i = text.size();
+    while (i > 0) {
+        const QChar c = text.at(i - 1);
+        const int w = c.unicode() < 0x80 ? 1 : 2;
+        const qsizetype step =
+            (c.isLowSurrogate() && i > 1 && text.at(i - 2).isHighSurrogate()) ? 2 : 1;
+        if (n + w > maxBytes) break;
+        n += w;
+        i -= step;
+    }
+    return text.mid(i);
+}
+
+QString justifyLeft(const QString& text, int width, QChar fill) {
+    const int room = width - byteLength(text);
+    return room > 0 ? text + QString(room, fill) : text;
+}
+
+QString justifyRight(const QString& text, int width, QChar fill) {
+    const int room = width - byteLength(text);
+    return room > 0 ? QString(room, fill) + text : text;
+}
+
 namespace {
 
 // Bytes and QString length of the character at index i.
@@ -199,6 +224,10 @@ QString midBytes(const QString& text, int fromByte, int toByte) {
     const qsizetype from = charIndexAtByte(text, fromByte);
     const qsizetype to = charIndexAtByte(text, toByte);
     return to > from ? text.mid(from, to - from) : QString();
+}
+
+QString midBytes(const QString& text, int fromByte) {
+    return text.mid(charIndexAtByte(text, fromByte));
 }
 
 QByteArray encode(const QString& text) {

@@ -15,9 +15,24 @@ int byteLength(const QString& text);
 // counts two, as its pair of UTF-16 units does).
 qsizetype byteLengthOfUtf8(QByteArrayView utf8);
 
+// Every text that the system places, cuts, pads, compares or splits at a
+// fixed width or position (voucher numbers and slots, codes, names in fixed
+// columns, printed columns, file records) is measured with these helpers,
+// never with QString's character counts; tools/check-layers holds the code
+// to it.
+
 // The longest head of the text that fits in maxBytes GBK bytes without
 // splitting a double-byte character.
 QString leftBytes(const QString& text, int maxBytes);
+// The longest tail of the text that fits in maxBytes GBK bytes without
+// splitting a double-byte character.
+QString rightBytes(const QString& text, int maxBytes);
+
+// The text in a field of width GBK bytes: followed (justifyLeft) or preceded
+// (justifyRight) by the single-byte fill character up to the field's width.
+// A text as wide as the field or wider stays whole.
+QString justifyLeft(const QString& text, int width, QChar fill = u' ');
+QString justifyRight(const QString& text, int width, QChar fill = u' ');
 
 // Byte positions inside a text, as the system's carets count them: a
 // character takes its GBK bytes (one for ASCII, two for any other, as
@@ -31,8 +46,10 @@ qsizetype charIndexAtByte(const QString& text, int bytePos);
 // at the end, or at the start, of the text.
 int charBytesAfter(const QString& text, int bytePos);
 int charBytesBefore(const QString& text, int bytePos);
-// The part of the text between two byte positions (each moved to a boundary).
+// The part of the text between two byte positions (each moved to a boundary),
+// or from a byte position to the end.
 QString midBytes(const QString& text, int fromByte, int toByte);
+QString midBytes(const QString& text, int fromByte);
 
 // The text cut, in order, into pieces of pieceBytes GBK bytes each (as
 // byteLength counts them). A double-byte character is never split: the piece

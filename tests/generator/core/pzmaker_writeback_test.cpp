@@ -4,6 +4,7 @@
 // and cleared with a deleted one.
 #include <gtest/gtest.h>
 
+#include "generator/costsheet.h"
 #include "relatedbook.h"
 #include "support/corescriptedinteraction.h"
 
@@ -101,6 +102,86 @@ TEST(PzMakerWriteBack, MonthlyCostVoucherFillsItsSlot) {
     EXPECT_EQ(book.CostSheet(3), "03_0009" + kSevenBlanks + "03_0008");
     EXPECT_FALSE(maker.CheckNotGenerated(3, "03", source));
     EXPECT_EQ(ui.messageTexts(), QStringList{"03月份的此类凭证已生成！"});
+}
+
+// The four monthly generators share a month's sheet, one slot of seven bytes
+// each: a voucher number of a Chinese class (记05: four bytes in three
+// characters) must keep to its slot through writing, renumbering, deletion
+// and the register, as a numeric number does, beside neighbours of any class.
+TEST(PzMakerWriteBack, MonthlySlotsOfEveryVoucherClass) {
+    const struct {
+        const char* name;
+        QStringList numbers;     // generators 1 to 4
+        QStringList renumbered;  // the same vouchers renumbered
+    } classes[] = {
+        {"记", {"记05", "记06", "记07", "记08"}, {"记15", "记16", "记17", "记18"}},
+        {"收", {"收01", "收02", "收03", "收04"}, {"收11", "收12", "收13", "收14"}},
+        {"付", {"付01", "付02", "付03", "付04"}, {"付21", "付22", "付23", "付24"}},
+        {"numeric", {"0005", "0006", "0007", "0008"}, {"0015", "0016", "0017", "0018"}},
+        {"mixed", {"0005", "记06", "收07", "付08"}, {"付15", "0016", "记17", "收18"}},
+    };
+    const auto slots = [](const QStringList& numbers, const QString& month = "03") {
+        QStringList texts;
+        for (const QString& n : numbers) texts << (n.isEmpty() ? QString() : month + "_" + n);
+        return texts;
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        RelatedBook book;
+        book.SetCostSheet(3, "");
+        for (int n = 1; n <= 4; ++n)
+            book.AddDocument(QString::number(n), "00004" + QString::number(n), "03");
+        kqtest::CoreScriptedInteraction ui;
+        CPzMaker maker = book.Maker();
+        const auto listed = [&] {
+            const QVector<CCostSheetListRow> sheets = ReadCostSheets(book.related);
+            return sheets.size() == 1 ? sheets[0].slots : QStringList();
+        };
+
+        // Written: each in its own slot; a taken slot refuses a second voucher.
+        QStringList sources;
+        for (int n = 1; n <= 4; ++n) {
+            QString source;
+            ASSERT_TRUE(maker.CheckNotGenerated(n, "03", source)) << n;
+            ASSERT_TRUE(maker.MarkGenerated(n, "03", "03", c.numbers[n - 1])) << n;
+            sources << source;
+        }
+        EXPECT_EQ(sources, (QStringList{"2", "3", "4", "5"}));
+        EXPECT_EQ(listed(), slots(c.numbers));
+        EXPECT_EQ(book.CostSheet(3), slots(c.numbers).join(""));
+        for (int n = 1; n <= 4; ++n) {
+            QString source;
+            EXPECT_FALSE(maker.CheckNotGenerated(n, "03", source)) << n;
+        }
+        EXPECT_EQ(ui.messageTexts(), QStringList(4, "03月份的此类凭证已生成！"));
+
+        // Renumbered, one after the other: each slot follows its voucher and
+        // leaves its neighbours as they were.
+        for (int n = 1; n <= 4; ++n) {
+            ASSERT_TRUE(maker.WriteVoucherToSource(sources[n - 1], "03", c.numbers[n - 1], "03",
+                                                   c.renumbered[n - 1]))
+                << n;
+            EXPECT_EQ(listed(), slots(c.renumbered.mid(0, n) + c.numbers.mid(n))) << n;
+            EXPECT_EQ(book.DocumentVouchers(QString::number(n), "00004" + QString::number(n)),
+                      QStringList(3, "03_" + c.renumbered[n - 1]));
+        }
+
+        // Deleted: the slots of generators 2 and 4 are free again, the
+        // others stay; with all four gone the sheet may be deleted.
+        ASSERT_TRUE(maker.ClearVoucherInSource(sources[1], "03", c.renumbered[1]));
+        ASSERT_TRUE(maker.ClearVoucherInSource(sources[3], "03", c.renumbered[3]));
+        EXPECT_EQ(listed(), slots({c.renumbered[0], "", c.renumbered[2], ""}));
+        QString source, reason;
+        EXPECT_TRUE(maker.CheckNotGenerated(2, "03", source));
+        EXPECT_TRUE(maker.CheckNotGenerated(4, "03", source));
+        EXPECT_FALSE(CanDeleteCostMonth(3, reason, true, "成本表", book.related));
+        ASSERT_TRUE(maker.ClearVoucherInSource(sources[0], "03", c.renumbered[0]));
+        ASSERT_TRUE(maker.ClearVoucherInSource(sources[2], "03", c.renumbered[2]));
+        EXPECT_EQ(listed(), QStringList(4, ""));
+        EXPECT_TRUE(CanDeleteCostMonth(3, reason, true, "成本表", book.related))
+            << reason.toStdString();
+        EXPECT_EQ(ui.messageTexts().size(), 4);
+    }
 }
 
 TEST(PzMakerWriteBack, MissingCostSheet) {

@@ -35,4 +35,54 @@ TEST(Gbk, EncodesAndDecodesAsciiChineseAndSubstitutes) {
     EXPECT_EQ(fw::gbk::encode("凭证"), QByteArray("\xc6\xbe\xd6\xa4"));
 }
 
+// Widths, cuts and padding in GBK bytes: a Chinese character counts two and
+// is never split; ASCII counts one.
+TEST(Gbk, MeasuresCutsAndPadsInBytes) {
+    const QString number = "记05";  // 4 bytes, 3 characters
+    EXPECT_EQ(fw::gbk::byteLength(number), 4);
+    const struct {
+        QString text;
+        int bytes;
+        QString left, right;
+    } cuts[] = {
+        {"03_记05", 7, "03_记05", "03_记05"},
+        {"03_记05", 6, "03_记0", "3_记05"},
+        {"03_记05", 4, "03_", "记05"},
+        {"03_记05", 3, "03_", "05"},  // the half character stays out
+        {"收付", 3, "收", "付"},
+        {"收付", 0, "", ""},
+        {"", 5, "", ""},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.text).arg(c.bytes).toStdString());
+        EXPECT_EQ(fw::gbk::leftBytes(c.text, c.bytes), c.left);
+        EXPECT_EQ(fw::gbk::rightBytes(c.text, c.bytes), c.right);
+    }
+    const struct {
+        QString text;
+        int width;
+        QString left, right;
+    } pads[] = {
+        {"记05", 7, "记05   ", "   记05"},
+        {"记05", 4, "记05", "记05"},
+        {"记05", 3, "记05", "记05"},  // wider than the field: whole
+        {"", 2, "  ", "  "},
+    };
+    for (const auto& c : pads) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.text).arg(c.width).toStdString());
+        EXPECT_EQ(fw::gbk::justifyLeft(c.text, c.width), c.left);
+        EXPECT_EQ(fw::gbk::justifyRight(c.text, c.width), c.right);
+    }
+    EXPECT_EQ(fw::gbk::justifyRight("7", 4, u'0'), "0007");
+    // Slots of seven bytes: positions count bytes; one inside a character
+    // moves to its end.
+    const QString slots = "03_记05" + QString(7, ' ') + "04_0001";
+    EXPECT_EQ(fw::gbk::midBytes(slots, 0, 7), "03_记05");
+    EXPECT_EQ(fw::gbk::midBytes(slots, 14, 21), "04_0001");
+    EXPECT_EQ(fw::gbk::midBytes(slots, 14), "04_0001");
+    EXPECT_EQ(fw::gbk::midBytes(slots, 4), "05" + QString(7, ' ') + "04_0001");
+    EXPECT_EQ(fw::gbk::midBytes(slots, 30), "");
+    EXPECT_EQ(fw::gbk::splitBytes(slots, 7), QStringList({"03_记05", QString(7, ' '), "04_0001"}));
+}
+
 }  // namespace
