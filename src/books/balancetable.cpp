@@ -419,8 +419,8 @@ QStringList TotalsTexts(const QVector<double>& totals, const QVector<int>& field
     for (int c = 0; c < columns; ++c) {
         const int field = fields.at(c);
         if (field < 20 || field > 49 || field == FieldClosingDirection) continue;
-        texts[c] = FormatNumber(values.at(c), 0, lessDecimals.value(c), moreDecimals.value(c))
-                       .remove(QLatin1Char(','));
+        // Grouped as the amounts of the rows are shown.
+        texts[c] = FormatNumber(values.at(c), 0, lessDecimals.value(c), moreDecimals.value(c));
     }
     return texts;
 }

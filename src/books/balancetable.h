@@ -88,7 +88,8 @@ bool ParentAccount(const QString& root, QString& parent);
 // The totals row: the running sums of a row added in (field 20 the signed
 // opening amount, 26 the signed closing one, 23 and 24 the cells), and the
 // texts of the totals: each direction column by the sign of its balance,
-// the balances as absolute values, every other number as summed.
+// the balances as absolute values, every other number as summed, each
+// written with the column's decimals and grouped as the rows' amounts show.
 void SumRowIntoTotals(const CKqStringArray& row, const QVector<int>& fields,
                       QVector<double>& totals);
 QStringList TotalsTexts(const QVector<double>& totals, const QVector<int>& fields,

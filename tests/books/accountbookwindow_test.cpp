@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "books/accountbookform.h"
 #include "books/balancetable.h"
@@ -17,12 +18,14 @@
 #include "books/ui/zwsanlview.h"
 #include "bookwindowfixture.h"
 #include "forms/kqdocsettings.h"
+#include "forms/ui/kqgridarea.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
+#include "support/painttexts.h"
 
 namespace {
 
@@ -523,6 +526,34 @@ TEST_F(BalanceTableWindowTest, AmountsAndSteppingThroughTheChart) {
     EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
     EXPECT_EQ(doc->m_query.account, "");
     EXPECT_EQ(view->CurrentCell().row, 1);
+}
+
+// On the screen the code column shows every account's name, the current
+// row's as well, and the totals row groups its amounts as the rows do.
+TEST_F(BalanceTableWindowTest, TheScreenShowsNamesAndGroupedAmounts) {
+    Voucher(*db, "20260320", "记05", "03",
+            {{"收款", "1001", 1, 12345.6, 0}, {"收款", "6001", -1, 12345.6, 0}});
+    CZwFaShengEDoc* doc = OpenTable("", true, "12", "31");
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    CZwFaShengEView* view = ViewOf<CZwFaShengEView>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->CurrentCell().row, 0);
+    const QList<kqtest::PaintedText> painted = kqtest::PaintedTexts(*view->area()->viewport());
+    QStringList shown, totalsRow;
+    qreal totalsY = -1;
+    for (const kqtest::PaintedText& t : painted) {
+        shown << t.text;
+        if (t.text.startsWith(QStringLiteral("合"))) totalsY = t.at.y();
+    }
+    for (const kqtest::PaintedText& t : painted)
+        if (t.at.y() == totalsY) totalsRow << t.text;
+    for (const char* name : {"库存现金", "银行存款", "原材料", "主营业务收入"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(shown.contains("1001")) << shown.join(' ').toStdString();
+    EXPECT_TRUE(totalsRow.contains("12,795.60")) << totalsRow.join(' ').toStdString();
+    const QRegularExpression ungrouped(QStringLiteral("^-?\\d{4,}(\\.\\d*)?$"));
+    for (const QString& text : shown)
+        EXPECT_FALSE(ungrouped.match(text).hasMatch()) << text.toStdString();
 }
 
 }  // namespace

@@ -176,6 +176,12 @@ void CKqFormView::DrawCurrentCell(CKqGridDC& dc) {
     const int first = GetScrollTop(dc);
     if (m_cur.region == kText && (m_cur.row < first || m_cur.row >= first + GetRowsPerPage(false)))
         return;
+    // A view that cannot be edited has no editor: its current cell keeps the
+    // cell's own drawing (a name for a code, grouped amounts) inside the frame.
+    if (!m_bEditable) {
+        FrameCell(m_cur.row, m_cur.column, m_cur.region, dc);
+        return;
+    }
     const EditorText ed =
         LayoutEditor(m_cur.row, m_cur.column, m_nCaretIndex, m_cur.region, 0, 0, false);
     const fw::LogFont logFont = GetRegionFont(m_cur.region, false);

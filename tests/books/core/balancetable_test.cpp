@@ -151,7 +151,7 @@ TEST(BalanceRows, AmountsDirectionsAndPrices) {
         if (f.IsShown()) less << f.nLess, more << f.nMore;
     const QStringList texts = TotalsTexts(totals, fields, less, more);
     EXPECT_EQ(texts.at(at(FieldClosingDirection)), "贷");
-    EXPECT_EQ(texts.at(at(FieldClosing)), "1134.50");
+    EXPECT_EQ(texts.at(at(FieldClosing)), "1,134.50");
     EXPECT_EQ(texts.at(at(FieldDebit)), "50.00");
 }
 
