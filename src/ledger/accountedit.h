@@ -41,6 +41,7 @@ public:
     Layout m_nLayout = NoBalance;
     bool m_bBalanceEnabled = false;
     QString m_strQuantity, m_strPrice, m_strAmount;
+    bool IsNew() const { return m_bNew; }
     QString Caption() const;
     // The labels of the quantity, price and amount rows.
     QString Label(int row) const;

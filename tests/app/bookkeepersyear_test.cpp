@@ -112,6 +112,9 @@ protected:
                 Type(d.nameEdit(), a.name);
             }
             if (!a.amount.isNull()) {
+                // An account's balance is typed where the caret waits: in
+                // its amount, never in its code.
+                EXPECT_EQ(d.focusWidget(), d.amountEdit()) << d.windowTitle().toStdString();
                 d.amountEdit()->clear();
                 Type(d.amountEdit(), a.amount);
                 d.OnQuantityOrAmountLeft();

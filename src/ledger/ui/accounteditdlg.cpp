@@ -131,7 +131,10 @@ bool CAccountEditDlg::OnInitDialog() {
         w->setEnabled(m_edit.m_bBalanceEnabled);
     adjustSize();
     setWindowTitle(m_edit.Caption());
-    if (kind == CAccountEdit::AmountOnly && !m_edit.m_strPrefix.isEmpty()) {
+    // An existing account's balance is typed first: the caret waits in the
+    // amount (or the quantity), not in the selected code, where the typed
+    // figure would replace the account's code.
+    if (kind == CAccountEdit::AmountOnly && !m_edit.IsNew()) {
         m_amount->setFocus();
         return false;
     }
