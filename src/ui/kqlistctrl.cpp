@@ -530,7 +530,13 @@ void CKqListCtrl::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
     const int key = event->key();
-    if (ctrl && !(mods & Qt::AltModifier)) {
+    // Alt and the logo key with a letter belong to the window's mnemonics
+    // and shortcuts: a list neither searches with them nor acts on them.
+    if (mods & (Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    if (ctrl) {
         fw::CommandId id = 0;
         switch (key) {
             case Qt::Key_A:

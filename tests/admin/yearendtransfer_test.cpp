@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/yearendtransferdlg.h"
@@ -161,6 +162,23 @@ TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures
         << messages[1].toStdString();
     EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
     EXPECT_EQ(book.logNotes(6), QStringList{"转账：2006到2007（凭证类别）"});
+}
+
+// Alt+X closes the dialog from its list of items, whose search takes only
+// letters typed without Alt.
+TEST_F(YearEndTransferTest, AltXClosesTheDialogFromItsList) {
+    YearFile(2006);
+    bool closed = false;
+    ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.list()->setFocus();
+        QTest::keyClick(d.list(), Qt::Key_X, Qt::AltModifier);
+        closed = QTest::qWaitFor([&] { return d.hasEnded(); }, 1000);
+    });
+    CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "base/ui/kqclipboard.h"
 #include "ledger/entrytemplate.h"
@@ -329,6 +330,35 @@ TEST_F(AccountDirTest, DialogsThatPickAccountsReadBackTheChoice) {
     line.beginModal();
     line.press(CTemplateLineEditDlg::kBrowseAccountId);
     EXPECT_EQ(line.accountEdit()->text(), "1002-01");
+}
+
+// Alt with a letter belongs to the dialog's buttons, as everywhere on the
+// desktop: 删除 is pressed, and when it is greyed nothing happens at all,
+// where the list's search once took the letter.
+TEST_F(AccountDirTest, AltLettersPressTheButtonsAndNeverSearchTheList) {
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1001','库存现金',1,'0','0')");
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('1002','银行存款',1,'0','0')");
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "with 0111" : "without 0111");
+        la.db()->execute("DELETE FROM PWR WHERE PWR='0111'");
+        if (right) la.grant("0111");
+        la.app.GetEnvironment().LoadRights();
+        const qsizetype before = ui.messages().size();
+        CAccountDirDlg dlg(1, la.db(), 0, QString());
+        dlg.beginModal();
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        dlg.list()->setFocus();
+        ui.answerNext(fw::MsgAnswer::No);
+        QTest::keyClick(dlg.list(), Qt::Key_D, Qt::AltModifier);
+        QTest::qWaitFor([&] { return ui.messages().size() > before; }, 300);
+        EXPECT_EQ(ui.messageTexts().mid(before),
+                  right ? QStringList{"真的要删除吗？"} : QStringList{});
+        QTest::keyClick(dlg.list(), Qt::Key_X, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.hasEnded(); }, 1000)) << "关闭";
+        EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT"), 2);
+    }
 }
 
 }  // namespace

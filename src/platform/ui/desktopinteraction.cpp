@@ -26,10 +26,26 @@ namespace fw {
 
 namespace {
 
+// Gives the keyboard back to the window that had it once a modal window
+// closes: without it a desktop without a window manager leaves no window
+// active, and the window's mnemonics and shortcuts stop answering.
+class ActiveWindowReturn {
+public:
+    ActiveWindowReturn() : m_window(QApplication::activeWindow()) {}
+    ~ActiveWindowReturn() {
+        if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 class DesktopInteraction : public Interaction {
 public:
     MsgAnswer message(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons,
                       MsgAnswer defaultAnswer) override {
+        const ActiveWindowReturn back;
         QMessageBox box(QApplication::activeWindow());
         box.setText(text);
         QString title = caption.isEmpty() ? defaultMessageCaption() : caption;
@@ -83,6 +99,7 @@ public:
     int runModal(Dialog& dialog) override {
         dialog.beginModal();
         if (dialog.hasEnded()) return dialog.result();
+        const ActiveWindowReturn back;
         return dialog.exec();
     }
 
