@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QTest>
 
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ui/dulkpzview.h"
@@ -281,6 +282,46 @@ TEST_F(VoucherWindowTest, NotesShowTheUnitThePeopleTheDateAndPageNumbersOnPaperO
         view->ExpandPageMacro(c.printing ? paper : screen, note);
         EXPECT_EQ(note.sWords, c.shown) << c.name << " " << c.words;
     }
+}
+
+// A click on another cell ends the edit as Enter and Tab do, also on the
+// empty lines below the last row: the typing that follows goes where the
+// click was, and the amount left behind is kept as typed.
+TEST_F(VoucherWindowTest, AClickBelowTheLastRowEndsTheEditThere) {
+    OpenNew();
+    SetHeader(doc, "20260110", "0001");
+    const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
+    const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+    const int credit = doc->FindColumnByField(CDulkpzDoc::FieldCredit);
+    const auto click = [&](int row, int column) {
+        const QRect cell = view->GetCellRect(row, column, "TEXT", view->ScreenDC());
+        QTest::mouseClick(view->area()->viewport(), Qt::LeftButton, {},
+                          cell.center() - QPoint(view->ScrollX(), 0));
+    };
+    view->SetCurrentCell(0, summary, 0, "TEXT");
+    Type("存入银行");
+    Key(view->area(), Qt::Key_Tab);
+    Type("1002-01");
+    Key(view->area(), Qt::Key_Tab);
+    Type("50000");
+    ASSERT_EQ(doc->GetRowCount(), 1) << "the second line is not there yet";
+    click(1, account);
+    Type("1001");
+    click(1, credit);
+    Type("50000");
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldDebit), "50000");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldCredit), "");
+    EXPECT_EQ(Cell(doc, 1, CDulkpzDoc::FieldAccount), "1001");
+    EXPECT_EQ(Cell(doc, 1, CDulkpzDoc::FieldCredit), "50000");
+    // Below an empty last row the click stays on that row: no empty rows
+    // pile up.
+    view->SetCurrentCell(0, summary, 0, "TEXT");
+    doc->AppendRows(1);
+    view->InitLayout();
+    click(4, summary);
+    EXPECT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(view->CurrentCell().row, 2);
 }
 
 }  // namespace

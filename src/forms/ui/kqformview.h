@@ -176,6 +176,9 @@ public:
     // ("FORMHEADL"); false for other zones.
     bool SelectWholeRowOrColumn(int row, int column, const QString& zone);
     CKqGridHit HitTest(int x, int y) const;
+    // The column of a point on the empty body lines below the last row, -1
+    // elsewhere.
+    int ColumnBelowLastRow(int x, int y) const;
 
     // --- commands
     // True when the clipboard was written.

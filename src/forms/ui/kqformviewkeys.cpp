@@ -365,10 +365,33 @@ CKqGridHit CKqFormView::HitTest(int x, int y) const {
     return hit;
 }
 
+int CKqFormView::ColumnBelowLastRow(int x, int y) const {
+    const int rpp = GetRowsPerPage(false);
+    const int first = ScrollRow();
+    if (m_nTextRows < 1 || m_nTextRows >= first + rpp) return -1;
+    const CKqGridDC dc = ScreenDC();
+    if (y < GetRowTop(m_nTextRows, dc, kText) || y >= GetRowTop(0, dc, kFormFoot)) return -1;
+    for (int c = 0; c < m_nColumns; ++c)
+        if (x >= GetColumnLineX(c, false, kText, 0) && x < GetColumnLineX(c + 1, false, kText, 0))
+            return c;
+    return -1;
+}
+
 void CKqFormView::OnLButtonDown(const QPoint& point) {
     if (GetRowsPerPage(false) < 1) return;
     const int x = point.x() + ScrollX();
     const CKqGridHit hit = HitTest(x, point.y());
+    // A click on the empty lines below the last row ends the edit and goes
+    // where Down from the last row goes: onto a new row when the last one is
+    // filled, else onto the last row, in the clicked column.
+    if (const int column = ColumnBelowLastRow(x, point.y()); column >= 0) {
+        const int last = m_nTextRows - 1;
+        SetCurrentCell(last, column, 0, kText);
+        AppendRowIfFilled();
+        if (m_nTextRows - 1 > last) SetCurrentCell(last + 1, column, 0, kText);
+        EnsureCurrentCellVisible();
+        return;
+    }
     if (!SelectWholeRowOrColumn(hit.row, hit.column, hit.zone))
         SetCurrentCell(hit.row, hit.column, 0, hit.zone, x, point.y(), true);
     m_nMouseMode = 1;
