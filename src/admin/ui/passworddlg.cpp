@@ -1,9 +1,6 @@
 #include "admin/ui/passworddlg.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -25,27 +22,13 @@ CPasswordDlg::CPasswordDlg(CKqEnvironment& env, QWidget* parent)
       m_secondLabel(new QLabel(QStringLiteral("确认口令："), this)) {
     m_bEnterToNext = false;
     setWindowTitle(QStringLiteral("操作员口令设置"));
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("设置口令是保护操作员身份的有效手段"), this), 0, 0,
-                      1, 2);
-    layout->addWidget(m_firstLabel, 1, 0);
-    layout->addWidget(m_first, 1, 1);
-    layout->addWidget(m_secondLabel, 2, 0);
-    layout->addWidget(m_second, 2, 1);
-    auto* ok = new QPushButton(QStringLiteral("&S.确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    CKqPasswordDlg::LayOut(
+        *this, new QLabel(QStringLiteral("设置口令是保护操作员身份的有效手段"), this), m_firstLabel,
+        m_first, m_secondLabel, m_second, QStringLiteral("&S.确定"));
     setControlId(m_first, kFirstId);
     setControlId(m_second, kSecondId);
     setControlId(m_firstLabel, kFirstLabelId);
     setControlId(m_secondLabel, kSecondLabelId);
-    setControlId(ok, fw::IDOK);
-    setControlId(cancel, fw::IDCANCEL);
 }
 
 bool CPasswordDlg::OnInitDialog() {

@@ -22,32 +22,38 @@ CKqPasswordDlg::CKqPasswordDlg(Mode mode, const QString& prompt, QWidget* parent
     m_bEnterToNext = false;
     setWindowTitle(mode == Mode::Set ? QStringLiteral("设置操作员口令")
                                      : QStringLiteral("输入口令"));
-    auto* layout = new QGridLayout(this);
     auto* note = new QLabel(prompt, this);
     note->setWordWrap(true);
-    layout->addWidget(note, 0, 0, 1, 2);
-    layout->addWidget(fw::mnemonicLabel(mode == Mode::Set ? QStringLiteral("&P.新口令：")
-                                                          : QStringLiteral("&P.口令："),
-                                        m_password, this),
-                      1, 0);
-    layout->addWidget(m_password, 1, 1);
+    QLabel* passwordLabel = fw::mnemonicLabel(
+        mode == Mode::Set ? QStringLiteral("&P.新口令：") : QStringLiteral("&P.口令："), m_password,
+        this);
     QLabel* confirmLabel = fw::mnemonicLabel(QStringLiteral("&C.确认新口令："), m_confirm, this);
-    layout->addWidget(confirmLabel, 2, 0);
-    layout->addWidget(m_confirm, 2, 1);
+    LayOut(*this, note, passwordLabel, m_password, confirmLabel, m_confirm,
+           QStringLiteral("&O.确定"));
     confirmLabel->setVisible(mode == Mode::Set);
     m_confirm->setVisible(mode == Mode::Set);
-    auto* ok = new QPushButton(QStringLiteral("&O.确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&X.取消"), this);
+    setControlId(m_password, kPasswordId);
+    setControlId(m_confirm, kConfirmId);
+}
+
+void CKqPasswordDlg::LayOut(fw::Dialog& dialog, QWidget* note, QLabel* firstLabel, CKqEdit* first,
+                            QLabel* secondLabel, CKqEdit* second, const QString& okText) {
+    auto* layout = new QGridLayout(&dialog);
+    layout->addWidget(note, 0, 0, 1, 2);
+    layout->addWidget(firstLabel, 1, 0);
+    layout->addWidget(first, 1, 1);
+    layout->addWidget(secondLabel, 2, 0);
+    layout->addWidget(second, 2, 1);
+    auto* ok = new QPushButton(okText, &dialog);
+    auto* cancel = new QPushButton(QStringLiteral("&X.取消"), &dialog);
     ok->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 3, 0, 1, 2);
-    setControlId(m_password, kPasswordId);
-    setControlId(m_confirm, kConfirmId);
-    setControlId(ok, fw::IDOK);
-    setControlId(cancel, fw::IDCANCEL);
+    dialog.setControlId(ok, fw::IDOK);
+    dialog.setControlId(cancel, fw::IDCANCEL);
 }
 
 void CKqPasswordDlg::SetUpPasswordEdit(CKqEdit* edit) {

@@ -25,6 +25,10 @@ public:
     // Makes an edit a password edit: the input mode, the length and a
     // text that is never shown.
     static void SetUpPasswordEdit(CKqEdit* edit);
+    // Lays a password dialog out in a grid: the note over two rows of a
+    // label and its password edit, then OK (its text given) and 取消.
+    static void LayOut(fw::Dialog& dialog, QWidget* note, QLabel* firstLabel, CKqEdit* first,
+                       QLabel* secondLabel, CKqEdit* second, const QString& okText);
 
     enum class Mode { Ask, Set };
 
