@@ -2,7 +2,7 @@
 // its main window.
 #include <QApplication>
 
-#include "app/kqaccountapp.h"
+#include "app/ui/kqaccountapp.h"
 #include "firstpaint.h"
 
 int main(int argc, char** argv) {

@@ -14,24 +14,13 @@
 #include "platform/db/database.h"
 #include "platform/sys/application.h"
 #include "platform/sys/desktopapp.h"
+#include "res/productidentity.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/operatorhost.h"
 
 class CCaculate;
 class CKqPrintFormat;
-
-// What the product says of itself: its number in table archives, its edition
-// label, the data-file extension and type description, the internal name
-// that names its settings key, and its title.
-struct CKqProductIdentity {
-    int nProductNo = 0;
-    QString strEdition;
-    QString strDataFileExt;
-    QString strDataFileTypeDesc;
-    QString strInternalName;
-    QString strTitle;
-};
 
 // The running application without its windows: the product identity, the
 // parameter database next to the program, the operating environment, the

@@ -1,5 +1,6 @@
-#include "shell/ui/kqcommandrule.h"
+#include "shell/kqcommandrule.h"
 
+#include "res/commandids.h"
 #include "shell/kqenvironment.h"
 #include "shell/yeardatafile.h"
 
@@ -28,4 +29,21 @@ QString CommandRefusalText(CKqCommandVerdict verdict) {
             break;
     }
     return QString();
+}
+
+const CKqCommandRule* FindCommandRule(const CKqCommandRules& rules, unsigned id) {
+    for (const CKqCommandRuleEntry& entry : rules)
+        if (entry.id == id) return &entry.rule;
+    return nullptr;
+}
+
+const CKqCommandRules& ShellCommandRules() {
+    using R = CKqCommandRule;
+    static const CKqCommandRules rules = {
+        {res::ID_APP_ABOUT, R::Always()},       {res::ID_HELP_FINDER, R::Always()},
+        {res::ID_KQ_CALCULATOR, R::Always()},   {res::ID_KQ_LOGIN, R::NoDocument()},
+        {res::ID_FILE_NEW, R::Always()},        {res::ID_FILE_OPEN, R::Always()},
+        {res::ID_KQ_NEW_YEAR_FILE, R::Admin()}, {res::ID_KQ_VIEW_LOG, R::Admin()},
+    };
+    return rules;
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ui/commands.h"
-
 // Who may run a command of the application and when. A rule without an
 // administrator flag and without rights grants the command to everybody;
 // otherwise the administrator (operator "101") or any operator holding one
@@ -44,41 +42,18 @@ CKqCommandVerdict JudgeCommand(const CKqCommandRule& rule, const CKqCommandConte
 // What a refused command says; empty for an allowed one.
 QString CommandRefusalText(CKqCommandVerdict verdict);
 
-// A command of an application class with its rule and its handler, a member
-// function of the class T.
-template <class T>
-struct CKqRuledCommand {
-    fw::CommandId id;
+// A command of the application's menus (its id) with its rule. Each layer
+// that builds commands of the application declares their rules beside them;
+// the application object enters them with their handlers.
+struct CKqCommandRuleEntry {
+    unsigned id;
     CKqCommandRule rule;
-    void (T::*run)();
 };
+using CKqCommandRules = QList<CKqCommandRuleEntry>;
 
-// The rule of a command in a list of ruled commands; null when it has none.
-template <class T>
-const CKqCommandRule* FindCommandRule(const QList<CKqRuledCommand<T>>& commands, fw::CommandId id) {
-    for (const auto& command : commands)
-        if (command.id == id) return &command.rule;
-    return nullptr;
-}
+// The rule of a command in a list; null when the list has none for it.
+const CKqCommandRule* FindCommandRule(const CKqCommandRules& rules, unsigned id);
 
-// Enters ruled commands into a command table: the update handler enables
-// each by its rule, and the handler judges the rule again before it runs,
-// so a key or a routed call cannot pass a command its operator may not run.
-// T answers CommandContext() and AllowCommand(rule).
-template <class T>
-void AddRuledCommands(fw::CommandTable& table, const QList<CKqRuledCommand<T>>& commands) {
-    for (const auto& command : commands) {
-        const CKqCommandRule rule = command.rule;
-        const auto run = command.run;
-        table.addHandler(command.id, command.id, [rule, run](fw::CmdTarget& target, fw::CommandId) {
-            T& self = dynamic_cast<T&>(target);
-            if (self.AllowCommand(rule)) (self.*run)();
-        });
-        table.addUpdater(command.id, command.id,
-                         [rule](fw::CmdTarget& target, fw::CommandState& state) {
-                             T& self = dynamic_cast<T&>(target);
-                             state.enable(JudgeCommand(rule, self.CommandContext()) ==
-                                          CKqCommandVerdict::Allowed);
-                         });
-    }
-}
+// The shell's own commands of the main menu's 文件, 系统 and 帮助: about,
+// help, calculator, log-in, new and open, the new year file and the log.
+const CKqCommandRules& ShellCommandRules();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/kqaccountapp.h"
+#include <algorithm>
+
+#include "admin/admincommandrules.h"
+#include "admin/ui/admincommands.h"
+#include "app/accountcommands.h"
+#include "app/ui/kqaccountapp.h"
 #include "assets/ui/depreciationdlg.h"
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
@@ -70,6 +75,27 @@ TEST_F(CommandRunTest, ARoutedCommandWithoutTheRightIsRefusedWithAMessage) {
     EXPECT_EQ(ui.messageTexts(), QStringList(5, kNoRight));
     EXPECT_TRUE(ui.modals().isEmpty());
     EXPECT_EQ(Stored().GetSize(), 1);
+}
+
+// Each layer declares the rules of the commands it builds and the handlers
+// beside them: the application handles exactly the commands with a rule.
+TEST(AccountAppCommands, EveryCommandWithARuleHasItsHandlerAndNoOther) {
+    QList<unsigned> ruled, handled;
+    for (const CKqCommandRules* rules :
+         {&ShellCommandRules(), &AdminCommandRules(), &AccountCommandRules()})
+        for (const CKqCommandRuleEntry& entry : *rules) ruled << entry.id;
+    for (const auto& handler : CKqApp::Commands()) handled << handler.id;
+    for (const auto& handler : CKqAdminCommands::Handlers()) handled << handler.id;
+    for (const auto& handler : CKqAccountApp::Commands()) handled << handler.id;
+    std::sort(ruled.begin(), ruled.end());
+    std::sort(handled.begin(), handled.end());
+    EXPECT_EQ(handled, ruled);
+    EXPECT_EQ(std::adjacent_find(ruled.begin(), ruled.end()), ruled.end()) << "one rule a command";
+    CKqAccountApp app;
+    for (const unsigned id : std::as_const(ruled)) {
+        EXPECT_NE(app.commandTable()->findHandler(id), nullptr) << id;
+        EXPECT_NE(app.commandTable()->findUpdater(id), nullptr) << id;
+    }
 }
 
 // An allowed command runs its dialog: the year-end transfer finds no

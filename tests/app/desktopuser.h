@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "app/kqaccountapp.h"
+#include "app/ui/kqaccountapp.h"
 #include "forms/ui/kqgridarea.h"
 #include "forms/ui/kqtemplatelist.h"
 #include "ledger/ui/dulkpzdoc.h"

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QTextBrowser>
 
-#include "app/kqaccountapp.h"
+#include "app/ui/kqaccountapp.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/desktopinteraction.h"
 

@@ -2,6 +2,7 @@
 // drill-down and through their queries, the layouts, the commands, the
 // carry rows of a printed book and the settings that outlive the window.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -20,7 +21,10 @@
 #include "forms/kqdocsettings.h"
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ui/accountdirdlg.h"
+#include "ledger/ui/dulkpzalldoc.h"
+#include "ledger/ui/dulkpzallview.h"
 #include "ledger/ui/dulkpzdoc.h"
+#include "ledger/ui/voucherlistdlg.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
 #include "platform/ui/commands.h"
@@ -78,6 +82,35 @@ TEST_F(AccountBookWindowTest, DrillDownOpensTheBookOfAnAccount) {
     view->OnToggleIncludeFlag();
     EXPECT_EQ(Summaries(doc).mid(2), QStringList({"收款", "  本 年 累 计"}));
     EXPECT_EQ(fw::queryCommand(*view, res::ID_ZW_INCLUDE_RECORDS).checked(), true);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+// 查分类账 in the voucher summary opens the book of the row's account over
+// the whole year.
+TEST_F(AccountBookWindowTest, TheVoucherSummaryLooksUpTheBookOfItsAccount) {
+    db->execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0115')");
+    ASSERT_TRUE(app.GetEnvironment().LoadRights());
+    ui.onModal<CVoucherListDlg>([](CVoucherListDlg& d) {
+        d.combo(CVoucherListDlg::kMonthId)->setCurrentIndex(0);
+        d.OnComboChosen(CVoucherListDlg::kMonthId);
+        d.list()->selectAll();
+        d.pressOk();
+    });
+    CDulkpzAllDoc* summary = OpenEntry<CDulkpzAllDoc>(CDulkpzAllDoc::kKind);
+    CDulkpzAllView* view = ViewOf<CDulkpzAllView>(summary);
+    ASSERT_NE(view, nullptr) << ui.messageTexts().join('\n').toStdString();
+    const int account = summary->FindColumnByField(CDulkpzAllDoc::FieldAccount);
+    const int row = int(Column(summary, CDulkpzAllDoc::FieldAccount).indexOf("1002"));
+    ASSERT_GE(row, 0);
+    view->SetCurrentCell(row, account, 0, "TEXT");
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_ZW_LOOK_UP_LEDGER));
+    ASSERT_EQ(OpenDocuments<CZwSanLDoc>(), 1);
+    CZwSanLDoc* book = nullptr;
+    for (fw::DocTemplate* t : app.GetDocTemplates())
+        for (fw::Document* d : t->documents())
+            if (auto* found = dynamic_cast<CZwSanLDoc*>(d)) book = found;
+    EXPECT_EQ(book->m_strAccount, "1002");
+    EXPECT_EQ(book->m_strPeriodCaption, "2026 年 01 月至 12 月");
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 

@@ -251,13 +251,6 @@ TEST_F(VoucherSummaryTest, NotesMenuAndAccountInformation) {
                                        "1  级：银行存款"}));
     view->ShowAccountInfo(0, "9999");
     EXPECT_EQ(InfoList(), QStringList{"科目：9999 不存在！"});
-
-    // 查分类账 asks for the account's book of the whole year; until the book
-    // is built that says so, and no empty window opens.
-    const qsizetype windows = frame->childFrames().size();
-    EXPECT_TRUE(fw::runCommand(*view, res::ID_ZW_LOOK_UP_LEDGER));
-    EXPECT_EQ(frame->childFrames().size(), windows);
-    EXPECT_EQ(ui.messageTexts().last(), "本版软件尚未提供“会计账簿”功能，未做任何处理。");
 }
 
 TEST_F(VoucherSummaryTest, TheTotalRowShowsTheDifferenceOnlyWhenTheSidesDisagree) {

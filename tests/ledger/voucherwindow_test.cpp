@@ -196,32 +196,6 @@ TEST_F(VoucherWindowTest, TheRightButtonShowsTheGridMenuWithTheVoucherCommands) 
     EXPECT_EQ(Head(doc, "凭证号"), "0001") << "the chosen entry ran";
 }
 
-TEST_F(VoucherWindowTest, ATemplateWhoseDocumentIsNotBuiltSaysSoAndOpensNoWindow) {
-    const struct {
-        int kind;
-        const char* name;
-    } unbuilt[] = {{102, "会计账簿"},       {106, "账簿余额及发生额表"},
-                   {107, "分类账记录搜索"}, {108, "利息计算表"},
-                   {109, "账户表"},         {110, "会计账簿与相关账簿余额对照表"},
-                   {111, "固定资产卡片"}};
-    for (const auto& c : unbuilt) {
-        SCOPED_TRACE(c.kind);
-        CKqFormEntry entry;
-        CKqDocTemplate* t = module->FindFormEntry(entry, c.kind, 0);
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(entry.Name, QString::fromUtf8(c.name)) << "still listed";
-        EXPECT_EQ(t->OpenWithProperties(entry, 1, true, false), nullptr);
-        EXPECT_EQ(module->OpenDocumentWithArgs(c.kind, 0, {"01", "12", "1001"}), nullptr);
-        EXPECT_EQ(Windows(), 0);
-        ASSERT_FALSE(ui.messages().isEmpty());
-        EXPECT_EQ(ui.messageTexts().last(),
-                  QStringLiteral("本版软件尚未提供“%1”功能，未做任何处理。").arg(c.name));
-    }
-    // The voucher and its summary are built.
-    OpenNew();
-    EXPECT_EQ(Windows(), 1);
-}
-
 // The dark pixels inside a rectangle of the window's picture.
 int InkIn(const QImage& image, const QRect& rect) {
     int ink = 0;

@@ -29,9 +29,13 @@ TEST_F(ZwDataTypeTest, RegistersItsTemplatesAndListsItsItems) {
     QList<int> kinds;
     for (fw::DocTemplate* t : app.GetDocTemplates())
         if (auto* k = dynamic_cast<CKqDocTemplate*>(t)) kinds << k->DocKind;
-    EXPECT_EQ(kinds.mid(0, 9), (QList<int>{100, 101, 102, 107, 106, 108, 110, 109, 111}));
-    ASSERT_NE(module->FindTemplate(110), nullptr);
-    EXPECT_EQ(module->FindTemplate(110)->ModuleNo, 1);
+    // The voucher and its summary are the ledger's own windows; the other
+    // kinds come with the windows of the layers above, and a kind nobody
+    // gave windows is not offered.
+    EXPECT_EQ(kinds.mid(0, 2), (QList<int>{100, 101}));
+    ASSERT_NE(module->FindTemplate(101), nullptr);
+    EXPECT_EQ(module->FindTemplate(101)->ModuleNo, 1);
+    EXPECT_EQ(module->FindTemplate(102), nullptr);
 
     QStringList codes, names;
     module->GetRightsList(codes, names);

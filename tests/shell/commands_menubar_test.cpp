@@ -46,7 +46,7 @@ TEST(CommandsMenuBar, TheMainMenuAndItsKeysReachTheApplication) {
     ASSERT_EQ(ui.modals().size(), 1);
     EXPECT_EQ(ui.modals().first().className, "CKqCalcDlg");
     // Nobody is logged in here: the administrator's commands stay shut.
-    EXPECT_FALSE(frame->sendCommand(res::ID_KQ_YEAR_END));
+    EXPECT_FALSE(frame->sendCommand(res::ID_KQ_NEW_YEAR_FILE));
     EXPECT_TRUE(ui.messages().isEmpty());
     app.ExitInstance();
 }

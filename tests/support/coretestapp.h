@@ -11,21 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "res/productidentity.h"
 #include "shell/applicationcore.h"
 
 namespace kqtest {
-
-// The identity the accounting product gives itself at start-up.
-inline CKqProductIdentity ProductIdentity() {
-    CKqProductIdentity identity;
-    identity.nProductNo = 1;
-    identity.strEdition = QStringLiteral("标准");
-    identity.strDataFileExt = QStringLiteral("zwd");
-    identity.strDataFileTypeDesc = QStringLiteral("Korvane财务数据文件");
-    identity.strInternalName = QStringLiteral("Dulk");
-    identity.strTitle = QStringLiteral("Korvane财务软件");
-    return identity;
-}
 
 // What the test application objects with and without windows share: a
 // program path of the test's choice (an empty one leaves the test program's
@@ -56,7 +45,7 @@ private:
 class CoreTestApp : public TestAppOf<ApplicationCore> {
 public:
     explicit CoreTestApp(const QString& program = QString()) : TestAppOf(program) {
-        SetProductIdentity(ProductIdentity());
+        SetProductIdentity(res::accountProductIdentity());
     }
 
     // Modules below the windows register no document template.

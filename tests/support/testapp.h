@@ -35,7 +35,7 @@ public:
         return openResult;
     }
 
-    CKqProductIdentity identity = ProductIdentity();
+    CKqProductIdentity identity = res::accountProductIdentity();
     std::function<void(TestApp&)> registerModules;  // the module step of start-up
     QString openedWith = QStringLiteral("-");       // "-" until start-up opens a file
     bool openResult = true;

@@ -14,6 +14,7 @@
 #include "admin/ui/yearfileinfodlg.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "res/commandids.h"
 #include "shell/kqlogtask.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqlogin.h"
@@ -33,6 +34,27 @@ void EndProgram(CKqApp& app, int code) {
 }
 
 }  // namespace
+
+const QList<CKqCommandHandler<CKqApp>>& CKqAdminCommands::Handlers() {
+    using C = CKqAdminCommands;
+    static const QList<CKqCommandHandler<CKqApp>> handlers = {
+        {res::ID_KQ_OPERATORS, &C::OperatorsAndRights},
+        {res::ID_KQ_PASSWORD, &C::Password},
+        {res::ID_KQ_YEAR_FILE_INFO, &C::YearFileInfo},
+        {res::ID_KQ_YEAR_END, &C::YearEndTransfer},
+        {res::ID_KQ_BUSINESS_MONTH, &C::BusinessMonth},
+        {res::ID_KQ_COMPACT_DATA, &C::CompactDataFile},
+        {res::ID_KQ_COMPACT_LOG, &C::CompactLogFile},
+        {res::ID_KQ_BACKUP, &C::Backup},
+        {res::ID_KQ_RESTORE, &C::Restore},
+        {res::ID_KQ_DATA_CHECK, &C::DataCheck},
+        {res::ID_KQ_SPECIAL_PRINT, &C::SpecialPrint},
+        {res::ID_KQ_SQL, &C::SqlMaintenance},
+        {res::ID_KQ_IMPORT_TEXT, &C::ImportInterfaceData},
+        {res::ID_KQ_EXPORT_TEXT, &C::ExportInterfaceData},
+    };
+    return handlers;
+}
 
 void CKqAdminCommands::OperatorsAndRights(CKqApp& app) {
     QStringList codes, names;

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "admin/compactor.h"
+#include "shell/ui/kqruledcommands.h"
 
 class CKqApp;
 
 // The system administration's commands of the application's 系统 and 文件
 // menus: each builds its dialog on the stack with what it needs of the
-// running application and runs it modally. The application's handlers call
-// them after their rules allowed the command.
+// running application and runs it modally. The application enters them with
+// their rules (AdminCommandRules), which allow each before it runs.
 class CKqAdminCommands {
 public:
+    // Every command of the system administration with its handler.
+    static const QList<CKqCommandHandler<CKqApp>>& Handlers();
+
     static void OperatorsAndRights(CKqApp& app);
     static void Password(CKqApp& app);
     // The main window's title follows a changed unit name at once.

@@ -1,9 +1,11 @@
-#include "app/kqaccountapp.h"
+#include "app/ui/kqaccountapp.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include "admin/admincommandrules.h"
 #include "admin/ui/admincommands.h"
+#include "app/accountcommands.h"
 #include "assets/ui/astcardchildfrm.h"
 #include "assets/ui/depreciationdlg.h"
 #include "books/booktables.h"
@@ -29,18 +31,9 @@
 #include "report/ui/kqvartabledlg.h"
 #include "reportview/ui/kqbbwindows.h"
 #include "res/commandids.h"
+#include "res/productidentity.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqvar.h"
-
-namespace {
-
-// The ledger's module number, its entry-template variable set and the log
-// operation of a change of that set.
-constexpr int kLedgerModule = 1;
-constexpr int kEntryTemplateVarSet = 0;
-constexpr int kVariablesOperation = 7;
-
-}  // namespace
 
 void InstallWindowIcon() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane.png")));
@@ -57,14 +50,7 @@ int RunAccountProgram() {
 }
 
 void CKqAccountApp::SetIdentity() {
-    CKqProductIdentity identity;
-    identity.nProductNo = 1;
-    identity.strEdition = QStringLiteral("标准");
-    identity.strDataFileExt = QStringLiteral("zwd");
-    identity.strDataFileTypeDesc = QStringLiteral("Korvane财务数据文件");
-    identity.strInternalName = QStringLiteral("Dulk");
-    identity.strTitle = QStringLiteral("Korvane财务软件");
-    SetProductIdentity(identity);
+    SetProductIdentity(res::accountProductIdentity());
 }
 
 void CKqAccountApp::RegisterModules() {
@@ -83,26 +69,21 @@ void CKqAccountApp::RegisterModules() {
     CVoucherGeneratorLink::SetFactory([] { return std::make_unique<CPzMaker>(); });
 }
 
-const QList<CKqRuledCommand<CKqAccountApp>>& CKqAccountApp::Commands() {
-    using R = CKqCommandRule;
+const QList<CKqCommandHandler<CKqAccountApp>>& CKqAccountApp::Commands() {
     using A = CKqAccountApp;
-    const auto right = [](const char* code) { return R::Right({QString::fromLatin1(code)}); };
-    static const QList<CKqRuledCommand<CKqAccountApp>> commands = {
-        {res::ID_ZW_CURRENCIES, right("0002"), &A::OnCurrencies},
-        {res::ID_ZW_ACCOUNTS, R::Always(), &A::OnAccounts},
-        {res::ID_ZW_OPENING_BALANCES, right("0112"), &A::OnOpeningBalances},
-        {res::ID_ZW_VOUCHER_CLASSES, right("0120"), &A::OnVoucherClasses},
-        {res::ID_ZW_ENTRY_TEMPLATES, right("0121"), &A::OnEntryTemplates},
-        {res::ID_KQ_VARIABLES, right("0123"), &A::OnVariables},
-        {res::ID_ZW_CLOSE_MONTH, right("0119"), &A::OnCloseMonth},
-        {res::ID_ZW_GENERATOR_SOURCES, R::ModuleRight(kLedgerModule, "26").WithoutDocument(),
-         &A::OnGeneratorSources},
-        {res::ID_ZW_GENERATOR_LINKS, R::ModuleRight(kLedgerModule, "27").WithoutDocument(),
-         &A::OnGeneratorLinks},
-        {res::ID_ZW_GENERATOR_SELECT, R::ModuleRight(kLedgerModule, "28").WithoutDocument(),
-         &A::OnGeneratorSelect},
-        {res::ID_ZW_DEPRECIATION, R::ModuleRight(kLedgerModule, "31"), &A::OnDepreciation},
-        {res::ID_ZW_ENTRY_TYPES, R::ModuleRight(kLedgerModule, "32"), &A::OnEntryTypes},
+    static const QList<CKqCommandHandler<CKqAccountApp>> commands = {
+        {res::ID_ZW_CURRENCIES, &A::OnCurrencies},
+        {res::ID_ZW_ACCOUNTS, &A::OnAccounts},
+        {res::ID_ZW_OPENING_BALANCES, &A::OnOpeningBalances},
+        {res::ID_ZW_VOUCHER_CLASSES, &A::OnVoucherClasses},
+        {res::ID_ZW_ENTRY_TEMPLATES, &A::OnEntryTemplates},
+        {res::ID_KQ_VARIABLES, &A::OnVariables},
+        {res::ID_ZW_CLOSE_MONTH, &A::OnCloseMonth},
+        {res::ID_ZW_GENERATOR_SOURCES, &A::OnGeneratorSources},
+        {res::ID_ZW_GENERATOR_LINKS, &A::OnGeneratorLinks},
+        {res::ID_ZW_GENERATOR_SELECT, &A::OnGeneratorSelect},
+        {res::ID_ZW_DEPRECIATION, &A::OnDepreciation},
+        {res::ID_ZW_ENTRY_TYPES, &A::OnEntryTypes},
     };
     return commands;
 }
@@ -110,71 +91,11 @@ const QList<CKqRuledCommand<CKqAccountApp>>& CKqAccountApp::Commands() {
 const fw::CommandTable* CKqAccountApp::commandTable() const {
     static const auto table = [this] {
         fw::CommandTableOf<CKqAccountApp> t(CKqApp::commandTable());
-        AddRuledCommands(t, Commands());
+        AddRuledCommands(t, AdminCommandRules(), CKqAdminCommands::Handlers());
+        AddRuledCommands(t, AccountCommandRules(), Commands());
         return t;
     }();
     return &table;
-}
-
-QString CKqAccountApp::DepreciationMonthText(int businessMonth) {
-    const int month = qBound(1, businessMonth + 1, 12);
-    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
-void CKqAccountApp::OnOperatorsAndRights() {
-    CKqAdminCommands::OperatorsAndRights(*this);
-}
-
-void CKqAccountApp::OnPassword() {
-    CKqAdminCommands::Password(*this);
-}
-
-void CKqAccountApp::OnYearFileInfo() {
-    CKqAdminCommands::YearFileInfo(*this);
-}
-
-void CKqAccountApp::OnBackup() {
-    CKqAdminCommands::Backup(*this);
-}
-
-void CKqAccountApp::OnRestore() {
-    CKqAdminCommands::Restore(*this);
-}
-
-void CKqAccountApp::OnCompactDataFile() {
-    CKqAdminCommands::CompactDataFile(*this);
-}
-
-void CKqAccountApp::OnCompactLogFile() {
-    CKqAdminCommands::CompactLogFile(*this);
-}
-
-void CKqAccountApp::OnYearEndTransfer() {
-    CKqAdminCommands::YearEndTransfer(*this);
-}
-
-void CKqAccountApp::OnExportInterfaceData() {
-    CKqAdminCommands::ExportInterfaceData(*this);
-}
-
-void CKqAccountApp::OnImportInterfaceData() {
-    CKqAdminCommands::ImportInterfaceData(*this);
-}
-
-void CKqAccountApp::OnSpecialPrint() {
-    CKqAdminCommands::SpecialPrint(*this);
-}
-
-void CKqAccountApp::OnDataCheck() {
-    CKqAdminCommands::DataCheck(*this);
-}
-
-void CKqAccountApp::OnBusinessMonth() {
-    CKqAdminCommands::BusinessMonth(*this);
-}
-
-void CKqAccountApp::OnSqlMaintenance() {
-    CKqAdminCommands::SqlMaintenance(*this);
 }
 
 void CKqAccountApp::OnVariables() {

@@ -9,38 +9,20 @@ void InstallWindowIcon();
 // services, the application object, its start, message loop and exit.
 int RunAccountProgram();
 
-// The accounting product: its identity, its modules and the commands of the
-// ledger's settings menu with the entry-template variables.
+// The accounting product: its identity, its modules, the system
+// administration's commands and the commands of the ledger's settings menu
+// with the entry-template variables.
 class CKqAccountApp : public CKqApp {
 public:
     void SetIdentity() override;
     void RegisterModules() override;
 
+    // The shell's commands, the system administration's (AdminCommandRules)
+    // and the product's own (AccountCommandRules).
     const fw::CommandTable* commandTable() const override;
-    static const QList<CKqRuledCommand<CKqAccountApp>>& Commands();
-
-    // The month the depreciation runs for: the month after the business
-    // month (the months closed so far), two digits; "12" once the year is
-    // closed.
-    static QString DepreciationMonthText(int businessMonth);
+    static const QList<CKqCommandHandler<CKqAccountApp>>& Commands();
 
 protected:
-    // The system administration's commands.
-    void OnOperatorsAndRights() override;
-    void OnPassword() override;
-    void OnYearFileInfo() override;
-    void OnBackup() override;
-    void OnRestore() override;
-    void OnCompactDataFile() override;
-    void OnCompactLogFile() override;
-    void OnSqlMaintenance() override;
-    void OnBusinessMonth() override;
-    void OnYearEndTransfer() override;
-    void OnDataCheck() override;
-    void OnSpecialPrint() override;
-    void OnExportInterfaceData() override;
-    void OnImportInterfaceData() override;
-
     void OnCurrencies();
     void OnAccounts();
     void OnOpeningBalances();

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/kqaccountapp.h"
+#include "app/ui/kqaccountapp.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);

@@ -13,7 +13,7 @@
 #include "platform/ui/view.h"
 #include "res/strings.h"
 #include "shell/kqlogtask.h"
-#include "shell/ui/kqapp.h"
+#include "shell/operatorhost.h"
 #include "shell/ui/kqmainfrm.h"
 
 namespace {
@@ -89,15 +89,8 @@ CKqDoc* CKqDocTemplate::MakeLaidOutDocument(const CKqFormEntry& entry, int openM
     return nullptr;
 }
 
-bool CKqDocTemplate::RefusedAsNotBuilt(const CKqFormEntry& entry) const {
-    if (Built) return false;
-    ReportFeatureMissing(entry.Name);
-    return true;
-}
-
 CKqDoc* CKqDocTemplate::OpenWithProperties(const CKqFormEntry& entry, int openMode,
                                            bool makeVisible, bool propertiesOnly) {
-    if (!propertiesOnly && RefusedAsNotBuilt(entry)) return nullptr;
     CKqDoc* doc = MakeLaidOutDocument(
         entry, openMode, [&](CKqDoc& d) { return propertiesOnly || d.PromptQuery(openMode); });
     if (!doc) return nullptr;
@@ -109,7 +102,6 @@ CKqDoc* CKqDocTemplate::OpenWithProperties(const CKqFormEntry& entry, int openMo
 
 CKqDoc* CKqDocTemplate::OpenWithArgs(const CKqFormEntry& entry, const QStringList& args,
                                      bool makeVisible) {
-    if (RefusedAsNotBuilt(entry)) return nullptr;
     CKqDoc* doc = MakeLaidOutDocument(
         entry, 1, [&](CKqDoc& d) { return d.ApplyOpenArgs(args) || d.PromptQuery(1); });
     return doc ? OpenFormDocument(1, doc, makeVisible) : nullptr;

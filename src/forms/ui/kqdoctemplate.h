@@ -62,16 +62,10 @@ public:
     int ModuleNo = 0;
     int DocKind = 0;
     int AllowsCopies = 0;
-    // Whether the kind's document and view are built. A template that is not
-    // stays in the template box, but opening it only says that this version
-    // does not offer it; its definition can still be edited.
-    bool Built = true;
     QVector<CKqFormEntry> m_entries;
     QStringList Settings;  // the remembered settings of the kind's open document
 
 private:
-    // Says so and answers true when the template's document is not built.
-    bool RefusedAsNotBuilt(const CKqFormEntry& entry) const;
     // A new document of the template's class with its identity; null (after
     // message 61700) when none can be made.
     CKqDoc* MakeDocument(const CKqFormEntry& entry, int openMode);

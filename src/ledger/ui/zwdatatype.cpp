@@ -4,22 +4,20 @@
 #include <QLabel>
 
 #include "forms/ui/formchildfrm.h"
-#include "forms/ui/kqdoc.h"
 #include "forms/ui/kqdoctemplate.h"
 #include "ledger/ui/dulkpzalldoc.h"
 #include "ledger/ui/dulkpzallview.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
-#include "platform/ui/view.h"
 
 namespace {
 
 // One document template of the ledger with its single form entry. The
-// voucher and the voucher summary open in their own documents and views;
-// a kind whose document is not built yet is listed, and opening it says so.
+// voucher and the voucher summary open in the ledger's own documents and
+// views; the other kinds in the windows the layers above give them
+// (SetDocumentWindows).
 struct TemplateEntry {
     int kind;
-    bool built;
     bool allowsCopies;
     const char* rightCode;
     const char* name;
@@ -29,16 +27,15 @@ struct TemplateEntry {
 };
 
 constexpr TemplateEntry kTemplates[] = {
-    {100, true, false, "0114", "记账凭证", "记账凭证", 0, 636},
-    {101, true, true, "0115", "记账凭证汇总表", "记账凭证汇总表", 1, 637},
-    {102, false, false, "0101", "会计账簿", "", 1, 633},
-    {107, false, true, "0107", "分类账记录搜索", "搜索分类账记录", 1, 634},
-    {106, false, false, "0106", "账簿余额及发生额表", "账簿余额及发生额表", 1, 630},
-    {108, false, true, "0108", "利息计算表", "浏览或打印利息计算表", 1, 632},
-    {110, false, true, "0106", "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1,
-     623},
-    {109, false, true, "0109", "账户表", "浏览或打印账户表", 1, 608},
-    {111, false, true, "0129", "固定资产卡片", "", 1, 674},
+    {100, false, "0114", "记账凭证", "记账凭证", 0, 636},
+    {101, true, "0115", "记账凭证汇总表", "记账凭证汇总表", 1, 637},
+    {102, false, "0101", "会计账簿", "", 1, 633},
+    {107, true, "0107", "分类账记录搜索", "搜索分类账记录", 1, 634},
+    {106, false, "0106", "账簿余额及发生额表", "账簿余额及发生额表", 1, 630},
+    {108, true, "0108", "利息计算表", "浏览或打印利息计算表", 1, 632},
+    {110, true, "0106", "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1, 623},
+    {109, true, "0109", "账户表", "浏览或打印账户表", 1, 608},
+    {111, true, "0129", "固定资产卡片", "", 1, 674},
 };
 
 // The windows of kinds built above the ledger, by kind.
@@ -50,6 +47,22 @@ struct Windows {
 QHash<int, Windows>& WindowsAbove() {
     static QHash<int, Windows> windows;
     return windows;
+}
+
+// The template of a kind with its document, frame and view; null for a kind
+// without windows.
+CKqDocTemplate* MakeTemplate(int kind, bool allowsCopies) {
+    const auto above = WindowsAbove().constFind(kind);
+    if (above != WindowsAbove().constEnd())
+        return new CKqDocTemplate(CZwDataType::kResourceId, above->makeDocument, above->makeFrame,
+                                  above->makeView, kind, allowsCopies);
+    if (kind == CDulkpzDoc::kKind)
+        return CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
+            CZwDataType::kResourceId, kind, allowsCopies);
+    if (kind == CDulkpzAllDoc::kKind)
+        return CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, CDulkpzAllView>(
+            CZwDataType::kResourceId, kind, allowsCopies);
+    return nullptr;
 }
 
 }  // namespace
@@ -68,22 +81,10 @@ void CZwDataType::Initialize() {
     if (CKqModuleHost* host = KqModuleHost()) {
         bool first = true;
         for (const TemplateEntry& colFormat : kTemplates) {
-            const auto above = WindowsAbove().constFind(colFormat.kind);
-            const bool built = colFormat.built || above != WindowsAbove().constEnd();
-            auto* t =
-                above != WindowsAbove().constEnd()
-                    ? new CKqDocTemplate(kResourceId, above->makeDocument, above->makeFrame,
-                                         above->makeView, colFormat.kind, colFormat.allowsCopies)
-                : colFormat.kind == CDulkpzDoc::kKind
-                    ? CKqDocTemplate::create<CDulkpzDoc, CFormChildFrm, CDulkpzView>(
-                          kResourceId, colFormat.kind, colFormat.allowsCopies)
-                : colFormat.kind == CDulkpzAllDoc::kKind
-                    ? CKqDocTemplate::create<CDulkpzAllDoc, CFormChildFrm, CDulkpzAllView>(
-                          kResourceId, colFormat.kind, colFormat.allowsCopies)
-                    : CKqDocTemplate::create<CKqDoc, CFormChildFrm, fw::View>(
-                          kResourceId, colFormat.kind, colFormat.allowsCopies);
+            CKqDocTemplate* t = MakeTemplate(colFormat.kind, colFormat.allowsCopies);
+            // A kind nobody gave windows is not offered.
+            if (!t) continue;
             t->ModuleNo = kModuleNo;
-            t->Built = built;
             t->AddFormEntry(0, QString::fromUtf8(colFormat.name),
                             QString::fromUtf8(colFormat.title), colFormat.openOnly,
                             QString::fromLatin1(colFormat.rightCode), colFormat.icon, 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/applicationcore.h"
-#include "shell/ui/kqcommandrule.h"
+#include "shell/ui/kqruledcommands.h"
 #include "shell/ui/kqwindowrects.h"
 #include "shell/ui/rootapp.h"
 #include "ui/kqrecorddlg.h"
@@ -38,11 +38,12 @@ public:
     // Choice and opening of the year data file with the operator's log-in.
     virtual bool OpenDataFileAtStart(const QString& fileName);
 
-    // The commands of the main menu's 文件, 系统 and 帮助. Each command with a
-    // rule is enabled by it and judged again when it runs; a refused run
-    // says why (AllowCommand) and does nothing.
+    // The shell's own commands of the main menu's 文件, 系统 and 帮助, each
+    // enabled by its rule (ShellCommandRules) and judged again when it runs;
+    // a refused run says why (AllowCommand) and does nothing. The product
+    // enters the commands of the layers above with theirs.
     const fw::CommandTable* commandTable() const override;
-    static const QList<CKqRuledCommand<CKqApp>>& Commands();
+    static const QList<CKqCommandHandler<CKqApp>>& Commands();
     // The operator, the rights and the document windows as the rules see them.
     CKqCommandContext CommandContext() const;
     // True when the rule lets the command run now; otherwise shows the refusal.
@@ -72,30 +73,16 @@ public:
     CKqWindowRects& GetWindowRects() { return m_windowRects; }
 
 protected:
-    // The handlers of the main menu's commands. The system administration's
-    // dialogs live above the shell: the product overrides their handlers.
+    // The handlers of the shell's commands.
     void OnAbout();
     void OnHelp();
     void OnCalculator();
     void OnOperatingEnvironment();
     void OnFileNew();
     void OnFileOpen();
-    virtual void OnOperatorsAndRights();
-    virtual void OnPassword();
     void OnNewYearFile();
-    virtual void OnYearFileInfo();
-    virtual void OnYearEndTransfer();
-    virtual void OnBusinessMonth();
-    virtual void OnCompactDataFile();
-    virtual void OnCompactLogFile();
+    // The operation log of the first module that keeps one.
     void OnViewLog();
-    virtual void OnBackup();
-    virtual void OnRestore();
-    virtual void OnDataCheck();
-    virtual void OnSpecialPrint();
-    virtual void OnSqlMaintenance();
-    virtual void OnImportInterfaceData();
-    virtual void OnExportInterfaceData();
 
     // Start-up steps that later parts of the shell fill in.
     virtual void ShowSplash() {}
@@ -117,6 +104,3 @@ private:
 CKqApp* KqApp();
 QString GetProgramPath();
 CKqDataType* GetCurModule();
-// Says that a command's feature is not part of this build and that nothing
-// was done; the name is the command's menu text without its key hint.
-void ReportFeatureMissing(const QString& feature);

@@ -1,4 +1,4 @@
-// The application's commands of the main menu: 文件, 系统 and 帮助.
+// The shell's own commands of the main menu: 文件, 系统 and 帮助.
 
 #include <QMainWindow>
 
@@ -11,37 +11,17 @@
 #include "shell/ui/newyearfiledlg.h"
 #include "ui/kqdlg.h"
 
-void ReportFeatureMissing(const QString& feature) {
-    fw::messageBox(QStringLiteral("本版软件尚未提供“%1”功能，未做任何处理。").arg(feature));
-}
-
-const QList<CKqRuledCommand<CKqApp>>& CKqApp::Commands() {
-    using R = CKqCommandRule;
+const QList<CKqCommandHandler<CKqApp>>& CKqApp::Commands() {
     using A = CKqApp;
-    static const QList<CKqRuledCommand<CKqApp>> commands = {
-        {res::ID_APP_ABOUT, R::Always(), &A::OnAbout},
-        {res::ID_HELP_FINDER, R::Always(), &A::OnHelp},
-        {res::ID_KQ_CALCULATOR, R::Always(), &A::OnCalculator},
-        {res::ID_KQ_LOGIN, R::NoDocument(), &A::OnOperatingEnvironment},
-        {res::ID_FILE_NEW, R::Always(), &A::OnFileNew},
-        {res::ID_FILE_OPEN, R::Always(), &A::OnFileOpen},
-        {res::ID_KQ_OPERATORS, R::Admin(), &A::OnOperatorsAndRights},
-        {res::ID_KQ_PASSWORD, R::Always(), &A::OnPassword},
-        {res::ID_KQ_NEW_YEAR_FILE, R::Admin(), &A::OnNewYearFile},
-        {res::ID_KQ_YEAR_FILE_INFO, R::Admin(), &A::OnYearFileInfo},
-        {res::ID_KQ_YEAR_END, R::Admin(), &A::OnYearEndTransfer},
-        {res::ID_KQ_BUSINESS_MONTH, R::Admin(), &A::OnBusinessMonth},
-        {res::ID_KQ_COMPACT_DATA, R::Admin(), &A::OnCompactDataFile},
-        {res::ID_KQ_COMPACT_LOG, R::Admin(), &A::OnCompactLogFile},
-        {res::ID_KQ_VIEW_LOG, R::Admin(), &A::OnViewLog},
-        {res::ID_KQ_BACKUP, R{true, {QStringLiteral("0006")}, true}, &A::OnBackup},
-        {res::ID_KQ_RESTORE, R::Admin(), &A::OnRestore},
-        {res::ID_KQ_DATA_CHECK, R::Right({QStringLiteral("0003"), QStringLiteral("0004")}),
-         &A::OnDataCheck},
-        {res::ID_KQ_SPECIAL_PRINT, R::Right({QStringLiteral("0005")}), &A::OnSpecialPrint},
-        {res::ID_KQ_SQL, R{true, {QStringLiteral("0007")}, true}, &A::OnSqlMaintenance},
-        {res::ID_KQ_IMPORT_TEXT, R::Admin(), &A::OnImportInterfaceData},
-        {res::ID_KQ_EXPORT_TEXT, R::Admin(), &A::OnExportInterfaceData},
+    static const QList<CKqCommandHandler<CKqApp>> commands = {
+        {res::ID_APP_ABOUT, &A::OnAbout},
+        {res::ID_HELP_FINDER, &A::OnHelp},
+        {res::ID_KQ_CALCULATOR, &A::OnCalculator},
+        {res::ID_KQ_LOGIN, &A::OnOperatingEnvironment},
+        {res::ID_FILE_NEW, &A::OnFileNew},
+        {res::ID_FILE_OPEN, &A::OnFileOpen},
+        {res::ID_KQ_NEW_YEAR_FILE, &A::OnNewYearFile},
+        {res::ID_KQ_VIEW_LOG, &A::OnViewLog},
     };
     return commands;
 }
@@ -49,7 +29,7 @@ const QList<CKqRuledCommand<CKqApp>>& CKqApp::Commands() {
 const fw::CommandTable* CKqApp::commandTable() const {
     static const auto table = [this] {
         fw::CommandTableOf<CKqApp> t(CRootApp::commandTable());
-        AddRuledCommands(t, Commands());
+        AddRuledCommands(t, ShellCommandRules(), Commands());
         return t;
     }();
     return &table;
@@ -122,62 +102,4 @@ void CKqApp::OnNewYearFile() {
 void CKqApp::OnViewLog() {
     for (CKqDataType* module : GetModules())
         if (module->OpenLogDocument()) return;
-    ReportFeatureMissing(QStringLiteral("查看日志"));
-}
-
-// The system administration's commands.
-void CKqApp::OnOperatorsAndRights() {
-    ReportFeatureMissing(QStringLiteral("操作员及操作权限"));
-}
-
-void CKqApp::OnPassword() {
-    ReportFeatureMissing(QStringLiteral("设置或更改口令"));
-}
-
-void CKqApp::OnYearFileInfo() {
-    ReportFeatureMissing(QStringLiteral("年度文件信息"));
-}
-
-void CKqApp::OnYearEndTransfer() {
-    ReportFeatureMissing(QStringLiteral("年末转账"));
-}
-
-void CKqApp::OnBusinessMonth() {
-    ReportFeatureMissing(QStringLiteral("设置业务月"));
-}
-
-void CKqApp::OnCompactDataFile() {
-    ReportFeatureMissing(QStringLiteral("整理当前年度数据文件"));
-}
-
-void CKqApp::OnCompactLogFile() {
-    ReportFeatureMissing(QStringLiteral("整理当前年度日志文件"));
-}
-
-void CKqApp::OnBackup() {
-    ReportFeatureMissing(QStringLiteral("数据备份"));
-}
-
-void CKqApp::OnRestore() {
-    ReportFeatureMissing(QStringLiteral("数据恢复"));
-}
-
-void CKqApp::OnDataCheck() {
-    ReportFeatureMissing(QStringLiteral("数据关系检测"));
-}
-
-void CKqApp::OnSpecialPrint() {
-    ReportFeatureMissing(QStringLiteral("特殊打印设置"));
-}
-
-void CKqApp::OnSqlMaintenance() {
-    ReportFeatureMissing(QStringLiteral("SQL语言数据维护"));
-}
-
-void CKqApp::OnImportInterfaceData() {
-    ReportFeatureMissing(QStringLiteral("导入标准接口数据"));
-}
-
-void CKqApp::OnExportInterfaceData() {
-    ReportFeatureMissing(QStringLiteral("导出标准接口数据"));
 }

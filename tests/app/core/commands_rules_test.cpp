@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "app/kqaccountapp.h"
+#include "admin/admincommandrules.h"
+#include "app/accountcommands.h"
 #include "res/commandids.h"
-#include "shell/ui/kqapp.h"
-#include "shell/ui/kqcommandrule.h"
+#include "shell/kqcommandrule.h"
 
 namespace {
 
-// Every rule of the application's commands, found in the two layers.
-const CKqCommandRule* RuleOf(fw::CommandId id) {
-    if (const CKqCommandRule* rule = FindCommandRule(CKqApp::Commands(), id)) return rule;
-    return FindCommandRule(CKqAccountApp::Commands(), id);
+// Every rule of the application's commands, found in the layers that
+// declare them.
+const CKqCommandRule* RuleOf(unsigned id) {
+    for (const CKqCommandRules* rules :
+         {&ShellCommandRules(), &AdminCommandRules(), &AccountCommandRules()})
+        if (const CKqCommandRule* rule = FindCommandRule(*rules, id)) return rule;
+    return nullptr;
 }
 
 // The operators the matrix looks at: the administrator without any right,
@@ -22,7 +25,7 @@ const CKqCommandContext kHolder{
     "102", "0002 0003 0004 0005 0006 0007 0112 0119 0120 0121 0123 0126 0127 0128 0131 0132 ",
     false};
 
-bool Enabled(fw::CommandId id, CKqCommandContext context, bool documentOpen) {
+bool Enabled(unsigned id, CKqCommandContext context, bool documentOpen) {
     context.documentOpen = documentOpen;
     const CKqCommandRule* rule = RuleOf(id);
     return !rule || JudgeCommand(*rule, context) == CKqCommandVerdict::Allowed;
@@ -32,7 +35,7 @@ bool Enabled(fw::CommandId id, CKqCommandContext context, bool documentOpen) {
 // without rights and the holder of every right, each first without and
 // then with a document window open ('1' enabled).
 struct Row {
-    fw::CommandId id;
+    unsigned id;
     const char* states;
 };
 
@@ -88,7 +91,7 @@ TEST(CommandRules, SingleRightsGrantOnlyTheirCommandsAndOnlyWholeCodes) {
     using namespace res;
     struct Case {
         const char* rights;
-        fw::CommandId id;
+        unsigned id;
         bool documentOpen;
         CKqCommandVerdict verdict;
     };
@@ -124,8 +127,7 @@ TEST(CommandRules, DepreciationRunsForTheMonthAfterTheBusinessMonth) {
     const std::pair<int, const char*> cases[] = {{0, "01"},  {2, "03"},  {8, "09"},
                                                  {11, "12"}, {12, "12"}, {-1, "01"}};
     for (const auto& [businessMonth, text] : cases)
-        EXPECT_EQ(CKqAccountApp::DepreciationMonthText(businessMonth), QString::fromLatin1(text))
-            << businessMonth;
+        EXPECT_EQ(DepreciationMonthText(businessMonth), QString::fromLatin1(text)) << businessMonth;
 }
 
 }  // namespace

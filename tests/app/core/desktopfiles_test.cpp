@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "app/kqaccountapp.h"
 #include "platform/sys/desktopapp.h"
+#include "support/coretestapp.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ QString ReadSource(const QString& path) {
 // The files installed with the program say what it registers for a user at
 // start-up, with the program found on the path.
 TEST(AccountAppDesktop, InstalledFilesSayWhatTheProgramRegisters) {
-    CKqAccountApp app;
-    app.SetIdentity();
+    kqtest::CoreTestApp app;
     const fw::DesktopApp desktop = app.GetShellTypes(QStringLiteral("korvane"));
     EXPECT_EQ(ReadSource("src/res/korvane.desktop"), fw::desktopEntryText(desktop));
     EXPECT_EQ(ReadSource("src/res/korvane.xml"), fw::mimePackageText(desktop));
