@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/dbfunctions.h"
+#include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
 #include "ledger/accountdirectory.h"
 #include "ledger/openingbalance.h"
@@ -158,6 +159,15 @@ void CAccountEdit::Load() {
     }
 }
 
+int CAccountEdit::FirstLevelWidth() const {
+    CZwSubt chart(m_nBook);
+    fw::BoundSql sql(
+        QStringLiteral("Select Max(Len(RTrim(KNO))) From %1 Where CLAS=1").arg(chart.ChartTable()));
+    // An account being changed does not set the width it is checked against.
+    if (!m_bNew) sql += fw::BoundSql(QStringLiteral(" And KNO<>?"), {m_strCode});
+    return int(QueryScalarLong(m_pDB, sql));
+}
+
 QString CAccountEdit::Caption() const {
     if (m_bNew) return QStringLiteral("增加新账户...");
     if (m_nLayout != NoBalance) return QStringLiteral("修改账户代码、名称和期初数...");
@@ -194,8 +204,18 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
     }
     // A typed part loses its leading zeros; the part of an existing account
     // left as it was keeps its code, zeros and all.
-    const QString code =
-        !m_bNew && digits == m_strOldPart ? m_strCode : m_strPrefix + QString::number(number);
+    const bool unchanged = !m_bNew && digits == m_strOldPart;
+    const QString code = unchanged ? m_strCode : m_strPrefix + QString::number(number);
+    // The first level keeps one width across the chart: 10011 beside 1001
+    // is a sub-account's code typed without its "-".
+    if (m_strPrefix.isEmpty() && !unchanged) {
+        const int width = FirstLevelWidth();
+        if (width > 0 && significant.size() != width) {
+            out.message = QStringLiteral("一级账户代码应为%1位数字，请重输！").arg(width);
+            out.field = kCodePartId;
+            return out;
+        }
+    }
     m_nDirection = direction >= 0 ? 1 : -1;
     const double amountValue = amount.trimmed().toDouble();
     double quantityValue = quantity.trimmed().toDouble();

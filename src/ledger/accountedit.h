@@ -48,7 +48,8 @@ public:
 
     // Checks the texts and saves. Empty when saved (the dialog closes), else
     // the refusal already shown or to show, and the control to focus
-    // (0: nothing more to show). `notice` is a message to show after a
+    // (0: nothing more to show). A new or changed first-level code must be
+    // as long as the chart's other first-level codes. `notice` is a message to show after a
     // save that still closes the dialog.
     struct Outcome {
         bool saved = false;
@@ -71,6 +72,10 @@ public:
     static QString NextCodePart(const QStringList& parts, int length);
 
 private:
+    // The code length of the chart's first-level accounts (the longest, the
+    // account being changed left out); 0 without any.
+    int FirstLevelWidth() const;
+
     int m_nBook;
     fw::Database* m_pDB;
     QString m_strParent;

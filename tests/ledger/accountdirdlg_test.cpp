@@ -361,4 +361,50 @@ TEST_F(AccountDirTest, AltLettersPressTheButtonsAndNeverSearchTheList) {
     }
 }
 
+// A first-level code keeps the width of the chart's first level, so that
+// 10011 typed for 1001-1 is refused and the dialog stays open for the code;
+// a sub-level's numbers grow as they will (1002-9, then 1002-10).
+TEST_F(AccountDirTest, FirstLevelCodesKeepTheWidthOfTheFirstLevel) {
+    for (const char* code : {"1001", "1002", "1002-9"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',?,'0','0')",
+                         {QString(code), int(QString(code).count('-') + 1)});
+    const QString refusal = "一级账户代码应为4位数字，请重输！";
+    CAccountDirDlg chart(1, la.db(), 0, QString());
+    chart.beginModal();
+    const struct {
+        const char* level;
+        const char* typed;
+        const char* stored;  // null: refused
+    } cases[] = {
+        {"", "10011", nullptr},    {"", "102", nullptr},        {"", "01003", "1003"},
+        {"1002", "10", "1002-10"}, {"1002", "100", "1002-100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype before = ui.messages().size();
+        chart.ShowLevel(QString::fromUtf8(c.level));
+        AddAccounts({{c.typed, "新科目"}});
+        chart.press(CAccountDirDlg::kNewId);
+        EXPECT_EQ(ui.messageTexts().mid(before), c.stored ? QStringList() : QStringList{refusal});
+        if (c.stored)
+            EXPECT_EQ(Account(c.stored),
+                      "新科目/" + QString::number(QString(c.stored).count('-') + 1) + "/0/");
+    }
+    EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT WHERE Len(KNO)<>4 AND CLAS=1"), 0);
+
+    // A changed first-level code is held to the same width; a name changed
+    // under an old code of another width is not.
+    la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES('99','旧科目',1,'0','0')");
+    chart.ShowLevel({});
+    Select(chart, {"1001"});
+    typed << Typed{"10011", "库存现金"};
+    chart.press(CAccountDirDlg::kModifyId);
+    EXPECT_EQ(ui.messageTexts().last(), refusal);
+    EXPECT_EQ(Account("1001"), "科目/1/0/");
+    Select(chart, {"99"});
+    typed << Typed{"99", "旧科目改名"};
+    chart.press(CAccountDirDlg::kModifyId);
+    EXPECT_EQ(Account("99"), "旧科目改名/1/0/");
+}
+
 }  // namespace
