@@ -298,4 +298,59 @@ TEST_F(VoucherWindowTest, AClickBelowTheLastRowEndsTheEditThere) {
     EXPECT_EQ(view->CurrentCell().row, 2);
 }
 
+// A summary typed to the end of its 40 bytes keeps its last Chinese
+// character, a character that would not fit is refused whole, and the
+// summaries come back whole after an unbalanced voucher's review is
+// refused and its amount is put right.
+TEST_F(VoucherWindowTest, SummariesKeepTheirLastCharacterThroughARefusedReview) {
+    const QString full = QStringLiteral("收到华北公司第三季度销售货款及其不平凭证");  // 40 bytes
+    OpenNew();
+    SetHeader(doc, "20260110", "0001");
+    const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
+    const auto typeRow = [&](int row, const QStringList& cells) {
+        view->SetCurrentCell(row, summary, 0, "TEXT");
+        for (const QString& text : cells) {
+            Type(text);
+            Key(view->area(), Qt::Key_Tab);
+        }
+    };
+    typeRow(0, {full + QStringLiteral("证"), "1001", "100", ""});
+    typeRow(1, {QStringLiteral("不平凭证"), "6001", "", "90"});
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldSummary), full) << "the 41st and 42nd bytes";
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    const QString stored = "SELECT MRY FROM P0 WHERE CER='0001' ORDER BY RN";
+    const QStringList typed = {full, QStringLiteral("不平凭证")};
+    const auto summaries = [&] {
+        QStringList texts;
+        fw::Recordset rs(*db);
+        for (rs.open(stored); !rs.isEOF(); rs.moveNext()) texts << rs.getText(0).trimmed();
+        return texts;
+    };
+    ASSERT_EQ(summaries(), typed);
+
+    // Another operator's review is refused for the missing 10.
+    frame->sendCommand(res::ID_FILE_CLOSE);
+    db->execute("UPDATE CERDIR SET OPP='103'");
+    doc = OpenVoucher("01_0001");
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CDulkpzView*>(doc->views().first());
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_REVIEW_TOGGLE));
+    EXPECT_TRUE(ui.messageTexts().last().endsWith(QStringLiteral("借贷不平，不能复核！")));
+    frame->sendCommand(res::ID_FILE_CLOSE);
+
+    // The maker puts the credit right in the window and saves.
+    db->execute("UPDATE CERDIR SET OPP='102'");
+    doc = OpenVoucher("01_0001");
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CDulkpzView*>(doc->views().first());
+    view->area()->setFocus();
+    view->SetCurrentCell(1, doc->FindColumnByField(CDulkpzDoc::FieldCredit), 2, "TEXT");
+    Key(view->area(), Qt::Key_Backspace);
+    Key(view->area(), Qt::Key_Backspace);
+    Type("100");
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE CER='0001' AND MY=100"), 2);
+    EXPECT_EQ(summaries(), typed);
+}
+
 }  // namespace
