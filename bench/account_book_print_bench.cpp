@@ -74,10 +74,8 @@ struct Fixture {
         doc->m_nDetail = 1;
         doc->RebuildLayout();
         doc->SetBookTitle(accountbook::kThreeColumn);
-        const QVector<CKqStringArray> rows = accountbook::ThreeColumnRows(
-            Records(), accountbook::CBookColumns(doc->m_formDef), accountbook::CarryRule());
-        for (const CKqStringArray& row : rows)
-            doc->AddRow(row, QString(doc->GetColumnCount(), QLatin1Char('0')));
+        doc->SetRowSource(accountbook::ThreeColumnRows(
+            Records(), accountbook::CBookColumns(doc->m_formDef), accountbook::CarryRule()));
         doc->AddView(&view);
         view.OnInitialUpdate();
         view.resize(1000, 700);
@@ -128,8 +126,7 @@ void BM_AccountBookPlainPrintToPdf(benchmark::State& state) {
                 for (int c = 0; c <= shown; ++c) columns << c * (width - 100) / shown;
                 return columns;
             },
-            [&f](int r, int c) { return f.doc->m_rows.GetAt(r).at(c); }, [](int) { return false; },
-            {});
+            [&f](int r, int c) { return f.doc->CellText(r, c); }, [](int) { return false; }, {});
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_AccountBookPlainPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

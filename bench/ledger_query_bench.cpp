@@ -238,7 +238,8 @@ void BM_BalanceTableAllAccountsWithWaitingLines(benchmark::State& state) {
 BENCHMARK(BM_BalanceTableAllAccountsWithWaitingLines)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The account book of a top-level account over the year, line by line: its
-// query and the cell texts of every row.
+// query and its rows (the records, whose texts a window writes for the rows
+// it shows).
 void BM_AccountBookTopAccountYear(benchmark::State& state) {
     CKqFormDef def;
     accountbook::InitColumns(def, accountbook::kThreeColumn, true);
@@ -250,7 +251,7 @@ void BM_AccountBookTopAccountYear(benchmark::State& state) {
     for (auto _ : state) {
         CLedgerRowArray records;
         CLedgerRow(QStringLiteral("P0")).QueryDetail(0, 0, "1020", "01", "12", records, &Book());
-        rows = int(accountbook::ThreeColumnRows(records, columns, carry).size());
+        rows = accountbook::ThreeColumnRows(records, columns, carry)->RowCount();
     }
     state.counters["rows"] = rows;
     state.counters["peak_MB"] = PeakMegabytes();
@@ -258,7 +259,7 @@ void BM_AccountBookTopAccountYear(benchmark::State& state) {
 BENCHMARK(BM_AccountBookTopAccountYear)->Unit(benchmark::kMillisecond);
 
 // What the window waits on before it shows that book: its opening row and
-// the months read until a screen page of rows came, with their cell texts.
+// the months read until a screen page of rows came.
 // The rest loads while the window is shown. The plain reference is
 // BM_AccountBookTopAccountYearPlain.
 void BM_AccountBookTopAccountYearFirstPage(benchmark::State& state) {
@@ -272,7 +273,7 @@ void BM_AccountBookTopAccountYearFirstPage(benchmark::State& state) {
         reader.Start(records);
         while (records.size() < 60 && reader.ReadMonth(records)) {
         }
-        rows = int(accountbook::ThreeColumnRows(records, columns, {}).size());
+        rows = accountbook::ThreeColumnRows(records, columns, {})->RowCount();
     }
     state.counters["rows"] = rows;
 }

@@ -20,82 +20,18 @@
 #include "ledger/voucherhead.h"
 #include "ledgerbookgen.h"
 #include "platform/db/recordset.h"
+#include "searchbook.h"
 
 namespace {
-
-constexpr int kLines = 1000000;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The generated book with its summaries written anew, without the index.
-QString PlainBook() {
-    const QString path = kqbench::LedgerBookPath(kLines).replace(
-        QStringLiteral(".zwd"), QStringLiteral("-summaries-v2.zwd"));
-    if (QFileInfo(path).size() > 0) return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    QFile::copy(kqbench::LedgerBook(kLines), building);
-    {
-        fw::Database db;
-        db.open(building);
-        fw::Transaction t(db);
-        const char* verbs[] = {"支付", "收到", "报销", "计提", "结转",
-                               "预付", "归还", "购入", "销售", "缴纳"};
-        const char* parties[] = {"华东机械厂", "新宇贸易公司", "张明",     "李红",     "光明电器",
-                                 "长江运输",   "本市税务局",   "建设银行", "工商银行", "宏达建材",
-                                 "东方印刷厂", "王强",         "赵丽",     "金桥物流", "南方化工"};
-        const char* matters[] = {"货款", "差旅费", "工资",   "利息", "增值税", "办公费",
-                                 "运费", "材料款", "水电费", "借款", "折旧",   "租金"};
-        db.executeNative(QStringLiteral("CREATE TEMP TABLE w(i INTEGER PRIMARY KEY, t TEXT)"));
-        db.executeNative(QStringLiteral("CREATE TEMP TABLE o(i INTEGER PRIMARY KEY, t TEXT)"));
-        db.executeNative(QStringLiteral("CREATE TEMP TABLE n(i INTEGER PRIMARY KEY, t TEXT)"));
-        for (const char* v : verbs)
-            db.executeNative(QStringLiteral("INSERT INTO w(t) VALUES(?)"), {QString::fromUtf8(v)});
-        for (const char* p : parties)
-            db.executeNative(QStringLiteral("INSERT INTO o(t) VALUES(?)"), {QString::fromUtf8(p)});
-        for (const char* m : matters)
-            db.executeNative(QStringLiteral("INSERT INTO n(t) VALUES(?)"), {QString::fromUtf8(m)});
-        db.executeNative(QStringLiteral(
-            "UPDATE P0 SET MRY = CASE WHEN P0.rowid % 1000 = 7 THEN '退回多付定金' || "
-            "(P0.rowid % 97) ELSE (SELECT t FROM w WHERE i = 1 + (P0.rowid * 7) % 10) || "
-            "(SELECT t FROM o WHERE i = 1 + (P0.rowid * 13 / 3) % 15) || "
-            "(SELECT t FROM n WHERE i = 1 + (P0.rowid / 11) % 12) || CAST(TT AS INTEGER) || '月' "
-            "END WHERE trim(coalesce(CER, '')) <> ''"));
-        t.commit();
-    }
-    QFile::rename(building, path);
-    return path;
-}
-
-// The same book with the summary index; the seconds its building took.
-QString IndexedBook(double* built = nullptr) {
-    static double seconds = 0;
-    static const QString path = [] {
-        const QString p =
-            QString(PlainBook()).replace(QStringLiteral(".zwd"), QStringLiteral("-indexed-v3.zwd"));
-        if (QFileInfo(p).size() > 0) return p;
-        QFile::remove(p + QStringLiteral(".part"));
-        QFile::copy(PlainBook(), p + QStringLiteral(".part"));
-        {
-            fw::Database db;
-            db.open(p + QStringLiteral(".part"));
-            const auto start = std::chrono::steady_clock::now();
-            EnsureBookTables(&db);
-            seconds = Seconds(start);
-        }
-        QFile::rename(p + QStringLiteral(".part"), p);
-        return p;
-    }();
-    if (built) *built = seconds;
-    return path;
-}
-
 fw::Database& Open(bool indexed) {
     static fw::Database plain, withIndex;
     fw::Database& db = indexed ? withIndex : plain;
-    if (!db.isOpen()) db.open(indexed ? IndexedBook() : PlainBook());
+    if (!db.isOpen()) db.open(indexed ? kqbench::IndexedSummaryBook() : kqbench::SummaryBook());
     return db;
 }
 
@@ -131,8 +67,8 @@ void BM_SearchReadingEveryLine(benchmark::State& state) {
     Search(state, false);
 }
 
-// What the result window waits on after the dialog: the hits and their
-// rows in the default form's shown columns.
+// What the result window waits on after the dialog: the hits as its rows in
+// the default form's shown columns, and the texts of a screen page of them.
 void BM_SearchWindowRows(benchmark::State& state) {
     const CLedgerSearchCondition c = WordSearch(state, true);
     fw::Database& db = Open(true);
@@ -141,10 +77,14 @@ void BM_SearchWindowRows(benchmark::State& state) {
     QVector<int> fields;
     for (const CKqFormFormula& f : def.m_formulas)
         if (ledgersearch::ColumnVisibility(f.FieldNo(), true) == 1) fields << f.FieldNo();
+    const int cells = int(fields.size()) + ledgersearch::kExtraCells;
     for (auto _ : state) {
         CLedgerSearchHitArray hits;
         QuerySearchHits(c, hits, &db);
-        benchmark::DoNotOptimize(ledgersearch::SearchRows(hits, fields));
+        const std::unique_ptr<CKqRowSource> rows =
+            ledgersearch::SearchRows(std::move(hits), fields);
+        for (int r = 0; r < 40 && r < rows->RowCount(); ++r)
+            benchmark::DoNotOptimize(rows->Cells(r, cells));
     }
 }
 
@@ -186,10 +126,10 @@ void BM_CountPlainLike(benchmark::State& state) {
 void BM_BuildIndex(benchmark::State& state) {
     for (auto _ : state) {
         double seconds = 0;
-        IndexedBook(&seconds);
+        kqbench::IndexedSummaryBook(&seconds);
         state.counters["seconds"] = seconds;
-        state.counters["MB_plain"] = QFileInfo(PlainBook()).size() / 1e6;
-        state.counters["MB_indexed"] = QFileInfo(IndexedBook()).size() / 1e6;
+        state.counters["MB_plain"] = QFileInfo(kqbench::SummaryBook()).size() / 1e6;
+        state.counters["MB_indexed"] = QFileInfo(kqbench::IndexedSummaryBook()).size() / 1e6;
     }
 }
 

@@ -1,8 +1,8 @@
-// The voucher list of one month on a year file of 119,988 vouchers (9,999 a
-// month, the most a month can number without classes, about a million lines
-// at eight lines a voucher): the list filled from the month's headers, beside
-// the plain reference, the same header rows read by a bare prepared sqlite3
-// statement.
+// The voucher list of one month and of the whole year on a year file of
+// 119,988 vouchers (9,999 a month, the most a month can number without
+// classes, about a million lines at eight lines a voucher): the list filled
+// from the headers, with the heap it holds, beside the plain reference, the
+// same header rows read by a bare prepared sqlite3 statement.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +14,7 @@
 #include "ledger/ui/voucherlistdlg.h"
 #include "platform/db/database.h"
 #include "shell/yeardatafile.h"
+#include "windowbench.h"
 
 namespace {
 
@@ -59,15 +60,33 @@ Book& book() {
     return *made;
 }
 
-void BM_VoucherListMonth(benchmark::State& state) {
+// The list of a month ("03") or of every month (empty).
+void VoucherList(benchmark::State& state, const QString& month) {
     EnsureApplication();
-    CVoucherListCtrl list(&book().db);
-    list.m_filter.m_strMonth = QStringLiteral("03");
     int rows = 0;
-    for (auto _ : state) rows = list.Query();
+    double held = 0;
+    for (auto _ : state) {
+        const double before = kqbench::HeapBytes();
+        CVoucherListCtrl list(&book().db);
+        list.m_filter.m_strMonth = month;
+        rows = list.Query();
+        state.PauseTiming();
+        held = kqbench::HeapBytes() - before;
+        state.ResumeTiming();
+    }
     state.counters["rows"] = rows;
+    state.counters["held_MB"] = held / 1e6;
+}
+
+void BM_VoucherListMonth(benchmark::State& state) {
+    VoucherList(state, QStringLiteral("03"));
 }
 BENCHMARK(BM_VoucherListMonth)->Unit(benchmark::kMillisecond);
+
+void BM_VoucherListYear(benchmark::State& state) {
+    VoucherList(state, QString());
+}
+BENCHMARK(BM_VoucherListYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_VoucherListMonthPlain(benchmark::State& state) {
     sqlite3* raw = nullptr;

@@ -313,4 +313,15 @@ int ShownPosition(const CKqFormDef& def, int field) {
     return 0;
 }
 
+const CBookLayout& Layout() {
+    static const CBookLayout layout{
+        InitFormDef,
+        [](CKqFormDef& def, bool mainBook) { InitColumns(def, def.nForm, mainBook); },
+        ColumnVisibility,
+        [](CKqFormDef& def) { InitNotes(def, def.nForm); },
+        [](CKqFormDef& def) { InitHeaderBlocks(def, def.nForm); },
+    };
+    return layout;
+}
+
 }  // namespace accountbook

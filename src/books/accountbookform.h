@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "books/booklayout.h"
 #include "forms/kqformdef.h"
 
 // The layouts of the account book (会计账簿, document kind 102) and the rules
@@ -94,6 +95,8 @@ int ColumnVisibility(int field, int form, bool mainBook);
 void ApplyColumnVisibility(CKqFormDef& def, int form, bool mainBook);
 void InitNotes(CKqFormDef& def, int form);
 void InitHeaderBlocks(CKqFormDef& def, int form);
+// The default definition of the kind, for its document.
+const CBookLayout& Layout();
 // The multi-column book's sub-account columns after the summary column:
 // one NUMBER column per name with its width, the blocks right of the
 // summary moved along, "借     方" and "贷     方" over the debit and credit

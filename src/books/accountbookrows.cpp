@@ -23,30 +23,6 @@ bool ShowsNoBalance(const CBookRowTexts& record) {
     return bare == QStringLiteral("本年累计") || bare == QStringLiteral("结转下年");
 }
 
-// A row of the shown columns and the two hidden cells, with the texts every
-// book writes the same way.
-void StartRow(CKqStringArray& row, const CBookRowTexts& record, const QString& op,
-              const CBookColumns& columns) {
-    row.SetSize(columns.Count() + kExtraCells);
-    row[columns.Count() + kDateCell] = record.m_strYear + record.m_strMonth + record.m_strDay;
-    row[columns.Count() + kVoucherCell] = record.m_strVoucher;
-    const auto put = [&](int field, const QString& text) {
-        const int column = columns.Of(field);
-        if (column >= 0) row[column] = text;
-    };
-    put(FieldYear, record.m_strYear);
-    put(FieldMonth, record.m_strMonth);
-    put(FieldDay, record.m_strDay);
-    put(FieldVoucher, record.m_strVoucher);
-    put(FieldSummary, record.m_strSummary);
-    put(FieldOperator, op);
-}
-
-void Put(CKqStringArray& row, const CBookColumns& columns, int field, const QString& text) {
-    const int column = columns.Of(field);
-    if (column >= 0) row[column] = text;
-}
-
 template <class Record>
 void SetCarryTexts(Record& carry, const CarryRule& rule) {
     carry.SetDate(rule.lastDayOfYear);
@@ -54,31 +30,59 @@ void SetCarryTexts(Record& carry, const CarryRule& rule) {
     carry.m_strSummary = kCarrySummary;
 }
 
-// The rows of a book's records: the carry record appended first when the
-// rule applies and the last record is open, each row filled by fill, then
-// the balance and its direction unless the row closes the year.
-template <class Records, class Open, class Fill>
-QVector<CKqStringArray> BuildRows(Records& records, const CBookColumns& columns,
-                                  const CarryRule& carry, Open open, Fill fill) {
-    QVector<CKqStringArray> rows;
-    if (records.isEmpty()) return rows;
-    if (carry.Applies() && open(records.last())) {
-        auto line = records.last();
-        line.Clear();
-        SetCarryTexts(line, carry);
-        records.Add(line);
+// The carry record after the last one when the rule applies and the last
+// record is open.
+template <class Records, class Open>
+void AppendCarry(Records& records, const CarryRule& carry, Open open) {
+    if (records.isEmpty() || !carry.Applies() || !open(records.last())) return;
+    auto line = records.last();
+    line.Clear();
+    SetCarryTexts(line, carry);
+    records.Add(line);
+}
+
+// The cell of a record that every book writes the same way: the hidden
+// date and voucher, the date's parts, the voucher, the summary, the
+// operator, and the balance with its direction unless the row closes the
+// year. False for a cell the book writes itself.
+bool CommonCell(const CBookRowTexts& r, double balance, const QString& op,
+                const CBookColumns& columns, int cell, QString& text) {
+    if (cell == columns.Count() + kDateCell) {
+        text = r.m_strYear + r.m_strMonth + r.m_strDay;
+        return true;
     }
-    rows.reserve(records.size());
-    for (const auto& r : records) {
-        CKqStringArray row;
-        fill(row, r);
-        if (!ShowsNoBalance(r)) {
-            Put(row, columns, FieldBalance, AmountText(std::fabs(r.m_dBalance), 0, 2));
-            Put(row, columns, FieldDirection, DirectionText(r.m_dBalance));
-        }
-        rows.append(row);
+    if (cell == columns.Count() + kVoucherCell) {
+        text = r.m_strVoucher;
+        return true;
     }
-    return rows;
+    switch (columns.FieldOf(cell)) {
+        case FieldYear:
+            text = r.m_strYear;
+            return true;
+        case FieldMonth:
+            text = r.m_strMonth;
+            return true;
+        case FieldDay:
+            text = r.m_strDay;
+            return true;
+        case FieldVoucher:
+            text = r.m_strVoucher;
+            return true;
+        case FieldSummary:
+            text = r.m_strSummary;
+            return true;
+        case FieldOperator:
+            text = op;
+            return true;
+        case FieldBalance:
+            if (!ShowsNoBalance(r)) text = AmountText(std::fabs(balance), 0, 2);
+            return true;
+        case FieldDirection:
+            if (!ShowsNoBalance(r)) text = DirectionText(balance);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -113,57 +117,90 @@ double UnitPrice(double amount, double quantity) {
     return 0;
 }
 
-QVector<CKqStringArray> ThreeColumnRows(CLedgerRowArray records, const CBookColumns& columns,
-                                        const CarryRule& carry) {
-    return BuildRows(
-        records, columns, carry,
-        [](const CLedgerRow& last) { return std::fabs(last.m_dBalance) > 0.00001; },
-        [&](CKqStringArray& row, const CLedgerRow& r) {
-            StartRow(row, r, r.m_strOperator, columns);
-            Put(row, columns, FieldDebit, AmountText(r.m_dDebit, 0, 2));
-            Put(row, columns, FieldCredit, AmountText(r.m_dCredit, 0, 2));
+void AppendCarryRecord(CLedgerRowArray& records, const CarryRule& carry) {
+    AppendCarry(records, carry,
+                [](const CLedgerRow& last) { return std::fabs(last.m_dBalance) > 0.00001; });
+}
+
+void AppendCarryRecord(CQtyLedgerLineArray& records, const CarryRule& carry) {
+    AppendCarry(records, carry, [](const CQtyLedgerLine& last) {
+        return std::fabs(last.m_dBalance) + std::fabs(last.m_dQuantityBalance) > 0.000001;
+    });
+}
+
+void AppendCarryRecord(CColumnLedgerRowArray& records, const CarryRule& carry) {
+    AppendCarry(records, carry, [](const CColumnLedgerRow& last) {
+        for (double amount : last.m_dAmounts)
+            if (std::fabs(amount) > 0.000001) return true;
+        return false;
+    });
+}
+
+std::unique_ptr<CThreeColumnRows> ThreeColumnRows(CLedgerRowArray records,
+                                                  const CBookColumns& columns,
+                                                  const CarryRule& carry) {
+    AppendCarryRecord(records, carry);
+    return std::make_unique<CThreeColumnRows>(
+        std::move(records), [columns](const CLedgerRow& r, int cell) {
+            QString text;
+            if (CommonCell(r, r.m_dBalance, r.m_strOperator, columns, cell, text)) return text;
+            switch (columns.FieldOf(cell)) {
+                case FieldDebit:
+                    return AmountText(r.m_dDebit, 0, 2);
+                case FieldCredit:
+                    return AmountText(r.m_dCredit, 0, 2);
+                default:
+                    return QString();
+            }
         });
 }
 
-QVector<CKqStringArray> QuantityRows(CQtyLedgerLineArray records, const CBookColumns& columns,
-                                     const CarryRule& carry) {
-    return BuildRows(
-        records, columns, carry,
-        [](const CQtyLedgerLine& last) {
-            return std::fabs(last.m_dBalance) + std::fabs(last.m_dQuantityBalance) > 0.000001;
-        },
-        [&](CKqStringArray& row, const CQtyLedgerLine& r) {
-            StartRow(row, r, r.m_strOperator, columns);
-            Put(row, columns, FieldDebit, AmountText(r.m_dDebit, 0, 2));
-            Put(row, columns, FieldCredit, AmountText(r.m_dCredit, 0, 2));
-            Put(row, columns, FieldDebitQuantity, AmountText(r.m_dDebitQuantity, 0, 4));
-            Put(row, columns, FieldDebitPrice,
-                AmountText(UnitPrice(r.m_dDebit, r.m_dDebitQuantity), 2, 4));
-            Put(row, columns, FieldCreditQuantity, AmountText(r.m_dCreditQuantity, 0, 4));
-            Put(row, columns, FieldCreditPrice,
-                AmountText(UnitPrice(r.m_dCredit, r.m_dCreditQuantity), 2, 4));
-            Put(row, columns, FieldBalanceQuantity,
-                AmountText(std::fabs(r.m_dQuantityBalance), 0, 4));
-            Put(row, columns, FieldBalancePrice,
-                AmountText(UnitPrice(r.m_dBalance, r.m_dQuantityBalance), 2, 4));
+std::unique_ptr<CKqRowSource> QuantityRows(CQtyLedgerLineArray records, const CBookColumns& columns,
+                                           const CarryRule& carry) {
+    AppendCarryRecord(records, carry);
+    return std::make_unique<CKqRecordRows<CQtyLedgerLineArray>>(
+        std::move(records), [columns](const CQtyLedgerLine& r, int cell) {
+            QString text;
+            if (CommonCell(r, r.m_dBalance, r.m_strOperator, columns, cell, text)) return text;
+            switch (columns.FieldOf(cell)) {
+                case FieldDebit:
+                    return AmountText(r.m_dDebit, 0, 2);
+                case FieldCredit:
+                    return AmountText(r.m_dCredit, 0, 2);
+                case FieldDebitQuantity:
+                    return AmountText(r.m_dDebitQuantity, 0, 4);
+                case FieldDebitPrice:
+                    return AmountText(UnitPrice(r.m_dDebit, r.m_dDebitQuantity), 2, 4);
+                case FieldCreditQuantity:
+                    return AmountText(r.m_dCreditQuantity, 0, 4);
+                case FieldCreditPrice:
+                    return AmountText(UnitPrice(r.m_dCredit, r.m_dCreditQuantity), 2, 4);
+                case FieldBalanceQuantity:
+                    return AmountText(std::fabs(r.m_dQuantityBalance), 0, 4);
+                case FieldBalancePrice:
+                    return AmountText(UnitPrice(r.m_dBalance, r.m_dQuantityBalance), 2, 4);
+                default:
+                    return QString();
+            }
         });
 }
 
-QVector<CKqStringArray> MultiColumnRows(CColumnLedgerRowArray records, const CBookColumns& columns,
-                                        const CarryRule& carry) {
+std::unique_ptr<CKqRowSource> MultiColumnRows(CColumnLedgerRowArray records,
+                                              const CBookColumns& columns, const CarryRule& carry) {
+    AppendCarryRecord(records, carry);
     const int first = columns.Of(FieldSummary) + 1;
-    return BuildRows(
-        records, columns, carry,
-        [](const CColumnLedgerRow& last) {
-            for (double amount : last.m_dAmounts)
-                if (std::fabs(amount) > 0.000001) return true;
-            return false;
-        },
-        [&](CKqStringArray& row, const CColumnLedgerRow& r) {
-            StartRow(row, r, QString(), columns);
-            for (int i = 0; first > 0 && i < r.m_dAmounts.size() && first + i < columns.Count();
-                 ++i)
-                row[first + i] = AmountText(r.m_dAmounts.at(i), 0, 2);
+    return std::make_unique<CKqRecordRows<CColumnLedgerRowArray>>(
+        std::move(records), [columns, first](const CColumnLedgerRow& r, int cell) {
+            // The balance and its direction are written over a sub-account
+            // column that shares their cell.
+            const int field = columns.FieldOf(cell);
+            const bool balance = field == FieldBalance || field == FieldDirection;
+            if (!balance && first > 0 && cell >= first && cell - first < r.m_dAmounts.size() &&
+                cell < columns.Count())
+                return AmountText(r.m_dAmounts.at(cell - first), 0, 2);
+            QString text;
+            CommonCell(r, r.m_dBalance, QString(), columns, cell, text);
+            return text;
         });
 }
 

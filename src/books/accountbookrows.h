@@ -2,16 +2,18 @@
 
 #include <QString>
 #include <QVector>
+#include <memory>
 
-#include "base/kqstringarray.h"
 #include "books/columnledger.h"
 #include "books/ledgerrow.h"
 #include "books/qtyledger.h"
 #include "forms/kqformdef.h"
+#include "forms/kqrowsource.h"
 
-// The cell texts of the account book's rows, made from the records of the
-// ledger queries: one text per shown column and the two hidden cells (date
-// and voucher number) after them. Window-free; nothing here throws.
+// The rows of the account book over the records of the ledger queries:
+// one cell per shown column and the two hidden cells (date and voucher
+// number) after them, each written from its record when it is asked for.
+// Window-free; nothing here throws.
 namespace accountbook {
 
 // Where each field's column lies among the shown columns of a definition.
@@ -20,6 +22,8 @@ public:
     explicit CBookColumns(const CKqFormDef& def);
     // The shown column of a field; -1 when it is not shown.
     int Of(int field) const;
+    // The field of a cell: a shown column's field, else 0.
+    int FieldOf(int cell) const { return m_fields.value(cell); }
     int Count() const { return m_nCount; }
 
 private:
@@ -50,16 +54,23 @@ QString AmountText(double value, int least, int most);
 // 0.0001, else 0.
 double UnitPrice(double amount, double quantity);
 
-// The rows of each book; the carry record is appended to the records first
-// when the rule applies and the last record is not even. An empty record
-// list gives no rows.
-QVector<CKqStringArray> ThreeColumnRows(CLedgerRowArray records, const CBookColumns& columns,
-                                        const CarryRule& carry);
-QVector<CKqStringArray> QuantityRows(CQtyLedgerLineArray records, const CBookColumns& columns,
-                                     const CarryRule& carry);
-// The sub-account columns follow the summary column.
-QVector<CKqStringArray> MultiColumnRows(CColumnLedgerRowArray records, const CBookColumns& columns,
-                                        const CarryRule& carry);
+// The carry record appended to a book's records when the rule applies and
+// the last record is not even.
+void AppendCarryRecord(CLedgerRowArray& records, const CarryRule& carry);
+void AppendCarryRecord(CQtyLedgerLineArray& records, const CarryRule& carry);
+void AppendCarryRecord(CColumnLedgerRowArray& records, const CarryRule& carry);
+
+// The rows of each book over its records, the carry record appended first
+// (AppendCarryRecord). The multi-column book's sub-account columns follow
+// the summary column.
+using CThreeColumnRows = CKqRecordRows<CLedgerRowArray>;
+std::unique_ptr<CThreeColumnRows> ThreeColumnRows(CLedgerRowArray records,
+                                                  const CBookColumns& columns,
+                                                  const CarryRule& carry);
+std::unique_ptr<CKqRowSource> QuantityRows(CQtyLedgerLineArray records, const CBookColumns& columns,
+                                           const CarryRule& carry);
+std::unique_ptr<CKqRowSource> MultiColumnRows(CColumnLedgerRowArray records,
+                                              const CBookColumns& columns, const CarryRule& carry);
 
 // The multi-column book without the columns that hold no amount in any row:
 // removed from the codes, names, widths and every row's amounts; the debit

@@ -121,4 +121,15 @@ bool ParentOfRoot(const QString& root, QString& parent) {
     return true;
 }
 
+const CBookLayout& Layout() {
+    static const CBookLayout layout{
+        InitFormDef,
+        [](CKqFormDef& def, bool) { InitColumns(def); },
+        [](int field, int, bool) { return ColumnVisibility(field); },
+        InitNotes,
+        InitHeaderBlocks,
+    };
+    return layout;
+}
+
 }  // namespace accountcatalogue

@@ -5,6 +5,7 @@
 
 #include "base/kqdata.h"
 #include "base/kqstringarray.h"
+#include "books/booklayout.h"
 #include "forms/kqformdef.h"
 
 // The account catalogue listing (账户表, document kind 109) apart from its
@@ -34,6 +35,8 @@ inline int ColumnVisibility(int field) {
 }
 void InitNotes(CKqFormDef& def);
 void InitHeaderBlocks(CKqFormDef& def);
+// The default definition of the kind, for its document.
+const CBookLayout& Layout();
 
 // One row per account of the chart records (CZwSubt, depth first, names
 // indented), below a root that is multi-column or not; fields are the

@@ -425,4 +425,15 @@ QStringList TotalsTexts(const QVector<double>& totals, const QVector<int>& field
     return texts;
 }
 
+const CBookLayout& Layout() {
+    static const CBookLayout layout{
+        InitFormDef,
+        [](CKqFormDef& def, bool) { InitColumns(def, def.nForm); },
+        [](int field, int, bool) { return ColumnVisibility(field); },
+        InitNotes,
+        [](CKqFormDef& def) { InitHeaderBlocks(def, def.nForm, def.nForm / 4); },
+    };
+    return layout;
+}
+
 }  // namespace balancetable

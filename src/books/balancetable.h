@@ -6,6 +6,7 @@
 
 #include "base/kqdata.h"
 #include "base/kqstringarray.h"
+#include "books/booklayout.h"
 #include "books/ledgerquery.h"
 #include "books/ledgerrow.h"
 #include "forms/kqformdef.h"
@@ -67,6 +68,8 @@ inline int ColumnVisibility(int field) {
 void InitNotes(CKqFormDef& def);
 // kind is the accounting kind the captions of quantity and price follow.
 void InitHeaderBlocks(CKqFormDef& def, int form, int kind);
+// The default definition of the kind, for its document.
+const CBookLayout& Layout();
 
 // The accounts a query lists: those one level below the root (levelMode
 // other than "0"; the first level for an empty root), or every account

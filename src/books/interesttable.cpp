@@ -267,4 +267,14 @@ CRefusal CheckPostingFields(const QString& year, const QString& month, const QSt
     return {};
 }
 
+const CBookLayout& Layout() {
+    static const CBookLayout layout{
+        InitFormDef,
+        [](CKqFormDef& def, bool) { InitColumns(def); },
+        [](int field, int, bool) { return ColumnVisibility(field); },
+        InitNotes,
+    };
+    return layout;
+}
+
 }  // namespace interesttable

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "base/kqstringarray.h"
+#include "books/booklayout.h"
 #include "books/interestcalc.h"
 #include "forms/kqformdef.h"
 
@@ -38,6 +39,8 @@ inline int ColumnVisibility(int field) {
     return field == FieldCode ? 1 : 2;
 }
 void InitNotes(CKqFormDef& def);
+// The default definition of the kind, for its document.
+const CBookLayout& Layout();
 
 // An amount with exactly two decimals and no separators; empty for zero.
 QString AmountText(double value);

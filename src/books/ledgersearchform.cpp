@@ -95,66 +95,58 @@ void ExpandYearInHeaders(CKqFormDef& def, int year) {
     for (CKqFormTopWord& block : def.m_topWords) block.sWords.replace(QStringLiteral("#fy"), text);
 }
 
-QVector<CKqStringArray> SearchRows(const CLedgerSearchHitArray& hits, const QVector<int>& fields) {
-    const int columns = int(fields.size());
-    const bool nameShown = fields.contains(FieldName);
-    QVector<CKqStringArray> rows;
-    rows.reserve(hits.size());
-    // Hits in date order share their date cell with the one before.
-    const CLedgerSearchHit* previous = nullptr;
-    QString date;
-    for (const CLedgerSearchHit& hit : hits) {
-        if (!previous || hit.day != previous->day || hit.month != previous->month ||
-            hit.year != previous->year)
-            date = hit.year + hit.month + hit.day;
-        previous = &hit;
-        CKqStringArray row;
-        row.SetSize(columns + kExtraCells);
-        row[columns + DateCell] = date;
-        if (!nameShown) row[columns + NameCell] = hit.name;
-        for (int c = 0; c < columns; ++c) {
-            QString& cell = row[c];
-            switch (fields.at(c)) {
-                case FieldYear:
-                    cell = hit.year;
-                    break;
-                case FieldMonth:
-                    cell = hit.month;
-                    break;
-                case FieldDay:
-                    cell = hit.day;
-                    break;
-                case FieldVoucher:
-                    cell = hit.voucher;
-                    break;
-                case FieldCode:
-                    cell = hit.code;
-                    break;
-                case FieldName:
-                    cell = hit.name;
-                    break;
-                case FieldSummary:
-                    cell = hit.summary;
-                    break;
-                case FieldDirection:
-                    cell = hit.direction > 0   ? QStringLiteral("借")
-                           : hit.direction < 0 ? QStringLiteral("贷")
-                                               : QStringLiteral("平");
-                    break;
-                case FieldAmount:
-                    cell = FormatNumber(hit.amount, 0, 0, 2).remove(QLatin1Char(','));
-                    break;
-                default:
-                    break;
-            }
-        }
-        rows.append(row);
+QString SearchCellText(const CLedgerSearchHit& hit, int field) {
+    switch (field) {
+        case FieldYear:
+            return hit.year;
+        case FieldMonth:
+            return hit.month;
+        case FieldDay:
+            return hit.day;
+        case FieldVoucher:
+            return hit.voucher;
+        case FieldCode:
+            return hit.code;
+        case FieldName:
+            return hit.name;
+        case FieldSummary:
+            return hit.summary;
+        case FieldDirection:
+            return hit.direction > 0   ? QStringLiteral("借")
+                   : hit.direction < 0 ? QStringLiteral("贷")
+                                       : QStringLiteral("平");
+        case FieldAmount:
+            return FormatNumber(hit.amount, 0, 0, 2).remove(QLatin1Char(','));
+        case FieldDate:
+            return hit.year + hit.month + hit.day;
+        default:
+            return QString();
     }
-    return rows;
+}
+
+std::unique_ptr<CKqRowSource> SearchRows(CLedgerSearchHitArray hits, const QVector<int>& fields) {
+    // The hidden cells: the name while its column is hidden, and the date.
+    QVector<int> cells = fields;
+    cells << (fields.contains(FieldName) ? 0 : FieldName) << FieldDate;
+    return std::make_unique<CKqRecordRows<CLedgerSearchHitArray>>(
+        std::move(hits), [cells](const CLedgerSearchHit& hit, int cell) {
+            return SearchCellText(hit, cells.value(cell));
+        });
 }
 
 QString VoucherArgument(int period, const QString& voucher) {
     return QStringLiteral("%1_").arg(period, 2, 10, QLatin1Char('0')) + voucher;
+}
+
+const CBookLayout& Layout() {
+    static const CBookLayout layout{
+        InitFormDef,
+        [](CKqFormDef& def, bool) { InitColumns(def); },
+        [](int field, int, bool mainBook) { return ColumnVisibility(field, mainBook); },
+        InitNotes,
+        InitHeaderBlocks,
+    };
+    return layout;
 }
 
 }  // namespace ledgersearch

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QVector>
+#include <memory>
 
-#include "base/kqstringarray.h"
+#include "books/booklayout.h"
 #include "books/ledgersearch.h"
 #include "forms/kqformdef.h"
+#include "forms/kqrowsource.h"
 
 // The window-free part of the search result (分类账记录搜索, document kind
 // 107): its default form, which columns show, the header blocks and the
@@ -27,6 +29,8 @@ enum Field {
     FieldSummary = 8,
     FieldDirection = 9,
     FieldAmount = 20,
+    // The date YYYYMMDD of the hidden cell.
+    FieldDate = 1000,
 };
 
 void InitFormDef(CKqFormDef& def);
@@ -36,12 +40,16 @@ void InitColumns(CKqFormDef& def);
 int ColumnVisibility(int field, bool mainBook);
 void InitNotes(CKqFormDef& def);
 void InitHeaderBlocks(CKqFormDef& def);
+// The default definition of the kind, for its document.
+const CBookLayout& Layout();
 // "#fy" in every header block becomes the year as "2007年".
 void ExpandYearInHeaders(CKqFormDef& def, int year);
 
-// One row per hit: the shown columns (their field numbers in order) and the
-// two extra cells.
-QVector<CKqStringArray> SearchRows(const CLedgerSearchHitArray& hits, const QVector<int>& fields);
+// The text of a hit's field.
+QString SearchCellText(const CLedgerSearchHit& hit, int field);
+// The hits as rows: the shown columns (their field numbers in order) and
+// the two extra cells.
+std::unique_ptr<CKqRowSource> SearchRows(CLedgerSearchHitArray hits, const QVector<int>& fields);
 
 // The opening argument of the voucher of a found line: the accounting
 // period of its date as two digits, "_" and the voucher number ("03_记05").

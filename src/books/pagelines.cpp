@@ -13,12 +13,8 @@ struct Sums {
     QVector<double> columns;
 };
 
-QString Cell(const CKqStringArray& row, int column) {
-    return column >= 0 ? row.value(column) : QString();
-}
-
-double Number(const CKqStringArray& row, int column) {
-    return StrToDouble(Cell(row, column).trimmed());
+double Number(const CKqRowSource& rows, int row, int column) {
+    return column >= 0 ? StrToDouble(rows.Cell(row, column).trimmed()) : 0;
 }
 
 QString Text(double value, int most) {
@@ -36,8 +32,8 @@ void SetPrice(CKqStringArray& row, int column, double amount, double quantity) {
         SetCell(row, column, QString());
 }
 
-bool HasVoucher(const CKqStringArray& row, int voucherCell) {
-    return !Cell(row, voucherCell).isEmpty();
+bool HasVoucher(const CKqRowSource& rows, int row, int voucherCell) {
+    return voucherCell >= 0 && !rows.Cell(row, voucherCell).isEmpty();
 }
 
 QString Bare(const QString& text) {
@@ -51,26 +47,27 @@ QString Bare(const QString& text) {
 
 }  // namespace
 
-bool InsertPageLines(CStringRowArray& rows, QStringList& states, const Columns& columns,
-                     int rowsPerPage, QVector<int>& inserted) {
+bool PageLines(const CKqRowSource& rows, int cells, const Columns& columns, int rowsPerPage,
+               QVector<CKqInsertedRow>& lines) {
     if (rowsPerPage < kLeastRowsPerPage) return false;
     const int first = columns.summary + 1;
     Sums sums;
     sums.columns.fill(0, columns.subColumns);
-    const auto insertRow = [&](int at, const CKqStringArray& row) {
-        rows.InsertAt(at, row);
-        states.insert(at, states.value(at, states.value(at - 1)));
-        inserted.append(at);
-    };
-    for (int i = 0; i < rows.GetSize(); ++i) {
-        if (!HasVoucher(rows[i], columns.voucherCell)) {
+    // Each row of the book at its place among the carry rows: a row that
+    // opens a page's last line after a line row is carried (过次页 closes
+    // the page, 承前页 opens the next), after a total row it moves on to
+    // the next page behind a blank row. The row before it is always one of
+    // the book's, since a page holds more than two rows.
+    int at = 0;
+    for (int r = 0; r < rows.RowCount(); ++r, ++at) {
+        const bool voucher = HasVoucher(rows, r, columns.voucherCell);
+        if (!voucher) {
             const QVector<double> zeros(columns.subColumns, 0);
             sums = Sums{0, 0, 0, 0, zeros};
         }
-        if (i > 0 && i % rowsPerPage == rowsPerPage - 1 &&
-            HasVoucher(rows[i], columns.voucherCell)) {
-            if (HasVoucher(rows[i - 1], columns.voucherCell)) {
-                CKqStringArray carry = rows[i - 1];
+        if (at > 0 && at % rowsPerPage == rowsPerPage - 1 && voucher) {
+            if (HasVoucher(rows, r - 1, columns.voucherCell)) {
+                CKqStringArray carry = rows.Cells(r - 1, cells);
                 SetCell(carry, columns.voucherColumn, QString());
                 SetCell(carry, columns.summary, QStringLiteral("  过  次  页"));
                 SetCell(carry, columns.debitQuantity, Text(sums.debitQuantity, 4));
@@ -81,58 +78,42 @@ bool InsertPageLines(CStringRowArray& rows, QStringList& states, const Columns& 
                 SetPrice(carry, columns.creditPrice, sums.credit, sums.creditQuantity);
                 for (int c = 0; first > 0 && c < columns.subColumns; ++c)
                     SetCell(carry, first + c, Text(sums.columns.at(c), 2));
-                insertRow(i, carry);
+                lines.append({at++, carry});
                 SetCell(carry, columns.summary, QStringLiteral("  承  前  页"));
-                insertRow(i + 1, carry);
-                i += 2;
+                lines.append({at++, carry});
             } else {
                 CKqStringArray blank;
-                blank.SetSize(rows[i].size());
-                insertRow(i, blank);
-                i += 1;
+                blank.SetSize(cells);
+                lines.append({at++, blank});
             }
         }
-        // The walk is on a row of the book again (the inserted ones are
-        // behind it): its amounts join the sums.
-        const CKqStringArray& row = rows[i];
-        if (!HasVoucher(row, columns.voucherCell)) continue;
-        sums.debitQuantity += Number(row, columns.debitQuantity);
-        sums.debit += Number(row, columns.debit);
-        sums.creditQuantity += Number(row, columns.creditQuantity);
-        sums.credit += Number(row, columns.credit);
+        if (!voucher) continue;
+        sums.debitQuantity += Number(rows, r, columns.debitQuantity);
+        sums.debit += Number(rows, r, columns.debit);
+        sums.creditQuantity += Number(rows, r, columns.creditQuantity);
+        sums.credit += Number(rows, r, columns.credit);
         for (int c = 0; first > 0 && c < columns.subColumns; ++c)
-            sums.columns[c] += Number(row, first + c);
+            sums.columns[c] += Number(rows, r, first + c);
     }
     return true;
 }
 
-void RemovePageLines(CStringRowArray& rows, QStringList& states, QVector<int>& inserted) {
-    for (int k = int(inserted.size()) - 1; k >= 0; --k) {
-        const int at = inserted.at(k);
-        if (at < 0 || at >= rows.GetSize()) continue;
-        rows.RemoveAt(at);
-        if (at < states.size()) states.removeAt(at);
-    }
-    inserted.clear();
-}
-
-int RuleUnderRow(const CStringRowArray& rows, int row, int summaryColumn, int dateCell,
+int RuleUnderRow(const CKqRowSource& rows, int row, int summaryColumn, int dateCell,
                  int voucherCell) {
-    if (row < 0 || row >= rows.GetSize()) return 0;
-    const CKqStringArray& r = rows[row];
-    const QString bare = Bare(Cell(r, summaryColumn));
+    if (row < 0 || row >= rows.RowCount()) return 0;
+    const QString bare = Bare(summaryColumn >= 0 ? rows.Cell(row, summaryColumn) : QString());
     int rule = 0;
-    if (!HasVoucher(r, voucherCell)) {
+    if (!HasVoucher(rows, row, voucherCell)) {
         rule =
             bare.startsWith(QStringLiteral("本")) || bare.startsWith(QStringLiteral("结")) ? 1 : 0;
     } else {
         const bool nextSameMonth =
-            row + 1 < rows.GetSize() && HasVoucher(rows[row + 1], voucherCell) &&
-            Cell(rows[row + 1], dateCell).left(6) == Cell(r, dateCell).left(6);
+            row + 1 < rows.RowCount() && HasVoucher(rows, row + 1, voucherCell) &&
+            rows.Cell(row + 1, dateCell).left(6) == rows.Cell(row, dateCell).left(6);
         rule = nextSameMonth ? 0 : 1;
     }
     if (bare == QStringLiteral("结转下年") ||
-        (bare == QStringLiteral("本年累计") && row >= rows.GetSize() - 2))
+        (bare == QStringLiteral("本年累计") && row >= rows.RowCount() - 2))
         rule = 2;
     return rule;
 }

@@ -3,8 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "base/kqstringarray.h"
-#include "base/stringrowarray.h"
+#include "forms/kqrowsource.h"
 
 // The carry lines of a printed detail book, apart from any window: where a
 // page break falls between two line rows, the page's last body row becomes
@@ -30,20 +29,18 @@ struct Columns {
     int voucherColumn = -1;  // the shown voucher column, cleared in carry rows
 };
 
-// Inserts the carry rows into the rows (and a copy of a neighbour's state
-// into states) for pages of rowsPerPage body rows; the positions of the
-// inserted rows in the order they went in. Rows per page below
-// kLeastRowsPerPage insert nothing and answer false.
-bool InsertPageLines(CStringRowArray& rows, QStringList& states, const Columns& columns,
-                     int rowsPerPage, QVector<int>& inserted);
-// Takes inserted rows out again, last inserted first.
-void RemovePageLines(CStringRowArray& rows, QStringList& states, QVector<int>& inserted);
+// The carry rows of pages of rowsPerPage body rows over a book's rows of
+// `cells` cells each, each at the position it takes once all are in, in
+// increasing order. Rows per page below kLeastRowsPerPage give none and
+// answer false.
+bool PageLines(const CKqRowSource& rows, int cells, const Columns& columns, int rowsPerPage,
+               QVector<CKqInsertedRow>& lines);
 
 // The rule under a row of a printed page: 0 none, 1 a single rule, 2 a
 // double one. A total row (no voucher) whose bare summary begins with "本"
 // or "结" gets one, the carry line and the last year-to-date total two; a
 // line row gets one unless the next row is a line row of the same month.
-int RuleUnderRow(const CStringRowArray& rows, int row, int summaryColumn, int dateCell,
+int RuleUnderRow(const CKqRowSource& rows, int row, int summaryColumn, int dateCell,
                  int voucherCell);
 
 // Where the rules under a row of the given height, whose bottom line lies at

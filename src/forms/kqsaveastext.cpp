@@ -31,16 +31,16 @@ QString CKqSaveAsText::ChoiceText(const QVector<bool>& ticked) {
     return text;
 }
 
-QString CKqSaveAsText::BuildText(const QVector<CKqStringArray>& rows, const QVector<bool>& ticked,
+QString CKqSaveAsText::BuildText(const CKqRowSource& rows, const QVector<bool>& ticked,
                                  const QVector<bool>& numeric, const QString& lineEnd) {
     QString text;
-    for (const CKqStringArray& row : rows) {
+    for (int r = 0; r < rows.RowCount(); ++r) {
         bool first = true;
         for (int c = 0; c < ticked.size(); ++c) {
             if (!ticked.at(c)) continue;
             if (!first) text += u'\t';
             first = false;
-            QString cell = c < row.size() ? row.at(c) : QString();
+            QString cell = rows.Cell(r, c);
             if (cell.isEmpty() && c < numeric.size() && numeric.at(c)) cell = QStringLiteral("0");
             text += cell;
         }
@@ -49,8 +49,8 @@ QString CKqSaveAsText::BuildText(const QVector<CKqStringArray>& rows, const QVec
     return text;
 }
 
-QByteArray CKqSaveAsText::BuildFile(const QVector<CKqStringArray>& rows,
-                                    const QVector<bool>& ticked, const QVector<bool>& numeric) {
+QByteArray CKqSaveAsText::BuildFile(const CKqRowSource& rows, const QVector<bool>& ticked,
+                                    const QVector<bool>& numeric) {
     return fw::gbk::encode(BuildText(rows, ticked, numeric, QStringLiteral("\r\n")));
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "base/kqstringarray.h"
+#include "forms/kqrowsource.h"
 
 namespace fw {
 class Database;
@@ -34,10 +34,10 @@ public:
     static QString ChoiceText(const QVector<bool>& ticked);
 
     // The lines of the file, each ended by lineEnd, as text.
-    static QString BuildText(const QVector<CKqStringArray>& rows, const QVector<bool>& ticked,
+    static QString BuildText(const CKqRowSource& rows, const QVector<bool>& ticked,
                              const QVector<bool>& numeric, const QString& lineEnd);
     // The file's bytes: the text with CR LF line ends in GBK.
-    static QByteArray BuildFile(const QVector<CKqStringArray>& rows, const QVector<bool>& ticked,
+    static QByteArray BuildFile(const CKqRowSource& rows, const QVector<bool>& ticked,
                                 const QVector<bool>& numeric);
     // Writes the bytes to the path (created or replaced whole); false with
     // the reason when the file cannot be written.

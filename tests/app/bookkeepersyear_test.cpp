@@ -135,7 +135,7 @@ protected:
         const int column = doc->FindColumnByField(field);
         QStringList texts;
         for (int r = 0; r < doc->GetRowCount(); ++r)
-            texts << (column >= 0 ? doc->m_rows[r].value(column) : QStringLiteral("<none>"));
+            texts << (column >= 0 ? doc->CellText(r, column) : QStringLiteral("<none>"));
         return texts;
     }
 

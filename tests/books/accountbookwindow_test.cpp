@@ -196,7 +196,7 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     view->OnFilePrintDirect();
     EXPECT_GT(QFileInfo(dir.file("book.pdf")).size(), 0);
     EXPECT_EQ(doc->GetRowCount(), rows);
-    EXPECT_TRUE(view->PageLineRows.isEmpty());
+    EXPECT_TRUE(view->PageLineRows().isEmpty());
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
@@ -231,8 +231,7 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
         EXPECT_LT(doc->GetRowCount(), records.size());
         EXPECT_GT(doc->MonthsLoaded(), 0);
         EXPECT_EQ(doc->MonthsToLoad(), 12);
-        const QVector<CKqStringArray> whole =
-            ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
+        const auto whole = ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
         if (print) {
             view->OnFilePrintDirect();
             EXPECT_GT(QFileInfo(dir.file("long.pdf")).size(), 0);
@@ -241,10 +240,10 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
                 QCoreApplication::processEvents();
         }
         ASSERT_FALSE(doc->IsLoading());
-        ASSERT_EQ(doc->GetRowCount(), whole.size());
-        for (int r = 0; r < whole.size(); ++r)
-            EXPECT_EQ(QStringList(doc->m_rows[r]).mid(0, whole[r].size()), QStringList(whole[r]))
-                << "row " << r;
+        ASSERT_EQ(doc->GetRowCount(), whole->RowCount());
+        for (int r = 0; r < whole->RowCount(); ++r)
+            for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
+                EXPECT_EQ(doc->CellText(r, c), whole->Cell(r, c)) << "row " << r << " cell " << c;
         EXPECT_EQ(Summaries(doc).last(), "  本 年 累 计");
         doc->OnCloseDocument();
         flush();
@@ -282,7 +281,7 @@ public:
             QStringList row;
             for (int field : {FieldSummary, FieldDebit, FieldCredit, FieldBalance}) {
                 const int column = doc->FindColumnByField(field);
-                row << (column >= 0 ? doc->m_rows[r].value(column) : QString());
+                row << (column >= 0 ? doc->CellText(r, column) : QString());
             }
             page.rows << row;
         }
@@ -350,7 +349,7 @@ TEST_F(PrintSeveralTest, EachBookPrintsWithItsCarryRows) {
         // The window is back on its own book.
         EXPECT_EQ(doc->m_strAccount, "6001");
         EXPECT_EQ(Summaries(doc), ownRows);
-        EXPECT_TRUE(view->PageLineRows.isEmpty());
+        EXPECT_TRUE(view->PageLineRows().isEmpty());
     }
     EXPECT_EQ(doc->m_strLastMonth, "02");
 
@@ -439,12 +438,12 @@ TEST_F(PrintSeveralTest, TheScreenKeepsTheBookBehindThePrintDialog) {
     bool held = false;
     QStringList drawn;
     ui.onPrint([&](fw::PrintChoice&) {
-        held = !view->PageLineRows.isEmpty();
+        held = !view->PageLineRows().isEmpty();
         QImage screen(800, 600, QImage::Format_RGB32);
         QPainter painter(&screen);
         CKqGridDC dc;
         dc.painter = &painter;
-        dc.first = std::max(0, view->PageLineRows.value(0) - 2);  // rows about a page break
+        dc.first = std::max(0, view->PageLineRows().value(0) - 2);  // rows about a page break
         RecordingBookView::screenTexts.clear();
         view->OnDraw(dc);
         drawn = RecordingBookView::screenTexts;
@@ -456,7 +455,7 @@ TEST_F(PrintSeveralTest, TheScreenKeepsTheBookBehindThePrintDialog) {
     EXPECT_FALSE(drawn.contains("  过  次  页"));
     EXPECT_FALSE(drawn.contains("  承  前  页"));
     EXPECT_EQ(Summaries(doc), ownRows);
-    EXPECT_TRUE(view->PageLineRows.isEmpty());
+    EXPECT_TRUE(view->PageLineRows().isEmpty());
 }
 
 // Printed into files, each account's book proposes a file of its own.

@@ -133,7 +133,7 @@ protected:
     template <class Doc>
     static QString Cell(Doc* doc, int row, int field) {
         const int column = doc->FindColumnByField(field);
-        return column >= 0 ? doc->m_rows[row].value(column) : QStringLiteral("<none>");
+        return column >= 0 ? doc->CellText(row, column) : QStringLiteral("<none>");
     }
 
     // The texts of a field's column, row by row.

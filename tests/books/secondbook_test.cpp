@@ -150,7 +150,7 @@ TEST_F(SecondBookTest, BalanceTableSumsTheChosenSides) {
         QStringList codes, names;
         for (int r = 0; r < doc->GetRowCount(); ++r) {
             codes << doc->AccountOf(r);
-            names << doc->m_rows[r].value(doc->GetColumnCount());  // the name drawn for the code
+            names << doc->CellText(r, doc->GetColumnCount());  // the name drawn for the code
         }
         EXPECT_EQ(codes, QStringList({"1001", "1002"}));
         EXPECT_EQ(names, QStringList({"备用金", "往来银行"}));

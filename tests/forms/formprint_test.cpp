@@ -26,6 +26,7 @@
 #include "platform/print/pagepreview.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
+#include "platform/print_pdf.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
@@ -93,17 +94,6 @@ public:
     using CForthView::m_formDef;
 };
 
-// The pages of a PDF file as text, one entry a page.
-QStringList PdfPages(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000)) return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
 // A page's text without blanks: the PDF reader spaces texts as it likes.
 QString Squeezed(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -114,12 +104,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app.OpenParamDatabase());
         year = std::make_unique<kqtest::OpenedYearFile>(app, dir.file("2008.zwd"), 2008);
-        fw::PdfPrinters::Printer pdf;
-        pdf.name = QStringLiteral("文件打印机");
-        pdf.dpi = 300;
-        printers.addPrinter(pdf);
-        printers.setOutputFile(pdfPath);
-        AppPrinterSettings().Clear();
         doc = std::make_unique<PrintDoc>(app.GetEnvironment().GetDatabase());
         ASSERT_TRUE(doc->RebuildLayout());
         doc->SetRows(45);
@@ -129,18 +113,14 @@ protected:
         view.show();
         ui.onPrint([](fw::PrintChoice&) { return true; });
     }
-    void TearDown() override {
-        doc->RemoveView(&view);
-        AppPrinterSettings().Clear();
-    }
+    void TearDown() override { doc->RemoveView(&view); }
 
     kqtest::ScriptedInteraction ui;
     kqtest::TempDir dir;
     QString pdfPath = dir.file("打印.pdf");
     kqtest::TestApp app{dir.file("korvane")};
     std::unique_ptr<kqtest::OpenedYearFile> year;
-    fw::PdfPrinters printers;
-    fw::ScopedPrinters scoped{&printers};
+    kqtest::PdfPrinterScope printers{pdfPath, 300};
     std::unique_ptr<PrintDoc> doc;
     PrintView view;
 };
@@ -154,7 +134,7 @@ TEST_F(FormPrint, PagesCarryTheirRowsRunningTotalsAndPageNumbers) {
     ASSERT_GT(perPage, 1);
     const int pages = (100 - 1) / perPage + 1;
     ASSERT_GE(pages, 3);
-    const QStringList text = PdfPages(pdfPath);
+    const QStringList text = kqtest::pdfPages(pdfPath);
     ASSERT_EQ(text.size(), pages);
     const QString second = text.at(1);
     EXPECT_TRUE(second.contains(QStringLiteral("现金日记账")));
@@ -170,7 +150,7 @@ TEST_F(FormPrint, PagesCarryTheirRowsRunningTotalsAndPageNumbers) {
 
     doc->m_entry.PageTotals = 1;
     view.OnFilePrint();
-    const QString again = PdfPages(pdfPath).value(1);
+    const QString again = kqtest::pdfPages(pdfPath).value(1);
     EXPECT_TRUE(again.contains(QStringLiteral("合")));
     EXPECT_TRUE(again.contains(QString::number(1.5 * perPage, 'f', 2)));
     EXPECT_FALSE(again.contains(QString::number(1.5 * 2 * perPage, 'f', 2)));
@@ -183,7 +163,7 @@ TEST_F(FormPrint, OddPagesAndPrePrintedForms) {
     view.OnFilePrint();
     const int perPage = view.GetRowsPerPage(true);
     const int pages = (200 - 1) / perPage + 1;
-    const QStringList odd = PdfPages(pdfPath);
+    const QStringList odd = kqtest::pdfPages(pdfPath);
     ASSERT_EQ(odd.size(), (pages + 1) / 2);
     EXPECT_TRUE(Squeezed(odd.value(1)).contains(QStringLiteral("第3页")));
     EXPECT_TRUE(odd.value(1).contains(QStringLiteral("收款%1号").arg(2 * perPage + 1)));
@@ -193,7 +173,7 @@ TEST_F(FormPrint, OddPagesAndPrePrintedForms) {
     // A pre-printed form takes the texts only: no title, no column headers,
     // the bare page number of its own field.
     view.OnFormPrint();
-    const QString first = PdfPages(pdfPath).value(0);
+    const QString first = kqtest::pdfPages(pdfPath).value(0);
     EXPECT_FALSE(first.contains(QStringLiteral("现金日记账")));
     EXPECT_FALSE(Squeezed(first).contains(QStringLiteral("第1页")));
     EXPECT_TRUE(first.contains(QStringLiteral("收款1号")));

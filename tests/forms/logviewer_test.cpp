@@ -167,12 +167,12 @@ TEST_F(LogViewer, TheQueryNarrowsThePeriodsAndOpensTheChosenOne) {
     ASSERT_EQ(doc->GetColumnCount(), 4);
     ASSERT_EQ(doc->GetRowCount(), 3);
     const auto row = [doc](int r) {
-        return QStringList({doc->m_rows[r][0], doc->m_rows[r][1], doc->m_rows[r][3]});
+        return QStringList({doc->CellText(r, 0), doc->CellText(r, 1), doc->CellText(r, 3)});
     };
     EXPECT_EQ(row(0), QStringList({"08:00:00", QStringLiteral("王会计(102)"), "进入"}));
     EXPECT_EQ(row(1), QStringList({"08:05:00", QStringLiteral("王会计(102)"), "凭证"}));
     EXPECT_EQ(row(2), QStringList({"08:05:00", QStringLiteral("王会计(102)"), "新建"}));
-    EXPECT_EQ(doc->m_rows[2][2], CKqLogTask::GetOperationName(12));
+    EXPECT_EQ(doc->CellText(2, 2), CKqLogTask::GetOperationName(12));
 
     // The next opening proposes the same date, filters and period.
     EXPECT_EQ(doc->kqTemplate()->Settings,

@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+
+#include "platform/print/printers.h"
+#include "platform/print/printersettings.h"
 
 namespace kqtest {
 
@@ -43,5 +47,34 @@ inline QString pdfTextWithoutSpaces(const QString& path) {
     static const QRegularExpression space(QStringLiteral("\\s"));
     return QString::fromUtf8(process.readAllStandardOutput()).remove(space);
 }
+
+// The pages of a PDF file as pdftotext lays them out, one text a page;
+// empty when the tool cannot read it.
+inline QStringList pdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000)) return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+// The application's printers while it lives: one PDF printer of the
+// resolution, "文件打印机", writing into the file; the stored printer
+// settings are cleared.
+struct PdfPrinterScope {
+    PdfPrinterScope(const QString& outputFile, int dpi) {
+        fw::PdfPrinters::Printer pdf;
+        pdf.name = QStringLiteral("文件打印机");
+        pdf.dpi = dpi;
+        printers.addPrinter(pdf);
+        printers.setOutputFile(outputFile);
+        AppPrinterSettings().Clear();
+    }
+    ~PdfPrinterScope() { AppPrinterSettings().Clear(); }
+    fw::PdfPrinters printers;
+    fw::ScopedPrinters scoped{&printers};
+};
 
 }  // namespace kqtest

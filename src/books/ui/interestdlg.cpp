@@ -21,8 +21,6 @@ using namespace interesttable;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Korvane软件");
-
 QGroupBox* Group(QWidget* parent, const QString& title, const QList<QAbstractButton*>& buttons,
                  bool exclusive) {
     auto* box = new QGroupBox(title, parent);
@@ -39,7 +37,7 @@ QGroupBox* Group(QWidget* parent, const QString& title, const QList<QAbstractBut
 
 CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery& query,
                            int rateKind, QWidget* parent)
-    : CKqDlg(kTemplateId, parent),
+    : CBookQueryDlg(kTemplateId, parent),
       m_bMainBook(mainBook),
       m_pDB(db),
       m_query(query),
@@ -59,26 +57,16 @@ CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery
     setWindowTitle(QStringLiteral("Korvane软件(利息计算)"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    const auto dateRow = [&](int row, const QString& caption, int first) {
-        CKqEdit* year = Edit(first, QStringLiteral("STRING DIGIT"), 4);
-        grid->addWidget(fw::mnemonicLabel(caption, year, this), row, 0);
-        grid->addWidget(year, row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("年"), this), row, 2);
-        const int month = first == kStartYearId ? kStartMonthId : kEndMonthId;
-        grid->addWidget(Edit(month, QStringLiteral("STRING DIGIT"), 2), row, 3);
-        grid->addWidget(new QLabel(QStringLiteral("月"), this), row, 4);
-        grid->addWidget(Edit(month + 1, QStringLiteral("STRING DIGIT"), 2), row, 5);
-        grid->addWidget(new QLabel(QStringLiteral("日"), this), row, 6);
+    const auto digits = [this](int id, int length) {
+        return Edit(id, QStringLiteral("STRING DIGIT"), length);
     };
-    dateRow(0, QStringLiteral("&F.起息时间:"), kStartYearId);
-    dateRow(1, QStringLiteral("&T.止息时间:"), kEndYearId);
+    AddDateRow(grid, 0, QStringLiteral("&F.起息时间:"), kStartYearId, kStartMonthId, kStartDayId,
+               digits);
+    AddDateRow(grid, 1, QStringLiteral("&T.止息时间:"), kEndYearId, kEndMonthId, kEndDayId, digits);
     CKqEdit* account = Edit(kAccountId, QStringLiteral("CLASSNOSTRING"), 25);
     grid->addWidget(fw::mnemonicLabel(QStringLiteral("&K.账户代码:"), account, this), 2, 0);
     grid->addWidget(account, 2, 1, 1, 5);
-    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
-    setControlId(browse, kBrowseId);
-    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseAccount(); });
-    grid->addWidget(browse, 2, 6);
+    grid->addWidget(BrowseButton(kBrowseId, [this] { OnBrowseAccount(); }), 2, 6);
     CKqEdit* rate = Edit(kRateId, QStringLiteral("NUMBER 0123456789."), 16);
     grid->addWidget(fw::mnemonicLabel(QStringLiteral("&R.利    率:"), rate, this), 3, 0);
     grid->addWidget(rate, 3, 1, 1, 3);
@@ -121,15 +109,6 @@ CKqEdit* CInterestDlg::Edit(int id, const QString& mode, int length) {
     return edit;
 }
 
-QString CInterestDlg::Text(int id) const {
-    auto* edit = qobject_cast<QLineEdit*>(control(id));
-    return edit ? edit->text() : QString();
-}
-
-void CInterestDlg::SetText(int id, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
-}
-
 bool CInterestDlg::OnInitDialog() {
     CKqDlg::OnInitDialog();
     QString refusal;
@@ -149,14 +128,10 @@ bool CInterestDlg::OnInitDialog() {
         w->setEnabled(false);
         w->hide();
     }
-    SetText(kStartYearId, m_query.startDate.mid(0, 4));
-    SetText(kStartMonthId, m_query.startDate.mid(4, 2));
-    SetText(kStartDayId, m_query.startDate.mid(6, 2));
-    SetText(kEndYearId, m_query.endDate.mid(0, 4));
-    SetText(kEndMonthId, m_query.endDate.mid(4, 2));
-    SetText(kEndDayId, m_query.endDate.mid(6, 2));
-    SetText(kAccountId, m_query.account);
-    SetText(kRateId, RateText(RateInKind(m_query.dailyRate, m_nKind)));
+    SetDateFields(kStartYearId, kStartMonthId, kStartDayId, m_query.startDate);
+    SetDateFields(kEndYearId, kEndMonthId, kEndDayId, m_query.endDate);
+    SetFieldText(kAccountId, m_query.account);
+    SetFieldText(kRateId, RateText(RateInKind(m_query.dailyRate, m_nKind)));
     {
         const QSignalBlocker quiet(m_kind);
         m_kind->setCurrentIndex(m_nKind);
@@ -173,35 +148,23 @@ bool CInterestDlg::OnInitDialog() {
 
 void CInterestDlg::OnKindChanged(int kind) {
     if (kind < 0 || kind > 2 || kind == m_nKind) return;
-    const double daily = DailyRate(StrToDouble(Text(kRateId).trimmed()), m_nKind);
+    const double daily = DailyRate(StrToDouble(FieldText(kRateId).trimmed()), m_nKind);
     m_nKind = kind;
-    SetText(kRateId, RateText(RateInKind(daily, kind)));
+    SetFieldText(kRateId, RateText(RateInKind(daily, kind)));
 }
 
 void CInterestDlg::OnBrowseAccount() {
-    CAccountDirDlg directory(m_bMainBook ? 1 : 0, m_pDB, 3, Text(kAccountId), false, false, false,
-                             true, false, false, this);
-    if (directory.DoModal() == fw::IDOK) SetText(kAccountId, directory.chosenCode());
-    if (QWidget* field = control(kAccountId)) field->setFocus();
+    BrowseAccount(m_pDB, m_bMainBook, kAccountId);
 }
 
 bool CInterestDlg::CheckAndSave() {
-    const CInterestFields fields{Text(kStartYearId), Text(kStartMonthId), Text(kStartDayId),
-                                 Text(kEndYearId),   Text(kEndMonthId),   Text(kEndDayId),
-                                 Text(kAccountId),   Text(kRateId)};
+    const CInterestFields fields{FieldText(kStartYearId), FieldText(kStartMonthId),
+                                 FieldText(kStartDayId),  FieldText(kEndYearId),
+                                 FieldText(kEndMonthId),  FieldText(kEndDayId),
+                                 FieldText(kAccountId),   FieldText(kRateId)};
     CInterestQuery query = m_query;
-    CRefusal refusal;
-    try {
-        refusal = CheckInterestFields(fields, m_nKind, m_bMainBook, query, m_pDB);
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+    if (!Accepts([&] { return CheckInterestFields(fields, m_nKind, m_bMainBook, query, m_pDB); }))
         return false;
-    }
-    if (!refusal.accepted()) {
-        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
-        if (QWidget* field = control(refusal.control)) field->setFocus();
-        return false;
-    }
     query.equalMonths = m_equalMonths->isChecked() ? 1 : 0;
     query.direction = m_debit->isChecked() ? 1 : 0;
     query.allLevels = m_allLevels->isChecked() ? 1 : 0;
@@ -215,7 +178,7 @@ bool CInterestDlg::CheckAndSave() {
 // --- posting -----------------------------------------------------------------------
 
 CInterestPostDlg::CInterestPostDlg(fw::Database* db, const QString& defaultDate, QWidget* parent)
-    : CKqDlg(kTemplateId, parent), m_pDB(db), m_strDate(defaultDate) {
+    : CBookQueryDlg(kTemplateId, parent), m_pDB(db), m_strDate(defaultDate) {
     setWindowTitle(QStringLiteral("Korvane软件(利息记账)"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -242,20 +205,10 @@ CInterestPostDlg::CInterestPostDlg(fw::Database* db, const QString& defaultDate,
     m_ok = AddOkCancelRow(layout);
 }
 
-QString CInterestPostDlg::Text(int id) const {
-    auto* edit = qobject_cast<QLineEdit*>(control(id));
-    return edit ? edit->text() : QString();
-}
-
 bool CInterestPostDlg::OnInitDialog() {
     CKqDlg::OnInitDialog();
-    const auto set = [this](int id, const QString& text) {
-        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
-    };
-    set(kYearId, m_strDate.mid(0, 4));
-    set(kMonthId, m_strDate.mid(4, 2));
-    set(kDayId, m_strDate.mid(6, 2));
-    set(kSummaryId, QStringLiteral("利息"));
+    SetDateFields(kYearId, kMonthId, kDayId, m_strDate);
+    SetFieldText(kSummaryId, QStringLiteral("利息"));
     UpdateOk();
     return true;
 }
@@ -264,26 +217,18 @@ void CInterestPostDlg::UpdateOk() {
     if (!m_ok) return;
     bool filled = true;
     for (int id : {kYearId, kMonthId, kDayId, kSummaryId})
-        if (Text(id).isEmpty()) filled = false;
+        if (FieldText(id).isEmpty()) filled = false;
     m_ok->setEnabled(filled);
 }
 
 bool CInterestPostDlg::CheckAndSave() {
     QString date;
-    CRefusal refusal;
-    try {
-        refusal = CheckPostingFields(Text(kYearId), Text(kMonthId), Text(kDayId), Text(kSummaryId),
-                                     date, m_pDB);
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
+    if (!Accepts([&] {
+            return CheckPostingFields(FieldText(kYearId), FieldText(kMonthId), FieldText(kDayId),
+                                      FieldText(kSummaryId), date, m_pDB);
+        }))
         return false;
-    }
-    if (!refusal.accepted()) {
-        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
-        if (QWidget* field = control(refusal.control)) field->setFocus();
-        return false;
-    }
     m_strDate = date;
-    m_strSummary = Text(kSummaryId);
+    m_strSummary = FieldText(kSummaryId);
     return true;
 }

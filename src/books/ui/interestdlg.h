@@ -1,7 +1,7 @@
 #pragma once
 
 #include "books/interesttable.h"
-#include "ui/kqdlg.h"
+#include "books/ui/bookquerydlg.h"
 
 class CKqEdit;
 class QCheckBox;
@@ -16,7 +16,7 @@ class QRadioButton;
 // it at once with a message. 确认 checks the fields (CheckInterestFields)
 // and closes only when they hold, each refusal naming its field and keeping
 // the focus there. The results are read after IDOK.
-class CInterestDlg : public CKqDlg {
+class CInterestDlg : public CBookQueryDlg {
     Q_OBJECT
 
 public:
@@ -58,8 +58,6 @@ protected:
 
 private:
     CKqEdit* Edit(int id, const QString& mode, int length);
-    QString Text(int id) const;
-    void SetText(int id, const QString& text);
 
     bool m_bMainBook;
     fw::Database* m_pDB;
@@ -82,7 +80,7 @@ private:
 // The posting of interest (867, "Korvane软件(利息记账)"): the posting date
 // and the summary ("利息" at first). 确认 is offered while all four fields
 // hold text and checks them (CheckPostingFields).
-class CInterestPostDlg : public CKqDlg {
+class CInterestPostDlg : public CBookQueryDlg {
     Q_OBJECT
 
 public:
@@ -100,7 +98,6 @@ protected:
 
 private:
     void UpdateOk();
-    QString Text(int id) const;
 
     fw::Database* m_pDB;
     QString m_strDate;

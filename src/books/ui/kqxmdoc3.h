@@ -18,11 +18,8 @@ class CKqxmDoc3 : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 108;
 
+    CKqxmDoc3();
     void OnInitDocument() override;
-    void InitDefaultFormDef(CKqFormDef& def) override;
-    void InitDefaultColumns(CKqFormDef& def) override;
-    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
-    void InitDefaultNotes(CKqFormDef& def) override;
     bool PromptQuery(int openMode) override;
     void LoadData() override;
     bool SaveData(bool) override { return true; }
@@ -30,9 +27,6 @@ public:
     // The code of a row, the hidden interest text; empty beyond the rows.
     QString RowCode(int row) const;
     QString RowInterest(int row) const;
-    QVector<int> ShownFields() const;
-    // Whether the chart holds the code with sub-accounts.
-    bool HasSubAccounts(const QString& code) const;
 
     CInterestQuery m_query;
     QString m_strAccountName;

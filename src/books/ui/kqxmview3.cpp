@@ -1,7 +1,5 @@
 #include "books/ui/kqxmview3.h"
 
-#include <QMenu>
-
 #include "base/smallutil.h"
 #include "books/interesttable.h"
 #include "books/ui/interestdlg.h"
@@ -11,7 +9,6 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
-#include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
 
@@ -19,23 +16,16 @@ using namespace interesttable;
 
 namespace {
 
-using kqgrid::kText;
-
 constexpr int kAccountBookKind = 102;
 constexpr int kSecondAccountBookKind = 122;
 
 }  // namespace
 
-CKqxmView3::CKqxmView3(QWidget* parent) : CLedgerBookView(parent) {}
+CKqxmView3::CKqxmView3(QWidget* parent)
+    : CAccountTableView(FieldCode, FieldName, NameCell, true, parent) {}
 
 CKqxmDoc3* CKqxmView3::GetDoc() const {
     return dynamic_cast<CKqxmDoc3*>(document());
-}
-
-void CKqxmView3::InitLayout() {
-    const CKqxmDoc3* doc = GetDoc();
-    m_nTotalRows = doc && doc->m_query.allLevels == 0 ? 1 : 0;
-    CForthView::InitLayout();
 }
 
 void CKqxmView3::FillNoteFieldValues(const QString& name, QString& text) {
@@ -56,29 +46,34 @@ void CKqxmView3::FillNoteFieldValues(const QString& name, QString& text) {
         text = PeriodText(q.startDate, q.endDate);
 }
 
-void CKqxmView3::AddContextMenuItems(QMenu* menu) {
+bool CKqxmView3::ListsOneLevel() const {
     const CKqxmDoc3* doc = GetDoc();
-    if (!doc) return;
-    const bool main = doc->IsMainBook();
-    QList<fw::MenuDef> items{{QStringLiteral("子目"), res::ID_KQ_GO_FORWARD},
-                             {QStringLiteral("后退"), res::ID_KQ_GO_BACK},
-                             fw::MenuDef::separator(),
-                             {QStringLiteral("下级同级账户"), res::ID_ZW_NEXT_LEVEL},
-                             {QStringLiteral("所有下级账户"), res::ID_ZW_ALL_LEVELS},
+    return doc && doc->m_query.allLevels == 0;
+}
+
+void CKqxmView3::SetListsOneLevel(bool one) {
+    if (CKqxmDoc3* doc = GetDoc()) doc->m_query.allLevels = one ? 0 : 1;
+}
+
+CAccountTableView::Flags CKqxmView3::QueryFlags() {
+    CKqxmDoc3* doc = GetDoc();
+    if (!doc) return {};
+    auto& q = doc->m_query;
+    return {&q.include, &q.own, &q.dropZero, nullptr};
+}
+
+QList<fw::MenuDef> CKqxmView3::DropItems() const {
+    return {{QStringLiteral("去掉利息为零的账户"), res::ID_ZW_DROP_LEVEL_BALANCES}};
+}
+
+QList<fw::MenuDef> CKqxmView3::CommandItems() const {
+    QList<fw::MenuDef> items{{QStringLiteral("查账"), res::ID_ZW_OPEN_ACCOUNT_BOOK},
                              fw::MenuDef::separator()};
-    if (!main) items << fw::MenuDef{QStringLiteral("含本账户账簿记录"), res::ID_ZW_OWN_RECORDS};
-    items << fw::MenuDef{main ? QStringLiteral("包含未核凭证")
-                              : QStringLiteral("含对方账户账簿记录"),
-                         res::ID_ZW_INCLUDE_RECORDS}
-          << fw::MenuDef{QStringLiteral("去掉利息为零的账户"), res::ID_ZW_DROP_LEVEL_BALANCES}
-          << fw::MenuDef::separator()
-          << fw::MenuDef{QStringLiteral("查账"), res::ID_ZW_OPEN_ACCOUNT_BOOK}
-          << fw::MenuDef::separator();
-    if (!main)
+    const CKqxmDoc3* doc = GetDoc();
+    if (doc && !doc->IsMainBook())
         items << fw::MenuDef{QStringLiteral("记账"), res::ID_ZW_POST_INTEREST}
               << fw::MenuDef::separator();
-    items << fw::MenuDef{QStringLiteral("刷新"), res::ID_KQ_REFRESH};
-    CLedgerBookDoc::InsertContextMenuItems(this, menu, items);
+    return items;
 }
 
 int CKqxmView3::IsCommandEnabled(unsigned id) {
@@ -101,49 +96,6 @@ int CKqxmView3::IsCommandEnabled(unsigned id) {
     }
 }
 
-void CKqxmView3::OnUpdateCheck(fw::CommandState& state) {
-    const CKqxmDoc3* doc = GetDoc();
-    state.enable(doc != nullptr);
-    if (!doc) return;
-    const CInterestQuery& q = doc->m_query;
-    switch (state.id()) {
-        case res::ID_ZW_NEXT_LEVEL:
-            state.setCheck(q.allLevels == 0);
-            break;
-        case res::ID_ZW_ALL_LEVELS:
-            state.setCheck(q.allLevels != 0);
-            break;
-        case res::ID_ZW_INCLUDE_RECORDS:
-            state.setCheck(q.include != 0);
-            break;
-        case res::ID_ZW_OWN_RECORDS:
-            state.setCheck(!doc->IsMainBook() && q.own != 0);
-            break;
-        case res::ID_ZW_DROP_LEVEL_BALANCES:
-            state.setCheck(q.dropZero != 0);
-            break;
-        default:
-            break;
-    }
-}
-
-bool CKqxmView3::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    return DrawNameInCodeCell(dc, row, column, region, FieldCode, FieldName, NameCell);
-}
-
-void CKqxmView3::Reload(int row, const QString& account) {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc) return;
-    try {
-        doc->LoadData();
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-    }
-    if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-    InitLayout();
-    TakeRows(row, account, FieldCode, true);
-}
-
 void CKqxmView3::OnSubAccounts() {
     CKqxmDoc3* doc = GetDoc();
     if (!doc || !InBody() || Column(FieldCode) < 0) return;
@@ -155,7 +107,7 @@ void CKqxmView3::OnSubAccounts() {
         return;
     }
     doc->m_query.account = code;
-    Reload(0);
+    Requery(0);
 }
 
 void CKqxmView3::OnGoBack() {
@@ -164,25 +116,7 @@ void CKqxmView3::OnGoBack() {
     // The row of the account left, one level below the new one.
     const QString left = doc->m_query.account;
     doc->m_query.account = StripTail(left, QLatin1Char('-'));
-    Reload(0, left);
-}
-
-void CKqxmView3::OnLevelMode(fw::CommandId id) {
-    if (CKqxmDoc3* doc = GetDoc()) {
-        doc->m_query.allLevels = id == res::ID_ZW_ALL_LEVELS ? 1 : 0;
-        OnRefresh();
-    }
-}
-
-void CKqxmView3::OnToggle(fw::CommandId id) {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc) return;
-    CInterestQuery& q = doc->m_query;
-    int& flag = id == res::ID_ZW_INCLUDE_RECORDS ? q.include
-                : id == res::ID_ZW_OWN_RECORDS   ? q.own
-                                                 : q.dropZero;
-    flag = flag ? 0 : 1;
-    OnRefresh();
+    Requery(0, left);
 }
 
 void CKqxmView3::OnOpenAccountBook() {
@@ -228,31 +162,16 @@ void CKqxmView3::OnPostInterest() {
     if (posting.posted > 0) m_bMayPost = false;
 }
 
-void CKqxmView3::OnRefresh() {
-    m_cur.column = 0;
-    Reload(InBody() ? m_cur.row : 0);
-}
-
 const fw::CommandTable* CKqxmView3::commandTable() const {
     using View = CKqxmView3;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
+        fw::CommandTableOf<View> t(CAccountTableView::commandTable());
         t.on(res::ID_KQ_GO_FORWARD, &View::OnSubAccounts)
             .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
-            .onRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnLevelMode)
-            .onRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnToggle)
-            .onRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_LEVEL_BALANCES,
-                     &View::OnToggle)
             .on(res::ID_ZW_OPEN_ACCOUNT_BOOK, &View::OnOpenAccountBook)
             .on(res::ID_ZW_POST_INTEREST, &View::OnPostInterest)
-            .on(res::ID_KQ_REFRESH, &View::OnRefresh)
-            .update(res::ID_KQ_GO_FORWARD, &View::OnUpdateByRule)
-            .update(res::ID_KQ_GO_BACK, &View::OnUpdateByRule)
             .update(res::ID_ZW_OPEN_ACCOUNT_BOOK, &View::OnUpdateByRule)
-            .update(res::ID_ZW_POST_INTEREST, &View::OnUpdateByRule)
-            .updateRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnUpdateCheck)
-            .updateRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnUpdateCheck)
-            .update(res::ID_ZW_DROP_LEVEL_BALANCES, &View::OnUpdateCheck);
+            .update(res::ID_ZW_POST_INTEREST, &View::OnUpdateByRule);
         return t;
     }();
     return &table;

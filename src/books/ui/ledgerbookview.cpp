@@ -5,6 +5,7 @@
 
 #include "forms/ui/kqdoc.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
 
 int CLedgerBookView::Column(int field) const {
@@ -23,9 +24,20 @@ bool CLedgerBookView::DrawNameInCodeCell(CKqGridDC& dc, int row, int column, con
         row >= doc->GetRowCount())
         return false;
     DrawFieldText(dc, row, column, kqgrid::kText,
-                  doc->m_rows.GetAt(row).value(doc->GetColumnCount() + nameCell),
+                  doc->CellText(row, doc->GetColumnCount() + nameCell),
                   doc->ColumnOf(column).colFormat.align);
     return true;
+}
+
+void CLedgerBookView::LoadAgain() {
+    CKqDoc* doc = GetKqDoc();
+    if (!doc) return;
+    try {
+        doc->LoadData();
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+    }
+    if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
 }
 
 void CLedgerBookView::OnUpdateByRule(fw::CommandState& state) {
@@ -44,7 +56,7 @@ void CLedgerBookView::TakeRows(int row, const QString& account, int codeField, b
     if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
     const int code = Column(codeField);
     for (int r = 0; !account.isEmpty() && code >= 0 && r < doc->GetRowCount(); ++r)
-        if (doc->m_rows[r].value(code) == account) row = r;
+        if (doc->CellText(r, code) == account) row = r;
     const int lastRow = std::max(doc->GetRowCount() - 1, 0);
     m_cur = CKqCellRef{std::clamp(row, 0, lastRow), m_cur.column, kqgrid::kText};
     RecalcLayout(true);

@@ -25,6 +25,9 @@ protected:
     // other cell, which the grid then draws itself.
     bool DrawNameInCodeCell(CKqGridDC& dc, int row, int column, const QString& region,
                             int codeField, int nameField, int nameCell);
+    // Reads the document's rows again: an engine error is shown and what
+    // was read stays; no rows at all leave one empty row.
+    void LoadAgain();
     // Enables a command by IsCommandEnabled; a chart that cannot be read
     // enables nothing.
     void OnUpdateByRule(fw::CommandState& state);

@@ -19,19 +19,9 @@
 #include "shell/yearfileheader.h"
 #include "ui/kqedit.h"
 
-namespace {
-
-const QString kCaption = QStringLiteral("Korvane软件");
-
-QString Part(const QString& date, int from, int length) {
-    return date.mid(from, length);
-}
-
-}  // namespace
-
 CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, unsigned dialogId,
                                  QWidget* parent)
-    : CKqDlg(dialogId, parent),
+    : CBookQueryDlg(dialogId, parent),
       m_pDB(db),
       m_query(query),
       m_result(query),
@@ -51,27 +41,16 @@ CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, un
     layout->addLayout(top);
 
     auto* dates = new QGridLayout;
-    const auto dateRow = [&](int row, const QString& caption, int first) {
-        QLineEdit* year = Edit(first, 4);
-        dates->addWidget(fw::mnemonicLabel(caption, year, this), row, 0);
-        dates->addWidget(year, row, 1);
-        dates->addWidget(new QLabel(QStringLiteral("年"), this), row, 2);
-        dates->addWidget(Edit(first + 1, 2), row, 3);
-        dates->addWidget(new QLabel(QStringLiteral("月"), this), row, 4);
-        dates->addWidget(Edit(first + 2, 2), row, 5);
-        dates->addWidget(new QLabel(QStringLiteral("日"), this), row, 6);
-    };
-    dateRow(0, QStringLiteral("&F.起始时间："), kStartYearId);
-    dateRow(1, QStringLiteral("&T.终止时间："), kEndYearId);
+    const auto edit = [this](int id, int length) { return Edit(id, length); };
+    AddDateRow(dates, 0, QStringLiteral("&F.起始时间："), kStartYearId, kStartMonthId, kStartDayId,
+               edit);
+    AddDateRow(dates, 1, QStringLiteral("&T.终止时间："), kEndYearId, kEndMonthId, kEndDayId, edit);
     dates->addWidget(fw::mnemonicLabel(QStringLiteral("&K.科目代码："), m_account, this), 2, 0);
     m_account->SetInputMode(QStringLiteral("CLASSNOSTRING"), 25);
     m_account->setMaxLength(25);
     setControlId(m_account, kAccountId);
     dates->addWidget(m_account, 2, 1, 1, 5);
-    auto* browse = new QPushButton(QStringLiteral("浏览..."), this);
-    setControlId(browse, kBrowseId);
-    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseAccount(); });
-    dates->addWidget(browse, 2, 6);
+    dates->addWidget(BrowseButton(kBrowseId, [this] { OnBrowseAccount(); }), 2, 6);
     layout->addLayout(dates);
 
     auto* groups = new QHBoxLayout;
@@ -149,15 +128,8 @@ bool CLedgerQueryDlg::OnInitDialog() {
     }
     (m_query.levelMode == QLatin1String("0") ? m_allLevels : m_nextLevel)->setChecked(true);
     (m_query.balanceOnly ? m_balanceOnly : m_withPeriod)->setChecked(true);
-    const auto set = [this](int id, const QString& text) {
-        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
-    };
-    set(kStartYearId, Part(m_query.startDate, 0, 4));
-    set(kStartMonthId, Part(m_query.startDate, 4, 2));
-    set(kStartDayId, Part(m_query.startDate, 6, 2));
-    set(kEndYearId, Part(m_query.endDate, 0, 4));
-    set(kEndMonthId, Part(m_query.endDate, 4, 2));
-    set(kEndDayId, Part(m_query.endDate, 6, 2));
+    SetDateFields(kStartYearId, kStartMonthId, kStartDayId, m_query.startDate);
+    SetDateFields(kEndYearId, kEndMonthId, kEndDayId, m_query.endDate);
     m_account->setText(m_query.account);
     const auto check = [this](int id, bool on) {
         if (auto* box = qobject_cast<QCheckBox*>(control(id))) box->setChecked(on);
@@ -181,17 +153,10 @@ void CLedgerQueryDlg::OnTableKind() {
 }
 
 void CLedgerQueryDlg::OnBrowseAccount() {
-    CAccountDirDlg directory(m_query.mainBook ? 1 : 0, m_pDB, 3, m_account->text(), false, false,
-                             false, true, false, false, this);
-    if (directory.DoModal() == fw::IDOK) m_account->setText(directory.chosenCode());
-    m_account->setFocus();
+    BrowseAccount(m_pDB, m_query.mainBook, kAccountId);
 }
 
 bool CLedgerQueryDlg::CheckAndSave() {
-    const auto text = [this](int id) {
-        auto* edit = qobject_cast<QLineEdit*>(control(id));
-        return edit ? edit->text() : QString();
-    };
     const auto checked = [this](int id) {
         auto* box = qobject_cast<QCheckBox*>(control(id));
         return box && box->isChecked() ? 1 : 0;
@@ -199,20 +164,10 @@ bool CLedgerQueryDlg::CheckAndSave() {
     CLedgerQuery query = m_query;
     query.balanceOnly = m_balanceOnly->isChecked() ? 1 : 0;
     query.account = m_account->text().trimmed();
-    const CLedgerQueryDates dates{text(kStartYearId), text(kStartMonthId), text(kStartDayId),
-                                  text(kEndYearId),   text(kEndMonthId),   text(kEndDayId)};
-    CLedgerQueryRefusal refusal;
-    try {
-        refusal = CheckLedgerQuery(query, dates, m_pDB);
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
-        return false;
-    }
-    if (!refusal.accepted()) {
-        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Error);
-        if (QWidget* field = control(refusal.control)) field->setFocus();
-        return false;
-    }
+    const CLedgerQueryDates dates{FieldText(kStartYearId), FieldText(kStartMonthId),
+                                  FieldText(kStartDayId),  FieldText(kEndYearId),
+                                  FieldText(kEndMonthId),  FieldText(kEndDayId)};
+    if (!Accepts([&] { return CheckLedgerQuery(query, dates, m_pDB); })) return false;
     query.levelMode = m_nextLevel->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     query.include = query.mainBook ? checked(kIncludeId) : checked(kOtherSideId);
     query.own = checked(kOwnId);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "books/ledgerquery.h"
-#include "ui/kqdlg.h"
+#include "books/ui/bookquerydlg.h"
 
 class CKqEdit;
 class QCheckBox;
@@ -20,7 +20,7 @@ class QRadioButton;
 // when they hold; every refusal names the field and keeps the focus on it.
 // An empty chart ends the dialog at once with a message. The results are
 // read from query() after IDOK; before that the caller's values stay.
-class CLedgerQueryDlg : public CKqDlg {
+class CLedgerQueryDlg : public CBookQueryDlg {
     Q_OBJECT
 
 public:

@@ -14,15 +14,9 @@
 #include "platform/sys/interaction.h"
 #include "ui/kqedit.h"
 
-namespace {
-
-const QString kCaption = QStringLiteral("Korvane软件");
-
-}  // namespace
-
 CLedgerSearchDlg::CLedgerSearchDlg(const CLedgerSearchCondition& condition, fw::Database* db,
                                    QWidget* parent)
-    : CKqDlg(kTemplateId, parent),
+    : CBookQueryDlg(kTemplateId, parent),
       m_pDB(db),
       m_condition(condition),
       m_result(condition),
@@ -101,15 +95,12 @@ CKqEdit* CLedgerSearchDlg::Edit(int id, const QString& mode, int length) {
 bool CLedgerSearchDlg::OnInitDialog() {
     CKqDlg::OnInitDialog();
     m_year->setText(m_condition.year);
-    const auto set = [this](int id, const QString& text) {
-        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
-    };
-    set(kFirstMonthId, m_condition.firstMonth);
-    set(kLastMonthId, m_condition.lastMonth);
-    set(kWordsId, m_condition.words);
-    set(kLowerId, m_condition.lower);
-    set(kUpperId, m_condition.upper);
-    set(kAccountId, m_condition.account);
+    SetFieldText(kFirstMonthId, m_condition.firstMonth);
+    SetFieldText(kLastMonthId, m_condition.lastMonth);
+    SetFieldText(kWordsId, m_condition.words);
+    SetFieldText(kLowerId, m_condition.lower);
+    SetFieldText(kUpperId, m_condition.upper);
+    SetFieldText(kAccountId, m_condition.account);
     (m_condition.byAccount ? m_byAccount : m_byDate)->setChecked(true);
     (m_condition.direction == CLedgerSearchCondition::Debit    ? m_debit
      : m_condition.direction == CLedgerSearchCondition::Credit ? m_credit
@@ -120,17 +111,13 @@ bool CLedgerSearchDlg::OnInitDialog() {
 }
 
 CLedgerSearchCondition CLedgerSearchDlg::Typed() const {
-    const auto text = [this](int id) {
-        auto* edit = qobject_cast<QLineEdit*>(control(id));
-        return edit ? edit->text() : QString();
-    };
     CLedgerSearchCondition c = m_condition;
-    c.firstMonth = text(kFirstMonthId);
-    c.lastMonth = text(kLastMonthId);
-    c.account = text(kAccountId).trimmed();
-    c.words = text(kWordsId);
-    c.lower = text(kLowerId).trimmed();
-    c.upper = text(kUpperId).trimmed();
+    c.firstMonth = FieldText(kFirstMonthId);
+    c.lastMonth = FieldText(kLastMonthId);
+    c.account = FieldText(kAccountId).trimmed();
+    c.words = FieldText(kWordsId);
+    c.lower = FieldText(kLowerId).trimmed();
+    c.upper = FieldText(kUpperId).trimmed();
     c.byAccount = m_byAccount->isChecked();
     c.direction = m_debit->isChecked()    ? CLedgerSearchCondition::Debit
                   : m_credit->isChecked() ? CLedgerSearchCondition::Credit
@@ -154,28 +141,18 @@ void CLedgerSearchDlg::OnAccountChanged() {
 }
 
 void CLedgerSearchDlg::OnBrowseAccount() {
-    auto* account = qobject_cast<QLineEdit*>(control(kAccountId));
-    CAccountDirDlg directory(m_condition.mainBook ? 1 : 0, m_pDB, 3, account->text(), false, false,
-                             false, true, false, false, this);
-    if (directory.DoModal() == fw::IDOK) account->setText(directory.chosenCode());
-    account->setFocus();
+    BrowseAccount(m_pDB, m_condition.mainBook, kAccountId);
 }
 
 bool CLedgerSearchDlg::CheckAndSave() {
     CLedgerSearchCondition c = Typed();
-    CLedgerSearchRefusal refusal;
-    try {
-        refusal = CheckLedgerSearch(c, m_pDB);
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), kCaption, fw::MsgIcon::Error);
-        return false;
-    }
-    if (auto* words = qobject_cast<QLineEdit*>(control(kWordsId))) words->setText(c.words);
-    if (!refusal.accepted()) {
-        fw::messageBox(refusal.message, kCaption, fw::MsgIcon::Warning);
-        if (QWidget* field = control(refusal.control)) field->setFocus();
-        return false;
-    }
+    const auto check = [&] {
+        const CLedgerSearchRefusal refusal = CheckLedgerSearch(c, m_pDB);
+        // The words as the check left them, without blanks.
+        SetFieldText(kWordsId, c.words);
+        return refusal;
+    };
+    if (!Accepts(check, fw::MsgIcon::Warning)) return false;
     m_result = c;
     return true;
 }

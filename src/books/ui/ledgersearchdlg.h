@@ -1,7 +1,7 @@
 #pragma once
 
 #include "books/ledgersearch.h"
-#include "ui/kqdlg.h"
+#include "books/ui/bookquerydlg.h"
 
 class CKqEdit;
 class QLabel;
@@ -16,7 +16,7 @@ class QRadioButton;
 // the conditions (CheckLedgerSearch) and closes only when they find lines,
 // each refusal naming its field and keeping the focus there. The conditions
 // are read from condition() after IDOK; before that the caller's stay.
-class CLedgerSearchDlg : public CKqDlg {
+class CLedgerSearchDlg : public CBookQueryDlg {
     Q_OBJECT
 
 public:

@@ -10,7 +10,8 @@
 // an account, an amount or a range and a direction find, with their total.
 // The conditions are asked in the search dialog (871) when the window
 // opens and kept, as values, in the document's nine settings; 刷新 runs
-// them again.
+// them again. The found lines stay the search's records, whose texts the
+// window asks for the rows it shows.
 //
 // Errors: the query throws fw::DbError; the document template shows it when
 // the window opens, the view when 刷新 runs it.
@@ -18,24 +19,16 @@ class CMarkyDoc : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 107;
 
+    CMarkyDoc();
     void OnInitDocument() override;
-    void InitDefaultFormDef(CKqFormDef& def) override;
-    void InitDefaultColumns(CKqFormDef& def) override;
-    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
-    void InitDefaultNotes(CKqFormDef& def) override;
-    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
     bool PromptQuery(int openMode) override;
+    // "#fy" in the header blocks becomes the year; the found lines become
+    // the rows, under the busy indicator.
     void LoadData() override;
-
-    // The found lines as rows, under the busy indicator.
-    void FillSearchRows();
-    // "#fy" in the header blocks becomes the year.
-    void ExpandYearInHeaders();
 
     // The voucher number and the date of a row; empty beyond the rows.
     QString RowVoucher(int row) const;
     QString RowDate(int row) const;
-    QVector<int> ShownFields() const;
 
     CLedgerSearchCondition m_condition;
     QString m_strYear;

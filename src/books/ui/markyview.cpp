@@ -73,12 +73,7 @@ void CMarkyView::OnViewVoucher() {
 void CMarkyView::OnRefresh() {
     CMarkyDoc* doc = GetDoc();
     if (!doc) return;
-    try {
-        doc->FillSearchRows();
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-    }
-    if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
+    LoadAgain();
     const int lastRow = std::max(doc->GetRowCount() - 1, 0);
     if (m_cur.row > lastRow) m_cur.row = lastRow;
     RecalcLayout(true);

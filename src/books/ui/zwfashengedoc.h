@@ -22,12 +22,8 @@ class CZwFaShengEDoc : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 106;
 
+    CZwFaShengEDoc();
     void OnInitDocument() override;
-    void InitDefaultFormDef(CKqFormDef& def) override;
-    void InitDefaultColumns(CKqFormDef& def) override;
-    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
-    void InitDefaultNotes(CKqFormDef& def) override;
-    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
     bool PromptQuery(int openMode) override;
     void LoadData() override;
 
@@ -43,8 +39,6 @@ public:
 
     // The account code of a row; empty without a code column.
     QString AccountOf(int row) const;
-    // The field numbers of the shown columns.
-    QVector<int> ShownFields() const;
 
     CLedgerQuery m_query;
     QString m_strAccountName;

@@ -1,35 +1,20 @@
 #include "books/ui/zwfashengeview.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include "base/smallutil.h"
 #include "books/balancetable.h"
 #include "books/ui/zwfashengedoc.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
-#include "platform/ui/menus.h"
 #include "res/commandids.h"
 
 using namespace balancetable;
 
-namespace {
-
-using kqgrid::kText;
-
-}  // namespace
-
-CZwFaShengEView::CZwFaShengEView(QWidget* parent) : CLedgerBookView(parent) {}
+CZwFaShengEView::CZwFaShengEView(QWidget* parent)
+    : CAccountTableView(FieldCode, FieldName, NameCell, false, parent) {}
 
 CZwFaShengEDoc* CZwFaShengEView::GetDoc() const {
     return dynamic_cast<CZwFaShengEDoc*>(document());
-}
-
-void CZwFaShengEView::InitLayout() {
-    const CZwFaShengEDoc* doc = GetDoc();
-    m_nTotalRows = doc && doc->m_query.levelMode != QLatin1String("0") ? 1 : 0;
-    CForthView::InitLayout();
 }
 
 void CZwFaShengEView::FillNoteFieldValues(const QString& name, QString& text) {
@@ -43,24 +28,26 @@ void CZwFaShengEView::FillNoteFieldValues(const QString& name, QString& text) {
         text = FormatDateRange(doc->m_query.startDate, doc->m_query.endDate);
 }
 
-void CZwFaShengEView::AddContextMenuItems(QMenu* menu) {
+bool CZwFaShengEView::ListsOneLevel() const {
     const CZwFaShengEDoc* doc = GetDoc();
-    if (!doc) return;
-    const bool main = doc->IsMainBook();
-    QList<fw::MenuDef> items{{QStringLiteral("子目余额"), res::ID_KQ_GO_FORWARD},
-                             {QStringLiteral("后退"), res::ID_KQ_GO_BACK},
-                             fw::MenuDef::separator(),
-                             {QStringLiteral("下级同级账户"), res::ID_ZW_NEXT_LEVEL},
-                             {QStringLiteral("所有下级账户"), res::ID_ZW_ALL_LEVELS},
-                             fw::MenuDef::separator()};
-    if (!main) items << fw::MenuDef{QStringLiteral("含本账户账簿记录"), res::ID_ZW_OWN_RECORDS};
-    items << fw::MenuDef{main ? QStringLiteral("包含未核凭证")
-                              : QStringLiteral("含对方账户账簿记录"),
-                         res::ID_ZW_INCLUDE_RECORDS}
-          << fw::MenuDef{QStringLiteral("去掉余额平的账户"), res::ID_ZW_DROP_LEVEL_BALANCES}
-          << fw::MenuDef{QStringLiteral("去掉零发生额的账户"), res::ID_ZW_DROP_NO_MOVEMENT}
-          << fw::MenuDef::separator() << fw::MenuDef{QStringLiteral("刷新"), res::ID_KQ_REFRESH};
-    CLedgerBookDoc::InsertContextMenuItems(this, menu, items);
+    return doc && doc->m_query.levelMode != QLatin1String("0");
+}
+
+void CZwFaShengEView::SetListsOneLevel(bool one) {
+    if (CZwFaShengEDoc* doc = GetDoc())
+        doc->m_query.levelMode = one ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+CAccountTableView::Flags CZwFaShengEView::QueryFlags() {
+    CZwFaShengEDoc* doc = GetDoc();
+    if (!doc) return {};
+    auto& q = doc->m_query;
+    return {&q.include, &q.own, &q.dropLevel, &q.dropNoMovement};
+}
+
+QList<fw::MenuDef> CZwFaShengEView::DropItems() const {
+    return {{QStringLiteral("去掉余额平的账户"), res::ID_ZW_DROP_LEVEL_BALANCES},
+            {QStringLiteral("去掉零发生额的账户"), res::ID_ZW_DROP_NO_MOVEMENT}};
 }
 
 int CZwFaShengEView::IsCommandEnabled(unsigned id) {
@@ -73,45 +60,12 @@ int CZwFaShengEView::IsCommandEnabled(unsigned id) {
     return 1;
 }
 
-void CZwFaShengEView::OnUpdateCheck(fw::CommandState& state) {
-    const CZwFaShengEDoc* doc = GetDoc();
-    state.enable(doc != nullptr);
-    if (!doc) return;
-    const CLedgerQuery& q = doc->m_query;
-    switch (state.id()) {
-        case res::ID_ZW_NEXT_LEVEL:
-            state.setCheck(q.levelMode == QLatin1String("1"));
-            break;
-        case res::ID_ZW_ALL_LEVELS:
-            state.setCheck(q.levelMode != QLatin1String("1"));
-            break;
-        case res::ID_ZW_INCLUDE_RECORDS:
-            state.setCheck(q.include != 0);
-            break;
-        case res::ID_ZW_OWN_RECORDS:
-            state.setCheck(!doc->IsMainBook() && q.own != 0);
-            break;
-        case res::ID_ZW_DROP_LEVEL_BALANCES:
-            state.setCheck(q.dropLevel != 0);
-            break;
-        case res::ID_ZW_DROP_NO_MOVEMENT:
-            state.setCheck(q.dropNoMovement != 0);
-            break;
-        default:
-            break;
-    }
-}
-
 // --- drawing -----------------------------------------------------------------------
-
-bool CZwFaShengEView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    return DrawNameInCodeCell(dc, row, column, region, FieldCode, FieldName, NameCell);
-}
 
 void CZwFaShengEView::SumRowIntoTotals(int row, QVector<double>& totals) {
     const CZwFaShengEDoc* doc = GetDoc();
     if (!doc || row < 0 || row >= doc->GetRowCount()) return;
-    balancetable::SumRowIntoTotals(doc->m_rows.GetAt(row), doc->ShownFields(), totals);
+    balancetable::SumRowIntoTotals(doc->RowCells(row), doc->ShownFields(), totals);
 }
 
 QStringList CZwFaShengEView::BalanceTotals(const CKqGridDC& dc) {
@@ -145,25 +99,14 @@ void CZwFaShengEView::PrintTotals(CKqGridDC& dc) {
 
 // --- commands ----------------------------------------------------------------------
 
-void CZwFaShengEView::Requery(int row, const QString& account) {
-    CZwFaShengEDoc* doc = GetDoc();
-    if (!doc) return;
+void CZwFaShengEView::AfterRequery() {
+    if (!m_pDB || !m_pDB->isOpen()) return;
     try {
-        doc->LoadData();
+        m_printFormat.ReadFromDatabase(m_pDB, m_nFormNo, m_printFormat.m_strFieldMode);
+        ApplyFieldWidths();
     } catch (const fw::DbError& error) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
-    if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-    InitLayout();
-    if (m_pDB && m_pDB->isOpen()) {
-        try {
-            m_printFormat.ReadFromDatabase(m_pDB, m_nFormNo, m_printFormat.m_strFieldMode);
-            ApplyFieldWidths();
-        } catch (const fw::DbError& error) {
-            fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-        }
-    }
-    TakeRows(row, account, FieldCode, false);
 }
 
 void CZwFaShengEView::OnEnterSubAccounts() {
@@ -188,47 +131,12 @@ void CZwFaShengEView::OnGoBack() {
     Requery(0, left);
 }
 
-void CZwFaShengEView::OnLevelMode(fw::CommandId id) {
-    if (CZwFaShengEDoc* doc = GetDoc()) {
-        doc->m_query.levelMode =
-            id == res::ID_ZW_NEXT_LEVEL ? QStringLiteral("1") : QStringLiteral("0");
-        OnRefresh();
-    }
-}
-
-void CZwFaShengEView::OnToggle(fw::CommandId id) {
-    CZwFaShengEDoc* doc = GetDoc();
-    if (!doc) return;
-    CLedgerQuery& q = doc->m_query;
-    int& flag = id == res::ID_ZW_INCLUDE_RECORDS       ? q.include
-                : id == res::ID_ZW_OWN_RECORDS         ? q.own
-                : id == res::ID_ZW_DROP_LEVEL_BALANCES ? q.dropLevel
-                                                       : q.dropNoMovement;
-    flag = flag ? 0 : 1;
-    OnRefresh();
-}
-
-void CZwFaShengEView::OnRefresh() {
-    m_cur.column = 0;
-    Requery(m_cur.region == kText ? m_cur.row : 0);
-}
-
 const fw::CommandTable* CZwFaShengEView::commandTable() const {
     using View = CZwFaShengEView;
     static const auto table = [this] {
-        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
+        fw::CommandTableOf<View> t(CAccountTableView::commandTable());
         t.on(res::ID_KQ_GO_FORWARD, &View::OnEnterSubAccounts)
-            .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
-            .onRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnLevelMode)
-            .onRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnToggle)
-            .onRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_NO_MOVEMENT, &View::OnToggle)
-            .on(res::ID_KQ_REFRESH, &View::OnRefresh)
-            .update(res::ID_KQ_GO_FORWARD, &View::OnUpdateByRule)
-            .update(res::ID_KQ_GO_BACK, &View::OnUpdateByRule)
-            .updateRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnUpdateCheck)
-            .updateRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnUpdateCheck)
-            .updateRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_NO_MOVEMENT,
-                         &View::OnUpdateCheck);
+            .on(res::ID_KQ_GO_BACK, &View::OnGoBack);
         return t;
     }();
     return &table;

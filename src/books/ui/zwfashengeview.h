@@ -1,19 +1,18 @@
 #pragma once
 
-#include "books/ui/ledgerbookview.h"
+#include "books/ui/accounttableview.h"
 
 class CZwFaShengEDoc;
 
-// The window of the balance and period-amount table: one row per account,
-// a totals row when one level is listed, the account's name in the code
-// column when the name column is hidden, and the commands of its context
-// menu: 子目余额 (the sub-accounts of the current row's account), 后退 (the
-// root's parent), the level mode, the record toggles, the drop options and
-// 刷新. Each queries again and takes the layout of the new form.
+// The window of the balance and period-amount table: one row per account
+// with the commands of an account table (CAccountTableView), with 子目余额
+// (the sub-accounts of the current row's account), 后退 (the root's parent)
+// and the drop options, each querying again and taking the layout of the
+// new form, and a totals row whose balances carry their directions.
 //
 // Errors of a query are shown in a message box; the table keeps what it
 // could read. Nothing here throws.
-class CZwFaShengEView : public CLedgerBookView {
+class CZwFaShengEView : public CAccountTableView {
     Q_OBJECT
 
 public:
@@ -21,11 +20,8 @@ public:
 
     CZwFaShengEDoc* GetDoc() const;
 
-    void InitLayout() override;
     void FillNoteFieldValues(const QString& name, QString& text) override;
-    void AddContextMenuItems(QMenu* menu) override;
     int IsCommandEnabled(unsigned id) override;
-    bool DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) override;
     void SumRowIntoTotals(int row, QVector<double>& totals) override;
     void PrintTotals(CKqGridDC& dc) override;
     const fw::CommandTable* commandTable() const override;
@@ -35,13 +31,13 @@ public:
 
     void OnEnterSubAccounts();
     void OnGoBack();
-    void OnLevelMode(fw::CommandId id);
-    void OnToggle(fw::CommandId id);
-    void OnRefresh();
 
-private:
-    void OnUpdateCheck(fw::CommandState& state);
-    // Queries again and takes the new layout; the current row goes to the
-    // row of `account` when given and found, else stays within the rows.
-    void Requery(int row, const QString& account = QString());
+protected:
+    bool ListsOneLevel() const override;
+    void SetListsOneLevel(bool one) override;
+    Flags QueryFlags() override;
+    QString SubAccountsCaption() const override { return QStringLiteral("子目余额"); }
+    QList<fw::MenuDef> DropItems() const override;
+    // The print format of the new form.
+    void AfterRequery() override;
 };

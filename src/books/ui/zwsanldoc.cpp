@@ -12,7 +12,6 @@
 #include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorhost.h"
-#include "shell/yearfileheader.h"
 #include "ui/kqbusyindicator.h"
 
 using namespace accountbook;
@@ -37,21 +36,20 @@ void CZwSanLDoc::StoreSetting(int item, const QString& value) {
     settings[item] = value;
 }
 
+CZwSanLDoc::CZwSanLDoc() : CLedgerBookDoc(accountbook::Layout()) {}
+
 QString CZwSanLDoc::RowDate(int row) const {
-    return row >= 0 && row < GetRowCount() ? m_rows[row].value(m_nColumns + kDateCell) : QString();
+    return CellText(row, m_nColumns + kDateCell);
 }
 
 QString CZwSanLDoc::RowVoucher(int row) const {
-    return row >= 0 && row < GetRowCount() ? m_rows[row].value(m_nColumns + kVoucherCell)
-                                           : QString();
+    return CellText(row, m_nColumns + kVoucherCell);
 }
 
 // --- opening ---------------------------------------------------------------------
 
 void CZwSanLDoc::OnInitDocument() {
-    CKqEnvironment* env = Environment();
-    const int year = env && env->IsOpen() ? env->GetYear() : YearFileHeader::Year(m_pDB);
-    m_strYear = QString::number(year);
+    m_strYear = QString::number(OpenYear());
     m_strPeriodCaption = m_strYear + QStringLiteral(" 年 01 月至 12 月");
     m_nExtraCells = kExtraCells;
     m_nOutputMode = 0;
@@ -103,26 +101,6 @@ bool CZwSanLDoc::PromptQuery(int) {
 }
 
 // --- layout ----------------------------------------------------------------------
-
-void CZwSanLDoc::InitDefaultFormDef(CKqFormDef& def) {
-    InitFormDef(def);
-}
-
-void CZwSanLDoc::InitDefaultColumns(CKqFormDef& def) {
-    InitColumns(def, def.nForm, IsMainBook());
-}
-
-int CZwSanLDoc::GetColumnVisibility(const CKqFormDef& def, int formula) {
-    return ColumnVisibility(def.m_formulas.at(formula).FieldNo(), def.nForm, IsMainBook());
-}
-
-void CZwSanLDoc::InitDefaultNotes(CKqFormDef& def) {
-    InitNotes(def, def.nForm);
-}
-
-void CZwSanLDoc::InitDefaultHeaderBlocks(CKqFormDef& def) {
-    InitHeaderBlocks(def, def.nForm);
-}
 
 void CZwSanLDoc::OnColumnsBuilt(CKqFormDef& def) {
     if (def.nForm == kMultiColumn && m_nColumnCount > 0)
@@ -199,8 +177,7 @@ int CZwSanLDoc::LoadRows() {
                 std::make_unique<CLedgerDetailReader>(LineTable(), m_nInclude, m_nOwn, m_strAccount,
                                                       m_strFirstMonth, m_strLastMonth, m_pDB);
             m_bHasRecord = false;
-            m_rows.RemoveAll();
-            m_rowStates.clear();
+            ClearRows();
             CLedgerRowArray opening;
             m_reader->Start(opening);
             AppendThreeColumnRows(opening, false);
@@ -248,35 +225,24 @@ accountbook::CarryRule CZwSanLDoc::MakeCarryRule() const {
     return rule;
 }
 
-int CZwSanLDoc::TakeRows(const QVector<CKqStringArray>& rows, int records) {
-    m_rows.RemoveAll();
-    m_rowStates.clear();
-    CKqStringArray empty;
-    QString state;
-    MakeEmptyRow(empty, state);
-    for (const CKqStringArray& row : rows) AddRow(row, state);
-    return records;
+int CZwSanLDoc::TakeRows(std::unique_ptr<CKqRowSource> rows) {
+    SetRowSource(std::move(rows));
+    return GetRowCount();
 }
 
 int CZwSanLDoc::BuildThreeColumnRows(const CLedgerRowArray& records) {
     CKqBusyIndicator busy;
-    const QVector<CKqStringArray> rows =
-        ThreeColumnRows(records, CBookColumns(m_formDef), MakeCarryRule());
-    return TakeRows(rows, int(rows.size()));
+    return TakeRows(ThreeColumnRows(records, CBookColumns(m_formDef), MakeCarryRule()));
 }
 
 int CZwSanLDoc::BuildQuantityRows(const CQtyLedgerLineArray& records) {
     CKqBusyIndicator busy;
-    const QVector<CKqStringArray> rows =
-        QuantityRows(records, CBookColumns(m_formDef), MakeCarryRule());
-    return TakeRows(rows, int(rows.size()));
+    return TakeRows(QuantityRows(records, CBookColumns(m_formDef), MakeCarryRule()));
 }
 
 int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
     CKqBusyIndicator busy;
-    const QVector<CKqStringArray> rows =
-        MultiColumnRows(records, CBookColumns(m_formDef), MakeCarryRule());
-    return TakeRows(rows, int(rows.size()));
+    return TakeRows(MultiColumnRows(records, CBookColumns(m_formDef), MakeCarryRule()));
 }
 
 // --- a detail book loaded a few months at a time -------------------------------------
@@ -317,18 +283,13 @@ void CZwSanLDoc::AppendThreeColumnRows(const CLedgerRowArray& records, bool comp
     }
     CarryRule carry = MakeCarryRule();
     if (!complete) carry.lastMonth.clear();
-    QVector<CKqStringArray> rows = ThreeColumnRows(taken, CBookColumns(m_formDef), carry);
-    if (carryOnly) rows.removeFirst();
+    AppendCarryRecord(taken, carry);
+    if (carryOnly) taken.removeFirst();
     const int first = GetRowCount();
-    CKqStringArray empty;
-    QString state;
-    MakeEmptyRow(empty, state);
-    for (const CKqStringArray& row : rows) AddRow(row, state);
-    CKqFormCaculate eval;
-    QVector<int> positions;
-    QStringList formulas;
-    if (first < GetRowCount() && PrepareColumnFormulas(eval, positions, formulas) &&
-        !positions.isEmpty())
-        for (int row = first; row < GetRowCount(); ++row)
-            EvaluateRowFormulas(eval, positions, formulas, row);
+    auto* rows = dynamic_cast<CThreeColumnRows*>(RowSource());
+    if (rows)
+        rows->Append(taken);
+    else
+        SetRowSource(ThreeColumnRows(taken, CBookColumns(m_formDef), CarryRule()));
+    ComputeFormulaColumnsFrom(first);
 }

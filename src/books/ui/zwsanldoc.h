@@ -21,7 +21,8 @@
 // query) or by drill-down with a first month, a last month and an account.
 //
 // Rows: one text per shown column, then the date YYYYMMDD and the voucher
-// number as hidden cells. The book only reads; it has nothing to save.
+// number as hidden cells, written from the book's records when they are
+// asked for. The book only reads; it has nothing to save.
 //
 // A detail three-column book loads its first months at once and the rest
 // while the window is shown: LoadRows leaves IsLoading() true, and the view
@@ -35,12 +36,8 @@ class CZwSanLDoc : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 102;
 
+    CZwSanLDoc();
     void OnInitDocument() override;
-    void InitDefaultFormDef(CKqFormDef& def) override;
-    void InitDefaultColumns(CKqFormDef& def) override;
-    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
-    void InitDefaultNotes(CKqFormDef& def) override;
-    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
     // The multi-column book's sub-account columns, then "#fy" of the blocks.
     void OnColumnsBuilt(CKqFormDef& def) override;
     bool IsReadOnly() override { return true; }
@@ -108,6 +105,6 @@ private:
     std::unique_ptr<CLedgerDetailReader> m_reader;
     CLedgerRow m_lastRecord;
     bool m_bHasRecord = false;
-    // Replaces the rows by the book's rows.
-    int TakeRows(const QVector<CKqStringArray>& rows, int records);
+    // Replaces the rows by the book's rows; their number.
+    int TakeRows(std::unique_ptr<CKqRowSource> rows);
 };

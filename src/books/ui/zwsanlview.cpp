@@ -43,7 +43,6 @@ CZwSanLDoc* CZwSanLView::GetDoc() const {
 // --- layout and notes ----------------------------------------------------------------
 
 void CZwSanLView::InitLayout() {
-    PageLineRows.clear();
     CForthView::InitLayout();
     CZwSanLDoc* doc = GetDoc();
     if (!doc || doc->FormNo() != kMultiColumn || !m_pDB || !m_pDB->isOpen()) return;
@@ -358,8 +357,10 @@ bool CZwSanLView::InsertPageLines() {
     columns.subColumns = doc->FormNo() == kMultiColumn ? doc->m_nColumnCount : 0;
     columns.voucherCell = doc->GetColumnCount() + kVoucherCell;
     columns.voucherColumn = Column(FieldVoucher);
-    const bool done = pagelines::InsertPageLines(doc->m_rows, doc->m_rowStates, columns,
-                                                 CForthView::GetRowsPerPage(true), PageLineRows);
+    QVector<CKqInsertedRow> lines;
+    const bool done = pagelines::PageLines(doc->Rows(), doc->GetColumnCount() + kExtraCells,
+                                           columns, CForthView::GetRowsPerPage(true), lines);
+    doc->SetPrintRows(std::move(lines));
     m_nTextRows = std::max(1, doc->GetRowCount());
     return done;
 }
@@ -367,7 +368,7 @@ bool CZwSanLView::InsertPageLines() {
 void CZwSanLView::RemovePageLines() {
     CZwSanLDoc* doc = GetDoc();
     if (!doc) return;
-    pagelines::RemovePageLines(doc->m_rows, doc->m_rowStates, PageLineRows);
+    doc->TakePrintRows();
     m_nTextRows = std::max(1, doc->GetRowCount());
 }
 
@@ -396,28 +397,24 @@ void CZwSanLView::OnEndPrinting(fw::PrintInfo* info) {
 
 void CZwSanLView::DrawOwnRows(CKqGridDC& dc) {
     CZwSanLDoc* doc = GetDoc();
-    // The carry rows go in by increasing position and come back in that order.
-    const QVector<int> positions = PageLineRows;
-    QVector<CKqStringArray> rows;
-    QStringList states;
-    for (int at : positions) {
-        rows << doc->m_rows.GetAt(at);
-        states << doc->m_rowStates.value(at);
-    }
     const int textRows = m_nTextRows;
-    RemovePageLines();
+    QVector<CKqInsertedRow> lines = doc->TakePrintRows();
+    m_nTextRows = std::max(1, doc->GetRowCount());
     CLedgerBookView::OnDraw(dc);
-    for (int k = 0; k < positions.size(); ++k) {
-        doc->m_rows.InsertAt(positions.at(k), rows.at(k));
-        doc->m_rowStates.insert(positions.at(k), states.at(k));
-    }
-    PageLineRows = positions;
+    doc->SetPrintRows(std::move(lines));
     m_nTextRows = textRows;
+}
+
+QVector<int> CZwSanLView::PageLineRows() const {
+    QVector<int> rows;
+    if (const CZwSanLDoc* doc = GetDoc())
+        for (const CKqInsertedRow& line : doc->PrintRows()) rows << line.position;
+    return rows;
 }
 
 void CZwSanLView::OnDraw(CKqGridDC& dc) {
     CZwSanLDoc* doc = GetDoc();
-    if (doc && !dc.printing && !PageLineRows.isEmpty()) {
+    if (doc && !dc.printing && doc->HasPrintRows()) {
         // While a print job holds its carry rows (behind its print dialog),
         // the screen keeps showing the book's own rows.
         DrawOwnRows(dc);
@@ -439,7 +436,7 @@ void CZwSanLView::OnDraw(CKqGridDC& dc) {
     const int dateCell = doc->GetColumnCount() + kDateCell;
     const int voucherCell = doc->GetColumnCount() + kVoucherCell;
     for (int b = dc.first; b < dc.first + perPage && b < doc->GetRowCount(); ++b) {
-        const int rule = pagelines::RuleUnderRow(doc->m_rows, b, summary, dateCell, voucherCell);
+        const int rule = pagelines::RuleUnderRow(doc->Rows(), b, summary, dateCell, voucherCell);
         if (rule == 0) continue;
         for (int y : pagelines::RuleLines(GetRowTop(b + 1, dc, kText), rowHeight, rule))
             painter.drawLine(x0 + inset, y, xn - inset, y);

@@ -70,8 +70,8 @@ public:
     // empty for a row without a voucher.
     QString VoucherArgument(int row) const;
 
-    // Rows the view inserted for printing, in the order they went in.
-    QVector<int> PageLineRows;
+    // The positions of the carry rows a print job holds, in increasing order.
+    QVector<int> PageLineRows() const;
 
 protected:
     void OnTimer(unsigned id) override;

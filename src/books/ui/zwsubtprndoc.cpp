@@ -12,6 +12,8 @@
 
 using namespace accountcatalogue;
 
+CZwSubtPrnDoc::CZwSubtPrnDoc() : CLedgerBookDoc(accountcatalogue::Layout()) {}
+
 void CZwSubtPrnDoc::OnInitDocument() {
     QStringList& settings = Settings();
     if (settings.size() != 1) settings = QStringList{QString()};
@@ -28,35 +30,9 @@ void CZwSubtPrnDoc::SetTitle(const QString&) {
     fw::Document::SetTitle(QString());
 }
 
-void CZwSubtPrnDoc::InitDefaultFormDef(CKqFormDef& def) {
-    InitFormDef(def);
-}
-
-void CZwSubtPrnDoc::InitDefaultColumns(CKqFormDef& def) {
-    InitColumns(def);
-    CLedgerBookDoc::InitDefaultColumns(def);
-}
-
-int CZwSubtPrnDoc::GetColumnVisibility(const CKqFormDef& def, int formula) {
-    return ColumnVisibility(def.m_formulas.at(formula).FieldNo());
-}
-
-void CZwSubtPrnDoc::InitDefaultNotes(CKqFormDef& def) {
-    InitNotes(def);
-}
-
-void CZwSubtPrnDoc::InitDefaultHeaderBlocks(CKqFormDef& def) {
-    accountcatalogue::InitHeaderBlocks(def);
-}
-
 void CZwSubtPrnDoc::LoadData() {
-    FillCatalogueRows();
-}
-
-void CZwSubtPrnDoc::FillCatalogueRows() {
     CKqBusyIndicator busy;
-    m_rows.RemoveAll();
-    m_rowStates.clear();
+    ClearRows();
     const bool main = IsMainBook();
     bool rootMulti = false;
     if (!m_strRoot.isEmpty())
@@ -68,16 +44,8 @@ void CZwSubtPrnDoc::FillCatalogueRows() {
                 .trimmed() == QLatin1String("1");
     CKqDataArray accounts;
     balancetable::ReadAccounts(main, m_strRoot, QStringLiteral("0"), m_pDB, accounts);
-    QVector<int> fields;
-    for (const CKqFormFormula& f : m_formDef.m_formulas)
-        if (f.IsShown()) fields << f.FieldNo();
     QString fault;
-    const QVector<CKqStringArray> rows =
-        CatalogueRows(accounts, m_strRoot, rootMulti, fields, fault);
-    CKqStringArray empty;
-    QString state;
-    MakeEmptyRow(empty, state);
-    for (const CKqStringArray& row : rows) AddRow(row, state);
+    AddRows(CatalogueRows(accounts, m_strRoot, rootMulti, ShownFields(), fault));
     if (!fault.isEmpty()) {
         busy.Hide();
         fw::messageBox(fault, QString(), fw::MsgIcon::Warning);
@@ -85,13 +53,7 @@ void CZwSubtPrnDoc::FillCatalogueRows() {
 }
 
 QString CZwSubtPrnDoc::RowCode(int row) const {
-    const int column = FindColumnByField(FieldCode);
-    if (column < 0 || row < 0 || row >= GetRowCount()) return QString();
-    return m_rows[row].value(column);
-}
-
-bool CZwSubtPrnDoc::HasSubAccounts(const QString& code) const {
-    return HasChartSubAccounts(IsMainBook(), code, m_pDB);
+    return FieldText(row, FieldCode);
 }
 
 void CZwSubtPrnDoc::SetRoot(const QString& root) {

@@ -17,21 +17,15 @@ class CZwSubtPrnDoc : public CLedgerBookDoc {
 public:
     static constexpr int kKind = 109;
 
+    CZwSubtPrnDoc();
     void OnInitDocument() override;
-    void InitDefaultFormDef(CKqFormDef& def) override;
-    void InitDefaultColumns(CKqFormDef& def) override;
-    int GetColumnVisibility(const CKqFormDef& def, int formula) override;
-    void InitDefaultNotes(CKqFormDef& def) override;
-    void InitDefaultHeaderBlocks(CKqFormDef& def) override;
     bool PromptQuery(int openMode) override;
+    // The rows of the accounts below the root, under the busy indicator;
+    // accounts with a level out of range are named in a message.
     void LoadData() override;
     void SetTitle(const QString& title) override;
 
-    // The rows of the accounts below the root, under the busy indicator;
-    // accounts with a level out of range are named in a message.
-    void FillCatalogueRows();
     QString RowCode(int row) const;
-    bool HasSubAccounts(const QString& code) const;
     // The root becomes the code or its parent, and is remembered.
     void SetRoot(const QString& root);
 

@@ -55,13 +55,8 @@ int CZwSubtPrnView::IsCommandEnabled(unsigned id) {
 }
 
 void CZwSubtPrnView::Rebuild(int row, const QString& account) {
-    CZwSubtPrnDoc* doc = GetDoc();
-    if (!doc) return;
-    try {
-        doc->FillCatalogueRows();
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-    }
+    if (!GetDoc()) return;
+    LoadAgain();
     TakeRows(row, account, FieldCode, true);
 }
 

@@ -212,6 +212,17 @@ double CForthView::SumColumn(const CKqGridDC& dc, int column) const {
     if (!doc || column < 0) return 0;
     int first = 0, last = 0;
     TotalRowRange(dc, first, last);
+    // The screen's total over a document's records stays until its rows
+    // change: a repaint then writes the texts of the rows it shows alone.
+    const bool kept = !dc.printing && doc->RowSource();
+    if (kept && m_screenSumsStamp != doc->RowsStamp()) {
+        m_screenSums.clear();
+        m_screenSumsStamp = doc->RowsStamp();
+    }
+    if (kept) {
+        const auto cached = m_screenSums.constFind(column);
+        if (cached != m_screenSums.constEnd() && cached->first == last) return cached->second;
+    }
     double sum = 0;
     int from = first;
     // A running total on paper goes on from where the previous page left it.
@@ -223,18 +234,18 @@ double CForthView::SumColumn(const CKqGridDC& dc, int column) const {
             sum = cached->second;
         }
     }
-    for (int r = from; r < last; ++r) sum += StrToDouble(doc->m_rows.GetAt(r).value(column));
+    for (int r = from; r < last; ++r) sum += StrToDouble(doc->CellText(r, column));
     if (running) m_runningSums.insert(column, {last, sum});
+    if (kept) m_screenSums.insert(column, {last, sum});
     return sum;
 }
 
 void CForthView::SumRowIntoTotals(int row, QVector<double>& totals) {
     CKqDoc* doc = GetKqDoc();
     if (!doc) return;
-    const CKqStringArray& cells = doc->m_rows.GetAt(row);
     for (int c = 0; c < totals.size(); ++c)
         if (IsNumericColumn(c) && doc->ColumnOf(c).colFormat.totalKind == CKqColumnFormat::SumDown)
-            totals[c] += StrToDouble(cells.value(c));
+            totals[c] += StrToDouble(doc->CellText(row, c));
 }
 
 QStringList CForthView::TotalsTexts(const CKqGridDC& dc) {

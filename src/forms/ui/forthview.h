@@ -119,4 +119,8 @@ protected:
     bool m_bTotalsFormulaTold = false;
     // Running sums of a print job by column: rows summed so far and the sum.
     mutable QHash<int, QPair<int, double>> m_runningSums;
+    // The screen's sums of a document's records by column, while its rows
+    // stamp stays.
+    mutable QHash<int, QPair<int, double>> m_screenSums;
+    mutable quint64 m_screenSumsStamp = 0;
 };

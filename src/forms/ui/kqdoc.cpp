@@ -128,8 +128,7 @@ void CKqDoc::ClearLayout() {
     m_colWidths.clear();
     m_colFormula.clear();
     m_columns.clear();
-    m_rows.RemoveAll();
-    m_rowStates.clear();
+    ClearRows();
     m_headLines.clear();
     m_tailLines.clear();
     m_bScaled = false;
@@ -360,7 +359,7 @@ bool CKqDoc::PrepareColumnFormulas(CKqFormCaculate& eval, QVector<int>& position
         positions.append(c);
         formulas.append(ColumnOf(c).colFormat.formula);
     }
-    if (positions.isEmpty() || m_rows.GetSize() == 0) {
+    if (positions.isEmpty() || BaseRowCount() == 0) {
         positions.clear();
         formulas.clear();
         return true;
@@ -394,7 +393,25 @@ bool CKqDoc::PrepareColumnFormulas(CKqFormCaculate& eval, QVector<int>& position
 
 void CKqDoc::EvaluateRowFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
                                  const QStringList& formulas, int row) {
-    EvaluateCellFormulas(eval, positions, formulas, m_rows.ElementAt(row));
+    if (!m_source) {
+        EvaluateCellFormulas(eval, positions, formulas, m_rows.ElementAt(row));
+        return;
+    }
+    // The records stay as they are: the computed texts go beside them.
+    ++m_nRowsStamp;
+    CKqStringArray cells = RowCells(row);
+    EvaluateCellFormulas(eval, positions, formulas, cells);
+    for (int c : positions) {
+        qsizetype at = m_computedColumns.indexOf(c);
+        if (at < 0) {
+            at = m_computedColumns.size();
+            m_computedColumns.append(c);
+            m_computedTexts.append(QVector<QString>());
+        }
+        QVector<QString>& texts = m_computedTexts[at];
+        if (texts.size() < m_source->RowCount()) texts.resize(m_source->RowCount());
+        texts[row] = cells.value(c);
+    }
 }
 
 void CKqDoc::EvaluateCellFormulas(CKqFormCaculate& eval, const QVector<int>& positions,
@@ -416,11 +433,17 @@ void CKqDoc::EvaluateCellFormulas(CKqFormCaculate& eval, const QVector<int>& pos
 }
 
 void CKqDoc::ComputeFormulaColumns() {
+    ComputeFormulaColumnsFrom(0);
+}
+
+void CKqDoc::ComputeFormulaColumnsFrom(int first) {
+    const int rows = BaseRowCount();
+    if (first >= rows) return;
     CKqFormCaculate eval;
     QVector<int> positions;
     QStringList formulas;
     if (!PrepareColumnFormulas(eval, positions, formulas) || positions.isEmpty()) return;
-    for (int row = 0; row < m_rows.GetSize(); ++row)
+    for (int row = std::max(first, 0); row < rows; ++row)
         EvaluateRowFormulas(eval, positions, formulas, row);
 }
 
@@ -430,10 +453,7 @@ void CKqDoc::ApplyScaleFactors() {
 }
 
 QString CKqDoc::GetShownText(int row, int column) const {
-    if (row < 0 || row >= m_rows.GetSize() || column < 0) return QString();
-    const CKqStringArray& cells = m_rows.GetAt(row);
-    if (column >= cells.size()) return QString();
-    const QString& text = cells.at(column);
+    const QString text = CellText(row, column);
     // Scaled numbers are for reading: a document that can be saved shows
     // and keeps what was typed.
     if (!m_bScaled || !m_bReadOnly || column >= m_nColumns) return text;
@@ -446,6 +466,104 @@ QString CKqDoc::GetShownText(int row, int column) const {
 }
 
 // --- rows and cells -----------------------------------------------------------------
+
+int CKqDoc::BaseRowCount() const {
+    return m_source ? m_source->RowCount() : m_rows.GetSize();
+}
+
+int CKqDoc::GetRowCount() const {
+    return BaseRowCount() + int(m_printRows.size());
+}
+
+int CKqDoc::BaseRow(int row, const PrintRow** print) const {
+    if (m_printRows.isEmpty()) return row;
+    // The print rows before the row shift it; one at the row is the row.
+    const auto after = std::upper_bound(m_printRows.begin(), m_printRows.end(), row,
+                                        [](int r, const PrintRow& p) { return r < p.position; });
+    if (after != m_printRows.begin() && (after - 1)->position == row) {
+        if (print) *print = &*(after - 1);
+        return -1;
+    }
+    return row - int(after - m_printRows.begin());
+}
+
+QString CKqDoc::BaseCell(int row, int cell) const {
+    if (row < 0 || cell < 0) return QString();
+    if (!m_source) return row < m_rows.GetSize() ? m_rows.GetAt(row).value(cell) : QString();
+    if (const qsizetype at = m_computedColumns.indexOf(cell); at >= 0)
+        return m_computedTexts.at(at).value(row);
+    return m_source->Cell(row, cell);
+}
+
+QString CKqDoc::CellText(int row, int cell) const {
+    const PrintRow* print = nullptr;
+    const int base = BaseRow(row, &print);
+    return print ? print->cells.value(cell) : BaseCell(base, cell);
+}
+
+CKqStringArray CKqDoc::RowCells(int row) const {
+    const PrintRow* print = nullptr;
+    const int base = BaseRow(row, &print);
+    if (print) return print->cells;
+    if (!m_source)
+        return base >= 0 && base < m_rows.GetSize() ? m_rows.GetAt(base) : CKqStringArray();
+    if (base < 0 || base >= m_source->RowCount()) return CKqStringArray();
+    return Rows().Cells(row, m_nColumns + m_nExtraCells);
+}
+
+int CKqDoc::CellCount(int row) const {
+    const PrintRow* print = nullptr;
+    const int base = BaseRow(row, &print);
+    if (print) return int(print->cells.size());
+    if (!m_source) return base >= 0 && base < m_rows.GetSize() ? int(m_rows.GetAt(base).size()) : 0;
+    return m_nColumns + m_nExtraCells;
+}
+
+QString CKqDoc::RowState(int row) const {
+    const int base = BaseRow(row);
+    if (!m_source && base >= 0) return m_rowStates.value(base);
+    if (m_emptyState.size() != m_nColumns) m_emptyState = QString(m_nColumns, QLatin1Char('0'));
+    return m_emptyState;
+}
+
+void CKqDoc::SetRowSource(std::unique_ptr<CKqRowSource> source) {
+    ++m_nRowsStamp;
+    ClearRows();
+    m_source = std::move(source);
+}
+
+void CKqDoc::ClearRows() {
+    ++m_nRowsStamp;
+    m_rows.RemoveAll();
+    m_rowStates.clear();
+    m_source.reset();
+    m_computedColumns.clear();
+    m_computedTexts.clear();
+    m_printRows.clear();
+}
+
+void CKqDoc::HoldRowTexts() {
+    if (!m_source) return;
+    QVector<PrintRow> print = TakePrintRows();
+    CStringRowArray rows;
+    rows.SetSize(0, std::max(1024, m_source->RowCount()));
+    for (int r = 0; r < m_source->RowCount(); ++r) rows.Add(RowCells(r));
+    const QString state = RowState(0);
+    ClearRows();
+    m_rows = std::move(rows);
+    m_rowStates = CKqStringArray(QStringList(m_rows.GetSize(), state));
+    m_printRows = std::move(print);
+}
+
+void CKqDoc::SetPrintRows(QVector<PrintRow> rows) {
+    ++m_nRowsStamp;
+    m_printRows = std::move(rows);
+}
+
+QVector<CKqDoc::PrintRow> CKqDoc::TakePrintRows() {
+    ++m_nRowsStamp;
+    return std::exchange(m_printRows, {});
+}
 
 void CKqDoc::MakeEmptyRow(CKqStringArray& row, QString& state) {
     row.clear();
@@ -463,13 +581,22 @@ void CKqDoc::AppendEmptyRow() {
 }
 
 int CKqDoc::AddRow(const CKqStringArray& row, const QString& state) {
+    HoldRowTexts();
     const int size = m_rows.GetSize();
     if (size == m_rows.GetCapacity()) m_rows.SetSize(size, std::max(1024, size));
     m_rowStates.append(state);
     return m_rows.Add(row);
 }
 
+void CKqDoc::AddRows(const QVector<CKqStringArray>& rows) {
+    CKqStringArray empty;
+    QString state;
+    MakeEmptyRow(empty, state);
+    for (const CKqStringArray& row : rows) AddRow(row, state);
+}
+
 void CKqDoc::AppendRows(int n) {
+    HoldRowTexts();
     if (n > 0) {
         for (int i = 0; i < n; ++i) AppendEmptyRow();
         return;
@@ -483,6 +610,7 @@ void CKqDoc::AppendRows(int n) {
 }
 
 void CKqDoc::InsertRows(int at, int from, int n) {
+    HoldRowTexts();
     const auto insertEmpty = [this](int position, int count) {
         position = std::clamp(position, 0, m_rows.GetSize());
         CKqStringArray row;
@@ -518,8 +646,7 @@ bool CKqDoc::GetCellValue(int row, int column, const QString& region, QString& t
     width = 0;
     decimals = 0;
     if (region == kText) {
-        if (row < 0 || row >= m_rows.GetSize() || column < 0 || column >= m_rows.GetAt(row).size())
-            return false;
+        if (row < 0 || row >= GetRowCount() || column < 0 || column >= CellCount(row)) return false;
         text = GetShownText(row, column);
         if (column < m_nColumns) {
             const Column& info = ColumnOf(column);
@@ -540,9 +667,11 @@ bool CKqDoc::GetCellValue(int row, int column, const QString& region, QString& t
 
 void CKqDoc::SetCellValue(int row, int column, const QString& region, const QString& text) {
     if (region == kText) {
-        if (row < 0 || row >= m_rows.GetSize() || column < 0 || column >= m_rows.GetAt(row).size())
-            return;
-        m_rows.ElementAt(row)[column] = text;
+        if (row < 0 || row >= GetRowCount() || column < 0 || column >= CellCount(row)) return;
+        HoldRowTexts();
+        const int base = BaseRow(row);
+        // A print row is the printout's: it is not written.
+        if (base >= 0) m_rows.ElementAt(base)[column] = text;
         return;
     }
     QVector<NoteLine>& lines = region == kHead ? m_headLines : m_tailLines;

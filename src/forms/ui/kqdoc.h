@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 #include "base/kqstringarray.h"
 #include "base/stringrowarray.h"
 #include "forms/kqformdef.h"
+#include "forms/kqrowsource.h"
 #include "forms/ui/kqdoctemplate.h"
 #include "platform/ui/document.h"
 
@@ -28,6 +30,15 @@ class CKqFormCaculate;
 // Cells are addressed by row, shown column and region: "TEXT" the rows,
 // "HEAD" the head's note lines, anything else the tail's. Out-of-range cells
 // read as empty and are not written.
+//
+// The rows are texts of the document's own (m_rows with m_rowStates), which
+// documents that edit their rows write, or the records of a row source
+// (SetRowSource), which documents that read many rows keep: a cell's text is
+// then written only when a view paints, prints, copies or saves it, and
+// the computed columns keep their texts beside the records. A change to the
+// rows of a source (a typed cell, a row appended) first makes them texts of
+// the document's own. Views and derived documents read every row through
+// GetRowCount, CellText and RowCells, whatever holds it.
 //
 // Numeric columns with a scale exponent show their cells multiplied by 10 to
 // that power once the scale factors apply; the rows keep the values as they
@@ -171,7 +182,41 @@ public:
     // Appends a row with its state; the rows grow by doubling, so loading
     // many rows moves them a few times only.
     int AddRow(const CKqStringArray& row, const QString& state);
-    int GetRowCount() const { return m_rows.GetSize(); }
+    // Appends rows that share the empty row's state.
+    void AddRows(const QVector<CKqStringArray>& rows);
+    int GetRowCount() const;
+    // The text of a cell as the rows hold it (unscaled): a shown column, or
+    // a hidden cell after them; empty beyond the rows.
+    QString CellText(int row, int cell) const;
+    // The cells of a row: the shown columns, then the hidden cells.
+    CKqStringArray RowCells(int row) const;
+    QString RowState(int row) const;
+    // Every row, whatever holds it, as a source (save as text, a book's
+    // page lines).
+    const CKqRowSource& Rows() const { return m_rowsView; }
+    // The rows become the records of the source; the computed columns are
+    // computed again by ComputeFormulaColumns.
+    void SetRowSource(std::unique_ptr<CKqRowSource> source);
+    CKqRowSource* RowSource() const { return m_source.get(); }
+    // Moves on whenever the rows of a source change through the document
+    // (a new source, computed columns, print rows, their texts held): what
+    // a view keeps of them is current while it stays.
+    quint64 RowsStamp() const { return m_nRowsStamp; }
+    // No rows at all.
+    void ClearRows();
+    // The rows of a source become texts of the document's own.
+    void HoldRowTexts();
+    // Rows put in between the rows for a printout (a book's carry lines),
+    // each at the position it takes once all are in, in increasing order;
+    // they are read as any row until they are taken out again.
+    using PrintRow = CKqInsertedRow;
+    void SetPrintRows(QVector<PrintRow> rows);
+    QVector<PrintRow> TakePrintRows();
+    bool HasPrintRows() const { return !m_printRows.isEmpty(); }
+    const QVector<PrintRow>& PrintRows() const { return m_printRows; }
+    // The computed columns of the rows from `first` on (rows appended to a
+    // book read a few months at a time).
+    void ComputeFormulaColumnsFrom(int first);
     int GetColumnCount() const { return m_nColumns; }
     const Column& ColumnOf(int shownColumn) const {
         return m_columns.at(m_colFormula.at(shownColumn));
@@ -219,5 +264,32 @@ private:
     QString CheckColumn(int formula);
     void PlaceNotes(int side, QVector<NoteLine>& lines);
 
-    QString m_emptyState;
+    // The row of the document's rows under a row that counts the print
+    // rows; -1 for a print row, whose cells are then in `print`.
+    int BaseRow(int row, const PrintRow** print = nullptr) const;
+    int BaseRowCount() const;
+    QString BaseCell(int row, int cell) const;
+    // The cells a row has.
+    int CellCount(int row) const;
+
+    // Every row as a source, for the readers that take one.
+    class DocRows : public CKqRowSource {
+    public:
+        explicit DocRows(const CKqDoc* doc) : m_doc(doc) {}
+        int RowCount() const override { return m_doc->GetRowCount(); }
+        QString Cell(int row, int cell) const override { return m_doc->CellText(row, cell); }
+
+    private:
+        const CKqDoc* m_doc;
+    };
+
+    mutable QString m_emptyState;
+    std::unique_ptr<CKqRowSource> m_source;
+    // The computed columns of a source's rows: the shown columns and, for
+    // each, a text per row.
+    QVector<int> m_computedColumns;
+    QVector<QVector<QString>> m_computedTexts;
+    QVector<PrintRow> m_printRows;
+    DocRows m_rowsView{this};
+    quint64 m_nRowsStamp = 0;
 };

@@ -132,26 +132,19 @@ void CKqLogDoc::LoadData() {
 
 void CKqLogDoc::LoadEntries() {
     CKqBusyIndicator busy;
-    m_rows.RemoveAll();
-    m_rowStates.clear();
+    ClearRows();
     fw::Database* db = LogDatabase();
     if (!db) return;
     CKqLogRowArray entries;
     CKqLogTask::ListEntries(m_task.nTask, entries, db);
-    // The shown columns of the fields, found once.
-    static const int fields[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23};
-    QVector<std::pair<int, int>> shown;
-    for (int field : fields)
-        if (const int column = FindColumnByField(field); column >= 0) shown.append({field, column});
-    CKqStringArray empty;
-    QString state;
-    MakeEmptyRow(empty, state);
-    for (const CKqLogRow& entry : entries) {
-        CKqStringArray row = empty;
-        for (const auto& [field, column] : shown)
-            row[column] = CKqLogQuery::EntryText(field, entry);
-        AddRow(row, state);
-    }
+    // The field of each shown column; the texts are written when asked for.
+    QVector<int> fields;
+    for (const CKqFormFormula& f : m_formDef.m_formulas)
+        if (f.IsShown()) fields << f.FieldNo();
+    SetRowSource(std::make_unique<CKqRecordRows<CKqLogRowArray>>(
+        std::move(entries), [fields](const CKqLogRow& entry, int cell) {
+            return CKqLogQuery::EntryText(fields.value(cell), entry);
+        }));
 }
 
 void CKqLogView::FillNoteFieldValues(const QString& name, QString& text) {

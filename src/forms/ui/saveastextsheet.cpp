@@ -150,10 +150,10 @@ void CSaveAsTextSheet::SetActivePage(int page) {
     } else {
         m_next->setEnabled(page == 1);
     }
-    if (page == 1) {
+    if (page == 1 && m_pDoc) {
         m_ticked = m_columns->TickedColumns();
-        m_preview->setPlainText(
-            CKqSaveAsText::BuildText(Rows(), m_ticked, NumericColumns(), QStringLiteral("\n")));
+        m_preview->setPlainText(CKqSaveAsText::BuildText(m_pDoc->Rows(), m_ticked, NumericColumns(),
+                                                         QStringLiteral("\n")));
     }
 }
 
@@ -167,13 +167,6 @@ void CSaveAsTextSheet::OnBack() {
 
 void CSaveAsTextSheet::OnNext() {
     if (m_next->isEnabled() && CurrentPage() < 2) SetActivePage(CurrentPage() + 1);
-}
-
-QVector<CKqStringArray> CSaveAsTextSheet::Rows() const {
-    QVector<CKqStringArray> rows;
-    if (!m_pDoc) return rows;
-    for (int r = 0; r < m_pDoc->GetRowCount(); ++r) rows << m_pDoc->m_rows.ElementAt(r);
-    return rows;
 }
 
 QVector<bool> CSaveAsTextSheet::NumericColumns() const {
@@ -209,9 +202,9 @@ bool CSaveAsTextSheet::OnWizardFinish() {
             return false;
     }
     QString error;
-    if (!CKqSaveAsText::WriteFile(checker.GetPath(),
-                                  CKqSaveAsText::BuildFile(Rows(), m_ticked, NumericColumns()),
-                                  error)) {
+    if (!CKqSaveAsText::WriteFile(
+            checker.GetPath(), CKqSaveAsText::BuildFile(m_pDoc->Rows(), m_ticked, NumericColumns()),
+            error)) {
         busy.Hide();
         fw::messageBox(QStringLiteral("不能建立文件“%1”：%2").arg(path, error), kCaption,
                        fw::MsgIcon::Error);

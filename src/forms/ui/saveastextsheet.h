@@ -66,8 +66,7 @@ protected:
 
 private:
     void SetActivePage(int page);
-    // The rows of the document and which shown columns are numeric.
-    QVector<CKqStringArray> Rows() const;
+    // Which shown columns of the document are numeric.
     QVector<bool> NumericColumns() const;
 
     CKqDoc* m_pDoc;

@@ -134,11 +134,19 @@ protected:
         rule.lastDayOfYear = "20071231";
         return rule;
     }
+    // Every cell of the rows: the shown columns and the hidden cells.
+    static QVector<CKqStringArray> Texts(const CKqRowSource& rows, const CBookColumns& columns) {
+        QVector<CKqStringArray> texts;
+        for (int r = 0; r < rows.RowCount(); ++r)
+            texts << rows.Cells(r, columns.Count() + kExtraCells);
+        return texts;
+    }
     QVector<CKqStringArray> ThreeColumn(const QString& account, const CarryRule& carry,
                                         const char* last = "12") {
         CLedgerRowArray records;
         CLedgerRow("P0").QueryDetail(0, 0, account, "01", last, records, &db);
-        return ThreeColumnRows(records, CBookColumns(Layout(0)), carry);
+        const CBookColumns columns(Layout(0));
+        return Texts(*ThreeColumnRows(records, columns, carry), columns);
     }
 };
 
@@ -188,7 +196,8 @@ TEST_F(AccountBookRowsTest, QuantityRowsWithUnitPrices) {
     const CBookColumns columns(Layout(1));
     CQtyLedgerLineArray records;
     QueryQtyLedger(0, 0, "1201", "01", "12", records, &db, "P0");
-    const QVector<CKqStringArray> rows = QuantityRows(records, columns, Carry(false, 1));
+    const QVector<CKqStringArray> rows =
+        Texts(*QuantityRows(records, columns, Carry(false, 1)), columns);
     ASSERT_GE(rows.size(), 3);
     EXPECT_EQ(rows.at(0).value(columns.Of(FieldBalanceQuantity)), "10");
     EXPECT_EQ(rows.at(0).value(columns.Of(FieldBalancePrice)), "200.00");

@@ -227,10 +227,13 @@ TEST_F(LedgerSearchTest, RowsAndHeaderBlocksOfTheDefaultForm) {
     CLedgerSearchCondition c = Condition("购汇", "", "", "");
     CLedgerSearchHitArray hits;
     ASSERT_EQ(QuerySearchHits(c, hits, &db), 3);
-    const QVector<CKqStringArray> rows = SearchRows(hits, fields);
-    EXPECT_EQ(rows.at(0),
+    const std::unique_ptr<CKqRowSource> rows = SearchRows(hits, fields);
+    ASSERT_EQ(rows->RowCount(), 3);
+    const int cells = int(fields.size()) + kExtraCells;
+    EXPECT_EQ(rows->Cells(0, cells),
               QStringList({"03", "06", "记05", "1003", "购汇", "借", "83", "美元户", "20070306"}));
-    EXPECT_EQ(rows.at(2), QStringList({"", "", "", "", "  合      计", "平", "", "", ""}));
+    EXPECT_EQ(rows->Cells(2, cells),
+              QStringList({"", "", "", "", "  合      计", "平", "", "", ""}));
     EXPECT_EQ(VoucherArgument(3, "记05"), QStringLiteral("03_记05"));
     EXPECT_EQ(VoucherArgument(11, "记05"), QStringLiteral("11_记05"));
 }

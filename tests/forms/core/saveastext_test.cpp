@@ -15,13 +15,16 @@
 namespace {
 
 TEST(SaveAsText, TickedColumnsTabSeparatedInGbkWithCrLf) {
-    const QVector<CKqStringArray> rows = {
-        QStringList{QStringLiteral("记-0001"), QStringLiteral("提现"), QStringLiteral("100.5"),
-                    QString()},
-        QStringList{QStringLiteral("记-0002"), QString(), QString(), QStringLiteral("x")},
-        QStringList{QStringLiteral("记-0003"), QStringLiteral("a\tb"), QStringLiteral("-3"),
-                    QString()},
-    };
+    const auto cell = [](const CKqStringArray& row, int c) { return row.value(c); };
+    const CKqRecordRows<QVector<CKqStringArray>> rows(
+        {
+            QStringList{QStringLiteral("记-0001"), QStringLiteral("提现"), QStringLiteral("100.5"),
+                        QString()},
+            QStringList{QStringLiteral("记-0002"), QString(), QString(), QStringLiteral("x")},
+            QStringList{QStringLiteral("记-0003"), QStringLiteral("a\tb"), QStringLiteral("-3"),
+                        QString()},
+        },
+        cell);
     const QVector<bool> numeric = {false, false, true, true};
     const QByteArray bytes = CKqSaveAsText::BuildFile(rows, {true, false, true, false}, numeric);
     // An empty number is written 0; a text is written as it stands.
@@ -32,7 +35,8 @@ TEST(SaveAsText, TickedColumnsTabSeparatedInGbkWithCrLf) {
     // An empty text column leaves nothing between its tabs.
     EXPECT_EQ(CKqSaveAsText::BuildText(rows, {false, true, true, false}, numeric, "\n"),
               QStringLiteral("提现\t100.5\n\t0\na\tb\t-3\n"));
-    EXPECT_EQ(CKqSaveAsText::BuildFile({}, {true}, {false}), QByteArray());
+    const CKqRecordRows<QVector<CKqStringArray>> none({}, cell);
+    EXPECT_EQ(CKqSaveAsText::BuildFile(none, {true}, {false}), QByteArray());
 }
 
 TEST(SaveAsText, WritesAndReplacesTheFileAndTellsWhatFails) {

@@ -1,0 +1,180 @@
+// Form windows of many rows as a bookkeeper opens them, on the year of
+// 1,000,000 voucher lines with a bookkeeper's summaries: the ledger record
+// search for the common word 税 (about 140,000 lines) and the account book of
+// six top-level accounts line by line (about 150,000 rows). Opening a window
+// lays out its document, reads its rows, computes its columns and paints the
+// first screen of its grid view; the counters give the rows and the heap the
+// open window holds. Beside each, the plain reference: the same rows read by
+// a bare statement and kept as plain records of their columns.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "books/ui/markydoc.h"
+#include "books/ui/markyview.h"
+#include "books/ui/zwsanldoc.h"
+#include "books/ui/zwsanlview.h"
+#include "printbench.h"
+#include "searchbook.h"
+#include "shell/yeardatafile.h"
+#include "support/scriptedinteraction.h"
+#include "windowbench.h"
+
+namespace {
+
+// The accounts of the book that lists about 150,000 lines.
+const QString kBookAccounts = QStringLiteral("1001*;1002*;1003*;1004*;1005*;1006*");
+
+// The indexed book with the form tables a window stores its layout in.
+const QString& WindowBook() {
+    static const QString path = [] {
+        const QString p = QString(kqbench::IndexedSummaryBook())
+                              .replace(QStringLiteral(".zwd"), QStringLiteral("-windows.zwd"));
+        if (QFileInfo(p).size() > 0) return p;
+        QFile::remove(p + QStringLiteral(".part"));
+        QFile::copy(kqbench::IndexedSummaryBook(), p + QStringLiteral(".part"));
+        {
+            fw::Database db;
+            db.open(p + QStringLiteral(".part"));
+            for (const CKqTableDef& table : FormTables()) CreateTable(&db, table);
+        }
+        QFile::rename(p + QStringLiteral(".part"), p);
+        return p;
+    }();
+    return path;
+}
+
+fw::Database& Book() {
+    static fw::Database db;
+    if (!db.isOpen()) db.open(WindowBook());
+    return db;
+}
+
+struct Window {
+    bool applicationReady = (kqbench::PrintBenchApplication(), true);
+    kqtest::ScriptedInteraction ui;
+};
+
+template <class Doc>
+void PrepareDocument(Doc& doc, int kind) {
+    doc.m_pDB = &Book();
+    doc.m_nModuleNo = 1;
+    doc.m_nFlag = kind;
+    doc.m_entry.Name = QStringLiteral("窗口");
+    doc.InitDocument();
+}
+
+// Opens the window (the query set by `query`), reads the rest of its rows
+// (`finish`), keeps it while the heap is counted and closes it.
+template <class Doc, class View, class Query, class Finish>
+void OpenWindow(benchmark::State& state, int kind, Query query, Finish finish) {
+    static Window window;
+    int rows = 0;
+    double held = 0, firstScreen = 0;
+    for (auto _ : state) {
+        const double before = kqbench::HeapBytes();
+        const auto start = std::chrono::steady_clock::now();
+        auto doc = std::make_unique<Doc>();
+        PrepareDocument(*doc, kind);
+        query(*doc);
+        doc->RebuildLayout();
+        doc->LoadData();
+        doc->ComputeFormulaColumns();
+        doc->ApplyScaleFactors();
+        View view;
+        doc->AddView(&view);
+        kqbench::PaintFirstScreen(view);
+        firstScreen =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        finish(*doc);
+        rows = doc->GetRowCount();
+        state.PauseTiming();
+        held = kqbench::HeapBytes() - before;
+        doc->RemoveView(&view);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["first_screen_ms"] = firstScreen;
+    state.counters["held_MB"] = held / 1e6;
+}
+
+void BM_SearchWindowOpens(benchmark::State& state) {
+    OpenWindow<CMarkyDoc, CMarkyView>(
+        state, CMarkyDoc::kKind,
+        [](CMarkyDoc& doc) {
+            doc.m_condition.words = QStringLiteral("税");
+            doc.m_condition.mainBook = true;
+        },
+        [](CMarkyDoc&) {});
+}
+BENCHMARK(BM_SearchWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The book shows its first months, then reads the rest.
+void BM_AccountBookWindowOpensAndLoads(benchmark::State& state) {
+    OpenWindow<CZwSanLDoc, CZwSanLView>(
+        state, CZwSanLDoc::kKind,
+        [](CZwSanLDoc& doc) {
+            doc.m_strAccount = kBookAccounts;
+            doc.m_nOutputMode = 1;
+        },
+        [](CZwSanLDoc& doc) { doc.FinishLoading(); });
+}
+BENCHMARK(BM_AccountBookWindowOpensAndLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The plain references: the rows' columns by a bare statement, each row
+// kept as a record of its texts and numbers.
+struct PlainRow {
+    std::string date, voucher, code, summary;
+    double direction = 0, amount = 0;
+};
+
+void PlainRows(benchmark::State& state, const char* sql, const char* parameter) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(WindowBook().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(raw, sql, -1, &select, nullptr);
+    size_t rows = 0;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = kqbench::HeapBytes();
+        std::vector<PlainRow> kept;
+        sqlite3_bind_text(select, 1, parameter, -1, SQLITE_STATIC);
+        const auto text = [select](int c) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+            return std::string(t ? t : "");
+        };
+        while (sqlite3_step(select) == SQLITE_ROW)
+            kept.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(select, 4),
+                            sqlite3_column_double(select, 5)});
+        sqlite3_reset(select);
+        rows = kept.size();
+        held = kqbench::HeapBytes() - before;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(raw);
+    state.counters["rows"] = double(rows);
+    state.counters["held_MB"] = held / 1e6;
+}
+
+void BM_SearchWindowPlainRows(benchmark::State& state) {
+    PlainRows(state,
+              "SELECT T,CER,KNO,MRY,F,MY FROM P0 WHERE MK='4' AND MRY LIKE ?1 ORDER BY T,CER,RN",
+              "%税%");
+}
+BENCHMARK(BM_SearchWindowPlainRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AccountBookWindowPlainRows(benchmark::State& state) {
+    PlainRows(state,
+              "SELECT T,CER,KNO,MRY,F,MY FROM P0 WHERE KNO>=?1 AND KNO<'1007' AND MK='4' "
+              "ORDER BY T,CER,RN",
+              "1001");
+}
+BENCHMARK(BM_AccountBookWindowPlainRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

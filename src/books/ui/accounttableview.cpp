@@ -1,0 +1,118 @@
+#include "books/ui/accounttableview.h"
+
+#include "books/ui/ledgerbookdoc.h"
+#include "platform/db/dberror.h"
+#include "platform/sys/interaction.h"
+#include "platform/ui/commands.h"
+#include "res/commandids.h"
+
+CAccountTableView::CAccountTableView(int codeField, int nameField, int nameCell, bool clearsOutput,
+                                     QWidget* parent)
+    : CLedgerBookView(parent),
+      m_nCodeField(codeField),
+      m_nNameField(nameField),
+      m_nNameCell(nameCell),
+      m_bClearsOutput(clearsOutput) {}
+
+void CAccountTableView::InitLayout() {
+    m_nTotalRows = GetKqDoc() && ListsOneLevel() ? 1 : 0;
+    CForthView::InitLayout();
+}
+
+void CAccountTableView::AddContextMenuItems(QMenu* menu) {
+    const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
+    if (!doc) return;
+    const bool main = doc->IsMainBook();
+    QList<fw::MenuDef> items{{SubAccountsCaption(), res::ID_KQ_GO_FORWARD},
+                             {QStringLiteral("后退"), res::ID_KQ_GO_BACK},
+                             fw::MenuDef::separator(),
+                             {QStringLiteral("下级同级账户"), res::ID_ZW_NEXT_LEVEL},
+                             {QStringLiteral("所有下级账户"), res::ID_ZW_ALL_LEVELS},
+                             fw::MenuDef::separator()};
+    if (!main) items << fw::MenuDef{QStringLiteral("含本账户账簿记录"), res::ID_ZW_OWN_RECORDS};
+    items << fw::MenuDef{main ? QStringLiteral("包含未核凭证")
+                              : QStringLiteral("含对方账户账簿记录"),
+                         res::ID_ZW_INCLUDE_RECORDS}
+          << DropItems() << fw::MenuDef::separator() << CommandItems()
+          << fw::MenuDef{QStringLiteral("刷新"), res::ID_KQ_REFRESH};
+    CLedgerBookDoc::InsertContextMenuItems(this, menu, items);
+}
+
+bool CAccountTableView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
+    return DrawNameInCodeCell(dc, row, column, region, m_nCodeField, m_nNameField, m_nNameCell);
+}
+
+int* CAccountTableView::ToggleFlag(fw::CommandId id) {
+    if (!GetKqDoc()) return nullptr;
+    const Flags flags = QueryFlags();
+    switch (id) {
+        case res::ID_ZW_INCLUDE_RECORDS:
+            return flags.include;
+        case res::ID_ZW_OWN_RECORDS:
+            return flags.own;
+        case res::ID_ZW_DROP_LEVEL_BALANCES:
+            return flags.dropLevel;
+        case res::ID_ZW_DROP_NO_MOVEMENT:
+            return flags.dropNoMovement;
+        default:
+            return nullptr;
+    }
+}
+
+void CAccountTableView::OnUpdateCheck(fw::CommandState& state) {
+    const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
+    const fw::CommandId id = state.id();
+    const bool level = id == res::ID_ZW_NEXT_LEVEL || id == res::ID_ZW_ALL_LEVELS;
+    const int* flag = level || !doc ? nullptr : ToggleFlag(id);
+    state.enable(doc != nullptr && (level || flag));
+    if (!doc) return;
+    if (level)
+        state.setCheck(ListsOneLevel() == (id == res::ID_ZW_NEXT_LEVEL));
+    else if (flag)
+        state.setCheck(*flag != 0 && (id != res::ID_ZW_OWN_RECORDS || !doc->IsMainBook()));
+}
+
+void CAccountTableView::Requery(int row, const QString& account) {
+    if (!GetKqDoc()) return;
+    LoadAgain();
+    InitLayout();
+    AfterRequery();
+    TakeRows(row, account, m_nCodeField, m_bClearsOutput);
+}
+
+void CAccountTableView::OnLevelMode(fw::CommandId id) {
+    if (!GetKqDoc()) return;
+    SetListsOneLevel(id == res::ID_ZW_NEXT_LEVEL);
+    OnRefresh();
+}
+
+void CAccountTableView::OnToggle(fw::CommandId id) {
+    int* flag = ToggleFlag(id);
+    if (!flag) return;
+    *flag = *flag ? 0 : 1;
+    OnRefresh();
+}
+
+void CAccountTableView::OnRefresh() {
+    m_cur.column = 0;
+    Requery(InBody() ? m_cur.row : 0);
+}
+
+const fw::CommandTable* CAccountTableView::commandTable() const {
+    using View = CAccountTableView;
+    static const auto table = [this] {
+        fw::CommandTableOf<View> t(CLedgerBookView::commandTable());
+        t.onRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnLevelMode)
+            .onRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnToggle)
+            .onRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_NO_MOVEMENT, &View::OnToggle)
+            .on(res::ID_KQ_REFRESH, &View::OnRefresh)
+            .update(res::ID_KQ_GO_FORWARD, &View::OnUpdateByRule)
+            .update(res::ID_KQ_GO_BACK, &View::OnUpdateByRule)
+            .updateRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnUpdateCheck)
+            .updateRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnUpdateCheck)
+            .updateRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_NO_MOVEMENT,
+                         &View::OnUpdateCheck);
+        return t;
+    }();
+    return &table;
+}
