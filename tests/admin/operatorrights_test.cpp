@@ -93,15 +93,18 @@ TEST_F(OperatorRightsTest, TicksGrantAndTheToggleCommandFlipsEverySelectedRight)
 
 TEST_F(OperatorRightsTest, AddingProposesTheNextFreeNumberUntilCancelled) {
     book.db()->execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('abc','字母','')");
-    QStringList proposed;
+    QStringList proposed, names;
     ui.onModal<CKqOperatorDlg>([&](CKqOperatorDlg& d) {
         proposed << d.codeEdit()->text();
+        names << d.nameEdit()->text();
         if (proposed.size() > 2) return;
         d.nameEdit()->setText(proposed.size() == 1 ? "张三" : "李四");
         d.pressOk();
     });
     Run([&](COperatorRightsDlg& d) { d.operatorList()->SendCommand(res::ID_KQ_NEW); });
     EXPECT_EQ(proposed, QStringList({"103", "104", "105"}));
+    // The name proposed is the selected operator's, then the one last added.
+    EXPECT_EQ(names, QStringList({"管理员", "张三", "李四"}));
     EXPECT_EQ(book.count("Select Count(*) From OPR Where OPNO='104' And NA='李四'"), 1);
     EXPECT_EQ(book.logNotes(10), QStringList({"增加操作员：张三(103)", "增加操作员：李四(104)"}));
 }

@@ -407,4 +407,62 @@ TEST_F(AccountDirTest, FirstLevelCodesKeepTheWidthOfTheFirstLevel) {
     EXPECT_EQ(Account("99"), "旧科目改名/1/0/");
 }
 
+// Opening balances by the keyboard: each account opens on the side of its
+// own opening line; an account without one opens on the side chosen last in
+// the directory, which hands it on from one account to the next.
+TEST_F(AccountDirTest, EachAccountOpensOnItsStoredSideElseOnTheSideChosenLast) {
+    for (const char* code : {"1001", "1002", "1002-1", "4001"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',?,'0','0')",
+                         {QString(code), int(QString(code).count('-') + 1)});
+    la.db()->execute(
+        "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "VALUES('20080101','    ',0,'期 初 余 额','1002-1',1,6000,0,'4','01','101','0','0')");
+    QStringList sides;
+    ui.onModal<CAccountEditDlg>([&](CAccountEditDlg& d) {
+        const QString code = d.codeEdit()->text();
+        sides << code + (d.debitButton()->isChecked() ? "借" : "贷");
+        if (code != "4001") return;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.creditButton()->click();
+        QTest::keyClicks(d.amountEdit(), "11000");
+        QTest::keyClick(d.amountEdit(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.hasEnded(); }, 1000)) << "确认";
+    });
+    CAccountDirDlg dlg(1, la.db(), 0, QString(), false, true);
+    dlg.beginModal();
+    dlg.show();
+    dlg.activateWindow();
+    const auto open = [&](const QString& code) {
+        Select(dlg, {code});
+        dlg.list()->setFocus();
+        QTest::keyClick(dlg.list(), Qt::Key_Return);
+    };
+    open("4001");
+    open("1002");  // walks in
+    open("1002-1");
+    dlg.press(CAccountDirDlg::kCloseId);  // back
+    open("1001");
+    EXPECT_EQ(sides, QStringList({"4001借", "1借", "1001贷"}));
+    EXPECT_EQ(la.count("SELECT Count(*) FROM P0 WHERE KNO='4001' AND F=-1 AND MY=11000"), 1);
+}
+
+// Deleting an account that holds voucher lines asks once, as for every
+// deletion, and is then refused with the account's code; nothing goes.
+TEST_F(AccountDirTest, AUsedAccountIsRefusedAfterTheQuestion) {
+    for (const char* code : {"1001", "1002"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',1,'0','0')",
+                         {QString(code)});
+    la.db()->execute(
+        "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "VALUES('20080105','记01',1,'提取现金','1001',1,500,0,'0','01','101','0','0')");
+    CAccountDirDlg dlg(1, la.db(), 0, QString());
+    dlg.beginModal();
+    dlg.show();
+    Select(dlg, {"1001"});
+    ui.answerNext(fw::MsgAnswer::Yes);
+    QTest::keyClick(dlg.list(), Qt::Key_Delete);
+    EXPECT_EQ(ui.messageTexts(), QStringList({"真的要删除吗？", "“1001”已被引用，不能删除！"}));
+    EXPECT_EQ(dlg.rowCodes(), QStringList({"1001", "1002"}));
+}
+
 }  // namespace
