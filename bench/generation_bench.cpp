@@ -173,7 +173,7 @@ void BM_RegisterList(benchmark::State& state) {
     entry.Name = QStringLiteral("购货单");
     entry.IconId = 653;
     CStockDocRegisterDlg dlg(0, {"", "03", "", "", "", "0", "2"}, entry, &book.related);
-    dlg.list()->InsertDocColumns();
+    dlg.list()->InsertRegisterColumns();
     for (auto _ : state) dlg.list()->FillList();
     if (dlg.list()->topLevelItemCount() != kDocuments) state.SkipWithError("documents missing");
 }

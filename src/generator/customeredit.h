@@ -26,15 +26,16 @@ public:
     // A record of another kind, as clipboard rows of that kind name it.
     static std::unique_ptr<CFrd> MakeRecordOfKind(int kind, const QString& code);
     // A code that nothing lies below.
-    bool IsLeaf(const QString& code) const { return CountTree(code) == 1; }
+    bool IsLeafCode(const QString& code) const override { return CountTree(code) == 1; }
     // An existing group.
-    bool IsGroupCode(const QString& code) const;
+    bool IsGroupCode(const QString& code) const override;
     // "code：name" of a group; empty for the top level.
     QString GroupHeader(const QString& group) const;
     // The texts of a row: code, name, 客户 or 类组 and, for a party, the
     // first `attributes` attributes.
     static QStringList RowTexts(const CKqData& record, int attributes);
     static bool IsParty(const CKqData& record);
+    bool IsMember(const CKqData& record) const override { return IsParty(record); }
 
     QString DeleteNote(const CKqData& record) const override;
     QString MoveNote(const CKqData& from, const CKqData& to) const override;

@@ -46,6 +46,13 @@ public:
 
     // The directory's record of the code (with the directory's other keys).
     virtual std::unique_ptr<CKqData> MakeRecord(const QString& code) const = 0;
+    // Whether the code is one a choice of lowest-level codes returns, and
+    // one the directory can walk into.
+    virtual bool IsLeafCode(const QString& code) const = 0;
+    virtual bool IsGroupCode(const QString& code) const = 0;
+    // Whether a record of the directory is a member (a party, a stock item)
+    // rather than a group.
+    virtual bool IsMember(const CKqData& record) const = 0;
     // The children of a group (the top level for an empty code), groups
     // ordered before items, then by the number of their own last level.
     CKqDataArray ReadLevel(const QString& group) const;

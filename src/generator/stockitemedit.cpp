@@ -43,12 +43,12 @@ bool CStockItemCatalog::IsGroup(const CKqData& record) {
     return Text(record, CChSubt::ISGOODS) == QLatin1String("0");
 }
 
-bool CStockItemCatalog::IsItem(const QString& code) const {
+bool CStockItemCatalog::IsLeafCode(const QString& code) const {
     CChSubt record;
     return Read(code, record) && Text(record, CChSubt::ISGOODS) == QLatin1String("1");
 }
 
-bool CStockItemCatalog::IsEnterableGroup(const QString& code) const {
+bool CStockItemCatalog::IsGroupCode(const QString& code) const {
     CChSubt record;
     return code.size() < 13 && Read(code, record) && IsGroup(record);
 }

@@ -20,15 +20,16 @@ public:
     // wildcard characters match only themselves), in code order.
     CKqDataArray ReadByName(const QString& text) const;
     // An existing stock item.
-    bool IsItem(const QString& code) const;
+    bool IsLeafCode(const QString& code) const override;
     // An existing group whose code leaves room for a level below it.
-    bool IsEnterableGroup(const QString& code) const;
+    bool IsGroupCode(const QString& code) const override;
     // "code  name" of a group; empty for the top level.
     QString GroupHeader(const QString& group) const;
     // The texts of a row: code, name, 存货 or 类组, reference cost, tax rate
     // and the first `notes` notes.
     static QStringList RowTexts(const CKqData& record, int notes);
     static bool IsGroup(const CKqData& record);
+    bool IsMember(const CKqData& record) const override { return !IsGroup(record); }
 
     QString DeleteNote(const CKqData& record) const override;
     QString MoveNote(const CKqData& from, const CKqData& to) const override;

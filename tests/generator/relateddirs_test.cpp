@@ -268,7 +268,7 @@ TEST_F(StockItems, WithoutTheRightOnlyPickingAndCopying) {
     QList<bool> buttons, commands;
     bool copy = false;
     ui.onModal<CStockItemDirDlg>([&](CStockItemDirDlg& d) {
-        for (int id : {CStockItemDirDlg::kNewGroupId, CStockItemDirDlg::kNewItemId,
+        for (int id : {CStockItemDirDlg::kNewGroupId, CStockItemDirDlg::kNewMemberId,
                        CStockItemDirDlg::kModifyId, CStockItemDirDlg::kDeleteId})
             buttons << d.button(id)->isEnabled();
         Select(d.list(), {"2"});
@@ -329,7 +329,7 @@ TEST(CustomerDirDlg, WithoutTheRightChoosingWorks) {
     kqtest::ScriptedInteraction ui;
     QList<bool> buttons;
     ui.onModal<CCustomerDirDlg>([&](CCustomerDirDlg& d) {
-        for (int id : {CCustomerDirDlg::kNewGroupId, CCustomerDirDlg::kNewPartyId,
+        for (int id : {CCustomerDirDlg::kNewGroupId, CCustomerDirDlg::kNewMemberId,
                        CCustomerDirDlg::kModifyId, CCustomerDirDlg::kDeleteId})
             buttons << d.button(id)->isEnabled();
         Select(d.list(), {"2"});

@@ -10,9 +10,11 @@
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "ui/kqedit.h"
-#include "ui/kqtreectrl.h"
 
 namespace {
+
+// The directory's list in its dialog.
+constexpr int kListId = 1022;
 
 void ShowError(const QString& text) {
     fw::messageBox(text, QString(), fw::MsgIcon::Error);
@@ -24,7 +26,7 @@ void ShowError(const QString& text) {
 // CCashAccountList
 
 CCashAccountList::CCashAccountList(fw::Database* db, QWidget* parent)
-    : CKqListCtrl(parent), m_pDB(db) {}
+    : CRelatedList(db, kIcon, parent) {}
 
 void CCashAccountList::FillList() {
     clear();
@@ -40,11 +42,7 @@ void CCashAccountList::FillList() {
 
 void CCashAccountList::SelectRow(int row) {
     clearSelection();
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item) return;
-    scrollToItem(item);
-    item->setSelected(true);
-    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    AddToSelection(row);
 }
 
 void CCashAccountList::PrepareContextMenu(QMenu* popup) {
@@ -62,14 +60,6 @@ bool CCashAccountList::IsCommandAllowed(fw::CommandId id) {
     if (id == res::ID_KQ_OPEN || id == res::ID_KQ_MODIFY) return selected == 1;
     if (id == res::ID_KQ_DELETE) return selected >= 1;
     return true;
-}
-
-void CCashAccountList::GetIcons(QList<QIcon>& icons) {
-    icons << CKqTreeCtrl::ResourceIcon(kIcon);
-}
-
-QString CCashAccountList::GetListName() {
-    return m_pDB ? m_pDB->path() : QString();
 }
 
 void CCashAccountList::OnNewItem() {
@@ -141,23 +131,12 @@ void CCashAccountList::OnDeleteItem() {
 
 CCashAccountDirDlg::CCashAccountDirDlg(fw::Database* db, const QString& startCode, bool choosing,
                                        QWidget* parent)
-    : CKqDlg(kTemplateId, parent),
-      m_pDB(db),
-      m_strStart(startCode),
-      m_bChoosing(choosing),
-      m_list(new CCashAccountList(db, this)) {
-    setWindowTitle(QStringLiteral("货币资金帐户目录..."));
-    setControlId(m_list, kListId);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_list);
-    m_bEnterToNext = false;
-    resize(440, 320);
+    : CRelatedListDlgOf(kTemplateId, db, parent), m_strStart(startCode), m_bChoosing(choosing) {
+    LayOut(m_list, kListId, QStringLiteral("货币资金帐户目录..."), QSize(440, 320));
 }
 
 bool CCashAccountDirDlg::OnInitDialog() {
-    CKqDlg::OnInitDialog();
-    m_list->Initialize();
-    m_list->AddExtendedStyle(CKqListCtrl::LVS_EX_GRIDLINES | CKqListCtrl::LVS_EX_FULLROWSELECT);
+    CRelatedListDlgOf::OnInitDialog();
     m_list->InsertColumns({100, 300}, {QStringLiteral("账户代码"), QStringLiteral("账户名称")});
     m_list->FillList();
     m_list->SelectRow(
@@ -178,28 +157,24 @@ bool CCashAccountDirDlg::CheckAndSave() {
 
 CCashAccountDlg::CCashAccountDlg(const QString& code, const QString& name, const QString& extra,
                                  int x, int y, fw::Database* db, bool isNew, QWidget* parent)
-    : CKqRecordDlg(kTemplateId, parent),
+    : CRelatedRecordDlg(kTemplateId, parent, kCodeId, kNameId),
       m_pDB(db),
       m_strOldCode(code),
       m_strExtra(extra),
       m_place(x, y),
-      m_bNew(isNew),
-      m_code(new CKqEdit(this)),
-      m_name(new CKqEdit(this)) {
+      m_bNew(isNew) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("账户代码："), m_code);
     form->addRow(QStringLiteral("账户名称："), m_name);
     layout->addLayout(form);
     AddOkCancelRow(layout);
-    setControlId(m_code, kCodeId);
-    setControlId(m_name, kNameId);
     m_code->setText(code);
     m_name->setText(name);
 }
 
 bool CCashAccountDlg::OnInitDialog() {
-    CKqRecordDlg::OnInitDialog();
+    CRelatedRecordDlg::OnInitDialog();
     move(m_place);
     setWindowTitle(m_bNew ? QStringLiteral("新增...") : QStringLiteral("修改..."));
     m_code->setMaxLength(4);
@@ -225,16 +200,10 @@ QString CCashAccountDlg::name() const {
 
 bool CCashAccountDlg::CheckAndSave() {
     QString code = m_code->text();
-    CRelatedEditOutcome outcome;
-    try {
-        outcome =
-            CCashAccountEdit::Save(*m_pDB, m_bNew, m_strOldCode, code, m_name->text(), m_strExtra);
-    } catch (const fw::DbError& e) {
-        outcome.message = e.text();
-    }
+    const CRelatedEditOutcome outcome = Attempt([&] {
+        return CCashAccountEdit::Save(*m_pDB, m_bNew, m_strOldCode, code, m_name->text(),
+                                      m_strExtra);
+    });
     if (code != m_code->text() && !code.isEmpty()) m_code->setText(code);
-    if (outcome.saved) return true;
-    if (!outcome.message.isEmpty()) ShowError(outcome.message);
-    if (QWidget* field = control(outcome.field)) field->setFocus();
-    return false;
+    return Settle(outcome);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "generator/cashaccount.h"
-#include "ui/kqdlg.h"
-#include "ui/kqlistctrl.h"
-#include "ui/kqrecorddlg.h"
+#include "generator/ui/relatedlistdlg.h"
+#include "generator/ui/relatedrecorddlg.h"
 
 class CKqEdit;
 
@@ -11,7 +10,7 @@ class CKqEdit;
 // (code, name). New accounts are entered one after another until Cancel;
 // delete asks nothing and keeps the accounts a settlement uses. Its popup
 // menu has no clipboard commands.
-class CCashAccountList : public CKqListCtrl {
+class CCashAccountList : public CRelatedList {
     Q_OBJECT
 
 public:
@@ -27,15 +26,12 @@ public:
 
     void PrepareContextMenu(QMenu* popup) override;
     bool IsCommandAllowed(fw::CommandId id) override;
-    void GetIcons(QList<QIcon>& icons) override;
-    QString GetListName() override;
     void OnNewItem() override;
     void OnOpenItem() override;
     void OnModifyItem() override;
     void OnDeleteItem() override;
 
 private:
-    fw::Database* m_pDB;
     CCashAccountArray m_accounts;
 };
 
@@ -43,35 +39,28 @@ private:
 // keep them and to choose one. Enter and double-click choose the selected
 // account and close; without a selection Enter does nothing. No operator
 // right is tested. After IDOK chosenCode() is the account's code.
-class CCashAccountDirDlg : public CKqDlg {
+class CCashAccountDirDlg : public CRelatedListDlgOf<CCashAccountList> {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 936;
-    static constexpr int kListId = 1022;
 
     CCashAccountDirDlg(fw::Database* db, const QString& startCode, bool choosing,
                        QWidget* parent = nullptr);
-
-    CCashAccountList* list() const { return m_list; }
-    const QString& chosenCode() const { return m_strChosen; }
 
 protected:
     bool OnInitDialog() override;
     bool CheckAndSave() override;
 
 private:
-    fw::Database* m_pDB;
     QString m_strStart;
     bool m_bChoosing;
-    QString m_strChosen;
-    CCashAccountList* m_list;
 };
 
 // Dialog 937: one cash account added or changed, opened at a given place of
 // the screen. OK pads the code to four digits and saves (CCashAccountEdit);
 // a refusal keeps the dialog open with the focus on its field.
-class CCashAccountDlg : public CKqRecordDlg {
+class CCashAccountDlg : public CRelatedRecordDlg {
     Q_OBJECT
 
 public:
@@ -82,8 +71,6 @@ public:
     CCashAccountDlg(const QString& code, const QString& name, const QString& extra, int x, int y,
                     fw::Database* db, bool isNew, QWidget* parent = nullptr);
 
-    CKqEdit* codeEdit() const { return m_code; }
-    CKqEdit* nameEdit() const { return m_name; }
     // A new account again: the code proposed, the name as it stands.
     void Restart(const QString& code);
     QString code() const;
@@ -99,6 +86,4 @@ private:
     QString m_strExtra;
     QPoint m_place;
     bool m_bNew;
-    CKqEdit* m_code;
-    CKqEdit* m_name;
 };

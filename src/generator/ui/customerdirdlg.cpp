@@ -23,7 +23,6 @@ namespace {
 // The related book's module of parties and its right ("0801").
 constexpr int kPartiesModule = 8;
 constexpr unsigned kPartyIcon = 651;
-constexpr unsigned kGroupIcon = 600;
 // The captions of a kind's attributes: the related file's list 20 + kind.
 constexpr int kCaptionList = 20;
 
@@ -31,15 +30,13 @@ constexpr int kCaptionList = 20;
 
 CCustomerDirDlg::CCustomerDirDlg(fw::Database* db, int mode, int kind, const QString& startCode,
                                  QWidget* parent)
-    : CRelatedCatalogDlg(kTemplateId, kListId, db, m_parties, QStringLiteral("Frd"), mode,
+    : CRelatedCatalogDlg(kTemplateId, db, m_parties, QStringLiteral("Frd"), kClipboardFormat, mode,
                          HasModuleRight(kPartiesModule, QStringLiteral("01")), parent),
       m_parties(db, qBound(0, kind, CCustomerCatalog::kKinds - 1)),
       m_kind(new QComboBox(this)),
-      m_header(new QLabel(this)),
       m_openAll(MakeButton("打开全部")) {
     m_strLevel = startCode;
-    m_close = MakeButton("&X.关闭");
-
+    m_icons = {kPartyIcon, kGroupIcon};
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("客户类型："), this));
@@ -47,62 +44,27 @@ CCustomerDirDlg::CCustomerDirDlg(fw::Database* db, int mode, int kind, const QSt
     top->addWidget(new QLabel(QStringLiteral("父级组："), this));
     top->addWidget(m_header, 1);
     layout->insertLayout(0, top);
-
-    auto* buttons = new QHBoxLayout;
-    QPushButton* open = MakeButton("&O.打开");
-    QPushButton* forward = MakeButton("&I.进子目");
-    QPushButton* newGroup = MakeButton("&Z.增类组");
-    QPushButton* newParty = MakeButton("&N.增客户");
-    QPushButton* modify = MakeButton("&M.修改");
-    QPushButton* remove = MakeButton("&D.删除");
-    for (QPushButton* b : {open, m_openAll, forward, m_close, newGroup, newParty, modify, remove})
-        buttons->addWidget(b);
-    open->setDefault(true);
-    layout->addLayout(buttons);
-    m_editButtons = {newGroup, newParty, modify, remove};
-
+    AddButtonRow(kButtons, "&I.进子目", "&N.增客户", m_openAll);
     setControlId(m_kind, kKindId);
-    setControlId(m_header, kHeaderId);
-    setControlId(open, kOpenId);
     setControlId(m_openAll, kOpenAllId);
-    setControlId(forward, kForwardId);
-    setControlId(m_close, kCloseId);
-    setControlId(newGroup, kNewGroupId);
-    setControlId(newParty, kNewPartyId);
-    setControlId(modify, kModifyId);
-    setControlId(remove, kDeleteId);
     resize(640, 400);
 }
 
-CCustomerDirDlg::~CCustomerDirDlg() = default;
-
 const fw::CommandTable* CCustomerDirDlg::commandTable() const {
     using D = CCustomerDirDlg;
-    static const auto table = fw::CommandTableOf<D>(CKqCatalogDlg::commandTable())
-                                  .on(kOpenId, &D::OnOpenButton)
-                                  .on(kOpenAllId, &D::OnOpenAll)
-                                  .on(kForwardId, &D::OnForward)
-                                  .on(kCloseId, &D::OnClose)
-                                  .on(kNewGroupId, &D::OnNewGroup)
-                                  .on(kNewPartyId, &D::OnNewMember)
-                                  .on(kModifyId, &D::OnModify)
-                                  .on(kDeleteId, &D::OnDelete);
+    static const auto table = ButtonCommands<D>(kButtons).on(kOpenAllId, &D::OnOpenAll);
     return &table;
-}
-
-QString CCustomerDirDlg::headerText() const {
-    return m_header->text();
 }
 
 // --- set-up
 
 void CCustomerDirDlg::OnInitCatalog() {
+    CRelatedCatalogDlg::OnInitCatalog();
     setWindowTitle(QStringLiteral("往来客户目录..."));
     m_kind->addItems(CCustomerCatalog::KindNames());
     m_kind->setCurrentIndex(m_parties.kind());
     m_kind->setEnabled(false);
     m_openAll->setEnabled(m_nMode >= 2);
-    for (QPushButton* b : std::as_const(m_editButtons)) b->setEnabled(m_bEditRight);
 }
 
 void CCustomerDirDlg::InitColumns() {
@@ -112,14 +74,10 @@ void CCustomerDirDlg::InitColumns() {
         ShowError(e.text());
     }
     m_captions = m_captions.mid(0, kMaxAttributes);
-    QList<int> widths{100, m_parties.kind() <= 1 ? 200 : 330, 50};
-    QStringList titles{QStringLiteral("客户代码"), QStringLiteral("客户名称"),
-                       QStringLiteral("属性")};
-    for (const QString& caption : std::as_const(m_captions)) {
-        widths << 100;
-        titles << caption;
-    }
-    m_list->InsertColumns(widths, titles);
+    InsertColumnsWithNotes(
+        m_list, {100, m_parties.kind() <= 1 ? 200 : 330, 50},
+        {QStringLiteral("客户代码"), QStringLiteral("客户名称"), QStringLiteral("属性")},
+        m_captions, 100);
 }
 
 void CCustomerDirDlg::FillList() {
@@ -141,32 +99,15 @@ void CCustomerDirDlg::FillList() {
 }
 
 void CCustomerDirDlg::PrepareListMenu(QMenu* popup) {
-    RenameCommand(popup, res::ID_KQ_NEW, QStringLiteral("增类组(&Z)"));
-    InsertCommand(popup, res::ID_KQ_NEW, QStringLiteral("增客户(&N)\tCtrl+N"),
-                  res::ID_KQ_NEW_MEMBER);
+    AddNewMemberCommand(popup, QStringLiteral("增客户(&N)\tCtrl+N"));
     InsertCommand(popup, res::ID_KQ_OPEN, QStringLiteral("打开全部"), res::ID_KQ_OPEN_ALL);
-}
-
-void CCustomerDirDlg::GetListIcons(QList<QIcon>& icons) {
-    icons << CKqTreeCtrl::ResourceIcon(kPartyIcon) << CKqTreeCtrl::ResourceIcon(kGroupIcon);
 }
 
 // --- commands
 
 bool CCustomerDirDlg::IsCommandAllowed(fw::CommandId id) {
-    switch (id) {
-        case res::ID_KQ_NEW:
-        case res::ID_KQ_MODIFY:
-        case res::ID_KQ_DELETE:
-        case res::ID_KQ_NEW_MEMBER:
-        case res::ID_EDIT_CUT:
-        case res::ID_EDIT_PASTE:
-            return m_bEditRight;
-        case res::ID_KQ_OPEN_ALL:
-            return m_nMode >= 2;
-        default:
-            return true;
-    }
+    if (IsEditCommand(id)) return m_bEditRight;
+    return id != res::ID_KQ_OPEN_ALL || m_nMode >= 2;
 }
 
 bool CCustomerDirDlg::IsListCommandAllowed(fw::CommandId id) {
@@ -190,30 +131,17 @@ void CCustomerDirDlg::OnOpenAll() {
 
 // --- the catalogue's questions
 
-bool CCustomerDirDlg::EditItem(QString& code, bool isNew) {
-    if (!m_bEditRight) return false;
-    try {
-        bool party = m_bNewMember;
-        if (!isNew) {
-            CFrd record;
-            record.ParseFields();
-            if (!m_parties.Read(code, record)) return false;
-            party = CCustomerCatalog::IsParty(record);
-        } else if (code.isEmpty()) {
-            CFrd group(m_parties.KindText(), m_strLevel);
-            group.ParseFields();
-            code = group.GetNextCode(m_pDB);
-        }
-        CCustomerDlg dlg(m_pDB, m_parties.kind(), code, m_strLevel, isNew, party,
-                         party ? m_captions : QStringList(), this);
-        if (!dlg.Load()) return false;
-        if (dlg.DoModal() != fw::IDOK) return false;
-        code = dlg.finalCode();
-        return true;
-    } catch (const fw::DbError& e) {
-        ShowError(e.text());
+bool CCustomerDirDlg::EditRecord(QString& code, bool isNew) {
+    bool party = false;
+    if (!m_bEditRight || !ItemToEdit(code, isNew, party)) return false;
+    if (isNew && code.isEmpty()) {
+        CFrd group(m_parties.KindText(), m_strLevel);
+        group.ParseFields();
+        code = group.GetNextCode(m_pDB);
     }
-    return false;
+    CCustomerDlg dlg(m_pDB, m_parties.kind(), code, m_strLevel, isNew, party,
+                     party ? m_captions : QStringList(), this);
+    return RunEditDialog(dlg, code);
 }
 
 bool CCustomerDirDlg::IsSameCodeTree() {
@@ -253,71 +181,40 @@ bool CCustomerDirDlg::PasteItem(fw::Database* source, const QString& sourceCode,
 
 CCustomerDlg::CCustomerDlg(fw::Database* db, int kind, const QString& code, const QString& group,
                            bool isNew, bool isParty, const QStringList& captions, QWidget* parent)
-    : CKqRecordDlg(kTemplateId, parent),
+    : CRelatedRecordDlg(kTemplateId, parent),
       m_edit(db, kind, code, group, isNew, isParty),
-      m_captions(captions),
-      m_prefix(new QLabel(this)),
-      m_segment(new CKqEdit(this)),
-      m_name(new CKqEdit(this)) {
+      m_captions(captions) {
     m_nPlacement = 10;
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(m_prefix);
-    codeRow->addWidget(m_segment, 1);
     grid->addWidget(new QLabel(QStringLiteral("代码："), this), 0, 0);
-    grid->addLayout(codeRow, 0, 1);
+    grid->addLayout(PrefixedCodeRow(kPrefixId), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("名称："), this), 0, 2);
     grid->addWidget(m_name, 0, 3);
-    for (int i = 0; i < CFrd::kAttributes; ++i) {
-        auto* label = new QLabel(captions.value(i), this);
-        auto* edit = new CKqEdit(this);
-        setControlId(label, 1004 + i);
-        setControlId(edit, 1014 + i);
-        grid->addWidget(label, 1 + i / 2, 2 * (i % 2));
-        grid->addWidget(edit, 1 + i / 2, 2 * (i % 2) + 1);
-        m_labels << label;
-        m_attributes << edit;
-    }
+    AddNoteFields(grid, 1, CFrd::kAttributes, 1004, 1014, 1);
     layout->addLayout(grid);
     AddOkCancelRow(layout);
-    setControlId(m_prefix, kPrefixId);
-    setControlId(m_segment, kSegmentId);
-    setControlId(m_name, kNameId);
 }
 
 bool CCustomerDlg::OnInitDialog() {
-    CKqRecordDlg::OnInitDialog();
-    const int n = m_edit.m_bParty ? int(m_captions.size()) : 0;
-    for (int i = 0; i < CFrd::kAttributes; ++i) {
-        m_labels[i]->setVisible(i < n);
-        m_attributes[i]->setVisible(i < n);
-        m_attributes[i]->SetInputMode(QStringLiteral("STRING NOT |[]'"), 50);
-        m_attributes[i]->setText(m_edit.m_record.m_strValues.value(CFrd::NT0 + i));
-    }
+    CRelatedRecordDlg::OnInitDialog();
+    const QStringList& values = m_edit.m_record.m_strValues;
+    ShowNoteFields(m_captions, m_edit.m_bParty ? int(m_captions.size()) : 0,
+                   values.mid(CFrd::NT0, CFrd::kAttributes));
     setWindowTitle(m_edit.Caption());
     m_prefix->setText(m_edit.m_strPrefix);
-    m_segment->setMaxLength(std::max(1, m_edit.m_nSegmentLength));
-    m_segment->setText(m_edit.m_strSegment);
+    m_code->setMaxLength(std::max(1, m_edit.m_nSegmentLength));
+    m_code->setText(m_edit.m_strSegment);
     m_name->SetInputMode(QStringLiteral("STRING NOT |[]'"), 50);
-    m_name->setText(m_edit.m_record.m_strValues.value(CFrd::NA));
+    m_name->setText(values.value(CFrd::NA));
     adjustSize();
-    m_segment->setFocus();
+    m_code->setFocus();
     return false;
 }
 
 bool CCustomerDlg::CheckAndSave() {
-    QStringList attributes;
-    for (CKqEdit* edit : std::as_const(m_attributes)) attributes << edit->text();
-    CRelatedEditOutcome outcome;
-    try {
-        outcome = m_edit.Save(m_segment->text(), m_name->text(), attributes);
-    } catch (const fw::DbError& e) {
-        outcome.message = e.text();
-    }
-    m_segment->setText(m_edit.m_strSegment);
-    if (outcome.saved) return true;
-    if (!outcome.message.isEmpty()) fw::messageBox(outcome.message, QString(), fw::MsgIcon::Error);
-    if (QWidget* field = control(outcome.field)) field->setFocus();
-    return false;
+    const CRelatedEditOutcome outcome =
+        Attempt([&] { return m_edit.Save(m_code->text(), m_name->text(), NoteTexts()); });
+    m_code->setText(m_edit.m_strSegment);
+    return Settle(outcome);
 }

@@ -4,11 +4,10 @@
 
 #include "generator/customeredit.h"
 #include "generator/ui/relatedcatalogdlg.h"
-#include "ui/kqrecorddlg.h"
+#include "generator/ui/relatedrecorddlg.h"
 
 class CKqEdit;
 class QComboBox;
-class QLabel;
 class QPushButton;
 
 // Dialog 941 "往来客户目录...": the parties of one party kind of the related
@@ -24,25 +23,15 @@ class CCustomerDirDlg : public CRelatedCatalogDlg {
 
 public:
     static constexpr unsigned kTemplateId = 941;
-    static constexpr int kListId = 1000;
     static constexpr int kKindId = 1047;
-    static constexpr int kHeaderId = 1010;
-    static constexpr int kOpenId = 1053;
     static constexpr int kOpenAllId = 1055;
-    static constexpr int kForwardId = 1054;
-    static constexpr int kCloseId = 1066;
-    static constexpr int kNewGroupId = 1007;
-    static constexpr int kNewPartyId = 1008;
-    static constexpr int kModifyId = 1009;
-    static constexpr int kDeleteId = 1003;
+    // &O.打开, &I.进子目 and &X.关闭.
+    static constexpr ButtonIds kButtons{1053, 1054, 1066};
     static constexpr unsigned kClipboardFormat = 517;
     static constexpr int kMaxAttributes = 10;
 
     CCustomerDirDlg(fw::Database* db, int mode, int kind, const QString& startCode,
                     QWidget* parent = nullptr);
-    ~CCustomerDirDlg() override;
-
-    QString headerText() const;
 
     // --- the catalogue's questions
     bool OnListCommand(fw::CommandId id) override;
@@ -51,9 +40,6 @@ public:
     void PrepareListMenu(QMenu* popup) override;
     bool IsCommandAllowed(fw::CommandId id) override;
     bool IsListCommandAllowed(fw::CommandId id) override;
-    void GetListIcons(QList<QIcon>& icons) override;
-    unsigned GetClipboardFormat() override { return kClipboardFormat; }
-    bool EditItem(QString& code, bool isNew) override;
     bool PasteItem(fw::Database* source, const QString& sourceCode, const QString& newCode,
                    bool cut) override;
     bool IsSameCodeTree() override;
@@ -67,27 +53,24 @@ public:
     const fw::CommandTable* commandTable() const override;
 
 protected:
-    bool IsLeafCode(const QString& code) const override { return m_parties.IsLeaf(code); }
-    bool IsGroupCode(const QString& code) const override { return m_parties.IsGroupCode(code); }
+    bool EditRecord(QString& code, bool isNew) override;
 
 private:
     CCustomerCatalog m_parties;
     int m_nClipboardKind = -1;
     QStringList m_captions;
     QComboBox* m_kind;
-    QLabel* m_header;
     QPushButton* m_openAll;
 };
 
 // Dialog 920: one party or group of a kind added or changed (CCustomerEdit).
 // After IDOK finalCode() is its whole code.
-class CCustomerDlg : public CKqRecordDlg {
+class CCustomerDlg : public CRelatedRecordDlg {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 920;
-    static constexpr int kSegmentId = 1001;
-    static constexpr int kNameId = 1003;
+    static constexpr int kSegmentId = kCodeId;
     static constexpr int kPrefixId = 1052;
 
     CCustomerDlg(fw::Database* db, int kind, const QString& code, const QString& group, bool isNew,
@@ -97,9 +80,7 @@ public:
     bool Load() { return m_edit.Load(); }
     QString finalCode() const { return m_edit.FinalCode(); }
     const CCustomerEdit& edit() const { return m_edit; }
-    CKqEdit* segmentEdit() const { return m_segment; }
-    CKqEdit* nameEdit() const { return m_name; }
-    CKqEdit* attributeEdit(int i) const { return m_attributes.value(i); }
+    CKqEdit* segmentEdit() const { return codeEdit(); }
 
 protected:
     bool OnInitDialog() override;
@@ -108,9 +89,4 @@ protected:
 private:
     CCustomerEdit m_edit;
     QStringList m_captions;
-    QLabel* m_prefix;
-    CKqEdit* m_segment;
-    CKqEdit* m_name;
-    QList<QLabel*> m_labels;
-    QList<CKqEdit*> m_attributes;
 };

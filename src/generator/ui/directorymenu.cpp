@@ -4,6 +4,16 @@
 #include <QMenu>
 
 #include "platform/ui/menus.h"
+#include "ui/kqlistctrl.h"
+
+void InsertColumnsWithNotes(CKqListCtrl* list, QList<int> widths, QStringList titles,
+                            const QStringList& notes, int noteWidth) {
+    for (const QString& note : notes) {
+        widths << noteWidth;
+        titles << note;
+    }
+    list->InsertColumns(widths, titles);
+}
 
 QAction* FindCommand(QMenu* menu, fw::CommandId id) {
     for (QAction* action : menu->actions())

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 #include "platform/ui/commands.h"
 
+class CKqListCtrl;
 class QMenu;
 class QAction;
 
-// Edits of a list's popup menu that the related book's directories make.
+// Edits of a list's popup menu and columns that the related book's
+// directories and registers make.
+
+// The columns of the widths and titles, then one column of noteWidth for
+// each note caption.
+void InsertColumnsWithNotes(CKqListCtrl* list, QList<int> widths, QStringList titles,
+                            const QStringList& notes, int noteWidth);
 
 // The entry of the command; null when the menu has none.
 QAction* FindCommand(QMenu* menu, fw::CommandId id);

@@ -1,20 +1,59 @@
 #include "generator/ui/relatedcatalogdlg.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
+#include "generator/ui/directorymenu.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
+#include "ui/kqtreectrl.h"
 
-CRelatedCatalogDlg::CRelatedCatalogDlg(unsigned templateId, int listId, fw::Database* db,
-                                       CRelatedCatalog& catalog, const QString& table, int mode,
-                                       bool editRight, QWidget* parent)
-    : CKqCatalogDlg(templateId, listId, db, mode, parent),
+CRelatedCatalogDlg::CRelatedCatalogDlg(unsigned templateId, fw::Database* db,
+                                       CRelatedCatalog& catalog, const QString& table,
+                                       unsigned clipboardFormat, int mode, bool editRight,
+                                       QWidget* parent)
+    : CKqCatalogDlg(templateId, kListId, db, mode, parent),
       m_catalog(catalog),
       m_strTable(table),
-      m_bEditRight(editRight) {}
+      m_nClipboardFormat(clipboardFormat),
+      m_bEditRight(editRight),
+      m_header(new QLabel(this)) {
+    setControlId(m_header, kHeaderId);
+}
 
 CRelatedCatalogDlg::~CRelatedCatalogDlg() = default;
+
+QString CRelatedCatalogDlg::headerText() const {
+    return m_header->text();
+}
+
+void CRelatedCatalogDlg::GetListIcons(QList<QIcon>& icons) {
+    for (unsigned icon : std::as_const(m_icons)) icons << CKqTreeCtrl::ResourceIcon(icon);
+}
+
+bool CRelatedCatalogDlg::EditItem(QString& code, bool isNew) {
+    try {
+        return EditRecord(code, isNew);
+    } catch (const fw::DbError& e) {
+        ShowError(e.text());
+    }
+    return false;
+}
+
+bool CRelatedCatalogDlg::ItemToEdit(const QString& code, bool isNew, bool& member) const {
+    member = m_bNewMember;
+    if (isNew) return true;
+    const std::unique_ptr<CKqData> record = m_catalog.MakeRecord(code);
+    if (!m_catalog.Read(code, *record)) return false;
+    member = m_catalog.IsMember(*record);
+    return true;
+}
+
+void CRelatedCatalogDlg::OnInitCatalog() {
+    for (QPushButton* b : std::as_const(m_editButtons)) b->setEnabled(m_bEditRight);
+}
 
 QPushButton* CRelatedCatalogDlg::button(int id) const {
     return qobject_cast<QPushButton*>(control(id));
@@ -24,6 +63,51 @@ QPushButton* CRelatedCatalogDlg::MakeButton(const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), this);
     button->setAutoDefault(false);
     return button;
+}
+
+bool CRelatedCatalogDlg::IsEditCommand(fw::CommandId id) {
+    switch (id) {
+        case res::ID_KQ_NEW:
+        case res::ID_KQ_MODIFY:
+        case res::ID_KQ_DELETE:
+        case res::ID_KQ_NEW_MEMBER:
+        case res::ID_EDIT_CUT:
+        case res::ID_EDIT_PASTE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CRelatedCatalogDlg::AddNewMemberCommand(QMenu* popup, const QString& text) {
+    RenameCommand(popup, res::ID_KQ_NEW, QStringLiteral("增类组(&Z)"));
+    InsertCommand(popup, res::ID_KQ_NEW, text, res::ID_KQ_NEW_MEMBER);
+}
+
+void CRelatedCatalogDlg::AddButtonRow(const ButtonIds& ids, const char* forward,
+                                      const char* newMember, QPushButton* extra) {
+    m_close = MakeButton("&X.关闭");
+    QPushButton* open = MakeButton("&O.打开");
+    QPushButton* forwardButton = MakeButton(forward);
+    QPushButton* newGroup = MakeButton("&Z.增类组");
+    QPushButton* newMemberButton = MakeButton(newMember);
+    QPushButton* modify = MakeButton("&M.修改");
+    QPushButton* remove = MakeButton("&D.删除");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(open);
+    if (extra) buttons->addWidget(extra);
+    for (QPushButton* b : {forwardButton, m_close, newGroup, newMemberButton, modify, remove})
+        buttons->addWidget(b);
+    open->setDefault(true);
+    qobject_cast<QBoxLayout*>(layout())->addLayout(buttons);
+    m_editButtons = {newGroup, newMemberButton, modify, remove};
+    setControlId(open, ids.open);
+    setControlId(forwardButton, ids.forward);
+    setControlId(m_close, ids.close);
+    setControlId(newGroup, kNewGroupId);
+    setControlId(newMemberButton, kNewMemberId);
+    setControlId(modify, kModifyId);
+    setControlId(remove, kDeleteId);
 }
 
 void CRelatedCatalogDlg::ShowError(const QString& text) {
@@ -100,7 +184,7 @@ bool CRelatedCatalogDlg::IsReferenced(const QString& code) {
 
 bool CRelatedCatalogDlg::IsLowestLevel(const QString& code) {
     try {
-        return IsLeafCode(code);
+        return m_catalog.IsLeafCode(code);
     } catch (const fw::DbError& e) {
         ShowError(e.text());
     }
@@ -109,7 +193,7 @@ bool CRelatedCatalogDlg::IsLowestLevel(const QString& code) {
 
 bool CRelatedCatalogDlg::CanOpenLevel(const QString& code) {
     try {
-        return IsGroupCode(code);
+        return m_catalog.IsGroupCode(code);
     } catch (const fw::DbError& e) {
         ShowError(e.text());
     }

@@ -4,11 +4,10 @@
 
 #include "generator/stockitemedit.h"
 #include "generator/ui/relatedcatalogdlg.h"
-#include "ui/kqrecorddlg.h"
+#include "generator/ui/relatedrecorddlg.h"
 
 class CKqEdit;
 class QLabel;
-class QPushButton;
 
 // Dialog 917 "存货目录...": the stock items of the related file one group at a
 // time, or every stock item whose name holds the filter text, to choose one
@@ -22,23 +21,14 @@ class CStockItemDirDlg : public CRelatedCatalogDlg {
 
 public:
     static constexpr unsigned kTemplateId = 917;
-    static constexpr int kListId = 1000;
-    static constexpr int kHeaderId = 1010;
     static constexpr int kFilterId = 1096;
-    static constexpr int kOpenId = 1005;
-    static constexpr int kForwardId = 1011;
-    static constexpr int kCloseId = 1006;
-    static constexpr int kNewGroupId = 1007;
-    static constexpr int kNewItemId = 1008;
-    static constexpr int kModifyId = 1009;
-    static constexpr int kDeleteId = 1003;
+    // &O.打开, &I.进下级 and &X.关闭.
+    static constexpr ButtonIds kButtons{1005, 1011, 1006};
     static constexpr unsigned kClipboardFormat = 515;
 
     CStockItemDirDlg(fw::Database* db, int mode, const QString& startCode,
                      QWidget* parent = nullptr);
-    ~CStockItemDirDlg() override;
 
-    QString headerText() const;
     // Sets the name filter as typing it would.
     void SetFilter(const QString& text);
 
@@ -48,10 +38,7 @@ public:
     void FillList() override;
     void PrepareListMenu(QMenu* popup) override;
     bool IsListCommandAllowed(fw::CommandId id) override;
-    void GetListIcons(QList<QIcon>& icons) override;
     int GetColumnFormat(int column) override;
-    unsigned GetClipboardFormat() override { return kClipboardFormat; }
-    bool EditItem(QString& code, bool isNew) override;
     bool PasteItem(fw::Database* source, const QString& sourceCode, const QString& newCode,
                    bool cut) override;
     void OnInitCatalog() override;
@@ -59,8 +46,7 @@ public:
     const fw::CommandTable* commandTable() const override;
 
 protected:
-    bool IsLeafCode(const QString& code) const override { return m_stock.IsItem(code); }
-    bool IsGroupCode(const QString& code) const override { return m_stock.IsEnterableGroup(code); }
+    bool EditRecord(QString& code, bool isNew) override;
 
 private:
     CStockItemCatalog m_stock;
@@ -68,20 +54,17 @@ private:
     QString m_strFilter;
     int m_nNotes = 0;
     QStringList m_captions;
-    QLabel* m_header;
     CKqEdit* m_filter;
 };
 
 // Dialog 918: one group or stock item added or changed (CStockItemEdit).
 // After IDOK finalCode() is its whole code.
-class CStockItemDlg : public CKqRecordDlg {
+class CStockItemDlg : public CRelatedRecordDlg {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 918;
     static constexpr int kPrefixId = 1024;
-    static constexpr int kCodeId = 1001;
-    static constexpr int kNameId = 1003;
     static constexpr int kTaxRateId = 1094;
     static constexpr int kCostLabelId = 1025;
     static constexpr int kCostId = 1026;
@@ -95,11 +78,8 @@ public:
     QString finalCode() const { return m_edit.FinalCode(); }
     const CStockItemEdit& edit() const { return m_edit; }
 
-    CKqEdit* codeEdit() const { return m_code; }
-    CKqEdit* nameEdit() const { return m_name; }
     CKqEdit* costEdit() const { return m_cost; }
     CKqEdit* taxRateEdit() const { return m_taxRate; }
-    CKqEdit* noteEdit(int i) const { return m_notes.value(i); }
 
 protected:
     bool OnInitDialog() override;
@@ -108,12 +88,7 @@ protected:
 private:
     CStockItemEdit m_edit;
     QStringList m_captions;
-    QLabel* m_prefix;
-    CKqEdit* m_code;
-    CKqEdit* m_name;
     CKqEdit* m_taxRate;
     QLabel* m_costLabel;
     CKqEdit* m_cost;
-    QList<QLabel*> m_noteLabels;
-    QList<CKqEdit*> m_notes;
 };

@@ -7,6 +7,7 @@
 
 #include "base/kqutil.h"
 #include "generator/relateddirectory.h"
+#include "generator/ui/directorymenu.h"
 #include "generator/warehouseedit.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -14,9 +15,11 @@
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
 #include "ui/kqedit.h"
-#include "ui/kqtreectrl.h"
 
 namespace {
+
+// The directory's list in its dialog.
+constexpr int kListId = 1000;
 
 // The related book's module and its warehouse right ("0701").
 constexpr int kRelatedStockModule = 7;
@@ -32,7 +35,7 @@ void ShowError(const QString& text) {
 // CWarehouseList
 
 CWarehouseList::CWarehouseList(fw::Database* db, QWidget* parent)
-    : CKqListCtrl(parent), m_pDB(db), m_bRight(HasModuleRight(kRelatedStockModule, kRight)) {}
+    : CRelatedList(db, kIcon, parent), m_bRight(HasModuleRight(kRelatedStockModule, kRight)) {}
 
 void CWarehouseList::Setup() {
     try {
@@ -40,13 +43,8 @@ void CWarehouseList::Setup() {
     } catch (const fw::DbError& e) {
         ShowError(e.text());
     }
-    QList<int> widths{50, 200};
-    QStringList titles{QStringLiteral("代码"), QStringLiteral("仓库名称")};
-    for (const QString& caption : std::as_const(m_captions)) {
-        widths << 100;
-        titles << caption;
-    }
-    InsertColumns(widths, titles);
+    InsertColumnsWithNotes(this, {50, 200}, {QStringLiteral("代码"), QStringLiteral("仓库名称")},
+                           m_captions, 100);
 }
 
 void CWarehouseList::Refill() {
@@ -70,11 +68,7 @@ void CWarehouseList::SelectCodes(const QStringList& codes) {
         } catch (const fw::DbError& e) {
             ShowError(e.text());
         }
-        QTreeWidgetItem* item = topLevelItem(row);
-        if (!item) continue;
-        scrollToItem(item);
-        item->setSelected(true);
-        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        AddToSelection(row);
     }
 }
 
@@ -92,14 +86,6 @@ bool CWarehouseList::IsCommandAllowed(fw::CommandId id) {
         default:
             return true;
     }
-}
-
-void CWarehouseList::GetIcons(QList<QIcon>& icons) {
-    icons << CKqTreeCtrl::ResourceIcon(kIcon);
-}
-
-QString CWarehouseList::GetListName() {
-    return m_pDB ? m_pDB->path() : QString();
 }
 
 bool CWarehouseList::Edit(const CWarehouse& record, bool isNew, QString& saved) {
@@ -188,26 +174,16 @@ void CWarehouseList::OnEditPaste() {
 
 CWarehouseDirDlg::CWarehouseDirDlg(fw::Database* db, const QString& startCode, int mode,
                                    QWidget* parent)
-    : CKqDlg(kTemplateId, parent),
-      m_pDB(db),
-      m_strCode(startCode),
-      m_nMode(mode),
-      m_list(new CWarehouseList(db, this)) {
-    setWindowTitle(QStringLiteral("存货存放仓库目录"));
-    setControlId(m_list, kListId);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_list);
-    m_bEnterToNext = false;
-    resize(480, 320);
+    : CRelatedListDlgOf(kTemplateId, db, parent), m_nMode(mode) {
+    m_strChosen = startCode;
+    LayOut(m_list, kListId, QStringLiteral("存货存放仓库目录"), QSize(480, 320));
 }
 
 bool CWarehouseDirDlg::OnInitDialog() {
-    CKqDlg::OnInitDialog();
-    m_list->Initialize();
-    m_list->AddExtendedStyle(CKqListCtrl::LVS_EX_GRIDLINES | CKqListCtrl::LVS_EX_FULLROWSELECT);
+    CRelatedListDlgOf::OnInitDialog();
     m_list->Setup();
     m_list->Refill();
-    if (!m_strCode.isEmpty()) m_list->SelectCodes({m_strCode});
+    if (!m_strChosen.isEmpty()) m_list->SelectCodes({m_strChosen});
     m_list->setFocus();
     return false;
 }
@@ -217,7 +193,7 @@ void CWarehouseDirDlg::OnOK() {
 }
 
 void CWarehouseDirDlg::Choose(const QString& code) {
-    m_strCode = code;
+    m_strChosen = code;
     EndDialog(fw::IDOK);
 }
 
@@ -226,14 +202,12 @@ void CWarehouseDirDlg::Choose(const QString& code) {
 
 CWarehouseDlg::CWarehouseDlg(fw::Database* db, const CWarehouse& record, bool isNew,
                              const QStringList& captions, QWidget* parent)
-    : CKqRecordDlg(kTemplateId, parent),
+    : CRelatedRecordDlg(kTemplateId, parent),
       m_pDB(db),
       m_before(record),
       m_after(record),
       m_bNew(isNew),
-      m_captions(captions),
-      m_code(new CKqEdit(this)),
-      m_name(new CKqEdit(this)) {
+      m_captions(captions) {
     m_nPlacement = 10;
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -241,32 +215,14 @@ CWarehouseDlg::CWarehouseDlg(fw::Database* db, const CWarehouse& record, bool is
     grid->addWidget(m_code, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("仓库名称"), this), 0, 2);
     grid->addWidget(m_name, 0, 3);
-    setControlId(m_code, kCodeId);
-    setControlId(m_name, kNameId);
-    // The notes stand two to a row.
-    for (int i = 0; i < kNotes; ++i) {
-        auto* label = new QLabel(captions.value(i), this);
-        auto* edit = new CKqEdit(this);
-        setControlId(label, 1004 + 2 * i);
-        setControlId(edit, 1005 + 2 * i);
-        grid->addWidget(label, 1 + i / 2, 2 * (i % 2));
-        grid->addWidget(edit, 1 + i / 2, 2 * (i % 2) + 1);
-        m_labels << label;
-        m_notes << edit;
-    }
+    AddNoteFields(grid, 1, kNotes, 1004, 1005, 2);
     layout->addLayout(grid);
     AddOkCancelRow(layout);
 }
 
 bool CWarehouseDlg::OnInitDialog() {
-    CKqRecordDlg::OnInitDialog();
-    const int n = int(m_captions.size());
-    for (int i = 0; i < kNotes; ++i) {
-        m_labels[i]->setVisible(i < n);
-        m_notes[i]->setVisible(i < n);
-        m_notes[i]->SetInputMode(QStringLiteral("STRING NOT |[]'"), 50);
-        m_notes[i]->setText(m_before.Notes.value(i));
-    }
+    CRelatedRecordDlg::OnInitDialog();
+    ShowNoteFields(m_captions, int(m_captions.size()), m_before.Notes);
     setWindowTitle(m_bNew ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"));
     m_code->SetInputMode(QStringLiteral("STRING DIGIT"), 2);
     m_name->SetInputMode(QStringLiteral("STRING NOT |[]'"), 50);
@@ -281,19 +237,10 @@ bool CWarehouseDlg::CheckAndSave() {
     m_after = m_before;
     m_after.Code = m_code->text();
     m_after.Name = m_name->text();
-    for (int i = 0; i < m_after.Notes.size() && i < kNotes; ++i)
-        m_after.Notes[i] = m_notes[i]->text();
-    CRelatedEditOutcome outcome;
-    try {
-        outcome = CWarehouseEdit::Save(*m_pDB, m_bNew, m_before, m_after);
-    } catch (const fw::DbError& e) {
-        outcome.message = e.text();
-    }
-    if (outcome.saved) {
-        m_code->setText(m_after.Code);
-        return true;
-    }
-    if (!outcome.message.isEmpty()) ShowError(outcome.message);
-    if (QWidget* field = control(outcome.field)) field->setFocus();
-    return false;
+    const QStringList notes = NoteTexts();
+    for (int i = 0; i < m_after.Notes.size() && i < kNotes; ++i) m_after.Notes[i] = notes[i];
+    const CRelatedEditOutcome outcome =
+        Attempt([&] { return CWarehouseEdit::Save(*m_pDB, m_bNew, m_before, m_after); });
+    if (outcome.saved) m_code->setText(m_after.Code);
+    return Settle(outcome);
 }
