@@ -193,6 +193,10 @@ TEST(SettlementRegister, ChoosesSheetsAndTogglesItsStateFilters) {
     ui.onModal<CSettlementRegisterDlg>([&](CSettlementRegisterDlg& d) {
         for (int i = 0; i < d.operatorBox()->count(); ++i)
             operators << d.operatorBox()->itemText(i);
+        // Without an operator filter the empty entry shows, and taking it
+        // keeps every operator's sheets.
+        operators << QString::number(d.operatorBox()->currentIndex());
+        d.OnOperatorCloseUp();
         listed << RegisterBooks::Column(d.list(), 5);
         d.list()->SendCommand(res::ID_REG_SHOW_WITH_VOUCHER);
         listed << ListCodes(d.list());
@@ -205,7 +209,7 @@ TEST(SettlementRegister, ChoosesSheetsAndTogglesItsStateFilters) {
     CSettlementRegisterDlg dlg(0, {"", "", "", "", "0"},
                                RegisterBooks::Entry("应付账款结算单", 315), &b.file.related);
     ASSERT_EQ(dlg.DoModal(), fw::IDOK);
-    EXPECT_EQ(operators, (QStringList{"", "102_会计102", "103_会计103"}));
+    EXPECT_EQ(operators, (QStringList{"", "102_会计102", "103_会计103", "0"}));
     EXPECT_EQ(listed, (QList<QStringList>{{"", "03_0004", ""}, {"000002"}, {"000001", "000003"}}));
     EXPECT_EQ(dlg.chosen(), "000001000003");
     EXPECT_EQ(dlg.settings(), (QStringList{"", "", "", "", "0"}));

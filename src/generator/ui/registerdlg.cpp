@@ -45,7 +45,7 @@ QString PartyText(int partyKind, QString& code, fw::Database& related) {
 
 // An empty first entry, then every operator of the related file but 101 as
 // number, "_" and name; the first entry that begins with the filter is
-// selected. Throws fw::DbError.
+// selected, the empty one for no filter. Throws fw::DbError.
 void FillOperators(QComboBox* combo, fw::Database& related, const QString& filter) {
     combo->clear();
     combo->addItem(QString());
@@ -53,6 +53,12 @@ void FillOperators(QComboBox* combo, fw::Database& related, const QString& filte
     OnRelatedTable(QStringLiteral("Opr"), [&] { ListOperators(operators, &related, false); });
     for (const COperatorInfo& op : std::as_const(operators))
         combo->addItem(op.m_strNo + u'_' + op.m_strName);
+    // The empty entry's text is a null string, which no filter text begins
+    // with, not even an empty one.
+    if (filter.isEmpty()) {
+        combo->setCurrentIndex(0);
+        return;
+    }
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemText(i).startsWith(filter)) {
             combo->setCurrentIndex(i);
