@@ -26,18 +26,27 @@ namespace fw {
 
 namespace {
 
-// Gives the keyboard back to the window that had it once a modal window
-// closes: without it a desktop without a window manager leaves no window
-// active, and the window's mnemonics and shortcuts stop answering.
+// Gives the keyboard back once a modal window closes to the window that had
+// it, or, while the system has not made that one active yet, to the modal
+// window below or the main window: without it a desktop without a window
+// manager leaves no window active, and the mnemonics and shortcuts of the
+// window in front stop answering.
 class ActiveWindowReturn {
 public:
-    ActiveWindowReturn() : m_window(QApplication::activeWindow()) {}
+    ActiveWindowReturn() : m_window(Previous()) {}
     ~ActiveWindowReturn() {
         if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
             m_window->activateWindow();
     }
 
 private:
+    static QWidget* Previous() {
+        if (QWidget* active = QApplication::activeWindow()) return active;
+        if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+        const Application* app = Application::instance();
+        return app ? app->mainWindow() : nullptr;
+    }
+
     QPointer<QWidget> m_window;
 };
 
