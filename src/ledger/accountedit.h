@@ -49,8 +49,8 @@ public:
     // Checks the texts and saves. Empty when saved (the dialog closes), else
     // the refusal already shown or to show, and the control to focus
     // (0: nothing more to show). A new or changed first-level code must be
-    // as long as the chart's other first-level codes. `notice` is a message to show after a
-    // save that still closes the dialog.
+    // as long as the chart's other first-level codes. `notice` is a message
+    // to show after a save that still closes the dialog.
     struct Outcome {
         bool saved = false;
         QString message;  // a refusal to show; empty when it was shown already

@@ -306,16 +306,8 @@ TEST_F(VoucherWindowTest, SummariesKeepTheirLastCharacterThroughARefusedReview) 
     const QString full = QStringLiteral("收到华北公司第三季度销售货款及其不平凭证");  // 40 bytes
     OpenNew();
     SetHeader(doc, "20260110", "0001");
-    const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
-    const auto typeRow = [&](int row, const QStringList& cells) {
-        view->SetCurrentCell(row, summary, 0, "TEXT");
-        for (const QString& text : cells) {
-            Type(text);
-            Key(view->area(), Qt::Key_Tab);
-        }
-    };
-    typeRow(0, {full + QStringLiteral("证"), "1001", "100", ""});
-    typeRow(1, {QStringLiteral("不平凭证"), "6001", "", "90"});
+    TypeRow(0, full + QStringLiteral("证"), "1001", "100", "");
+    TypeRow(1, QStringLiteral("不平凭证"), "6001", "", "90");
     EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldSummary), full) << "the 41st and 42nd bytes";
     Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
     const QString stored = "SELECT MRY FROM P0 WHERE CER='0001' ORDER BY RN";
