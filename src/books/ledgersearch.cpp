@@ -1,7 +1,5 @@
 #include "books/ledgersearch.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -224,9 +222,9 @@ public:
     // The column's bytes in the current row with the value made for them,
     // made by make from the bytes when they are new.
     template <typename Make>
-    const Entry& Get(sqlite3_stmt* stmt, int column, Make make) {
-        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        const std::string_view key(bytes ? bytes : "", size_t(sqlite3_column_bytes(stmt, column)));
+    const Entry& Get(const fw::Statement& row, int column, Make make) {
+        const QByteArrayView bytes = row.columnUtf8(column);
+        const std::string_view key(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
         auto found = m_values.find(key);
         if (found == m_values.end())
             found = m_values
@@ -269,14 +267,14 @@ struct SortValue {
     std::string_view bytes;  // a text or blob, kept by the column's shared texts
 };
 
-quint8 Kind(int type) {
+quint8 Kind(fw::Statement::Type type) {
     switch (type) {
-        case SQLITE_NULL:
+        case fw::Statement::Type::Null:
             return 0;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
+        case fw::Statement::Type::Integer:
+        case fw::Statement::Type::Float:
             return 1;
-        case SQLITE_TEXT:
+        case fw::Statement::Type::Text:
             return 2;
         default:
             return 3;
@@ -334,14 +332,9 @@ public:
     // The right-trimmed name of the account with exactly that code; empty
     // when there is none.
     QString Of(const QString& code) {
-        sqlite3_stmt* stmt = m_statement->get();
-        sqlite3_reset(stmt);
-        m_statement->bind({code});
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) return QString();
-        if (rc != SQLITE_ROW) m_statement->fail(rc);
-        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, 0));
+        m_statement->reset();
+        m_statement->bindText(1, code);
+        return m_statement->step() ? m_statement->columnText(0) : QString();
     }
 
 private:
@@ -369,7 +362,7 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
     enum { T, CER, KNO, MRY, F, MY, RN };
     std::unique_ptr<fw::Statement> statement = db->prepare(query.sql);
     statement->bind(query.params);
-    sqlite3_stmt* row = statement->get();
+    const fw::Statement& row = *statement;
     AccountNames names(db, c.ChartTable());
     ColumnTexts<DateTexts> dates;
     ColumnTexts<QString> vouchers, summaries, lineTexts;
@@ -396,12 +389,11 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
     // are then never moved while they are read.
     std::vector<Found> rows;
     if (candidates > 0) rows.reserve(size_t(candidates));
-    int rc;
-    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+    while (statement->step()) {
         // The storage classes before the texts are read, which convert them.
-        const quint8 dateKind = Kind(sqlite3_column_type(row, T));
-        const quint8 voucherKind = Kind(sqlite3_column_type(row, CER));
-        const quint8 lineKind = Kind(sqlite3_column_type(row, RN));
+        const quint8 dateKind = Kind(row.columnType(T));
+        const quint8 voucherKind = Kind(row.columnType(CER));
+        const quint8 lineKind = Kind(row.columnType(RN));
         const DateEntry& date = dates.Get(row, T, [](const QString& text) {
             const QString t = text.trimmed();
             return DateTexts{t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
@@ -415,16 +407,14 @@ int QuerySearchHits(const CLedgerSearchCondition& c, CLedgerSearchHitArray& hits
                                                    return AccountTexts{code, names.Of(code)};
                                                })
                                           .second;
-        const qint32 direction = sqlite3_column_type(row, F) == SQLITE_FLOAT
-                                     ? qint32(std::llround(sqlite3_column_double(row, F)))
-                                     : qint32(sqlite3_column_int64(row, F));
+        const qint32 direction = row.columnType(F) == fw::Statement::Type::Float
+                                     ? qint32(std::llround(row.columnDouble(F)))
+                                     : qint32(row.columnInt(F));
         const std::string* lineBytes =
             dateOrder && lineKind > 1 ? &lineTexts.Get(row, RN, RightTrimmed).first : nullptr;
-        rows.push_back({&date, &voucher, &summary, &account, lineBytes,
-                        sqlite3_column_double(row, MY), sqlite3_column_double(row, RN), direction,
-                        dateKind, voucherKind, lineKind});
+        rows.push_back({&date, &voucher, &summary, &account, lineBytes, row.columnDouble(MY),
+                        row.columnDouble(RN), direction, dateKind, voucherKind, lineKind});
     }
-    if (rc != SQLITE_DONE) statement->fail(rc);
     // The rows' order as their positions: equal keys keep the order read,
     // without the room a stable sort of the rows themselves would take.
     std::vector<quint32> order(rows.size());

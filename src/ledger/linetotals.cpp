@@ -1,7 +1,5 @@
 #include "ledger/linetotals.h"
 
-#include <sqlite3.h>
-
 #include <QHash>
 #include <QMap>
 #include <algorithm>
@@ -417,18 +415,14 @@ void CLineTotals::FoldWhenLong(fw::Database* db) {
     // A file without the totals (dropped for a write of many lines) has no
     // table of waiting lines. Asked of the engine's schema, not by a query:
     // this runs with every voucher saved.
-    const bool kept =
-        sqlite3_table_column_metadata(db->handle(), "main", kPending, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (kept && Pending(db) >= kFoldAt) Fold(db);
+    if (db->hasTable(QLatin1String(kPending)) && Pending(db) >= kFoldAt) Fold(db);
 }
 
 void CLineTotals::FoldBeforeReading(fw::Database* db) {
-    sqlite3* h = db->handle();
     // Only outside a transaction and on a file open for writing; another
     // writer's lock or a refusal leaves the lines waiting, and the reader
     // adds them as always.
-    if (!sqlite3_get_autocommit(h) || sqlite3_db_readonly(h, "main") != 0) return;
+    if (db->inTransaction() || db->isReadOnly()) return;
     try {
         if (Pending(db) >= kFoldAt) Fold(db);
     } catch (const fw::DbError&) {
@@ -661,9 +655,7 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     // Each statement is compiled once for all the batch's totals.
     const auto add = [](fw::Statement& statement, const fw::SqlParams& row) {
         statement.bind(row);
-        const int rc = sqlite3_step(statement.get());
-        if (rc != SQLITE_DONE) statement.fail(rc);
-        sqlite3_reset(statement.get());
+        statement.run();
     };
     const auto sums = db->prepareNative(AddTotal(kSums, Placeholders(kSums)));
     for (const Data::Sum& s : d->sums) {

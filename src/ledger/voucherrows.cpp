@@ -1,7 +1,5 @@
 #include "ledger/voucherrows.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 
 #include "base/kqtabledef.h"
@@ -13,10 +11,6 @@
 
 namespace {
 
-void Fail(fw::Statement& statement, int rc) {
-    if (rc != SQLITE_OK) statement.fail(rc);
-}
-
 // Binds UTF-8 bytes to a placeholder (from 1) once they fit their column. The
 // bytes must stay unchanged until the statement has run.
 void BindUtf8(fw::Statement& statement, int at, QByteArrayView utf8, const CKqTableDef& table) {
@@ -26,14 +20,7 @@ void BindUtf8(fw::Statement& statement, int at, QByteArrayView utf8, const CKqTa
         fw::gbk::byteLengthOfUtf8(utf8) > column.size)
         throw fw::DbError(
             QStringLiteral("字段 %1 的长度超过 %2").arg(column.name).arg(column.size));
-    Fail(statement, sqlite3_bind_text(statement.get(), at, utf8.isEmpty() ? "" : utf8.data(),
-                                      int(utf8.size()), SQLITE_STATIC));
-}
-
-void Run(fw::Statement& statement) {
-    const int rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_DONE) statement.fail(rc);
-    sqlite3_reset(statement.get());
+    statement.bindUtf8(at, utf8);
 }
 
 }  // namespace
@@ -75,8 +62,8 @@ void CVoucherRows::WriteHead(const CVoucherHead& head) {
                {7, &head.m_strState},
                {8, &head.m_strMonth},
                {9, &head.m_strFetchMark}});
-    Fail(s, sqlite3_bind_int64(s.get(), 5, head.m_nAttachments));
-    Run(s);
+    s.bindInt(5, head.m_nAttachments);
+    s.run();
 }
 
 void CVoucherRows::BeginLines(const CVoucherHead& head) {
@@ -103,13 +90,13 @@ void CVoucherRows::WriteLine(QByteArrayView summary, const QString& account,
     amount = RoundTo(amount, 2);
     quantity = RoundTo(quantity, 4);
     fw::Statement& s = *m_line;
-    Fail(s, sqlite3_bind_int64(s.get(), 3, ++m_rn));
+    s.bindInt(3, ++m_rn);
     BindUtf8(s, 4, summary, m_lines);
     BindUtf8(s, 5, accountUtf8, m_lines);
-    Fail(s, sqlite3_bind_int64(s.get(), 6, direction));
-    Fail(s, sqlite3_bind_double(s.get(), 7, amount));
-    Fail(s, sqlite3_bind_double(s.get(), 8, quantity));
-    Run(s);
+    s.bindInt(6, direction);
+    s.bindDouble(7, amount);
+    s.bindDouble(8, quantity);
+    s.run();
     if (m_totals) m_totals->Line(account, direction, amount, quantity);
 }
 

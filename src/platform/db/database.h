@@ -17,9 +17,9 @@
 #include "platform/db/jet/jettranslator.h"
 #include "platform/db/jet/jettypes.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statement.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace fw {
 
@@ -58,8 +58,6 @@ struct IndexDef {
     QString name;
     QStringList columns;
 };
-
-class Statement;
 
 // The longest absolute path, in UTF-8 bytes, of a data file that can be
 // written: the engine's path limit less what its rollback journal's name
@@ -136,6 +134,14 @@ public:
     // The indexes of a table that Jet statements created, in the order of
     // their names; empty for a table without them or a missing table.
     QVector<IndexDef> indexDefs(const QString& table);
+    // Whether the file holds a table of that name, asked of the engine's
+    // schema without a query: cheap enough for every write.
+    bool hasTable(const QString& table);
+
+    // Whether a transaction is open on the connection, whichever began it.
+    bool inTransaction() const;
+    // Whether the file was opened for reading only or cannot be written.
+    bool isReadOnly() const;
 
     // What the data this connection sees is at one moment. Two stamps are
     // equal only when no row changed in between: no write of this connection,
@@ -235,34 +241,6 @@ private:
     bool m_rollingBack = false;  // rollback() is at work: it counts itself
     sqlite3_stmt* m_dataVersion = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_cacheData;
-};
-
-// A compiled statement; returned to its database's cache when destroyed.
-class Statement {
-public:
-    Statement(Database& db, QString key, sqlite3_stmt* stmt, jet::StatementKind kind,
-              int generation);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    sqlite3_stmt* get() const { return m_stmt; }
-    // Binds params to the placeholders in order; throws DbError when their
-    // number differs or a value has a type that cannot be bound.
-    void bind(const SqlParams& params);
-    // After a step that returned rc, neither a row nor done: resets the
-    // statement and throws DbError with the engine's text.
-    [[noreturn]] void fail(int rc);
-    Database& database() const { return m_db; }
-    QString jetSql() const;
-    jet::StatementKind kind() const { return m_kind; }
-
-private:
-    Database& m_db;
-    QString m_key;
-    sqlite3_stmt* m_stmt;
-    jet::StatementKind m_kind;
-    int m_generation;
 };
 
 // Guards queries whose text comes from outside (a formula's own SQL). While

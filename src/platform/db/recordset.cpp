@@ -1,7 +1,5 @@
 #include "platform/db/recordset.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 
 #include "platform/db/sqltext.h"
@@ -43,10 +41,7 @@ void Recordset::close() {
 }
 
 bool Recordset::step() {
-    int rc = sqlite3_step(m_stmt->get());
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    m_stmt->fail(rc);
+    return m_stmt->step();
 }
 
 void Recordset::moveNext() {
@@ -64,7 +59,7 @@ void Recordset::moveNext() {
 
 void Recordset::moveFirst() {
     if (!m_stmt) throw DbError(QStringLiteral("记录集没有打开。"));
-    sqlite3_reset(m_stmt->get());
+    m_stmt->reset();
     m_pos = -1;
     m_eof = true;
     if (step()) {
@@ -77,11 +72,11 @@ void Recordset::moveFirst() {
 void Recordset::moveLast() {
     if (!m_stmt) throw DbError(QStringLiteral("记录集没有打开。"));
     // Count the rows, then come back to the last one: a statement cannot step back.
-    sqlite3_reset(m_stmt->get());
+    m_stmt->reset();
     int rows = 0;
     while (step()) ++rows;
     m_count = rows;
-    sqlite3_reset(m_stmt->get());
+    m_stmt->reset();
     m_eof = true;
     m_pos = -1;
     for (int i = 0; i < rows; ++i) {
@@ -96,13 +91,11 @@ void Recordset::requireRow() const {
 }
 
 int Recordset::columnCount() const {
-    return m_stmt ? sqlite3_column_count(m_stmt->get()) : 0;
+    return m_stmt ? m_stmt->columnCount() : 0;
 }
 
 QString Recordset::columnName(int column) const {
-    if (!m_stmt) return {};
-    const char* name = sqlite3_column_name(m_stmt->get(), column);
-    return name ? QString::fromUtf8(name) : QString();
+    return m_stmt ? m_stmt->columnName(column) : QString();
 }
 
 int Recordset::columnIndex(const QString& name) const {
@@ -114,55 +107,49 @@ int Recordset::columnIndex(const QString& name) const {
 
 bool Recordset::isNull(int column) const {
     requireRow();
-    return sqlite3_column_type(m_stmt->get(), column) == SQLITE_NULL;
+    return m_stmt->columnType(column) == Statement::Type::Null;
 }
 
 qint32 Recordset::getLong(int column) const {
     requireRow();
-    sqlite3_stmt* s = m_stmt->get();
-    switch (sqlite3_column_type(s, column)) {
-        case SQLITE_NULL:
+    switch (m_stmt->columnType(column)) {
+        case Statement::Type::Null:
             return 0;
-        case SQLITE_FLOAT:
-            return static_cast<qint32>(std::llround(sqlite3_column_double(s, column)));
+        case Statement::Type::Float:
+            return static_cast<qint32>(std::llround(m_stmt->columnDouble(column)));
         default:
-            return static_cast<qint32>(sqlite3_column_int64(s, column));
+            return static_cast<qint32>(m_stmt->columnInt(column));
     }
 }
 
 double Recordset::getDouble(int column) const {
     requireRow();
-    return sqlite3_column_double(m_stmt->get(), column);
+    return m_stmt->columnDouble(column);
 }
 
 QString Recordset::getText(int column) const {
     requireRow();
-    sqlite3_stmt* s = m_stmt->get();
-    switch (sqlite3_column_type(s, column)) {
-        case SQLITE_NULL:
+    switch (m_stmt->columnType(column)) {
+        case Statement::Type::Null:
             return {};
-        case SQLITE_FLOAT:
-            return numberText(sqlite3_column_double(s, column));
-        default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-            return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
-        }
+        case Statement::Type::Float:
+            return numberText(m_stmt->columnDouble(column));
+        default:
+            return m_stmt->columnText(column);
     }
 }
 
 QVariant Recordset::value(int column) const {
     requireRow();
-    sqlite3_stmt* s = m_stmt->get();
-    switch (sqlite3_column_type(s, column)) {
-        case SQLITE_NULL:
+    switch (m_stmt->columnType(column)) {
+        case Statement::Type::Null:
             return {};
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(s, column));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)),
-                                       sqlite3_column_bytes(s, column)));
+        case Statement::Type::Integer:
+            return QVariant(static_cast<qlonglong>(m_stmt->columnInt(column)));
+        case Statement::Type::Float:
+            return QVariant(m_stmt->columnDouble(column));
+        case Statement::Type::Blob:
+            return QVariant(m_stmt->columnBlob(column));
         default:
             return getText(column);
     }

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the sources of the data layer's connection share among themselves;
+// nothing outside src/platform/db includes this header.
+
+#include <QHash>
+#include <QString>
+
+#include "platform/db/database.h"
+#include "platform/db/jet/jettranslator.h"
+
+namespace fw {
+
+inline QString utf8(const unsigned char* text) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+// A flag set for the life of the object (our own reads of the schema, which a
+// ReadOnlyScope allows; a rollback that counts itself).
+class Trusted {
+public:
+    explicit Trusted(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Trusted() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+// Column kinds of the tables, read from the schema once per table and
+// forgotten whenever a statement changes the schema.
+class Database::SchemaCache : public jet::Schema {
+public:
+    explicit SchemaCache(Database& db) : m_db(db) {}
+
+    jet::ValueKind columnKind(const QString& table, const QString& column) const override;
+    QStringList columns(const QString& table) const override;
+
+    void clear() { m_tables.clear(); }
+
+private:
+    struct Table {
+        QVector<FieldDef> fields;
+    };
+
+    const Table& lookup(const QString& table) const;
+
+    Database& m_db;
+    mutable QHash<QString, Table> m_tables;
+};
+
+}  // namespace fw

@@ -1,0 +1,152 @@
+#include <sqlite3.h>
+
+#include "platform/db/connectionparts.h"
+
+namespace fw {
+
+namespace {
+
+// Steps of the virtual machine between two calls of the progress handler.
+constexpr int kProgressStep = 1000;
+
+}  // namespace
+
+void Database::installGuard() {
+    const bool any = m_guard.depth > 0 || m_guard.maintenance > 0;
+    sqlite3_set_authorizer(m_db, any ? &Database::authorize : nullptr, any ? this : nullptr);
+    if (m_guard.depth > 0)
+        sqlite3_progress_handler(m_db, kProgressStep, &Database::progress, this);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+// Inside a ReadOnlyScope: reading only, hidden columns read as Null.
+int Database::authorize(void* self, int action, const char* a, const char* b, const char* dbName,
+                        const char* trigger) {
+    Guard& guard = static_cast<Database*>(self)->m_guard;
+    if (guard.trusted) return SQLITE_OK;
+    if (guard.depth == 0) {
+        // The length rule's own triggers check every text column they guard.
+        if (trigger && qstrncmp(trigger, "kq_length_", 10) == 0) return SQLITE_OK;
+        return authorizeMaintenance(guard, action, a, b, dbName);
+    }
+    switch (action) {
+        case SQLITE_READ:
+            if (a && b && !guard.hidden.isEmpty() &&
+                guard.hidden.contains(
+                    (QString::fromUtf8(a) + QLatin1Char('.') + QString::fromUtf8(b)).toUpper()))
+                return SQLITE_IGNORE;
+            return SQLITE_OK;
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+// Inside a MaintenanceScope: the file's own rows and schema, the shielded
+// columns and their tables left alone.
+int Database::authorizeMaintenance(Guard& guard, int action, const char* a, const char* b,
+                                   const char* dbName) {
+    const QString first = a ? QString::fromUtf8(a) : QString();
+    const QString second = b ? QString::fromUtf8(b) : QString();
+    const auto refuse = [&guard](const QString& what) {
+        if (guard.refused.isEmpty()) guard.refused = what;
+        return SQLITE_DENY;
+    };
+    const auto shieldedTable = [&guard](const QString& table) {
+        const QString prefix = table.toUpper() + QLatin1Char('.');
+        for (const QString& column : std::as_const(guard.shielded))
+            if (column.startsWith(prefix)) return true;
+        return false;
+    };
+    const bool inMain = !dbName || qstrcmp(dbName, "main") == 0;
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ:
+        case SQLITE_UPDATE:
+            if (guard.shielded.contains((first + QLatin1Char('.') + second).toUpper()))
+                return refuse(first + QLatin1Char('.') + second);
+            if (action == SQLITE_UPDATE && !inMain)
+                return refuse(QStringLiteral("写入 %1").arg(QString::fromUtf8(dbName)));
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            if (second.compare(QLatin1String("load_extension"), Qt::CaseInsensitive) == 0)
+                return refuse(second);
+            return SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_DELETE:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE:
+        case SQLITE_ALTER_TABLE: {
+            // ALTER names the database first and the table second.
+            const QString table = action == SQLITE_ALTER_TABLE ? second : first;
+            if (!inMain || (action == SQLITE_ALTER_TABLE && first.compare(QLatin1String("main"))))
+                return refuse(
+                    QStringLiteral("写入 %1").arg(dbName ? QString::fromUtf8(dbName) : first));
+            if (shieldedTable(table)) return refuse(table);
+            return SQLITE_OK;
+        }
+        case SQLITE_ATTACH:
+            return refuse(QStringLiteral("ATTACH"));
+        case SQLITE_DETACH:
+            return refuse(QStringLiteral("DETACH"));
+        case SQLITE_PRAGMA:
+            return refuse(QStringLiteral("PRAGMA ") + first);
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return refuse(first.isEmpty() ? QStringLiteral("TRANSACTION") : first);
+        default:
+            return refuse(QStringLiteral("SQL %1").arg(action));
+    }
+}
+
+int Database::progress(void* self) {
+    Guard& guard = static_cast<Database*>(self)->m_guard;
+    guard.work += kProgressStep;
+    return guard.work > guard.workLimit ? 1 : 0;
+}
+
+ReadOnlyScope::ReadOnlyScope(Database& db, const QStringList& hiddenColumns, qint64 workLimit)
+    : m_db(db) {
+    Database::Guard& guard = m_db.m_guard;
+    if (guard.depth++ > 0) return;  // an inner scope keeps the outer one's rules
+    guard.work = 0;
+    guard.workLimit = workLimit;
+    guard.hidden.clear();
+    for (const QString& column : hiddenColumns) guard.hidden << column.toUpper();
+    guard.key = QStringLiteral("R") + guard.hidden.join(QLatin1Char(',')) + QLatin1Char('\n');
+    if (m_db.m_db) m_db.installGuard();
+}
+
+ReadOnlyScope::~ReadOnlyScope() {
+    Database::Guard& guard = m_db.m_guard;
+    if (--guard.depth > 0) return;
+    if (m_db.m_db) m_db.installGuard();
+}
+
+MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColumns) : m_db(db) {
+    Database::Guard& guard = m_db.m_guard;
+    guard.refused.clear();
+    if (guard.maintenance++ > 0) return;
+    guard.shielded.clear();
+    for (const QString& column : shieldedColumns) guard.shielded << column.toUpper();
+    if (m_db.m_db) m_db.installGuard();
+}
+
+MaintenanceScope::~MaintenanceScope() {
+    Database::Guard& guard = m_db.m_guard;
+    if (--guard.maintenance > 0) return;
+    guard.shielded.clear();
+    if (m_db.m_db) m_db.installGuard();
+}
+
+}  // namespace fw

@@ -1,0 +1,131 @@
+#include <sqlite3.h>
+
+#include <atomic>
+
+#include "platform/db/connectionparts.h"
+#include "platform/db/readpass.h"
+
+namespace fw {
+
+namespace {
+
+// The read pass under way on this thread, how deep passes nest, and the
+// number of the last pass begun on any thread.
+thread_local qint64 t_pass = 0;
+thread_local int t_passDepth = 0;
+std::atomic<qint64> g_passes{0};
+
+// What a connection saw of other connections' commits in a read pass.
+struct PassOthers {
+    qint64 pass = 0;
+    qint64 others = -1;
+};
+
+}  // namespace
+
+// The outermost level takes the file's write lock at once: a transaction
+// that reads first and writes later could otherwise meet another writer
+// half-way and be refused without waiting. Taking the lock first, it waits
+// for the other writer within the busy timeout like any single write.
+void Database::beginTrans() {
+    requireOpen();
+    const qint64 start = ownChanges();
+    if (m_depth == 0) {
+        exec("BEGIN IMMEDIATE");
+        m_wrote = false;
+    } else {
+        exec(QStringLiteral("SAVEPOINT kq%1").arg(m_depth).toUtf8().constData());
+    }
+    m_levelStarts.append(start);
+    ++m_depth;
+}
+
+void Database::commitTrans() {
+    requireOpen();
+    if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
+    if (m_depth == 1 && !m_wrote &&
+        (m_levelStarts.isEmpty() || m_levelStarts.last() == ownChanges())) {
+        // Nothing to write: no commit, and a rollback that undoes nothing.
+        // (Rows that compiled statements of the engine's own dialect changed
+        // count as written.)
+        Trusted uncounted(m_rollingBack);
+        exec("ROLLBACK");
+    } else if (m_depth == 1) {
+        exec("COMMIT");
+    } else
+        exec(QStringLiteral("RELEASE kq%1").arg(m_depth - 1).toUtf8().constData());
+    --m_depth;
+    if (!m_levelStarts.isEmpty()) m_levelStarts.removeLast();
+}
+
+void Database::rollback() {
+    requireOpen();
+    if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));
+    --m_depth;
+    // A level that wrote nothing leaves the stamp as it was.
+    if (m_levelStarts.isEmpty() || m_levelStarts.takeLast() != ownChanges()) ++m_undone;
+    Trusted counted(m_rollingBack);
+    if (m_depth == 0) {
+        exec("ROLLBACK");
+    } else {
+        QByteArray sp = QStringLiteral("kq%1").arg(m_depth).toUtf8();
+        exec(("ROLLBACK TO " + sp + "; RELEASE " + sp).constData());
+    }
+    // A rollback may undo schema changes.
+    clearCaches();
+}
+
+bool Database::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+bool Database::isReadOnly() const {
+    return !m_db || sqlite3_db_readonly(m_db, "main") != 0;
+}
+
+qint64 Database::ownChanges() const {
+    return sqlite3_total_changes64(m_db) + m_undone + m_schemaChanges;
+}
+
+// A rollback that the engine made on its own (an error that ends the
+// transaction) or that a statement asked for.
+void Database::rolledBack(void* self) {
+    auto* db = static_cast<Database*>(self);
+    if (!db->m_rollingBack) ++db->m_undone;
+}
+
+ReadPass::ReadPass() {
+    if (t_passDepth++ == 0) t_pass = ++g_passes;
+}
+
+ReadPass::~ReadPass() {
+    if (--t_passDepth == 0) t_pass = 0;
+}
+
+qint64 ReadPass::Current() {
+    return t_pass;
+}
+
+Database::ChangeStamp Database::changeStamp() {
+    requireOpen();
+    // In a read pass the commits of other connections are asked for once.
+    if (t_pass)
+        if (const PassOthers* seen = findCacheData<PassOthers>(); seen && seen->pass == t_pass)
+            return {ownChanges(), seen->others};
+    Trusted trusted(m_guard.trusted);
+    if (!m_dataVersion) {
+        const int rc = sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1,
+                                          SQLITE_PREPARE_PERSISTENT, &m_dataVersion, nullptr);
+        if (rc != SQLITE_OK) raise(rc);
+    }
+    ChangeStamp stamp;
+    const int rc = sqlite3_step(m_dataVersion);
+    if (rc == SQLITE_ROW) stamp.others = sqlite3_column_int64(m_dataVersion, 0);
+    const int reset = sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc);
+    stamp.own = ownChanges();
+    if (t_pass) cacheData<PassOthers>() = {t_pass, stamp.others};
+    return stamp;
+}
+
+}  // namespace fw
