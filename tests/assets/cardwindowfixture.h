@@ -5,73 +5,20 @@
 // (171 固定资产 with 171-01 and 171-02, 1601 with 1601-01, 172 累计折旧 with
 // 172-01, 521 管理费用 with 521-01), cards 171-01 and 1601-01, a reviewed
 // cost on 171-01 and its booked depreciation, opened for operator 101 in the main window.
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "assets/astcard.h"
 #include "assets/ui/astcardchildfrm.h"
 #include "assets/ui/astcarddoc.h"
 #include "assets/ui/astcardfrmview.h"
 #include "assets/ui/astcardlistview.h"
 #include "base/kqdbset.h"
-#include "forms/ui/kqdoctemplate.h"
+#include "ledger/ledgerwindowfixture.h"
 #include "ledger/ui/accountdirdlg.h"
-#include "ledger/ui/zwdatatype.h"
-#include "shell/kqlogtask.h"
-#include "shell/ui/kqmainfrm.h"
-#include "support/scriptedinteraction.h"
-#include "support/tempdir.h"
-#include "support/testapp.h"
 
 namespace kqtest {
 
-class CardWindowTest : public ::testing::Test {
+class CardWindowTest : public LedgerWindowTest {
 protected:
-    void SetUp() override {
-        RegisterAssetWindows();
-        ASSERT_TRUE(app.OpenParamDatabase());
-        module = app.CreateModule<CZwDataType>();
-        path = dir.file("2008.zwd");
-        {
-            fw::Database file;
-            file.create(path);
-            app.CreateDataFileSchema(&file);
-            app.InsertDefaults(&file, 2008);
-            const char* accounts[][2] = {
-                {"171", "固定资产"},    {"171-01", "办公楼"}, {"171-02", "车床"},
-                {"1601", "在建工程"},   {"1601-01", "厂房"},  {"172", "累计折旧"},
-                {"172-01", "房屋折旧"}, {"521", "管理费用"},  {"521-01", "折旧费"}};
-            for (const auto& a : accounts)
-                file.execute("INSERT INTO SUBT(KNO,NA,CLAS,OP) VALUES(?,?,?,'0')",
-                             {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]),
-                              int(QString::fromUtf8(a[0]).count('-') + 1)});
-            for (const char* code : {"171-01", "1601-01"}) Card(code).Save(&file);
-            file.execute(
-                "INSERT INTO P0(T,CER,TT,RN,MRY,KNO,F,MY,MK) "
-                "VALUES('20080105','记01','01',1,'购入','171-01',1,12000,'4')");
-            file.execute(
-                "INSERT INTO P0(T,CER,TT,RN,MRY,KNO,F,MY,MK) "
-                "VALUES('20080131','记02','01',1,'折旧','172-01',-1,400.5,'4')");
-            if (editRight) file.execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0130')");
-        }
-        ASSERT_TRUE(app.GetEnvironment().Open(path, "101", false, "zwd"));
-        ASSERT_TRUE(app.GetEnvironment().LoadRights());
-        ASSERT_TRUE(CKqLogTask::StartWork(""));
-        frame = new CKqMainFrm(&app);
-        ASSERT_TRUE(frame->Create());
-        app.setMainWindow(frame);
-        frame->show();
-        db = GetCurDatabase();
-    }
-    void TearDown() override {
-        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.setMainWindow(nullptr);
-        delete frame;
-        CKqLogTask::EndWork("");
-    }
+    CardWindowTest() : LedgerWindowTest(2008, QStringLiteral("101")) {}
 
     // A straight-line card of the code, bought in December 2007.
     static CAstCard Card(const char* code) {
@@ -85,6 +32,28 @@ protected:
         card.m_dLife = 5;
         card.m_dCharge = 1;
         return card;
+    }
+
+    void RegisterWindows() override { RegisterAssetWindows(); }
+
+    void FillYearFile(fw::Database& file) override {
+        AddAccounts(file, {{"171", "固定资产"},
+                           {"171-01", "办公楼"},
+                           {"171-02", "车床"},
+                           {"1601", "在建工程"},
+                           {"1601-01", "厂房"},
+                           {"172", "累计折旧"},
+                           {"172-01", "房屋折旧"},
+                           {"521", "管理费用"},
+                           {"521-01", "折旧费"}});
+        for (const char* code : {"171-01", "1601-01"}) Card(code).Save(&file);
+        file.execute(
+            "INSERT INTO P0(T,CER,TT,RN,MRY,KNO,F,MY,MK) "
+            "VALUES('20080105','记01','01',1,'购入','171-01',1,12000,'4')");
+        file.execute(
+            "INSERT INTO P0(T,CER,TT,RN,MRY,KNO,F,MY,MK) "
+            "VALUES('20080131','记02','01',1,'折旧','172-01',-1,400.5,'4')");
+        if (editRight) file.execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0130')");
     }
 
     // Opens the card window from its template entry, choosing the class in
@@ -101,10 +70,7 @@ protected:
             d.list()->SelectItems({classCode});
             return d.pressOk();
         });
-        CKqFormEntry entry;
-        CKqDocTemplate* t = module->FindFormEntry(entry, CAstCardDoc::kKind, 0);
-        doc =
-            t ? dynamic_cast<CAstCardDoc*>(t->OpenWithProperties(entry, 1, true, false)) : nullptr;
+        doc = OpenEntry<CAstCardDoc>(CAstCardDoc::kKind);
         if (doc) {
             form = doc->FormView();
             list = doc->ListView();
@@ -138,13 +104,6 @@ protected:
     }
 
     bool editRight = true;
-    ScriptedInteraction ui;
-    TempDir dir;
-    TestApp app{dir.file("korvane")};
-    CZwDataType* module = nullptr;
-    CKqMainFrm* frame = nullptr;
-    fw::Database* db = nullptr;
-    QString path;
     CAstCardDoc* doc = nullptr;
     CAstCardFrmView* form = nullptr;
     CAstCardListView* list = nullptr;

@@ -16,6 +16,7 @@
 #include "forms/ui/kqdoctemplate.h"
 #include "forms/ui/kqformview.h"
 #include "ledger/entrytype.h"
+#include "ledger/ledgerwindowfixture.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/ui/zwdatatype.h"
@@ -28,10 +29,6 @@
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -79,56 +76,32 @@ struct Row {
     const char* quantity = "";
 };
 
-class VoucherDocTest : public ::testing::Test {
+class VoucherDocTest : public kqtest::LedgerWindowTest {
 protected:
+    VoucherDocTest() : LedgerWindowTest(2026, QStringLiteral("102")) {}
+
     void SetUp() override {
         g_generator = {};
         CVoucherGeneratorLink::SetFactory([] { return std::make_unique<FakeGeneratorLink>(); });
-        ASSERT_TRUE(app.OpenParamDatabase());
-        module = app.CreateModule<CZwDataType>();
-        const QString path = dir.file("2026.zwd");
-        {
-            fw::Database file;
-            file.create(path);
-            app.CreateDataFileSchema(&file);
-            app.InsertDefaults(&file, 2026);
-            file.execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','复核员','')");
-            // code, name, kind (FZ)
-            const char* accounts[][3] = {{"1001", "现金", "0"},    {"1002", "银行存款", "0"},
-                                         {"1002-01", "工行", "0"}, {"1002-02", "建行", "0"},
-                                         {"1403", "原材料", "1"},  {"1122", "应收外币", "2"},
-                                         {"6001", "收入", "0"},    {"1221-01", "备用金", "0"}};
-            for (const auto& a : accounts)
-                file.execute(
-                    "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,?,?,'0',?)",
-                    {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]),
-                     int(QString::fromUtf8(a[0]).count('-') + 1), QString::fromUtf8(a[2])});
-        }
-        ASSERT_TRUE(app.GetEnvironment().Open(path, "102", false, "zwd"));
-        ASSERT_TRUE(app.GetEnvironment().LoadRights());
-        ASSERT_TRUE(CKqLogTask::StartWork(""));
-        frame = new CKqMainFrm(&app);
-        ASSERT_TRUE(frame->Create());
-        app.setMainWindow(frame);
-        frame->show();
-        db = GetCurDatabase();
+        LedgerWindowTest::SetUp();
+    }
+    void FillYearFile(fw::Database& file) override {
+        file.execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','复核员','')");
+        AddAccounts(file, {{"1001", "现金", "0"},
+                           {"1002", "银行存款", "0"},
+                           {"1002-01", "工行", "0"},
+                           {"1002-02", "建行", "0"},
+                           {"1403", "原材料", "1"},
+                           {"1122", "应收外币", "2"},
+                           {"6001", "收入", "0"},
+                           {"1221-01", "备用金", "0"}});
     }
     void TearDown() override {
-        for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
-        flush();
-        app.setMainWindow(nullptr);
-        delete frame;
-        CKqLogTask::EndWork("");
+        LedgerWindowTest::TearDown();
         CVoucherGeneratorLink::SetFactory(nullptr);
     }
-    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    CDulkpzDoc* NewVoucher() {
-        CKqFormEntry entry;
-        CKqDocTemplate* t = module->FindFormEntry(entry, CDulkpzDoc::kKind, 0);
-        return t ? dynamic_cast<CDulkpzDoc*>(t->OpenWithProperties(entry, 0, true, false))
-                 : nullptr;
-    }
+    CDulkpzDoc* NewVoucher() { return OpenEntry<CDulkpzDoc>(CDulkpzDoc::kKind, 0); }
     CDulkpzDoc* OpenVoucher(const QString& entry) {
         return dynamic_cast<CDulkpzDoc*>(module->OpenDocumentWithArg(CDulkpzDoc::kKind, 0, entry));
     }
@@ -158,10 +131,6 @@ protected:
     static void SetCell(CDulkpzDoc* doc, int row, int field, const QString& text) {
         const int column = doc->FindColumnByField(field);
         if (column >= 0) doc->SetCellValue(row, column, "TEXT", text);
-    }
-    static QString Cell(CDulkpzDoc* doc, int row, int field) {
-        const int column = doc->FindColumnByField(field);
-        return column >= 0 ? doc->m_rows[row].value(column) : QStringLiteral("<none>");
     }
     static void SetRows(CDulkpzDoc* doc, const QList<Row>& rows) {
         doc->AppendRows(-doc->GetRowCount());
@@ -214,13 +183,6 @@ protected:
     }
 
     const QList<Row> balanced{{"收现", "1001", "100", ""}, {"收现", "6001", "", "100"}};
-
-    kqtest::ScriptedInteraction ui;
-    kqtest::TempDir dir;
-    kqtest::TestApp app{dir.file("korvane")};
-    CZwDataType* module = nullptr;
-    CKqMainFrm* frame = nullptr;
-    fw::Database* db = nullptr;
 };
 
 }  // namespace
