@@ -35,6 +35,16 @@
 #include "shell/kqlogtask.h"
 #include "shell/kqvar.h"
 
+namespace {
+
+// The open year file the settings dialogs work on; null while none is open.
+fw::Database* OpenYearFile() {
+    fw::Database* db = GetCurDatabase();
+    return db && db->isOpen() ? db : nullptr;
+}
+
+}  // namespace
+
 void InstallWindowIcon() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane.png")));
 }
@@ -99,8 +109,8 @@ const fw::CommandTable* CKqAccountApp::commandTable() const {
 }
 
 void CKqAccountApp::OnVariables() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
+    fw::Database* db = OpenYearFile();
+    if (!db) return;
     CKqVarList stored(kLedgerModule, kEntryTemplateVarSet);
     try {
         LoadVars(stored, db);
@@ -122,78 +132,47 @@ void CKqAccountApp::OnVariables() {
 }
 
 void CKqAccountApp::OnDepreciation() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CDepreciationDlg dlg(db, DepreciationMonthText(GetEnvironment().GetMonth(true)));
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile())
+        CDepreciationDlg(db, DepreciationMonthText(GetEnvironment().GetMonth(true))).DoModal();
 }
 
 void CKqAccountApp::OnCurrencies() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CCurrencyDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CCurrencyDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnAccounts() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CAccountDirDlg dlg(1, db, 0, QString());
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CAccountDirDlg(1, db, 0, QString()).DoModal();
 }
 
 void CKqAccountApp::OnOpeningBalances() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CAccountDirDlg dlg(1, db, 0, QString(), false, true);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile())
+        CAccountDirDlg(1, db, 0, QString(), false, true).DoModal();
 }
 
 void CKqAccountApp::OnVoucherClasses() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CVoucherClassListDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CVoucherClassListDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnEntryTemplates() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CEntryTemplateDlg dlg(db, false);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CEntryTemplateDlg(db, false).DoModal();
 }
 
 void CKqAccountApp::OnCloseMonth() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CCloseMonthDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CCloseMonthDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnGeneratorSources() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CPzSourceFileDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CPzSourceFileDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnGeneratorLinks() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CPzLinkDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CPzLinkDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnGeneratorSelect() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CPzSelectDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CPzSelectDlg(db).DoModal();
 }
 
 void CKqAccountApp::OnEntryTypes() {
-    fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    CEntryTypeListDlg dlg(db);
-    dlg.DoModal();
+    if (fw::Database* db = OpenYearFile()) CEntryTypeListDlg(db).DoModal();
 }
