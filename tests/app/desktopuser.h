@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -32,8 +28,9 @@
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/newyearfiledlg.h"
 #include "shell/ui/opendatafiledlg.h"
+#include "support/freshmachine.h"
 #include "support/scriptedinteraction.h"
-#include "support/tempdir.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -51,46 +48,13 @@ public:
     }
 };
 
-class DesktopUserTest : public ::testing::Test {
+// A bookkeeper's session on a fresh machine, and what the session's tests
+// look at and do.
+class DesktopUserTest : public FreshMachineTest, protected UserInput {
 protected:
-    // A fresh machine: an empty home and settings folder; passwords are
-    // digested quickly.
-    void SetUp() override {
-        m_oldHome = qgetenv("HOME");
-        m_oldSettings = qgetenv("KQ_SETTINGS_DIR");
-        QDir().mkpath(dir.file("home"));
-        qputenv("HOME", dir.file("home").toUtf8());
-        qputenv("KQ_SETTINGS_DIR", dir.file("settings").toUtf8());
-        qputenv("KQ_TEST_FAST_HASH", "1");
-    }
-    void TearDown() override {
-        qputenv("HOME", m_oldHome);
-        qputenv("KQ_SETTINGS_DIR", m_oldSettings);
-    }
-    QString program() const { return dir.file("program/korvane"); }
     QString Messages() const { return ui.messageTexts().join('|'); }
 
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
-                    const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
-    }
-    // Types a text character by character.
-    static void Type(QWidget* target, const QString& text) {
-        for (const QChar c : text) Key(target, 0, {}, QString(c));
-    }
-    static void Choose(QComboBox* combo, const QString& prefix) {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(prefix)) {
-                combo->setCurrentIndex(i);
-                Q_EMIT combo->activated(i);
-                return;
-            }
-        ADD_FAILURE() << prefix.toStdString();
-    }
     // A menu entry's caption as a user reads it: without its mnemonic, its
     // key and its trailing dots ("打印(&P)...\tCtrl+P" reads 打印).
     static QString Caption(const QAction* action) {
@@ -277,9 +241,7 @@ protected:
         ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_OPEN));
     }
 
-    TempDir dir;
     ScriptedInteraction ui;
-    QByteArray m_oldHome, m_oldSettings;
 };
 
 }  // namespace kqtest

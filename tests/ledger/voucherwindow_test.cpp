@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QTest>
 
@@ -16,11 +15,12 @@
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
+#include "support/userinput.h"
 #include "voucherdocfixture.h"
 
 namespace {
 
-class VoucherWindowTest : public VoucherDocTest {
+class VoucherWindowTest : public VoucherDocTest, protected kqtest::UserInput {
 protected:
     void SetUp() override {
         VoucherDocTest::SetUp();
@@ -35,18 +35,8 @@ protected:
         ASSERT_NE(view, nullptr);
         view->area()->setFocus();
     }
-    // A key as the keyboard sends it to the widget with the focus (the main
-    // frame sees it first).
-    static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
-                    const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
-    }
-    void Type(const QString& text) {
-        for (const QChar c : text) Key(view->area(), 0, {}, QString(c));
-    }
+    // Types into the grid.
+    void Type(const QString& text) { UserInput::Type(view->area(), text); }
     // Types a row: summary, account, debit and credit, moving on with Tab.
     void TypeRow(int row, const QString& summary, const QString& account, const QString& debit,
                  const QString& credit) {

@@ -26,10 +26,11 @@
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/newyearfiledlg.h"
 #include "shell/ui/opendatafiledlg.h"
+#include "support/freshmachine.h"
 #include "support/labels.h"
 #include "support/scriptedinteraction.h"
-#include "support/tempdir.h"
 #include "support/testapp.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -68,23 +69,9 @@ public:
     RecordingModule* module = nullptr;
 };
 
-// A machine of its own: home folder, settings store, fast password digests.
-class LoginTest : public ::testing::Test {
+// A machine of its own for the log-in.
+class LoginTest : public kqtest::FreshMachineTest, protected kqtest::UserInput {
 protected:
-    void SetUp() override {
-        m_oldHome = qgetenv("HOME");
-        m_oldSettings = qgetenv("KQ_SETTINGS_DIR");
-        QDir().mkpath(home());
-        qputenv("HOME", home().toUtf8());
-        qputenv("KQ_SETTINGS_DIR", m_dir.file("settings").toUtf8());
-        qputenv("KQ_TEST_FAST_HASH", "1");
-    }
-    void TearDown() override {
-        qputenv("HOME", m_oldHome);
-        qputenv("KQ_SETTINGS_DIR", m_oldSettings);
-    }
-    QString home() const { return m_dir.file("home"); }
-    QString program() const { return m_dir.file("program/korvane"); }
     QString root() const { return home() + "/Korvane数据/"; }
 
     static QStringList Items(QComboBox* combo) {
@@ -100,18 +87,6 @@ protected:
             fw::reg::queryString(key, name, value);
         return value;
     }
-    static void Choose(QComboBox* combo, const QString& prefix) {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(prefix)) {
-                combo->setCurrentIndex(i);
-                Q_EMIT combo->activated(i);
-                return;
-            }
-        FAIL() << prefix.toStdString();
-    }
-
-    kqtest::TempDir m_dir;
-    QByteArray m_oldHome, m_oldSettings;
 };
 
 TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsksForIt) {
@@ -305,7 +280,7 @@ TEST_F(LoginTest, OnlyTheSameOperatorOfTheSameSetOfBooksComesBackWithoutAPasswor
 }
 
 TEST_F(LoginTest, YearsSetsAndOperatorsOfTheRoot) {
-    const QString r = m_dir.file("books");
+    const QString r = dir.file("books");
     for (const QString& sub : {"A", "B", "A/Sub", "C", "D"}) QDir().mkpath(r + "/" + sub);
     envtest::MakeYearFile(r + "/A/2005.zwd", 2005, envtest::DefaultOperators());
     envtest::MakeYearFile(r + "/A/2007.zwd", 2007, envtest::DefaultOperators());
@@ -330,7 +305,7 @@ TEST_F(LoginTest, YearsSetsAndOperatorsOfTheRoot) {
     for (const auto& [text, chosen] :
          {std::pair{"", "2006"}, {"2010", "2007"}, {"2003", "2005"}, {"2006", "2006"}})
         EXPECT_EQ(ChooseYearText(text, years), chosen) << text;
-    EXPECT_FALSE(ScanYearRange(m_dir.file("nothing"), "zwd", smallest, largest));
+    EXPECT_FALSE(ScanYearRange(dir.file("nothing"), "zwd", smallest, largest));
 
     // Subfolders before their folder's own file; unusable files left out.
     const QList<CKqBookSet> sets = ListBookSets(r, "2007", "zwd");
