@@ -77,7 +77,8 @@ TEST(StockDocRegister, ChoosesTheSelectedDocumentsWithoutAVoucher) {
     ui.onModal<CStockDocRegisterDlg>([&](CStockDocRegisterDlg& d) {
         caption << d.windowTitle() << d.partyLabel()->text();
         vouchers = RegisterBooks::Column(d.list(), 5);
-        for (int i = 0; i < d.issuerBox()->count(); ++i) operators << d.issuerBox()->itemText(i);
+        for (int i = 0; i < d.operatorBox()->count(); ++i)
+            operators << d.operatorBox()->itemText(i);
         RegisterBooks::Select(d.list(), {1});
         stayed = d.pressOk();  // only a document with a voucher: nothing happens
         RegisterBooks::Select(d.list(), {3, 1, 0, 2});

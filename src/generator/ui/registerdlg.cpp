@@ -66,6 +66,19 @@ void FillOperators(QComboBox* combo, fw::Database& related, const QString& filte
         }
 }
 
+// The month filter of an index: two digits, empty for the first entry.
+QString MonthText(int index) {
+    QString text;
+    if (index >= 1 && index <= 12) ZeroPadNumber(index, text, 2, true);
+    return text;
+}
+
+// The setting of a pair of opposite filters: "1" the first, "2" the second,
+// "0" neither.
+QString StateText(bool first, bool second) {
+    return first ? QStringLiteral("1") : second ? QStringLiteral("2") : QStringLiteral("0");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -182,12 +195,14 @@ CRegisterDlg::CRegisterDlg(unsigned templateId, const QString& caption, int brow
                            QWidget* parent)
     : CKqDlg(templateId, parent),
       m_month(new QComboBox(this)),
+      m_operator(new QComboBox(this)),
       m_party(new QLineEdit(this)),
       m_browse(new QPushButton(QStringLiteral("浏览客户"), this)),
       m_filters(new QHBoxLayout) {
     setWindowTitle(caption);
     m_party->setReadOnly(true);
     setControlId(m_month, kMonthId);
+    setControlId(m_operator, kOperatorId);
     setControlId(m_party, kPartyId);
     setControlId(m_browse, browseId);
 }
@@ -201,23 +216,22 @@ void CRegisterDlg::SetList(CRegisterList* list, int kind, const CKqFormEntry& en
     setControlId(list, kListId);
 }
 
-QString CRegisterDlg::MonthText(int index) {
-    QString text;
-    if (index >= 1 && index <= 12) ZeroPadNumber(index, text, 2, true);
-    return text;
-}
-
-QString CRegisterDlg::StateText(bool first, bool second) {
-    return first ? QStringLiteral("1") : second ? QStringLiteral("2") : QStringLiteral("0");
-}
-
-void CRegisterDlg::TakeFilters(const QString& month, const QString& party) {
+void CRegisterDlg::TakeSettings(const QStringList& settings) {
     CRegisterList& list = *m_registerList;
+    qsizetype at = 0;
+    list.SelectedNumber() = settings.value(at++);
     bool ok = false;
-    const int n = month.trimmed().toInt(&ok);
+    const int n = settings.value(at++).trimmed().toInt(&ok);
     list.m_nMonth = ok && n >= 0 && n <= 12 ? n : 0;
     list.m_strMonth = MonthText(list.m_nMonth);
-    list.m_strParty = party;
+    for (const auto& [combo, filter] : std::as_const(m_operators)) *filter = settings.value(at++);
+    list.m_strParty = settings.value(at++);
+    const QList<CRegisterList::StateFilter> states = list.StateFilters();
+    for (qsizetype i = 0; i + 1 < states.size(); i += 2) {
+        const QString state = settings.value(at++);
+        *states[i].flag = state == QLatin1String("1");
+        *states[i].opposite = state == QLatin1String("2");
+    }
     try {
         m_party->setText(PartyText(list.m_nKind % 6, list.m_strParty, *list.m_pRelated));
     } catch (const fw::DbError&) {
@@ -258,6 +272,17 @@ void CRegisterDlg::LayOut(QLabel* partyLabel, const QString& ok, const QString& 
     connect(m_month, &QComboBox::activated, this, &CRegisterDlg::OnMonthCloseUp);
     connect(m_browse, &QPushButton::clicked, this, &CRegisterDlg::OnBrowseParty);
     resize(size);
+}
+
+QStringList CRegisterDlg::settings() const {
+    CRegisterList& list = *m_registerList;
+    QStringList settings{list.SelectedNumber(), list.m_strMonth};
+    for (const auto& [combo, filter] : std::as_const(m_operators)) settings << *filter;
+    settings << list.m_strParty;
+    const QList<CRegisterList::StateFilter> states = list.StateFilters();
+    for (qsizetype i = 0; i + 1 < states.size(); i += 2)
+        settings << StateText(*states[i].flag, *states[i].opposite);
+    return settings;
 }
 
 bool CRegisterDlg::OnInitDialog() {
@@ -313,6 +338,11 @@ void CRegisterDlg::OnMonthCloseUp() {
     m_registerList->m_nMonth = index;
     m_registerList->m_strMonth = MonthText(index);
     m_registerList->Refill();
+}
+
+void CRegisterDlg::OnOperatorCloseUp() {
+    for (const auto& [combo, filter] : std::as_const(m_operators))
+        if (combo == m_operator) OperatorChosen(combo, *filter);
 }
 
 void CRegisterDlg::OperatorChosen(const QComboBox* combo, QString& filter) {

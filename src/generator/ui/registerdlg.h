@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "forms/ui/kqdoctemplate.h"
 #include "generator/relatedread.h"
@@ -37,8 +38,9 @@ public:
     virtual void InsertRegisterColumns() = 0;
     // The column that shows a row's voucher; a row with one is not chosen.
     virtual int VoucherColumn() const = 0;
-    // The number of the row to select when the list opens.
-    virtual QString SelectedNumber() const = 0;
+    // The number of the row to select when the list opens: the current
+    // document's, which the settings carry first.
+    virtual QString& SelectedNumber() = 0;
     // Fills again and shows a message for an engine error.
     void Refill();
     QString NumberOf(int row) const { return CellText(row, 0); }
@@ -52,6 +54,17 @@ public:
     void OnToggleState(fw::CommandId id);
     void OnShowSameVoucher();
 
+    // A state filter of the popup menu: its command, its flag and the flag
+    // it clears.
+    struct StateFilter {
+        fw::CommandId id;
+        bool* flag;
+        bool* opposite;
+    };
+    // The list's state filters in the order of their settings, each
+    // followed by its opposite.
+    virtual QList<StateFilter> StateFilters();
+
     CKqFormEntry m_entry;
     fw::Database* m_pRelated = nullptr;
     int m_nKind = 0;
@@ -62,15 +75,6 @@ public:
     bool m_bWithoutVoucher = false;
 
 protected:
-    // A state filter of the popup menu: its command, its flag and the flag
-    // it clears.
-    struct StateFilter {
-        fw::CommandId id;
-        bool* flag;
-        bool* opposite;
-    };
-    // The list's state filters in the order of their menu entries.
-    virtual QList<StateFilter> StateFilters();
     // Inserts the voucher state filters and 显示与选项有相同会计证号的单据
     // before 剪切.
     void InsertVoucherCommands(QMenu* popup);
@@ -112,11 +116,17 @@ private:
 };
 
 // What the related book's registers in choosing mode share: the list, the
-// month combo (an empty entry, then "一  月" to "十二月"), the operator combos,
-// the party filter's text (code, a blank and name; read-only) with 浏览客户,
-// and OK, which chooses the selected rows that have no voucher yet (their
-// numbers, six bytes each); with none of them the dialog stays. After
-// IDOK chosen() is those numbers. Engine errors are shown.
+// month combo (an empty entry, then "一  月" to "十二月"), the operator combo
+// 1010 (the sheet's operator, the document's issuer) and any further
+// operator combos, the party filter's text (code, a blank and name;
+// read-only) with 浏览客户, and OK, which chooses the selected rows that have
+// no voucher yet (their numbers, six bytes each); with none of them the
+// dialog stays. The register is opened with its settings and hands them back:
+// the number of the row to select, the month, each operator filter, the
+// party and one state text per pair of opposite state filters ("1" the
+// first, "2" the second, anything else neither). After IDOK chosen() is the
+// numbers chosen and settings() the settings as the filters stand. Engine
+// errors are shown.
 class CRegisterDlg : public CKqDlg {
     Q_OBJECT
 
@@ -124,43 +134,49 @@ public:
     static constexpr int kListId = 1004;
     static constexpr int kMonthId = 1007;
     static constexpr int kPartyId = 1008;
+    static constexpr int kOperatorId = 1010;
 
     const QString& chosen() const { return m_strChosen; }
+    QStringList settings() const;
     QComboBox* monthBox() const { return m_month; }
+    QComboBox* operatorBox() const { return m_operator; }
     QLineEdit* partyEdit() const { return m_party; }
     QPushButton* browseButton() const { return m_browse; }
 
     // The month combo's choice, when it differs from the month filter,
     // becomes the filter and fills the list again.
     void OnMonthCloseUp();
+    // The operator combo's choice, as OperatorChosen takes it.
+    void OnOperatorCloseUp();
     // 浏览客户: the customer directory of the party kind opened one level
     // above the filter; a chosen party becomes the filter and its text
     // (打开全部 or a party that is gone empties both) and fills the list again.
     void OnBrowseParty();
 
-    // The month filter of an index: two digits, empty for the first entry.
-    static QString MonthText(int index);
-    // The filter pair of a state as stored: "1" the first, "2" the second, "0" none.
-    static QString StateText(bool first, bool second);
-
 protected:
-    // The month combo, the party text and 浏览客户 (with its control id).
-    // The derived dialog makes its list and hands it over (SetList), sets
-    // the list's filters and then lays the dialog out.
+    // The month combo, the operator combo, the party text and 浏览客户 (with
+    // its control id). The derived dialog makes its list and hands it over
+    // (SetList), adds its filters, takes the settings and then lays the
+    // dialog out.
     CRegisterDlg(unsigned templateId, const QString& caption, int browseId, QWidget* parent);
 
     // The derived dialog's list with the register's kind, form entry and
     // related file.
     void SetList(CRegisterList* list, int kind, const CKqFormEntry& entry, fw::Database* related);
-    // The list's month and party filters from their settings: the month the
-    // number of its text (0 when none or beyond 12), the party dropped with
-    // its text when no party of the kind has its code.
-    void TakeFilters(const QString& month, const QString& party);
+    // The list's filters from the settings (the operator filters in the
+    // order they were added): the month the number of its text (0 when none
+    // or beyond 12), the party dropped with its text when no party of the
+    // kind has its code.
+    void TakeSettings(const QStringList& settings);
     // A labelled filter field in the row of filters, in order.
     void AddFilter(const QString& label, QWidget* field);
     // An operator combo of the related file's operators and its filter;
     // its choice is taken by OperatorChosen.
     void AddOperatorFilter(const QString& label, QComboBox* combo, QString* filter);
+    // The operator combo 1010 and its filter.
+    void AddOperatorFilter(const QString& label, QString* filter) {
+        AddOperatorFilter(label, m_operator, filter);
+    }
     // Ends the row of filters with the party (its label given) and
     // 浏览客户, then the list and the buttons.
     void LayOut(QLabel* partyLabel, const QString& ok, const QString& cancel, QSize size);
@@ -181,6 +197,7 @@ protected:
 private:
     CRegisterList* m_registerList = nullptr;
     QComboBox* m_month;
+    QComboBox* m_operator;
     QLineEdit* m_party;
     QPushButton* m_browse;
     QHBoxLayout* m_filters;

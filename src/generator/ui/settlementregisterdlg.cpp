@@ -70,27 +70,10 @@ CSettlementRegisterDlg::CSettlementRegisterDlg(int kind, const QStringList& sett
                                                const CKqFormEntry& entry, fw::Database* related,
                                                QWidget* parent)
     : CRegisterDlgOf(kTemplateId, QStringLiteral("货款结算单目录"), kBrowseId, kind, entry, related,
-                     parent),
-      m_operator(new QComboBox(this)) {
-    m_list->m_head.JNo = settings.value(0);
-    m_list->m_strOperator = settings.value(2);
-    m_list->m_bWithVoucher = settings.value(4) == QLatin1String("1");
-    m_list->m_bWithoutVoucher = settings.value(4) == QLatin1String("2");
-    TakeFilters(settings.value(1), settings.value(3));
-
-    setControlId(m_operator, kOperatorId);
-    AddOperatorFilter(QStringLiteral("&D操作"), m_operator, &m_list->m_strOperator);
+                     parent) {
+    AddOperatorFilter(QStringLiteral("&D操作"), &m_list->m_strOperator);
     AddFilter(QStringLiteral("&M月份"), monthBox());
+    TakeSettings(settings);
     LayOut(new QLabel(QStringLiteral("&F客户"), this), QStringLiteral("打开(&S)"),
            QStringLiteral("关闭(&X)"), QSize(700, 420));
-}
-
-QStringList CSettlementRegisterDlg::settings() const {
-    const CSettlementList& l = *m_list;
-    return {l.m_head.JNo, l.m_strMonth, l.m_strOperator, l.m_strParty,
-            StateText(l.m_bWithVoucher, l.m_bWithoutVoucher)};
-}
-
-void CSettlementRegisterDlg::OnOperatorCloseUp() {
-    OperatorChosen(m_operator, m_list->m_strOperator);
 }

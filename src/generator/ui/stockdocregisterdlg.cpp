@@ -135,27 +135,17 @@ CStockDocRegisterDlg::CStockDocRegisterDlg(int kind, const QStringList& settings
                                            QWidget* parent)
     : CRegisterDlgOf(kTemplateId, QStringLiteral("存货单据目录"), kBrowseId, kind, entry, related,
                      parent),
-      m_issuer(new QComboBox(this)),
       m_storekeeper(new QComboBox(this)),
       m_partyLabel(new QLabel(this)) {
-    m_list->m_head.GNo = settings.value(0);
-    m_list->m_strIssuer = settings.value(2);
-    m_list->m_strStorekeeper = settings.value(3);
-    m_list->m_bConfirmed = settings.value(5) == QLatin1String("1");
-    m_list->m_bUnconfirmed = settings.value(5) == QLatin1String("2");
-    m_list->m_bWithVoucher = settings.value(6) == QLatin1String("1");
-    m_list->m_bWithoutVoucher = settings.value(6) == QLatin1String("2");
-    TakeFilters(settings.value(1), settings.value(4));
-
-    setControlId(m_issuer, kIssuerId);
     setControlId(m_storekeeper, kStorekeeperId);
     setControlId(m_partyLabel, kPartyLabelId);
     if (kind == kPurchases || kind == kSales)
         m_partyLabel->setText(kind == kPurchases ? QStringLiteral("&F发货")
                                                  : QStringLiteral("&F收货"));
     AddFilter(QStringLiteral("&M月份"), monthBox());
-    AddOperatorFilter(QStringLiteral("&D开单"), m_issuer, &m_list->m_strIssuer);
+    AddOperatorFilter(QStringLiteral("&D开单"), &m_list->m_strIssuer);
     AddOperatorFilter(QStringLiteral("&K仓管"), m_storekeeper, &m_list->m_strStorekeeper);
+    TakeSettings(settings);
     LayOut(m_partyLabel, QStringLiteral("&S打开"), QStringLiteral("&X关闭"), QSize(760, 440));
 }
 
@@ -165,21 +155,6 @@ bool CStockDocRegisterDlg::HasParty() const {
 
 void CStockDocRegisterDlg::PrepareList() {
     m_list->m_ledgerLink.Load(*m_list->m_pRelated);
-}
-
-QStringList CStockDocRegisterDlg::settings() const {
-    const CStockDocList& l = *m_list;
-    return {l.m_head.GNo,
-            l.m_strMonth,
-            l.m_strIssuer,
-            l.m_strStorekeeper,
-            l.m_strParty,
-            StateText(l.m_bConfirmed, l.m_bUnconfirmed),
-            StateText(l.m_bWithVoucher, l.m_bWithoutVoucher)};
-}
-
-void CStockDocRegisterDlg::OnIssuerCloseUp() {
-    OperatorChosen(m_issuer, m_list->m_strIssuer);
 }
 
 void CStockDocRegisterDlg::OnStorekeeperCloseUp() {

@@ -24,8 +24,10 @@ public:
     // The columns of the kind, with its note columns. Throws fw::DbError.
     void InsertRegisterColumns() override;
     int VoucherColumn() const override { return m_nVoucherColumn; }
-    QString SelectedNumber() const override { return m_head.GNo; }
+    QString& SelectedNumber() override { return m_head.GNo; }
 
+    // The receipt state filters, then the voucher state filters.
+    QList<StateFilter> StateFilters() override;
     void PrepareContextMenu(QMenu* popup) override;
     bool IsCommandAllowed(fw::CommandId id) override;
     const fw::CommandTable* commandTable() const override;
@@ -38,7 +40,6 @@ public:
     CLedgerLink m_ledgerLink;
 
 protected:
-    QList<StateFilter> StateFilters() override;
     bool ReadRowVoucher(const QString& number, RowVoucher& voucher) override;
 
 private:
@@ -46,33 +47,27 @@ private:
 };
 
 // Dialog 927 "存货单据目录" in choosing mode: the documents of kind 0, 1 or 5
-// of the related file under the month, issuer, storekeeper and party filters
-// and the state filters. OK ("&S打开") chooses the selected documents that
-// have no voucher yet; with none of them the dialog stays. After IDOK
-// chosen() is their numbers, six bytes each, and settings() the filter
-// fields as the dialog was opened with them. Kind 5 has no party filter.
-// Engine errors are shown.
+// of the related file under the month, issuer (the operator combo, "&D开单"),
+// storekeeper and party filters and the state filters. OK ("&S打开") chooses
+// the selected documents that have no voucher yet; with none of them the
+// dialog stays. Its seven settings: number, month, issuer, storekeeper,
+// party, receipt state, voucher state. Kind 5 has no party filter. Engine
+// errors are shown.
 class CStockDocRegisterDlg : public CRegisterDlgOf<CStockDocList> {
     Q_OBJECT
 
 public:
     static constexpr unsigned kTemplateId = 927;
     static constexpr int kStorekeeperId = 1009;
-    static constexpr int kIssuerId = 1010;
     static constexpr int kPartyLabelId = 1011;
     static constexpr int kBrowseId = 1050;
 
     CStockDocRegisterDlg(int kind, const QStringList& settings, const CKqFormEntry& entry,
                          fw::Database* related, QWidget* parent = nullptr);
 
-    // The seven settings as the filters stand.
-    QStringList settings() const;
-
-    QComboBox* issuerBox() const { return m_issuer; }
     QComboBox* storekeeperBox() const { return m_storekeeper; }
     QLabel* partyLabel() const { return m_partyLabel; }
 
-    void OnIssuerCloseUp();
     void OnStorekeeperCloseUp();
 
 protected:
@@ -81,7 +76,6 @@ protected:
     void PrepareList() override;
 
 private:
-    QComboBox* m_issuer;
     QComboBox* m_storekeeper;
     QLabel* m_partyLabel;
 };
