@@ -131,7 +131,7 @@ void CCashAccountList::OnDeleteItem() {
 
 CCashAccountDirDlg::CCashAccountDirDlg(fw::Database* db, const QString& startCode, bool choosing,
                                        QWidget* parent)
-    : CRelatedListDlgOf(kTemplateId, db, parent), m_strStart(startCode), m_bChoosing(choosing) {
+    : CRelatedListDlgOf(kTemplateId, db, startCode, choosing ? 1 : 0, parent) {
     LayOut(m_list, kListId, QStringLiteral("货币资金帐户目录..."), QSize(440, 320));
 }
 

@@ -38,7 +38,8 @@ private:
 // Dialog 936 "货币资金帐户目录...": the cash accounts of the related file, to
 // keep them and to choose one. Enter and double-click choose the selected
 // account and close; without a selection Enter does nothing. No operator
-// right is tested. After IDOK chosenCode() is the account's code.
+// right is tested. The choosing flag is the directory's mode 1. After IDOK
+// chosenCode() is the account's code.
 class CCashAccountDirDlg : public CRelatedListDlgOf<CCashAccountList> {
     Q_OBJECT
 
@@ -51,10 +52,6 @@ public:
 protected:
     bool OnInitDialog() override;
     bool CheckAndSave() override;
-
-private:
-    QString m_strStart;
-    bool m_bChoosing;
 };
 
 // Dialog 937: one cash account added or changed, opened at a given place of

@@ -23,8 +23,9 @@ void CRelatedList::AddToSelection(int row) {
     setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
 }
 
-CRelatedListDlg::CRelatedListDlg(unsigned templateId, fw::Database* db, QWidget* parent)
-    : CKqDlg(templateId, parent), m_pDB(db) {}
+CRelatedListDlg::CRelatedListDlg(unsigned templateId, fw::Database* db, const QString& startCode,
+                                 int mode, QWidget* parent)
+    : CKqDlg(templateId, parent), m_pDB(db), m_strStart(startCode), m_nMode(mode) {}
 
 void CRelatedListDlg::LayOut(CKqListCtrl* list, int listId, const QString& caption, QSize size) {
     m_pList = list;

@@ -31,8 +31,10 @@ private:
 };
 
 // The dialog of such a directory: its list fills the dialog, with grid
-// lines and full-row selection, and takes Enter. After IDOK chosenCode() is
-// the code chosen.
+// lines and full-row selection, and takes Enter. It is opened on a start
+// code, whose row the derived dialog selects, and in a mode (1: to choose a
+// code, the one use this system makes of it). After IDOK chosenCode() is the
+// code chosen.
 class CRelatedListDlg : public CKqDlg {
     Q_OBJECT
 
@@ -41,7 +43,8 @@ public:
 
 protected:
     // db: the related file the directory shows.
-    CRelatedListDlg(unsigned templateId, fw::Database* db, QWidget* parent);
+    CRelatedListDlg(unsigned templateId, fw::Database* db, const QString& startCode, int mode,
+                    QWidget* parent);
 
     // Puts the list (its control id given) into the dialog, with the
     // dialog's caption and size.
@@ -50,6 +53,8 @@ protected:
     bool OnInitDialog() override;
 
     fw::Database* m_pDB;
+    QString m_strStart;
+    int m_nMode;
     QString m_strChosen;
 
 private:
@@ -63,8 +68,9 @@ public:
     L* list() const { return m_list; }
 
 protected:
-    CRelatedListDlgOf(unsigned templateId, fw::Database* db, QWidget* parent)
-        : CRelatedListDlg(templateId, db, parent), m_list(new L(db, this)) {}
+    CRelatedListDlgOf(unsigned templateId, fw::Database* db, const QString& startCode, int mode,
+                      QWidget* parent)
+        : CRelatedListDlg(templateId, db, startCode, mode, parent), m_list(new L(db, this)) {}
 
     L* m_list;
 };

@@ -174,8 +174,7 @@ void CWarehouseList::OnEditPaste() {
 
 CWarehouseDirDlg::CWarehouseDirDlg(fw::Database* db, const QString& startCode, int mode,
                                    QWidget* parent)
-    : CRelatedListDlgOf(kTemplateId, db, parent), m_nMode(mode) {
-    m_strChosen = startCode;
+    : CRelatedListDlgOf(kTemplateId, db, startCode, mode, parent) {
     LayOut(m_list, kListId, QStringLiteral("存货存放仓库目录"), QSize(480, 320));
 }
 
@@ -183,7 +182,7 @@ bool CWarehouseDirDlg::OnInitDialog() {
     CRelatedListDlgOf::OnInitDialog();
     m_list->Setup();
     m_list->Refill();
-    if (!m_strChosen.isEmpty()) m_list->SelectCodes({m_strChosen});
+    if (!m_strStart.isEmpty()) m_list->SelectCodes({m_strStart});
     m_list->setFocus();
     return false;
 }

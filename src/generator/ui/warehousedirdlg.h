@@ -65,9 +65,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-
-private:
-    int m_nMode;
 };
 
 // Dialog 915: one warehouse added or changed, with the notes the related
