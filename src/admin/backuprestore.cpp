@@ -24,6 +24,12 @@ bool SameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// An archive's time as the header holds it has a tab before its 日
+// ("12月16\t日0时24分"); shown, the tab goes.
+QString ShownTime(QString time) {
+    return time.remove(QLatin1Char('\t'));
+}
+
 }  // namespace
 
 QString NewSafetyCopyPath(const QString& dataFile, const QString& tag) {
@@ -124,7 +130,7 @@ QString CYearFileRestore::Describe(const QString& path, const CKqMDBBak& header)
            indent + QStringLiteral("原始数据文件名：%1\r\n").arg(header.m_strDataFileName) +
            indent + QStringLiteral("数据文件的主体：%1\r\n").arg(header.m_strUnitName) + indent +
            QStringLiteral("原备份人：%1\r\n").arg(header.m_strOperator) + indent +
-           QStringLiteral("备份时间：%1\r\n").arg(header.m_strTime) + indent +
+           QStringLiteral("备份时间：%1\r\n").arg(ShownTime(header.m_strTime)) + indent +
            QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据替换您当前年度文件中的数据！");
 }
 

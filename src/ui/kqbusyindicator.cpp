@@ -13,6 +13,7 @@ CKqBusyIndicator::CKqBusyIndicator(QWidget* owner) {
     if (!owner) owner = QApplication::activeWindow();
     m_box = new QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint);
     m_box->setModal(false);
+    m_box->setWindowTitle(ProgressCaption(owner));
     auto* layout = new QHBoxLayout(m_box);
     auto* picture = new QLabel(m_box);
     QIcon icon = QApplication::windowIcon();

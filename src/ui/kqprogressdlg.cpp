@@ -54,6 +54,11 @@ void CKqProgressBar::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // CKqProgressDlg
 
+QString ProgressCaption(const QWidget* owner) {
+    const QString caption = owner ? owner->window()->windowTitle() : QString();
+    return caption.isEmpty() ? QStringLiteral("请稍候") : caption;
+}
+
 CKqProgressDlg::CKqProgressDlg(QWidget* parent)
     : fw::Dialog(kTemplateId, parent), m_bar(new CKqProgressBar(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -67,6 +72,7 @@ CKqProgressDlg::CKqProgressDlg(QWidget* parent)
 bool CKqProgressDlg::Create(int steps, QWidget* parent) {
     m_nRange = qMax(1, steps);
     if (parent) setParent(parent, windowFlags());
+    setWindowTitle(ProgressCaption(parentWidget()));
     m_bar->SetBarColour(m_barColour);
     adjustSize();
     const QWidget* mainWindow =

@@ -7,6 +7,10 @@
 
 class QPainter;
 
+// The caption of a box that shows how far its owner's work has come: the
+// caption of the owner's window, else "请稍候".
+QString ProgressCaption(const QWidget* owner);
+
 // The bar of the progress box: a percentage bar whose text changes colour
 // where the filled part ends.
 class CKqProgressBar : public QWidget {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,8 @@ TEST_F(BackupRestoreDlgTest, RestoreListsTheBackupsRebuildsTheFileAndLeadsToTheL
         EXPECT_EQ(d.okButton()->text(), "&S.恢复数据");
         EXPECT_TRUE(d.prompt()->toPlainText().contains("原备份人：管理员(101)"));
         EXPECT_TRUE(d.prompt()->toPlainText().contains("数据文件的主体：东方公司"));
+        EXPECT_TRUE(d.prompt()->toPlainText().contains("备份时间：2007年3月5日10时30分\n"))
+            << qPrintable(d.prompt()->toPlainText());
         // A document window that stays open keeps the file as it is.
         d.closeDocuments = [] { return false; };
         EXPECT_EQ(d.pressOk(), 0);
@@ -125,8 +128,14 @@ TEST_F(BackupRestoreDlgTest, RestoreListsTheBackupsRebuildsTheFileAndLeadsToTheL
     EXPECT_EQ(ui.messageTexts().last(), "数据恢复成功！\n  请退出重新注册。");
 }
 
+// A folder whose only *_zwd.bak is no backup of this program says so.
 TEST_F(BackupRestoreDlgTest, ACancelledRestoreAndAFolderWithoutBackupsLeadNowhere) {
-    ChooseFolder(Folder("空的"));
+    const QString folder = Folder("空的");
+    QFile other(folder + "/记账_zwd.bak");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("不是备份件");
+    other.close();
+    ChooseFolder(folder);
     ui.onModal<CBackupRestoreDlg>([&](CBackupRestoreDlg& d) {
         d.browseButton()->click();
         EXPECT_EQ(d.backups()->count(), 0);
@@ -135,7 +144,8 @@ TEST_F(BackupRestoreDlgTest, ACancelledRestoreAndAFolderWithoutBackupsLeadNowher
     });
     CKqAdminCommands::Restore(book.app);
     EXPECT_EQ(book.app.openedWith, "-");
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList("在“" + folder + "/”及其下的文件夹中没有找到可用的备份件！"));
 }
 
 }  // namespace

@@ -25,6 +25,23 @@ TEST(BusyIndicatorTest, HoldsTheWaitCursorAndItsBoxForItsLife) {
     EXPECT_EQ(QApplication::overrideCursor() ? 1 : 0, before);
 }
 
+// A box is titled by the window whose work it shows, never by the program's
+// file name.
+TEST(BusyIndicatorTest, TheBoxesCarryTheirOwnersCaption) {
+    QDialog owner;
+    owner.setWindowTitle("数据恢复");
+    {
+        CKqBusyIndicator busy(&owner);
+        EXPECT_EQ(busy.box()->windowTitle(), "数据恢复");
+    }
+    CKqProgressDlg progress;
+    progress.Create(10, &owner);
+    EXPECT_EQ(progress.windowTitle(), "数据恢复");
+    QWidget untitled;
+    CKqBusyIndicator busy(&untitled);
+    EXPECT_EQ(busy.box()->windowTitle(), "请稍候");
+}
+
 TEST(ProgressDlgTest, PercentTexts) {
     struct Case {
         int step, range;

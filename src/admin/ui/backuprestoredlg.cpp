@@ -165,7 +165,12 @@ void CBackupRestoreDlg::OnBrowse() {
         CKqBusyIndicator busy(this);
         m_backups->addItems(m_restore.Usable(FindBackupFiles(m_strFolder, m_strExt)));
     }
-    if (m_backups->count() == 0) return;
+    if (m_backups->count() == 0) {
+        fw::messageBox(
+            QStringLiteral("在“%1”及其下的文件夹中没有找到可用的备份件！").arg(m_strFolder),
+            QString(), fw::MsgIcon::Warning);
+        return;
+    }
     m_backups->setCurrentIndex(0);
     m_browse->setEnabled(false);
     m_ok->setEnabled(true);
