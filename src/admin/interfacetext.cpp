@@ -104,6 +104,13 @@ QString CInterfaceText::Export(const QString& folder, const QString& fileName,
     return QString();
 }
 
+QString CInterfaceText::ExportedText(const QString& folder, const QString& fileName,
+                                     const QString& descriptor) {
+    return QStringLiteral("标准接口数据已导出到“%1”：%2")
+        .arg(QDir::toNativeSeparators(folder),
+             (QStringList(fileName) + NamedFiles(descriptor)).join(QStringLiteral("、")));
+}
+
 QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fileName, int year,
                                        CInterfaceDescriptor& out) {
     const QString path = QDir(folder).filePath(fileName);

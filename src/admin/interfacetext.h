@@ -52,6 +52,10 @@ public:
     // meanwhile). Answers what could not be written, naming the files.
     static QString Export(const QString& folder, const QString& fileName, const QString& descriptor,
                           const QList<CKqDataType*>& modules);
+    // What an export that went well says of the folder: where it wrote and
+    // the files, the descriptor first.
+    static QString ExportedText(const QString& folder, const QString& fileName,
+                                const QString& descriptor);
 
     // Reads and checks the descriptor of the folder for a set of books of
     // the year: the refusal with the system's message, or one that names

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QStatusBar>
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/admincommands.h"
+#include "shell/ui/kqmainfrm.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqfolderdlg.h"
 
@@ -24,9 +26,14 @@ TEST(InterfaceCommandTest, AnExportedFolderIsImportedAndTheLogInFollows) {
         d.m_pathEdit->setText(folder);
         d.pressOk();
     });
+    ASSERT_TRUE(book.app.CreateMainFrame());
     CKqAdminCommands::ExportInterfaceData(book.app);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join("|").toStdString();
     ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("Format.int")));
+    // No box closes the export; the status bar names the folder and the files.
+    EXPECT_EQ(book.app.GetMainFrm()->statusBarWidget()->currentMessage(),
+              "标准接口数据已导出到“" + folder +
+                  "”：Format.int、会计科目.txt、货币.txt、凭证.txt、余额.txt");
 
     book.db()->execute("Update SYSTAB Set MM=9");
     ui.answerNext(fw::MsgAnswer::Yes);

@@ -1,6 +1,7 @@
 #include "admin/ui/admincommands.h"
 
 #include <QCoreApplication>
+#include <QStatusBar>
 
 #include "admin/interfacetext.h"
 #include "admin/ui/backuprestoredlg.h"
@@ -152,12 +153,20 @@ void CKqAdminCommands::ExportInterfaceData(CKqApp& app) {
     const QString folder = ChooseFolder(app);
     if (folder.isEmpty()) return;
     QString failure;
+    const QString descriptor = app.BuildInterfaceDescriptor();
     {
         CKqBusyIndicator busy(app.GetMainFrm());
-        failure = CInterfaceText::Export(folder, app.GetInterfaceFileName(),
-                                         app.BuildInterfaceDescriptor(), app.GetModules());
+        failure = CInterfaceText::Export(folder, app.GetInterfaceFileName(), descriptor,
+                                         app.GetModules());
     }
-    if (!failure.isEmpty()) fw::messageBox(failure, QString(), fw::MsgIcon::Error);
+    if (!failure.isEmpty()) {
+        fw::messageBox(failure, QString(), fw::MsgIcon::Error);
+        return;
+    }
+    // The export ends without a box; the status bar says where the files went.
+    if (CKqMainFrm* frame = app.GetMainFrm())
+        frame->statusBarWidget()->showMessage(
+            CInterfaceText::ExportedText(folder, app.GetInterfaceFileName(), descriptor));
 }
 
 void CKqAdminCommands::ImportInterfaceData(CKqApp& app) {
