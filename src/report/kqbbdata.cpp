@@ -52,6 +52,44 @@ bool isDigestForm(const QString& stored) {
     return !stored.isEmpty() && !(c.unicode() < 128 && c.isLetterOrNumber());
 }
 
+// A cell's text in a block of range texts, and back (CKqbbData::PutRangeText).
+constexpr QChar kBlockEscape = u'\x02';
+
+QString BlockField(const QString& text) {
+    if (text == QString(QChar(CKqbbData::kUnchanged))) return QString(kBlockEscape) + text;
+    QString field;
+    field.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\t')
+            field += QString(kBlockEscape) + u't';
+        else if (c == u'\n')
+            field += QString(kBlockEscape) + u'n';
+        else if (c == kBlockEscape)
+            field += QString(2, kBlockEscape);
+        else
+            field += c;
+    }
+    return field;
+}
+
+QString BlockCellText(const QString& field) {
+    if (!field.contains(kBlockEscape)) return field;
+    QString text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        QChar c = field[i];
+        if (c == kBlockEscape && i + 1 < field.size()) {
+            c = field[++i];
+            if (c == u't')
+                c = u'\t';
+            else if (c == u'n')
+                c = u'\n';
+        }
+        text += c;
+    }
+    return text;
+}
+
 }  // namespace
 
 CKqbbData::CKqbbData() {
@@ -228,11 +266,20 @@ QString CKqbbData::PutRangeText(const QString& text, int column0, int row0) {
             if (index < 0 || index >= aText.size()) continue;
             const QString old = aText[index];
             const QString field = m_pathUtil.GetCellText(text, i - row0, j - column0);
-            if (field != unchanged) aText[index] = field;
-            result += aText[index] == old ? unchanged : old;
+            if (field != unchanged) aText[index] = BlockCellText(field);
+            result += aText[index] == old ? unchanged : BlockField(old);
             result += (j < column0 + fields - 1 && j < nColNum - 1) ? QChar(u'\t') : QChar(u'\n');
         }
     }
+    return result;
+}
+
+QString CKqbbData::GetRangeText(const CKqbbRect& rect) const {
+    QString result;
+    for (int i = rect.top; i <= rect.bottom; ++i)
+        for (int j = rect.left; j <= rect.right; ++j)
+            result += BlockField(aText.value(CellIndex(i, j))) +
+                      (j < rect.right ? QChar(u'\t') : QChar(u'\n'));
     return result;
 }
 
@@ -261,7 +308,8 @@ QString CKqbbData::GetChangedRange(const CKqbbData& other, CKqbbRect& rect) cons
     for (int i = rect.top; i <= rect.bottom; ++i) {
         for (int j = rect.left; j <= rect.right; ++j) {
             const QString theirs = textAt(other, i, j);
-            result += theirs == textAt(*this, i, j) ? QString(QChar(kUnchanged)) : theirs;
+            result +=
+                theirs == textAt(*this, i, j) ? QString(QChar(kUnchanged)) : BlockField(theirs);
             result += j < rect.right ? QChar(u'\t') : QChar(u'\n');
         }
     }

@@ -87,14 +87,22 @@ public:
     bool SameTexts(const CKqbbData& other) const;
     bool SameVars(const CKqbbData& other) const;
 
-    // Writes a block of tab- and line-separated texts into the cells from
-    // (row0, column0) and returns the replaced texts in the same shape; the
-    // character 3 alone leaves a cell unchanged (and stands for an unchanged
-    // cell in the answer). Applying the answer at the same origin undoes it.
+    // Blocks of cell texts, the records of undo: the cells of a row separated
+    // by tabs, each row ended by a line feed. A tab, a line feed or the
+    // character 2 inside a cell's text travels as the character 2 followed by
+    // "t", "n" or 2, and a text that is the character 3 alone as 2 and 3, so
+    // that every cell comes back whole.
+    //
+    // Writes a block into the cells from (row0, column0) and returns the
+    // replaced texts in the same shape; the character 3 alone leaves a cell
+    // unchanged (and stands for an unchanged cell in the answer). Applying
+    // the answer at the same origin undoes it.
     QString PutRangeText(const QString& text, int column0, int row0);
-    // The texts of `other` over the range of cells whose texts differ from
-    // this sheet's (3 for a cell that does not differ); rect receives the range.
-    // Empty when nothing differs.
+    // The block of the texts of the cells of a rectangle.
+    QString GetRangeText(const CKqbbRect& rect) const;
+    // The block of the texts of `other` over the range of cells whose texts
+    // differ from this sheet's (3 for a cell that does not differ); rect
+    // receives the range. Empty when nothing differs.
     QString GetChangedRange(const CKqbbData& other, CKqbbRect& rect) const;
 
     // Stores a password typed by the user (digits and letters) in its stored

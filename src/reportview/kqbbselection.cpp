@@ -137,12 +137,7 @@ void CKqbbSelection::PushFormatUndo() {
                  std::max(r.right, extra.right), std::max(r.bottom, extra.bottom)};
         r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.nColNum - 1),
              std::min(r.bottom, s.nRowNum - 1)};
-        QString block;
-        for (int row = r.top; row <= r.bottom; ++row)
-            for (int column = r.left; column <= r.right; ++column)
-                block += s.aText.value(s.CellIndex(row, column)) +
-                         (column < r.right ? QChar(u'\t') : QChar(u'\n'));
-        record = {0, r.left, r.top, 0, CKqbbUndo::Block, block};
+        record = {0, r.left, r.top, 0, CKqbbUndo::Block, s.GetRangeText(r)};
     } else {
         record = {s.nCaret, s.ptCur.x,           s.ptCur.y,
                   0,        CKqbbUndo::CellText, s.aText.value(s.CellIndex(s.ptCur.y, s.ptCur.x))};

@@ -109,6 +109,18 @@ TEST(SheetModel, PutRangeText) {
          1,
          {"p", "q", "r", "1"},
          "s\n"},
+        // A cell's tab, line feed and the escape character travel escaped, as
+        // does a text that is the unchanged mark alone.
+        {"texts with separators stay whole",
+         1,
+         3,
+         {"左\t右", "上\n下", "\x02"},
+         "甲\t乙\t丙\n",
+         0,
+         0,
+         {"甲", "乙", "丙"},
+         "左\x02t右\t上\x02n下\t\x02\x02\n"},
+        {"a text of the unchanged mark alone", 1, 1, {"\x03"}, "a\n", 0, 0, {"a"}, "\x02\x03\n"},
     };
     for (const Case& c : cases) {
         CKqbbData s = sheetOf(c.rows, c.cols, c.before);
@@ -140,6 +152,16 @@ TEST(SheetModel, GetChangedRange) {
     EXPECT_TRUE(undo.SameTexts(b));
 
     EXPECT_EQ(a.GetChangedRange(CKqbbData(), rect), "");
+
+    // A changed cell whose old text holds a tab comes back whole.
+    CKqbbData tabbed = a;
+    tabbed.aText[4] = "甲\t乙";
+    CKqbbData pasted = tabbed;
+    pasted.aText[4] = "新";
+    const QString old = pasted.GetChangedRange(tabbed, rect);  // sets rect first
+    pasted.PutRangeText(old, rect.left, rect.top);
+    EXPECT_TRUE(pasted.SameTexts(tabbed));
+    EXPECT_EQ(tabbed.GetRangeText({0, 1, 1, 1}), "4\t甲\x02t乙\n");
 }
 
 TEST(SheetModel, Passwords) {

@@ -138,6 +138,23 @@ TEST_F(ClipboardTest, CutDeletesUnlessReadOnlyAndUndoPutsTheBlockBack) {
     EXPECT_EQ(text(2, 2), "原22");
     EXPECT_EQ(text(3, 3), "原33");
 
+    // Texts that hold a tab, a line feed or a format code come back whole.
+    text(1, 1) = "左\t右";
+    text(2, 1) = "上\n下";
+    text(1, 2) = kBold + "粗";
+    current(1, 1);
+    clipboard.Paste("n\tn\nn\tn\n");
+    EXPECT_EQ(text(1, 1), "n");
+    CKqbbUndo(doc).UndoRedo(true);
+    EXPECT_EQ(text(1, 1), "左\t右");
+    EXPECT_EQ(text(2, 1), "上\n下");
+    EXPECT_EQ(text(1, 2), kBold + "粗");
+    EXPECT_EQ(text(2, 2), "原22");
+    CKqbbUndo(doc).UndoRedo(false);
+    EXPECT_EQ(text(1, 1), "n");
+    CKqbbUndo(doc).UndoRedo(true);
+    EXPECT_EQ(text(1, 1), "左\t右");
+
     selectRange(0, 0, 1, 0);
     EXPECT_EQ(clipboard.Copy(), "原00\t原01\n");
     EXPECT_TRUE(clipboard.DeleteAfterCopy());
