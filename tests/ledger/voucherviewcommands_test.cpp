@@ -7,6 +7,7 @@
 
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzview.h"
+#include "platform/print_pdf.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "voucherdocfixture.h"
@@ -283,6 +284,33 @@ TEST_F(VoucherCommandsTest, BrowsingWalksTheChosenVouchersRoundAndRedoesTheLayou
     doc->m_nCurrent = 0;
     EXPECT_EQ(view->MoveToVoucher(0), 0);
     EXPECT_EQ(Shown(), "03_0002");
+}
+
+// 打印多张凭证 onto a printer that writes PDF files asks for one file and
+// puts every chosen voucher into it, one after another from the shown one.
+TEST_F(VoucherCommandsTest, SeveralVouchersPrintIntoOneFile) {
+    SaveVouchers(3, "103");
+    Open("03_0002");
+    doc->m_strChosen = "03_000103_000203_0003";
+    doc->m_nCurrent = 1;
+    doc->m_bBrowse = true;
+    kqtest::PdfPrinterScope printers(QString(), 300);  // a file printer that asks for its file
+    const QString file = dir.file("记账凭证.pdf");
+    ui.chooseFileNext(file);
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL));
+    EXPECT_EQ(ui.fileChoices().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
+    const QStringList pages = kqtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 3);
+    const char* numbers[] = {"第0002号", "第0001号", "第0003号"};  // the list walked round
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(pages[p].contains(QString::fromUtf8(numbers[p]))) << qPrintable(pages[p]);
+    EXPECT_EQ(Shown(), "03_0002");
+
+    // Cancelling the file ends the whole run: nothing more is asked.
+    ui.chooseFileNext(QString());
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL));
+    EXPECT_EQ(ui.fileChoices().size(), 2);
 }
 
 TEST_F(VoucherCommandsTest, FilledLinesGoBeforeTheCurrentRowAsIfTyped) {

@@ -17,6 +17,7 @@
 #include "ledger/ui/templatevoucherdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
+#include "platform/print/printjob.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
@@ -250,15 +251,19 @@ void CDulkpzView::PrintChosenVouchers(bool formPrint) {
     CDulkpzDoc* doc = GetDoc();
     if (!doc) return;
     // Every chosen voucher once, from the shown one on, without the print
-    // dialog; the shown one comes back at the end.
+    // dialog and into one document (one PDF file); the shown one comes back
+    // at the end.
     const int count = int(doc->m_strChosen.size()) / 7;
     SetPrintDirect(true);
-    for (int i = 0; i < count; ++i) {
-        if (formPrint)
-            OnFormPrint();
-        else
-            OnFilePrint();
-        MoveToVoucher(1);
+    {
+        fw::PrintBatch batch;
+        for (int i = 0; i < count; ++i) {
+            if (formPrint)
+                OnFormPrint();
+            else
+                OnFilePrint();
+            MoveToVoucher(1);
+        }
     }
     SetPrintDirect(false);
 }

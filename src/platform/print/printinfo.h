@@ -18,8 +18,8 @@ struct PrintInfo {
     int fromPage = 1;  // the pages to print; from above to prints downwards
     int toPage = 0xFFFF;
     int currentPage = 1;
-    QRect drawRect;  // the page in device units, set at every page
-    std::unique_ptr<QPrinter> printer;
+    QRect drawRect;                     // the page in device units, set at every page
+    std::shared_ptr<QPrinter> printer;  // shared with the batch the job prints in
 };
 
 }  // namespace fw

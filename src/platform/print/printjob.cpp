@@ -64,6 +64,25 @@ void PrintJob::Preview() {
 
 bool PrintJob::DoPreparePrinting(PrintInfo* info) {
     if (info->maxPage < info->minPage) info->maxPage = info->minPage;
+    PrintBatch* batch = info->preview ? nullptr : PrintBatch::current();
+    if (!batch) return PreparePrinter(info);
+    if (batch->m_refused) return false;
+    if (batch->m_printer) {
+        // A later job of a batch prints all its pages where the first printed.
+        info->printer = batch->m_printer;
+        info->fromPage = info->minPage;
+        info->toPage = info->maxPage;
+        return true;
+    }
+    if (!PreparePrinter(info)) {
+        batch->m_refused = true;
+        return false;
+    }
+    batch->m_printer = info->printer;
+    return true;
+}
+
+bool PrintJob::PreparePrinter(PrintInfo* info) {
     CKqPrinterSettings& settings = AppPrinterSettings();
 
     if (info->direct || info->preview) {
@@ -139,9 +158,19 @@ void PrintJob::DrawPage(QPaintDevice* device, PrintInfo* info, int n) {
 bool PrintJob::PrintPages(PrintInfo* info) {
     QPrinter* printer = info->printer.get();
     if (!printer) return false;
+    // A job of a batch draws into the batch's document, which stays open
+    // after it; any other job into a document of its own.
+    PrintBatch* batch = PrintBatch::current();
+    if (batch && (batch->m_printer != info->printer || batch->m_refused)) batch = nullptr;
+    std::unique_ptr<PrintDC> own;
+    int ownPages = 0;
+    if (batch && !batch->m_dc) batch->m_dc = std::make_unique<PrintDC>(printer);
+    if (!batch) own = std::make_unique<PrintDC>(printer);
+    PrintDC& dc = batch ? *batch->m_dc : *own;
+    int& pages = batch ? batch->m_pages : ownPages;
+
     info->continuePrinting = true;
-    printer->setDocName(JobName());
-    PrintDC dc(printer);
+    if (!dc.isActive()) printer->setDocName(JobName());
     OnBeginPrinting(&dc, info);
     QWidget* main = MainWindow();
     if (main) main->setEnabled(false);
@@ -149,29 +178,49 @@ bool PrintJob::PrintPages(PrintInfo* info) {
     if (!dc.begin()) {
         if (main) main->setEnabled(true);
         OnEndPrinting(&dc, info);
+        if (batch) batch->m_refused = true;
         messageBox(QStringLiteral("无法启动打印作业。"), QString(), MsgIcon::Error);
         return false;
     }
 
     const int step = info->fromPage <= info->toPage ? 1 : -1;
-    bool first = true;
     for (info->currentPage = info->fromPage;; info->currentPage += step) {
         if (step > 0 ? info->currentPage > info->toPage : info->currentPage < info->toPage) break;
         OnPrepareDC(&dc, info);
         if (!info->continuePrinting) break;
         info->drawRect = QRect(0, 0, dc.horzRes(), dc.vertRes());
-        if (!first && !dc.newPage()) {
+        if (pages > 0 && !dc.newPage()) {
             printer->abort();
+            if (batch) batch->m_refused = true;
             break;
         }
-        first = false;
+        ++pages;
         OnPrint(&dc, info);
     }
-    dc.end();
+    if (!batch) dc.end();
 
     if (main) main->setEnabled(true);
     OnEndPrinting(&dc, info);
     return true;
+}
+
+// --- batches ---------------------------------------------------------------
+
+namespace {
+PrintBatch* g_batch = nullptr;
+}  // namespace
+
+PrintBatch::PrintBatch() : m_outer(g_batch) {
+    g_batch = this;
+}
+
+PrintBatch::~PrintBatch() {
+    if (m_dc) m_dc->end();
+    g_batch = m_outer;
+}
+
+PrintBatch* PrintBatch::current() {
+    return g_batch;
 }
 
 }  // namespace fw

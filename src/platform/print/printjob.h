@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "platform/print/printinfo.h"
 
@@ -35,6 +36,7 @@ public:
     // the print dialog's choice otherwise (which also gives the pages and
     // becomes the application's printer). False when there is none or the
     // user cancelled.
+    // Inside a batch, the first job's printer serves the later jobs.
     virtual bool DoPreparePrinting(PrintInfo* info);
     // The name of the job: the main window's caption.
     virtual QString JobName() const;
@@ -57,6 +59,36 @@ public:
     QList<int> LoopPages(PrintInfo* info, int most);
     // Draws the page of loop number n onto a device (a preview page).
     void DrawPage(QPaintDevice* device, PrintInfo* info, int n);
+
+private:
+    // The printer of a job of its own: the application's, or the print dialog's.
+    bool PreparePrinter(PrintInfo* info);
+};
+
+// Print jobs run while a batch stands make one document: the first job that
+// prints prepares the printer (the print dialog, or the name of a PDF file,
+// asked once) and every later job prints its pages after those of the jobs
+// before it, asking nothing. When the first job is cancelled or cannot
+// start, the other jobs of the batch print nothing. The document ends with
+// the batch. Previews stay apart from it.
+class PrintBatch {
+public:
+    PrintBatch();
+    ~PrintBatch();
+    PrintBatch(const PrintBatch&) = delete;
+    PrintBatch& operator=(const PrintBatch&) = delete;
+
+    // The batch standing now; null when none.
+    static PrintBatch* current();
+
+private:
+    friend class PrintJob;
+
+    PrintBatch* m_outer;
+    std::shared_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrintDC> m_dc;
+    int m_pages = 0;  // pages printed into the document so far
+    bool m_refused = false;
 };
 
 }  // namespace fw
