@@ -11,6 +11,7 @@
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "res/menus.h"
 #include "ui/kqcalcdlg.h"
@@ -75,7 +76,7 @@ void CKqTreeCtrl::LoadItemIcons() {
 }
 
 QIcon CKqTreeCtrl::ResourceIcon(unsigned id) {
-    return QIcon(QStringLiteral(":/icons/%1").arg(id));
+    return fw::programIcon(QString::number(id));
 }
 
 int CKqTreeCtrl::GetClipboardFormat() {

@@ -79,7 +79,7 @@ public:
     QIcon NormalIcon(int index) const { return m_normalImages.value(index); }
     QIcon SecondIcon(int index) const { return m_secondImages.value(index); }
 
-    // The icon of a resource id: the program's resource ":/icons/<id>".
+    // The icon of a resource id: the program's own image "<id>" (fw::programIcon).
     static QIcon ResourceIcon(unsigned id);
 
     const fw::CommandTable* commandTable() const override;

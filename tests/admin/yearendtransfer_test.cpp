@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -142,7 +143,13 @@ TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures
         EXPECT_EQ(keys, (QList<int>{1100, 1101, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 5000,
                                     5001, 6000}));
         EXPECT_EQ(icons, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));  // 612 empty, 613 not
-        EXPECT_EQ(d.pressOk(), 0);                                           // nothing chosen
+        // Each row shows its picture, and an empty item's differs from a filled one's.
+        const QImage empty = d.list()->topLevelItem(0)->icon(0).pixmap(16).toImage();
+        const QImage filled = d.list()->topLevelItem(11)->icon(0).pixmap(16).toImage();
+        EXPECT_FALSE(empty.isNull());
+        EXPECT_FALSE(filled.isNull());
+        EXPECT_NE(empty, filled);
+        EXPECT_EQ(d.pressOk(), 0);  // nothing chosen
         d.list()->topLevelItem(10)->setSelected(true);
         d.list()->topLevelItem(9)->setSelected(true);
         EXPECT_EQ(d.pressOk(), 0);

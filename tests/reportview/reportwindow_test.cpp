@@ -25,6 +25,8 @@
 #include "reportview/ui/kqbbsplitter.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
+#include "res/commandids.h"
+#include "support/toolbaricons.h"
 
 namespace {
 
@@ -115,6 +117,15 @@ TEST_F(ReportWindowTest, MenuAndKeysReachTheDocumentAndTheView) {
     doc->m_bReadOnly = true;
     EXPECT_FALSE(frame->sendCommand(res::ID_FILE_SAVE));
     EXPECT_FALSE(frame->sendCommand(CKqbbDoc::kSaveAsText));
+}
+
+// Both tool bars of the report show a picture on every button, with the
+// button's text as its tip, also where the desktop has no icon theme.
+TEST_F(ReportWindowTest, EveryToolBarButtonShowsAPicture) {
+    kqtest::NoIconTheme noTheme;
+    ASSERT_NE(open(2, 2), nullptr);
+    EXPECT_EQ(kqtest::CommandButtons(*child), 46);
+    EXPECT_EQ(kqtest::ButtonsWithoutIcon(*child), QStringList());
 }
 
 TEST_F(ReportWindowTest, TypingMovingAndUndoAsABookkeeperDoes) {

@@ -24,6 +24,7 @@
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "support/toolbaricons.h"
 
 namespace {
 
@@ -130,6 +131,18 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
     frame->OnUpdateFrameTitle();
     EXPECT_TRUE(frame->windowTitle().startsWith("Korvane财务软件(标准)："));
     EXPECT_TRUE(frame->operatorPane()->text().startsWith("操作："));
+    app.ExitInstance();
+}
+
+// Tool bar buttons show pictures, the desktop's or the program's own, and
+// their texts as tips.
+TEST_F(MainFrmTest, EveryToolBarButtonShowsAPicture) {
+    kqtest::NoIconTheme noTheme;
+    kqtest::TestApp app(program(), dataFile);
+    AddPageModules(app);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(kqtest::CommandButtons(*app.GetMainFrm()), 5);
+    EXPECT_EQ(kqtest::ButtonsWithoutIcon(*app.GetMainFrm()), QStringList());
     app.ExitInstance();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/menus.h"
 
 #include <QAction>
+#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -101,6 +102,18 @@ QList<QAction*> installAccelerators(QWidget* window, const QList<AccelDef>& keys
     return actions;
 }
 
+QIcon programIcon(const QString& name) {
+    QIcon icon;
+    const QString base = QStringLiteral(":/icons/") + name;
+    for (const QString& file : {base + QStringLiteral(".png"), base + QStringLiteral("@2x.png")})
+        if (QFile::exists(file)) icon.addFile(file);
+    return icon;
+}
+
+QIcon themeIcon(const QString& name) {
+    return QIcon::fromTheme(name, programIcon(name));
+}
+
 void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const TargetFinder& target) {
     for (const ToolButtonDef& button : buttons) {
         if (button.id == 0) {
@@ -109,7 +122,7 @@ void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const Targe
         }
         QAction* action = bar->addAction(button.tip);
         action->setToolTip(button.tip);
-        if (!button.icon.isEmpty()) action->setIcon(QIcon::fromTheme(button.icon));
+        if (!button.icon.isEmpty()) action->setIcon(themeIcon(button.icon));
         connectAction(action, button.id, target);
     }
 }

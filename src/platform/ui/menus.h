@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QIcon;
 class QToolBar;
 class QWidget;
 
@@ -39,8 +40,8 @@ struct AccelDef {
     CommandId id = 0;
 };
 
-// A tool bar button (id 0: a separator), its tip and the name of a themed
-// icon when there is one.
+// A tool bar button (id 0: a separator), its tip and the name of its icon:
+// a freedesktop icon name, or a name of the program's own ("korvane-…").
 struct ToolButtonDef {
     CommandId id = 0;
     QString tip;
@@ -74,7 +75,15 @@ void updateMenu(QMenu* menu, CmdTarget& target);
 QList<QAction*> installAccelerators(QWidget* window, const QList<AccelDef>& keys,
                                     const TargetFinder& target);
 
-// Fills a tool bar with buttons that send their commands to the target.
+// The program's own image of a name, ":/icons/<name>.png" with its double
+// size "<name>@2x.png"; a null icon when the program carries none.
+QIcon programIcon(const QString& name);
+// The icon of a freedesktop icon name from the desktop's icon theme, else
+// the program's own image of that name.
+QIcon themeIcon(const QString& name);
+
+// Fills a tool bar with buttons that send their commands to the target;
+// each shows its icon (themeIcon), its text is the tool tip.
 void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const TargetFinder& target);
 // Applies the target's update handlers to the buttons of a tool bar.
 void updateToolBar(QToolBar* bar, CmdTarget& target);

@@ -23,7 +23,7 @@ using T = CKqbbTextCodes;
 // The report's tool bar: files, edit states, print states, printing,
 // filling, clipboard, undo, help and the table-line presets.
 QList<fw::ToolButtonDef> mainButtons() {
-    const auto b = [](unsigned id, const char* tip, const char* icon = "") {
+    const auto b = [](unsigned id, const char* tip, const char* icon) {
         return fw::ToolButtonDef{id, QString::fromUtf8(tip), QString::fromUtf8(icon)};
     };
     const fw::ToolButtonDef gap;
@@ -31,21 +31,21 @@ QList<fw::ToolButtonDef> mainButtons() {
             b(57601, "打开", "document-open"),
             b(57603, "保存", "document-save"),
             gap,
-            b(43313, "母表正文编辑状态"),
-            b(43314, "子表正文编辑状态"),
-            b(43316, "取数公式编辑状态"),
-            b(43315, "审核公式编辑状态"),
+            b(43313, "母表正文编辑状态", "korvane-edit-mother-text"),
+            b(43314, "子表正文编辑状态", "korvane-edit-sub-text"),
+            b(43316, "取数公式编辑状态", "korvane-edit-fetch-formula"),
+            b(43315, "审核公式编辑状态", "korvane-edit-audit-formula"),
             gap,
-            b(43325, "逐行打印状态"),
-            b(43326, "逐栏打印状态"),
+            b(43325, "逐行打印状态", "korvane-print-by-rows"),
+            b(43326, "逐栏打印状态", "korvane-print-by-columns"),
             gap,
             b(57609, "打印预览", "document-print-preview"),
             b(57607, "打印", "document-print"),
             gap,
-            b(43319, "报表计算"),
-            b(43320, "报表审核"),
-            b(43323, "报表汇总"),
-            b(43002, "计算器"),
+            b(43319, "报表计算", "korvane-report-calculate"),
+            b(43320, "报表审核", "korvane-report-audit"),
+            b(43323, "报表汇总", "korvane-report-summarise"),
+            b(43002, "计算器", "accessories-calculator"),
             gap,
             b(57635, "剪切", "edit-cut"),
             b(57634, "复制", "edit-copy"),
@@ -57,13 +57,13 @@ QList<fw::ToolButtonDef> mainButtons() {
             b(57664, "关于", "help-about"),
             b(57669, "帮助", "help-contents"),
             gap,
-            b(43339, "框粗"),
-            b(43340, "框细"),
+            b(43339, "框粗", "korvane-frame-thick"),
+            b(43340, "框细", "korvane-frame-thin"),
             gap,
-            b(43341, "网粗"),
-            b(43342, "网细"),
-            b(43343, "去掉网格线"),
-            b(33354, "去掉边框线")};
+            b(43341, "网粗", "korvane-grid-thick"),
+            b(43342, "网细", "korvane-grid-thin"),
+            b(43343, "去掉网格线", "korvane-grid-none"),
+            b(33354, "去掉边框线", "korvane-frame-none")};
 }
 
 QLabel* paneLabel(QStatusBar* bar, const QString& text, bool enabled = true) {
@@ -112,8 +112,8 @@ void CKqbbChildFrm::BuildStatusBar() {
 }
 
 void CKqbbChildFrm::BuildFormatBar() {
-    const auto b = [](unsigned id, const char* tip) {
-        return fw::ToolButtonDef{id, QString::fromUtf8(tip), QString()};
+    const auto b = [](unsigned id, const char* tip, const char* icon) {
+        return fw::ToolButtonDef{id, QString::fromUtf8(tip), QString::fromUtf8(icon)};
     };
     const auto target = [this] { return static_cast<fw::CmdTarget*>(this); };
     m_formatBar = addToolBar({});
@@ -147,28 +147,28 @@ void CKqbbChildFrm::BuildFormatBar() {
     m_formatBar->addWidget(m_boxes[FontSizeBox]);
     m_formatBar->addSeparator();
     fw::fillToolBar(m_formatBar,
-                    {b(32787, "字体加粗"),
-                     b(43308, "斜体字"),
-                     b(43309, "加下划线"),
+                    {b(32787, "字体加粗", "format-text-bold"),
+                     b(43308, "斜体字", "format-text-italic"),
+                     b(43309, "加下划线", "format-text-underline"),
                      {},
-                     b(43310, "居左"),
-                     b(43311, "居中"),
-                     b(43312, "居右"),
-                     b(43327, "分散居中"),
+                     b(43310, "居左", "format-justify-left"),
+                     b(43311, "居中", "format-justify-center"),
+                     b(43312, "居右", "format-justify-right"),
+                     b(43327, "分散居中", "format-justify-fill"),
                      {},
-                     b(43328, "跨栏居左"),
-                     b(43329, "跨栏居中"),
-                     b(43330, "跨栏居右"),
-                     b(43331, "跨栏分散居中"),
+                     b(43328, "跨栏居左", "korvane-span-left"),
+                     b(43329, "跨栏居中", "korvane-span-center"),
+                     b(43330, "跨栏居右", "korvane-span-right"),
+                     b(43331, "跨栏分散居中", "korvane-span-fill"),
                      {},
-                     b(43332, "跨行靠上"),
-                     b(43334, "垂直居中"),
-                     b(43333, "跨行靠下"),
-                     b(43335, "跨行居中"),
+                     b(43332, "跨行靠上", "korvane-rows-top"),
+                     b(43334, "垂直居中", "korvane-cell-middle"),
+                     b(43333, "跨行靠下", "korvane-rows-bottom"),
+                     b(43335, "跨行居中", "korvane-rows-center"),
                      {},
-                     b(43336, "框粗网细"),
-                     b(43337, "框粗网无"),
-                     b(43338, "框网皆细"),
+                     b(43336, "框粗网细", "korvane-lines-thick-frame-thin-grid"),
+                     b(43337, "框粗网无", "korvane-lines-thick-frame-no-grid"),
+                     b(43338, "框网皆细", "korvane-lines-thin"),
                      {}},
                     target);
     for (QAction* action : m_formatBar->actions())
