@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QWidget>
 
 #include "base/dbfunctions.h"
@@ -12,6 +14,7 @@
 #include "platform/sys/registry.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqsplashwnd.h"
 #include "support/disklimit.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
@@ -156,6 +159,34 @@ TEST(StartupTest, LogSwitchIsOffOnlyForExactlyZero) {
     }
 }
 
+// The splash stands from the start until the main window is shown, with
+// its picture filling it, and steps aside for a box shown meanwhile.
+TEST(StartupTest, TheSplashStandsUntilTheMainWindowIsShown) {
+    kqtest::TempDir dir;
+    TestApp app(dir.file("korvane"), {"/data/2008.zwd"});
+    bool shown = false;
+    QSize size;
+    app.registerModules = [&](TestApp& a) {
+        const CKqSplashWnd* splash = a.GetSplash();
+        shown = splash && splash->isVisible() && !a.mainWindow();
+        size = splash ? splash->picture()->pixmap().deviceIndependentSize().toSize() : QSize();
+        EXPECT_EQ(splash ? splash->size() : QSize(), size);
+    };
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(size, QSize(400, 240));
+    EXPECT_EQ(app.GetSplash(), nullptr);
+    EXPECT_TRUE(app.mainWindow()->isVisible());
+    app.ExitInstance();
+
+    CKqSplashWnd splash;
+    splash.Create();
+    EXPECT_TRUE(splash.isVisible());
+    QDialog box;
+    box.show();
+    EXPECT_FALSE(splash.isVisible());
+}
+
 TEST(StartupTest, AnUnusableParameterDatabaseEndsStartUpWithAMessage) {
     kqtest::TempDir dir;
     QDir().mkpath(dir.file("korvane.PST"));  // a folder where the file should be
@@ -165,6 +196,7 @@ TEST(StartupTest, AnUnusableParameterDatabaseEndsStartUpWithAMessage) {
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].text.startsWith("不能打开或创建参数数据库"));
     EXPECT_EQ(app.mainWindow(), nullptr);
+    EXPECT_EQ(app.GetSplash(), nullptr);
 }
 
 // A start on a nearly full disk leaves no settings file behind, says why,

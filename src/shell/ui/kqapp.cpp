@@ -6,6 +6,7 @@
 #include "platform/ui/doctemplate.h"
 #include "shell/ui/kqlogin.h"
 #include "shell/ui/kqmainfrm.h"
+#include "shell/ui/kqsplashwnd.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "ui/kqcatalogdlg.h"
 
@@ -96,6 +97,15 @@ bool CKqApp::OpenDataFileAtStart(const QString& fileName) {
     return CKqLogin(*this).OpenDataFileAtStart(fileName);
 }
 
+void CKqApp::ShowSplash() {
+    m_splash = std::make_unique<CKqSplashWnd>();
+    m_splash->Create();
+}
+
+void CKqApp::HideSplash() {
+    m_splash.reset();
+}
+
 bool CKqApp::InitInstance() {
     ShowSplash();
     if (!OpenParamDatabase()) {
@@ -104,7 +114,10 @@ bool CKqApp::InitInstance() {
     }
     SetIdentity();
     RegisterModules();
-    if (!CreateMainFrame()) return false;
+    if (!CreateMainFrame()) {
+        HideSplash();
+        return false;
+    }
     RegisterShellTypes();
 
     const fw::CommandLineInfo cmd = fw::CommandLineInfo::parse(arguments());

@@ -14,6 +14,7 @@
 #include "ui/kqrecorddlg.h"
 
 class CKqMainFrm;
+class CKqSplashWnd;
 
 // The shell's application object: the running application (ApplicationCore)
 // with its windows: start-up and shut-down, the main frame with its template
@@ -59,6 +60,8 @@ public:
     virtual bool CreateMainFrame();
     // The main frame; null before it is created.
     CKqMainFrm* GetMainFrm() const;
+    // The splash window while start-up shows it; null before and after.
+    CKqSplashWnd* GetSplash() const { return m_splash.get(); }
     // The template-box tab to select from the stored value of (1201, -2).
     static int InitialModuleTab(bool stored, const QString& value, int tabCount);
 
@@ -84,9 +87,10 @@ protected:
     // The operation log of the first module that keeps one.
     void OnViewLog();
 
+    // The splash window of start-up: shown first, gone once the main window is.
+    void ShowSplash();
+    void HideSplash();
     // Start-up steps that later parts of the shell fill in.
-    virtual void ShowSplash() {}
-    virtual void HideSplash() {}
     virtual int TemplateBoxTabCount() const;
     virtual void SelectTemplateBoxTab(int index);
     // The selected template-box tab; -1 when none is selected.
@@ -96,6 +100,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<fw::DocTemplate>> m_docTemplates;  // in registration order
+    std::unique_ptr<CKqSplashWnd> m_splash;                        // while start-up runs
     CKqWindowRects m_windowRects;
     CKqWindowPlacesOf<CKqWindowRects> m_windowPlaces{m_windowRects};  // for record dialogs
 };
