@@ -14,11 +14,11 @@ namespace {
 using T = CKqbbTextCodes;
 
 CKqbbCommands::State enabled(bool on) {
-    return {on, false, false};
+    return {on, false, false, {}};
 }
 
 CKqbbCommands::State marked(bool on, bool mark) {
-    return {on, true, mark};
+    return {on, true, mark, {}};
 }
 
 bool isAsciiLetter(QChar c) {
@@ -32,6 +32,30 @@ bool isAsciiLetter(QChar c) {
 bool CKqbbCommands::CanFill() const {
     if (!Editable() || !m_doc.m_bSubTable) return false;
     return !m_place.inDatabase || (m_place.reportNo > 0 && !m_place.subNo.isEmpty());
+}
+
+QString CKqbbCommands::EmptySheetHint() {
+    return QStringLiteral("本表还没有单元格：请用“格式→增加行、栏 ...”增加行和栏。");
+}
+
+QString CKqbbCommands::FillRefusal(unsigned id) const {
+    const int edit = m_doc.m_nEditMode;
+    if (!HasCells()) return EmptySheetHint();
+    if (m_doc.m_bReadOnly) return QStringLiteral("报表以只读方式打开，不能填数。");
+    if (!m_doc.m_bSubTable) {
+        if (m_place.inDatabase)
+            return QStringLiteral(
+                "报表的计算、审核和汇总在子表中进行：请在模板框的报表树上右击本报表，"
+                "用“产生当前报表的月子表”等产生子表，再打开子表。");
+        return QStringLiteral(
+            "报表的计算、审核和汇总在子表中进行：请打开本报表的子表文件（.YMV）。");
+    }
+    if (!CanFill()) return QStringLiteral("请先保存子表，再计算、审核或汇总。");
+    if (id == ID_BB_CALCULATE && edit == CKqbbDocState::AuditFormula)
+        return QStringLiteral("审核公式编辑状态下不能计算：请换到其他编辑状态。");
+    if (id == ID_BB_AUDIT && edit == CKqbbDocState::FetchFormula)
+        return QStringLiteral("取数公式编辑状态下不能审核：请换到其他编辑状态。");
+    return QString();
 }
 
 CKqbbCommands::State CKqbbCommands::Query(unsigned id) const {
@@ -73,11 +97,11 @@ CKqbbCommands::State CKqbbCommands::Query(unsigned id) const {
         case ID_BB_UNDERLINE:
             return marked(true, m_doc.m_nUnderline != 0);
         case ID_BB_CALCULATE:
-            return enabled(CanFill() && edit != CKqbbDocState::AuditFormula);
         case ID_BB_AUDIT:
-            return enabled(CanFill() && edit != CKqbbDocState::FetchFormula);
-        case ID_BB_SUMMARISE:
-            return enabled(CanFill());
+        case ID_BB_SUMMARISE: {
+            const QString refusal = FillRefusal(id);
+            return {refusal.isEmpty(), false, false, refusal};
+        }
         case ID_KQ_CALCULATOR:
         case ID_HELP_FINDER:
             return enabled(true);

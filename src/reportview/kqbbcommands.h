@@ -28,7 +28,10 @@ public:
         bool enabled = false;
         bool checkSet = false;
         bool checked = false;
+        QString hint;  // why a grey command cannot run now, when that needs saying
     };
+    // What an empty sheet says of the way to its first cells.
+    static QString EmptySheetHint();
 
     explicit CKqbbCommands(CKqbbDocState& doc) : m_doc(doc) {}
     CKqbbCommands(CKqbbDocState& doc, Place place) : m_doc(doc), m_place(std::move(place)) {}
@@ -40,6 +43,9 @@ public:
     // Calculation, audit and summarising need an open sub-table that is
     // named in full when the report lives in the year data file.
     bool CanFill() const;
+    // Why calculation, audit or summarising (the command id) cannot run
+    // now; empty when it can.
+    QString FillRefusal(unsigned id) const;
 
     // ---- font attributes (bold, italic, underline) ----
     // Sets or clears the attribute in the selection as the command's rule

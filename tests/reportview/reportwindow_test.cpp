@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,6 +127,50 @@ TEST_F(ReportWindowTest, EveryToolBarButtonShowsAPicture) {
     ASSERT_NE(open(2, 2), nullptr);
     EXPECT_EQ(kqtest::CommandButtons(*child), 46);
     EXPECT_EQ(kqtest::ButtonsWithoutIcon(*child), QStringList());
+}
+
+// A new report has no cells: its sheet shows the way to them, the grey
+// 报表计算 says why it is grey, and the status bar speaks Chinese.
+TEST_F(ReportWindowTest, ANewReportShowsTheWayToItsCells) {
+    CKqbbDoc* doc = openFile(QString());
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CKqbbView*>(doc->views().first());
+    child = dynamic_cast<CKqbbChildFrm*>(view->frame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(doc->m_data.nRowNum, 0);
+    QApplication::processEvents();
+
+    // The hint stands below the header strips.
+    const QImage sheet = view->grab().toImage();
+    const QSize strip = view->GetHeaderSize();
+    const QRgb base = view->palette().color(QPalette::Base).rgb();
+    int inked = 0;
+    for (int y = strip.height() + 12; y < strip.height() + 40; ++y)
+        for (int x = strip.width() + 12; x < std::min(sheet.width(), 400); ++x)
+            inked += sheet.pixel(x, y) != base;
+    EXPECT_GT(inked, 50);
+
+    const auto calculateTip = [this] {
+        child->updateCommandUI();
+        for (QAction* action : child->MainBar()->actions())
+            if (fw::commandIdOf(action) == res::ID_BB_CALCULATE) return action->toolTip();
+        return QString();
+    };
+    EXPECT_TRUE(calculateTip().startsWith("报表计算\n本表还没有单元格"))
+        << qPrintable(calculateTip());
+    doc->m_data.Resize(2, 2);
+    EXPECT_TRUE(calculateTip().contains("子表")) << qPrintable(calculateTip());
+    // The sheet's context menu says the same on its grey 报表计算.
+    view->OnContextMenu(QPoint());
+    ASSERT_FALSE(ui.menus().isEmpty());
+    QString contextTip;
+    for (const auto& item : ui.menus().last())
+        if (item.id == res::ID_BB_CALCULATE) contextTip = item.tip;
+    EXPECT_TRUE(contextTip.contains("子表")) << qPrintable(contextTip);
+
+    QStringList panes;
+    for (const QLabel* pane : child->findChildren<QLabel*>()) panes << pane->text();
+    EXPECT_TRUE(panes.contains("大写") && panes.contains("数字")) << qPrintable(panes.join('|'));
 }
 
 TEST_F(ReportWindowTest, TypingMovingAndUndoAsABookkeeperDoes) {

@@ -42,6 +42,7 @@ public:
         QString text;
         fw::CommandId id = 0;
         bool enabled = true;
+        QString tip;  // the item's tool tip
     };
 
     // --- script
@@ -105,7 +106,8 @@ public:
         QList<MenuItem> items;
         for (QAction* action : menu.actions())
             if (!action->isSeparator())
-                items.append({action->text(), fw::commandIdOf(action), action->isEnabled()});
+                items.append({action->text(), fw::commandIdOf(action), action->isEnabled(),
+                              action->toolTip()});
         m_menus.append(items);
         const fw::CommandId id = m_menuChoices.isEmpty() ? 0 : m_menuChoices.takeFirst();
         if (!id) return nullptr;

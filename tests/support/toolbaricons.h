@@ -26,13 +26,13 @@ private:
 };
 
 // The tips of the command buttons of the tool bars under a window that show
-// no picture, and of those whose text is not their tip.
+// no picture, and of those whose tip does not begin with their text.
 inline QStringList ButtonsWithoutIcon(const QWidget& root) {
     QStringList tips;
     for (const QToolBar* bar : root.findChildren<QToolBar*>())
         for (QAction* action : bar->actions())
-            if (fw::commandIdOf(action) != 0 &&
-                (action->icon().pixmap(24).isNull() || action->toolTip() != action->text()))
+            if (fw::commandIdOf(action) != 0 && (action->icon().pixmap(24).isNull() ||
+                                                 !action->toolTip().startsWith(action->text())))
                 tips << action->toolTip();
     return tips;
 }

@@ -29,12 +29,16 @@ public:
         m_text = text;
         m_textSet = true;
     }
+    // Why the command cannot run now; a grey menu item or tool bar button
+    // says it in its tool tip.
+    void setHint(const QString& hint) { m_hint = hint; }
 
     bool enabled() const { return m_enabled; }
     bool checked() const { return m_checked; }
     bool checkSet() const { return m_checkSet; }
     const QString& text() const { return m_text; }
     bool textSet() const { return m_textSet; }
+    const QString& hint() const { return m_hint; }
 
 private:
     CommandId m_id;
@@ -43,6 +47,7 @@ private:
     bool m_checkSet = false;
     QString m_text;
     bool m_textSet = false;
+    QString m_hint;
 };
 
 class CmdTarget;

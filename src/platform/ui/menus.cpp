@@ -13,6 +13,7 @@ namespace fw {
 namespace {
 
 const char* const kCommandProperty = "fwCommandId";
+const char* const kTipProperty = "fwTip";  // a tool bar button's own tip
 
 void sendCommand(const TargetFinder& target, CommandId id) {
     if (CmdTarget* t = target ? target() : nullptr) runCommand(*t, id);
@@ -25,6 +26,12 @@ void applyState(QAction* action, const CommandState& state) {
         action->setChecked(state.checked());
     }
     if (state.textSet()) action->setText(state.text());
+    // A grey command says why in its tip, after a button's own tip.
+    const QString hint = state.enabled() ? QString() : state.hint();
+    const QString tip = action->property(kTipProperty).toString();
+    action->setToolTip(tip.isEmpty() || hint.isEmpty() ? tip + hint
+                                                       : tip + QLatin1Char('\n') + hint);
+    action->setStatusTip(hint);
 }
 
 void connectAction(QAction* action, CommandId id, const TargetFinder& target) {
@@ -55,6 +62,7 @@ void fillMenu(QMenu* menu, const MenuDef& popup, const TargetFinder& target) {
             connectAction(action, entry.id, target);
         }
     }
+    menu->setToolTipsVisible(true);  // the hints of grey items
     if (target) {
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, target] {
             if (CmdTarget* t = target()) updateMenu(menu, *t);
@@ -121,6 +129,7 @@ void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const Targe
             continue;
         }
         QAction* action = bar->addAction(button.tip);
+        action->setProperty(kTipProperty, button.tip);
         action->setToolTip(button.tip);
         if (!button.icon.isEmpty()) action->setIcon(themeIcon(button.icon));
         connectAction(action, button.id, target);

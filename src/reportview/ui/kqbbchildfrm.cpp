@@ -15,6 +15,7 @@
 #include "reportview/ui/kqbbsplitter.h"
 #include "reportview/ui/kqbbview.h"
 #include "res/menus.h"
+#include "res/strings.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ void CKqbbChildFrm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     m_panes[1] = paneLabel(bar, QString());
     m_panes[2] = paneLabel(bar, QString());
-    m_panes[3] = paneLabel(bar, QStringLiteral("CAP"), false);
-    m_panes[4] = paneLabel(bar, QStringLiteral("NUM"), false);
+    m_panes[3] = paneLabel(bar, res::loadString(res::IDS_INDICATOR_CAPS), false);
+    m_panes[4] = paneLabel(bar, res::loadString(res::IDS_INDICATOR_NUM), false);
     m_panes[2]->setMinimumWidth(m_panes[3]->sizeHint().width() * 5 / 2);
 }
 

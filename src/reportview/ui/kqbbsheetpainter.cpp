@@ -13,6 +13,7 @@
 #include "platform/sys/gbk.h"
 #include "platform/ui/fonts.h"
 #include "report/kqbbdocstate.h"
+#include "reportview/kqbbcommands.h"
 
 namespace {
 
@@ -132,9 +133,23 @@ void CKqbbSheetPainter::DrawPane(QPainter& painter) {
     const QRect client(m_pane.scroll, m_pane.client);
     painter.fillRect(m_pane.exposed.isEmpty() ? client : client.intersected(m_pane.exposed),
                      systemColour(QPalette::Base));
-    // A sheet without rows or columns still shows the corner of its strips.
-    if (m_selection.HasCells()) DrawCells(painter);
+    // A sheet without rows or columns still shows the corner of its strips,
+    // and in the first pane the way to its first cells.
+    if (m_selection.HasCells())
+        DrawCells(painter);
+    else if (m_pane.firstPaneRow && m_pane.firstPaneColumn)
+        DrawEmptySheetHint(painter, client);
     DrawHeaders(painter);
+}
+
+void CKqbbSheetPainter::DrawEmptySheetHint(QPainter& painter, const QRect& client) {
+    const QSize strip = m_geometry.HeaderSize();
+    const QRect area = client.adjusted(strip.width() + 12, strip.height() + 12, -12, -12);
+    painter.save();
+    painter.setPen(systemColour(QPalette::PlaceholderText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     CKqbbCommands::EmptySheetHint());
+    painter.restore();
 }
 
 void CKqbbSheetPainter::DrawHeaders(QPainter& painter) {

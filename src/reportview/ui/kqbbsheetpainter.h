@@ -99,6 +99,8 @@ public:
     QFont FontOf(const CKqbbFontState& state) const;
 
 private:
+    // On an empty sheet, the way to its first cells.
+    void DrawEmptySheetHint(QPainter& painter, const QRect& client);
     void DrawCellText(QPainter& painter, int column, int row, const QRect& rect,
                       const QString& text, const CKqbbCellFormat& format, bool selected);
     void DrawSpanText(QPainter& painter, int column, int row, const QString& text,

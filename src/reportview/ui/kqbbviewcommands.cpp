@@ -42,6 +42,7 @@ void CKqbbView::OnUpdateCommand(fw::CommandState& state) {
     const CKqbbCommands::State s = Commands().Query(state.id());
     state.enable(s.enabled);
     if (s.checkSet) state.setCheck(s.checked);
+    state.setHint(s.hint);
 }
 
 void CKqbbView::AfterFormatChange(bool redraw, bool scrollSizes) {
@@ -300,6 +301,7 @@ void CKqbbView::OnContextMenu(const QPoint& globalPos) {
     if (def.items.isEmpty()) return;
     const CKqbbCommands commands = Commands();
     QMenu menu(this);
+    menu.setToolTipsVisible(true);  // a grey 报表计算 says why
     for (const fw::MenuDef& entry : def.items.first().items) {
         if (entry.isSeparator()) {
             menu.addSeparator();
@@ -307,7 +309,9 @@ void CKqbbView::OnContextMenu(const QPoint& globalPos) {
         }
         QAction* action = menu.addAction(entry.text);
         fw::setCommandId(action, entry.id);
-        action->setEnabled(commands.ContextMenuState(entry.id).enabled);
+        const CKqbbCommands::State state = commands.ContextMenuState(entry.id);
+        action->setEnabled(state.enabled);
+        action->setToolTip(state.hint);
     }
     QAction* chosen = fw::interaction().popupMenu(menu, globalPos);
     if (chosen && chosen->isEnabled()) fw::routeCommand(*this, fw::commandIdOf(chosen));

@@ -95,6 +95,47 @@ TEST_F(CommandsTest, EnablingOfEveryCommand) {
     }
 }
 
+// A grey filling command says why it is grey; an enabled one says nothing.
+TEST_F(CommandsTest, GreyFillingCommandsSayWhy) {
+    struct Case {
+        const char* sheet;  // "empty", "mother", "file", "readonly", "unsaved", "audit", "subtable"
+        unsigned id;
+        const char* hint;  // a part of the hint; "" for none
+    };
+    const Case cases[] = {
+        {"empty", ID_BB_CALCULATE, "增加行、栏"},
+        {"mother", ID_BB_CALCULATE, "产生当前报表的月子表"},
+        {"mother", ID_BB_SUMMARISE, "产生当前报表的月子表"},
+        {"file", ID_BB_AUDIT, ".YMV"},
+        {"readonly", ID_BB_CALCULATE, "只读"},
+        {"unsaved", ID_BB_CALCULATE, "保存子表"},
+        {"audit", ID_BB_CALCULATE, "审核公式编辑状态"},
+        {"audit", ID_BB_AUDIT, ""},
+        {"subtable", ID_BB_CALCULATE, ""},
+        {"subtable", ID_BB_FONT, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string sheet = c.sheet;
+        CKqbbDocState d;
+        if (sheet != "empty") d.m_data.Resize(2, 2);
+        d.m_bReadOnly = sheet == "readonly";
+        d.m_bSubTable =
+            sheet == "readonly" || sheet == "unsaved" || sheet == "audit" || sheet == "subtable";
+        if (sheet == "audit") d.m_nEditMode = CKqbbDocState::AuditFormula;
+        C::Place place;
+        place.inDatabase = sheet != "file";
+        place.reportNo = 3;
+        if (sheet != "unsaved") place.subNo = "1";
+        const C::State state = C(d, place).Query(c.id);
+        const QString hint = QString::fromUtf8(c.hint);
+        EXPECT_EQ(state.enabled, hint.isEmpty()) << c.sheet << " " << c.id;
+        if (hint.isEmpty())
+            EXPECT_TRUE(state.hint.isEmpty()) << c.sheet << " " << c.id;
+        else
+            EXPECT_TRUE(state.hint.contains(hint)) << c.sheet << " " << qPrintable(state.hint);
+    }
+}
+
 TEST_F(CommandsTest, MarksFollowTheStates) {
     doc.m_nEditMode = CKqbbDocState::FetchFormula;
     doc.m_nHAlign = 6;
