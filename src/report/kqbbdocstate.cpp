@@ -58,6 +58,17 @@ QString CKqbbDocState::GetCellText(int column, int row, int part) const {
     return PrefixFormatCodes(mother, partOf(cell, part));
 }
 
+QString CKqbbDocState::GetCurrentCellText(int column, int row) const {
+    if (m_nEditMode == SubTableValue && IsInSheet(column, row) &&
+        IsCaption(m_data.aText.value(m_data.CellIndex(row, column))))
+        return GetCellText(column, row, MotherText);
+    return GetCellText(column, row, m_nEditMode);
+}
+
+bool CKqbbDocState::IsCaption(const QString& cellText) {
+    return !plainText(partOf(cellText, MotherText)).remove(u',').isEmpty();
+}
+
 QString CKqbbDocState::GetCellPartForEdit(const QString& cellText, int part, bool keepCodes) {
     const QString mother = partOf(cellText, MotherText);
     const QString later = part > MotherText ? partOf(cellText, part) : QString();
@@ -84,10 +95,10 @@ QString CKqbbDocState::SetCellPart(const QString& cellText, const QString& newTe
     QString text = cellText;
     QString value = newText;
     if (part == MotherText || part == SubTableValue) {
-        const bool motherEmpty = plainText(partOf(text, MotherText)).remove(u',').isEmpty();
+        const bool caption = IsCaption(text);
         // A cell with a mother-table text keeps no sub-table value.
-        if (part == SubTableValue && !motherEmpty) value.clear();
-        if (part == MotherText && !motherEmpty && text.count(kSeparator) >= 3)
+        if (part == SubTableValue && caption) value.clear();
+        if (part == MotherText && caption && text.count(kSeparator) >= 3)
             text.truncate(text.lastIndexOf(kSeparator));
     }
     if (part == SubTableValue) value = StripValue(value);

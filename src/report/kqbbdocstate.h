@@ -73,6 +73,13 @@ public:
     QString GetCellText(int column, int row, int part) const;
     QString GetCellEditText(int column, int row, bool keepCodes, bool applyNumberFormat) const;
     static QString GetCellPartForEdit(const QString& cellText, int part, bool keepCodes);
+    // The text the current cell shows while it is edited: the layer of the
+    // edit state, except that in the sub-table state a caption (a cell whose
+    // mother-table text keeps it from holding a value) shows its caption.
+    QString GetCurrentCellText(int column, int row) const;
+    // True when the cell's mother-table text holds more than commas: such a
+    // cell keeps no sub-table value.
+    static bool IsCaption(const QString& cellText);
     void SetCellText(int column, int row, const QString& text);
     static QString SetCellPart(const QString& cellText, const QString& newText, int part);
     static QString StripValue(const QString& text);

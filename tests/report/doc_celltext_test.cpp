@@ -69,6 +69,31 @@ TEST(DocCellText, PartsForDisplayAndEditing) {
     EXPECT_EQ(doc.m_data.aText[1], cell({"1234.5", "", "", ""})) << "mother text keeps no value";
 }
 
+// Under the cursor a sub-table's caption stays a caption; a value cell and
+// the other edit states show the layer that is edited.
+TEST(DocCellText, TheCurrentCellOfASubTableShowsItsCaption) {
+    CKqbbDocState doc;
+    doc.m_data.Resize(1, 3);
+    const QString sep(1, QChar(1));
+    doc.m_data.aText = {E + "现金余额" + sep + sep + sep, cell({",", "yjm(1001,2)", "", "1900"}),
+                        cell({"", "", "", ""})};
+    struct Case {
+        int mode, column;
+        QString shown;
+    } cases[] = {
+        {CKqbbDocState::SubTableValue, 0, E + "现金余额"},
+        {CKqbbDocState::SubTableValue, 1, "1900"},
+        {CKqbbDocState::SubTableValue, 2, ""},
+        {CKqbbDocState::FetchFormula, 0, E},
+        {CKqbbDocState::FetchFormula, 1, "yjm(1001,2)"},
+        {CKqbbDocState::MotherText, 0, E + "现金余额"},
+    };
+    for (const Case& c : cases) {
+        doc.m_nEditMode = c.mode;
+        EXPECT_EQ(doc.GetCurrentCellText(c.column, 0), c.shown) << c.mode << " " << c.column;
+    }
+}
+
 TEST(DocCellText, AllTextsOfAPart) {
     CKqbbDocState doc;
     QStringList texts{"x"};

@@ -292,7 +292,7 @@ void CKqbbSheetPainter::DrawCell(QPainter& painter, int column, int row, bool as
     const QRect textRect = CurrentTextRect();
     if (textRect.width() <= 0 || textRect.height() <= 0) return;
     RichText rich;
-    rich.text = m_doc.GetCellText(column, row, m_doc.m_nEditMode);
+    rich.text = m_doc.GetCurrentCellText(column, row);
     rich.firstChar = s.nTextFirst;
     rich.background = background;
     rich.selected = selected;
