@@ -63,11 +63,12 @@ Book& book() {
 // The list of a month ("03") or of every month (empty).
 void VoucherList(benchmark::State& state, const QString& month) {
     EnsureApplication();
+    fw::Database& db = book().db;
     int rows = 0;
     double held = 0;
     for (auto _ : state) {
         const double before = kqbench::HeapBytes();
-        CVoucherListCtrl list(&book().db);
+        CVoucherListCtrl list(&db);
         list.m_filter.m_strMonth = month;
         rows = list.Query();
         state.PauseTiming();

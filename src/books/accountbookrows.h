@@ -4,11 +4,11 @@
 #include <QVector>
 #include <memory>
 
+#include "base/kqrowsource.h"
 #include "books/columnledger.h"
 #include "books/ledgerrow.h"
 #include "books/qtyledger.h"
 #include "forms/kqformdef.h"
-#include "forms/kqrowsource.h"
 
 // The rows of the account book over the records of the ledger queries:
 // one cell per shown column and the two hidden cells (date and voucher

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include "base/keeptext.h"
 
 // The texts every account-book row carries: the date in three parts, the
 // voucher number and the summary (or the caption of an opening or total
-// row).
+// row). A book's rows are read one after the other into one row that is
+// copied into the book: a text that stays from row to row (the date's
+// parts, a voucher's number over its lines) is then shared by the copies.
 struct CBookRowTexts {
     QString m_strYear;
     QString m_strMonth;
@@ -14,9 +19,9 @@ struct CBookRowTexts {
 
     // Year, month and day from a YYYYMMDD text.
     void SetDate(const QString& date) {
-        m_strYear = date.mid(0, 4);
-        m_strMonth = date.mid(4, 2);
-        m_strDay = date.mid(6, 2);
+        KeepText(m_strYear, QStringView(date).mid(0, 4));
+        KeepText(m_strMonth, QStringView(date).mid(4, 2));
+        KeepText(m_strDay, QStringView(date).mid(6, 2));
     }
     void ClearRowTexts() {
         m_strYear.clear();

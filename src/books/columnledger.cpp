@@ -173,8 +173,8 @@ int QueryColumnLedgerDetail(const QString& table, const fw::BoundSql& filter,
         }
         if (ended) break;
         current.SetDate(date);
-        current.m_strVoucher = cer;
-        current.m_strSummary = set.m_strValues.at(4);
+        KeepText(current.m_strVoucher, cer);
+        KeepText(current.m_strSummary, set.m_strValues.at(4));
         const double sum = set.m_dValues.at(0);
         for (int c : ColumnsOf(set.m_strValues.at(2), columnCodes)) {
             current.m_dAmounts[c] = signs.at(c) * sum;

@@ -200,9 +200,9 @@ bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
     AppendLinesByMonth(set, 3, m_walk, m_dates, m_current, m_month, m_year, rows,
                        [&](CLedgerRow& r) {
                            r.SetDate(set.m_strValues.at(0));
-                           r.m_strVoucher = set.m_strValues.at(1);
-                           r.m_strSummary = set.m_strValues.at(2);
-                           r.m_strOperator = set.m_strValues.at(4);
+                           KeepText(r.m_strVoucher, set.m_strValues.at(1));
+                           KeepText(r.m_strSummary, set.m_strValues.at(2));
+                           KeepText(r.m_strOperator, set.m_strValues.at(4));
                            r.m_dDebit = set.m_dValues.at(0);
                            r.m_dCredit = set.m_dValues.at(1);
                            r.m_dBalance += r.m_dDebit - r.m_dCredit;

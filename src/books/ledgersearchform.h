@@ -3,10 +3,10 @@
 #include <QVector>
 #include <memory>
 
+#include "base/kqrowsource.h"
 #include "books/booklayout.h"
 #include "books/ledgersearch.h"
 #include "forms/kqformdef.h"
-#include "forms/kqrowsource.h"
 
 // The window-free part of the search result (分类账记录搜索, document kind
 // 107): its default form, which columns show, the header blocks and the

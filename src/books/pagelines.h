@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include "forms/kqrowsource.h"
+#include "base/kqrowsource.h"
 
 // The carry lines of a printed detail book, apart from any window: where a
 // page break falls between two line rows, the page's last body row becomes

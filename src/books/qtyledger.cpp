@@ -64,9 +64,9 @@ int QueryQtyLedger(int includeFlag, int ownFlag, const QString& code, const QStr
     AppendLinesByMonth(set, 3, firstMonth, dates, current, month, year, lines,
                        [&](CQtyLedgerLine& l) {
                            l.SetDate(set.m_strValues.at(0));
-                           l.m_strVoucher = set.m_strValues.at(1);
-                           l.m_strSummary = set.m_strValues.at(2);
-                           l.m_strOperator = set.m_strValues.at(4);
+                           KeepText(l.m_strVoucher, set.m_strValues.at(1));
+                           KeepText(l.m_strSummary, set.m_strValues.at(2));
+                           KeepText(l.m_strOperator, set.m_strValues.at(4));
                            l.m_dDebitQuantity = set.m_dValues.at(0);
                            l.m_dDebit = set.m_dValues.at(1);
                            l.m_dCreditQuantity = set.m_dValues.at(2);

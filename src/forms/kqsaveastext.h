@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "forms/kqrowsource.h"
+#include "base/kqrowsource.h"
 
 namespace fw {
 class Database;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/dbfunctions.h"
+#include "base/keeptext.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
@@ -210,18 +211,20 @@ int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw
     if (!condition.isEmpty()) (sql += QStringLiteral(" Where ")) += condition;
     sql += QStringLiteral(" Order By TT,CER");
     const int before = heads.GetSize();
+    // One header read into for every row: what repeats from one voucher to
+    // the next (month, date, operators, marks) is one shared text.
+    CVoucherHead head;
     for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
         const QStringList& v = rows.m_strValues;
-        CVoucherHead head;
-        head.m_strDate = v.at(0).trimmed();
-        head.m_strMonth = v.at(1).trimmed();
-        head.m_strNumber = v.at(2).trimmed();
-        head.m_strMaker = v.at(3).trimmed();
-        head.m_strReviewer = v.at(4).trimmed();
+        KeepText(head.m_strDate, v.at(0).trimmed());
+        KeepText(head.m_strMonth, v.at(1).trimmed());
+        KeepText(head.m_strNumber, v.at(2).trimmed());
+        KeepText(head.m_strMaker, v.at(3).trimmed());
+        KeepText(head.m_strReviewer, v.at(4).trimmed());
         head.m_nAttachments = rows.m_lValues.at(0);
-        head.m_strSource = v.at(5).trimmed();
-        head.m_strState = v.at(6).trimmed();
-        head.m_strFetchMark = v.at(7).trimmed();
+        KeepText(head.m_strSource, v.at(5).trimmed());
+        KeepText(head.m_strState, v.at(6).trimmed());
+        KeepText(head.m_strFetchMark, v.at(7).trimmed());
         heads.Add(head);
     }
     return heads.GetSize() - before;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include "base/dbfunctions.h"
 #include "base/kqdatatype.h"
@@ -372,6 +373,9 @@ bool HasLogEntries(int task, const QString& condition, const fw::SqlParams& para
 int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
     rows.clear();
     QHash<int, QString> names;
+    // A period's entries repeat their operator and many of their notes: the
+    // rows share one copy of each text.
+    QSet<QString> texts;
     fw::Recordset rs(*db);
     rs.open(QStringLiteral("SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From KqLog "
                            "\t\tWhere nTask = ? Order By sT,-1*nTaskID"),
@@ -379,9 +383,9 @@ int CKqLogTask::ListEntries(int task, CKqLogRowArray& rows, fw::Database* db) {
     for (; !rs.isEOF(); rs.moveNext()) {
         CKqLogRow row;
         row.nTask = task;
-        row.sOp = rs.getText(0);
+        row.sOp = *texts.insert(rs.getText(0));
         row.sT = rs.getText(1);
-        row.sNote = rs.getText(2);
+        row.sNote = *texts.insert(rs.getText(2));
         row.nTaskID = rs.getLong(3);
         auto it = names.constFind(row.nTaskID);
         if (it == names.constEnd()) it = names.insert(row.nTaskID, GetOperationName(row.nTaskID));

@@ -37,6 +37,23 @@ Qt::Alignment AlignmentOf(int format) {
     }
 }
 
+// An item of SetRows: what is set on it is its own, the rest the list
+// writes from its row of the source.
+class CKqRowItem : public QTreeWidgetItem {
+public:
+    CKqRowItem(const CKqListCtrl* list, int row) : m_list(list), m_row(row) {
+        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+    QVariant data(int column, int role) const override {
+        const QVariant own = QTreeWidgetItem::data(column, role);
+        return own.isValid() ? own : m_list->RowData(m_row, column, role);
+    }
+
+private:
+    const CKqListCtrl* m_list;
+    int m_row;
+};
+
 }  // namespace
 
 CKqListCtrl::CKqListCtrl(QWidget* parent) : QTreeWidget(parent) {
@@ -134,6 +151,48 @@ int CKqListCtrl::AddItem(const QStringList& texts, int image) {
     }
     addTopLevelItem(item);
     return topLevelItemCount() - 1;
+}
+
+int CKqListCtrl::SetRows(std::unique_ptr<CKqRowSource> rows, int image) {
+    // The old items go before the source they read.
+    clear();
+    m_rows = std::move(rows);
+    m_nRowsImage = image;
+    m_rowAlignments.clear();
+    for (int c = 0; c < columnCount(); ++c) m_rowAlignments << AlignmentOf(GetColumnFormat(c));
+    const int count = m_rows ? m_rows->RowCount() : 0;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        auto* item = new CKqRowItem(this, r);
+        if (m_extendedStyle & LVS_EX_CHECKBOXES) item->setCheckState(0, Qt::Unchecked);
+        items << item;
+    }
+    addTopLevelItems(items);
+    return count;
+}
+
+QVariant CKqListCtrl::RowData(int row, int column, int role) const {
+    if (!m_rows) return QVariant();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_rows->Cell(row, column);
+        case Qt::TextAlignmentRole:
+            return column >= 0 && column < m_rowAlignments.size()
+                       ? QVariant::fromValue(m_rowAlignments.at(column))
+                       : QVariant();
+        case Qt::DecorationRole: {
+            const QList<QIcon>& icons = m_view == LargeIcon ? m_largeIcons : m_smallIcons;
+            return column == 0 && m_nRowsImage >= 0 && m_nRowsImage < icons.size()
+                       ? QVariant(icons.at(m_nRowsImage))
+                       : QVariant();
+        }
+        case Qt::UserRole:
+            return column == 0 && m_nRowsImage >= 0 ? QVariant(m_nRowsImage) : QVariant();
+        default:
+            return QVariant();
+    }
 }
 
 void CKqListCtrl::SetCheck(int item, bool checked) {

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
+#include <QVariant>
+#include <memory>
 
+#include "base/kqrowsource.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
 #include "ui/kqlistfinddlg.h"
@@ -70,6 +73,16 @@ public:
     // that icon; an empty array adds nothing. Answers the new item's index
     // (-1 when none was added).
     int AddItem(const QStringList& texts, int image = -1);
+    // Replaces the items by an item per row of the source, each with the
+    // icon when image >= 0. The texts of an item's columns are written by
+    // the source when the list shows, finds, sorts, prints or copies them,
+    // so that a long list holds its records and no text per cell; a text set
+    // on an item afterwards is the item's own. The list keeps the source
+    // until it is filled from another. Answers the number of items.
+    int SetRows(std::unique_ptr<CKqRowSource> rows, int image = -1);
+    // What an item of the source's row shows in a column and role; an
+    // invalid value where it shows nothing.
+    QVariant RowData(int row, int column, int role) const;
     void SetCheck(int item, bool checked);
     bool GetCheck(int item) const;
     // Selects, focuses and shows the first item whose first-column text
@@ -180,4 +193,8 @@ private:
     bool m_bPopupOpened = false;
     unsigned m_extendedStyle = 0;
     View m_view = Details;
+    // The rows of SetRows, their image and the alignment of each column.
+    std::unique_ptr<CKqRowSource> m_rows;
+    int m_nRowsImage = -1;
+    QList<Qt::Alignment> m_rowAlignments;
 };

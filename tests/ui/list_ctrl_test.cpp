@@ -355,6 +355,54 @@ TEST_F(ListCtrlTest, FindItemSelectItemsAndCheckBoxes) {
     EXPECT_FALSE(list->GetCheck(1));
 }
 
+// A list filled from a source of 100,000 records: each item's texts come
+// from its record when they are read, and the list finds, sorts, copies and
+// prints them as any other; a text set on an item stays its own.
+TEST_F(ListCtrlTest, ItemsOfARowSourceWriteTheirTextsWhenRead) {
+    struct Voucher {
+        int number = 0;
+        QString maker;
+    };
+    static int written = 0;
+    written = 0;
+    QVector<Voucher> vouchers;
+    for (int n = 1; n <= 100000; ++n) vouchers.append({n, n % 2 ? "张三" : "李四"});
+    auto list = makeList({});
+    list->LoadItemIcons();
+    EXPECT_EQ(list->SetRows(std::make_unique<CKqRecordRows<QVector<Voucher>>>(
+                  vouchers,
+                  [](const Voucher& v, int column) {
+                      ++written;
+                      return column == 0 ? QStringLiteral("记-%1").arg(v.number, 6, 10, QChar('0'))
+                                         : v.maker;
+                  })),
+              100000);
+    EXPECT_EQ(written, 0) << "no text is written before it is read";
+    ASSERT_EQ(list->topLevelItemCount(), 100000);
+    EXPECT_EQ(list->topLevelItem(99999)->text(0), QStringLiteral("记-100000"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("记-000001"));
+    EXPECT_EQ(list->CellText(5, 1), QStringLiteral("李四"));
+
+    EXPECT_EQ(list->FindItem(QStringLiteral("记-054321")), 54320);
+    list->topLevelItem(54320)->setText(1, QStringLiteral("王五"));
+    EXPECT_EQ(list->GetPrintItemText(54320, 1), QStringLiteral("王五"));
+    list->select({54320, 99999});
+    list->CopyToClipboard(false);
+    EXPECT_EQ(clipboardText(), QStringLiteral("复制D\n记-054321\n记-100000\n"));
+
+    list->sortItems(0, Qt::DescendingOrder);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("记-100000"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("李四"));
+
+    // Filled again, the list reads the new records only.
+    list->SetRows(std::make_unique<CKqRecordRows<QVector<Voucher>>>(
+        QVector<Voucher>{{7, "赵六"}}, [](const Voucher& v, int column) {
+            return column == 0 ? QString::number(v.number) : v.maker;
+        }));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("赵六"));
+}
+
 // Printing and page set-up take the id and caption of the dialog holding
 // the list and the list's data file.
 class ListCtrlPrintTest : public kqtest::PrintTest {};

@@ -6,10 +6,10 @@
 #include <QVector>
 #include <memory>
 
+#include "base/kqrowsource.h"
 #include "base/kqstringarray.h"
 #include "base/stringrowarray.h"
 #include "forms/kqformdef.h"
-#include "forms/kqrowsource.h"
 #include "forms/ui/kqdoctemplate.h"
 #include "platform/ui/document.h"
 

@@ -36,9 +36,28 @@ void CSettlementList::FillList() {
     filter.party = m_strParty;
     CSettleSheetHeadArray heads;
     ReadSettleSheetHeads(m_nKind % 6, filter, heads, *m_pRelated);
-    clear();
-    for (const CSettleSheetHead& head : std::as_const(heads))
-        AddItem({head.JNo, head.JT, head.FNo, head.Op2, head.Op3, VoucherText(head)}, 0);
+    // The sheets stay the list's records, their texts written when shown.
+    SetRows(std::make_unique<CKqRecordRows<CSettleSheetHeadArray>>(
+                std::move(heads),
+                [](const CSettleSheetHead& head, int column) {
+                    switch (column) {
+                        case 0:
+                            return head.JNo;
+                        case 1:
+                            return head.JT;
+                        case 2:
+                            return head.FNo;
+                        case 3:
+                            return head.Op2;
+                        case 4:
+                            return head.Op3;
+                        case 5:
+                            return VoucherText(head);
+                        default:
+                            return QString();
+                    }
+                }),
+            0);
 }
 
 void CSettlementList::PrepareContextMenu(QMenu* popup) {

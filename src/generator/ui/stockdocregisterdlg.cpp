@@ -63,14 +63,27 @@ void CStockDocList::FillList() {
     if (m_bUnconfirmed && m_nKind != kPurchases) filter.receipt = CFilterState::NotDone;
     CStockDocHeadArray heads;
     ReadStockDocHeads(m_nKind % 6, filter, heads, *m_pRelated);
-    clear();
-    for (const CStockDocHead& head : std::as_const(heads)) {
-        QStringList cells{head.GNo, DateText(head.PT)};
-        if (m_nKind == kPurchases || m_nKind == kSales) cells << head.FNo;
-        cells << head.Op0 << head.Op1 << VoucherText(m_nKind, head);
-        cells << head.Notes;
-        AddItem(cells, 0);
-    }
+    // The documents stay the list's records, their texts written when shown.
+    const int kind = m_nKind;
+    const int party = kind == kPurchases || kind == kSales ? 1 : 0;
+    SetRows(std::make_unique<CKqRecordRows<CStockDocHeadArray>>(
+                std::move(heads),
+                [kind, party](const CStockDocHead& head, int column) {
+                    if (column == 0) return head.GNo;
+                    if (column == 1) return DateText(head.PT);
+                    if (party && column == 2) return head.FNo;
+                    switch (column - party) {
+                        case 2:
+                            return head.Op0;
+                        case 3:
+                            return head.Op1;
+                        case 4:
+                            return VoucherText(kind, head);
+                        default:
+                            return head.Notes.value(column - party - 5);
+                    }
+                }),
+            0);
 }
 
 QList<CRegisterList::StateFilter> CStockDocList::StateFilters() {

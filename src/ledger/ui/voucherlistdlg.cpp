@@ -99,17 +99,31 @@ fw::BoundSql CVoucherListCtrl::Condition() const {
 
 int CVoucherListCtrl::Query() {
     clear();
-    const fw::BoundSql condition = Condition();
     CVoucherHeadArray heads;
-    LoadVoucherHeads(condition, heads, m_pDB);
-    for (const CVoucherHead& h : heads) {
-        const QString& t = h.m_strDate;
-        AddItem({ChosenVoucherEntry(h.m_strMonth, h.m_strNumber),
-                 t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2),
-                 h.m_strMaker, h.m_strReviewer, QString::number(h.m_nAttachments),
-                 h.m_strFetchMark});
-    }
-    return heads.GetSize();
+    LoadVoucherHeads(Condition(), heads, m_pDB);
+    // The headers stay the list's records: a row's texts are written when
+    // the list shows, finds, prints or copies it.
+    return SetRows(std::make_unique<CKqRecordRows<CVoucherHeadArray>>(
+        std::move(heads), [](const CVoucherHead& h, int column) {
+            const QString& t = h.m_strDate;
+            switch (column) {
+                case 0:
+                    return ChosenVoucherEntry(h.m_strMonth, h.m_strNumber);
+                case 1:
+                    return t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') +
+                           t.mid(6, 2);
+                case 2:
+                    return h.m_strMaker;
+                case 3:
+                    return h.m_strReviewer;
+                case 4:
+                    return QString::number(h.m_nAttachments);
+                case 5:
+                    return h.m_strFetchMark;
+                default:
+                    return QString();
+            }
+        }));
 }
 
 QString CVoucherListCtrl::SelectedEntries() const {

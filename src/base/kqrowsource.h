@@ -6,14 +6,16 @@
 
 #include "base/kqstringarray.h"
 
-// The rows of a form document that it keeps as the records its query gave
-// (the lines a search found, an account book's lines, the operation log's
-// entries) instead of a text per cell: the text of a cell is written from
-// its record when a window paints, prints, copies or saves that cell, so a
-// year's worth of rows costs its records and nothing more.
+// The rows of a form document or a list that it keeps as the records its
+// query gave (the lines a search found, an account book's lines, the
+// operation log's entries, a month's vouchers) instead of a text per cell:
+// the text of a cell is written from its record when a window paints,
+// prints, copies or saves that cell, so a year's worth of rows costs its
+// records and nothing more.
 //
-// A row's cells are the shown columns in their order, then the hidden cells
-// the document keeps after them. Nothing here throws.
+// A form document's row has a cell per shown column in their order, then
+// the hidden cells the document keeps after them; a list's row a cell per
+// column. Nothing here throws.
 class CKqRowSource {
 public:
     virtual ~CKqRowSource() = default;
@@ -45,7 +47,10 @@ public:
     using CellText = std::function<QString(const Record& record, int cell)>;
 
     CKqRecordRows(Records records, CellText text)
-        : m_records(std::move(records)), m_text(std::move(text)) {}
+        : m_records(std::move(records)), m_text(std::move(text)) {
+        // The room the reading left over goes.
+        m_records.squeeze();
+    }
 
     int RowCount() const override { return int(m_records.size()); }
     QString Cell(int row, int cell) const override {
