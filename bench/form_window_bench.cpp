@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "books/accountbookform.h"
+#include "books/ledgersearchform.h"
 #include "books/ui/markydoc.h"
 #include "books/ui/markyview.h"
 #include "books/ui/zwsanldoc.h"
@@ -106,7 +108,7 @@ void OpenWindow(benchmark::State& state, int kind, Query query, Finish finish) {
 
 void BM_SearchWindowOpens(benchmark::State& state) {
     OpenWindow<CMarkyDoc, CMarkyView>(
-        state, CMarkyDoc::kKind,
+        state, ledgersearch::kKind,
         [](CMarkyDoc& doc) {
             doc.m_condition.words = QStringLiteral("税");
             doc.m_condition.mainBook = true;
@@ -118,7 +120,7 @@ BENCHMARK(BM_SearchWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The book shows its first months, then reads the rest.
 void BM_AccountBookWindowOpensAndLoads(benchmark::State& state) {
     OpenWindow<CZwSanLDoc, CZwSanLView>(
-        state, CZwSanLDoc::kKind,
+        state, accountbook::kKind,
         [](CZwSanLDoc& doc) {
             doc.m_strAccount = kBookAccounts;
             doc.m_nOutputMode = 1;

@@ -92,9 +92,11 @@ TEST_F(SearchWindowsTest, InterestTableThroughTheLevels) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(fw::queryCommand(*view, res::ID_ZW_POST_INTEREST).enabled());
     view->SetCurrentCell(1, 0, 0, "TEXT");
+    EXPECT_FALSE(fw::queryCommand(*view, res::ID_KQ_GO_BACK).enabled());
     ASSERT_TRUE(fw::queryCommand(*view, res::ID_KQ_GO_FORWARD).enabled());
     EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
     EXPECT_EQ(Column(doc, FieldCode), QStringList({"1002-01", "1002-02"}));
+    EXPECT_FALSE(fw::queryCommand(*view, res::ID_KQ_GO_FORWARD).enabled());
     EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
     EXPECT_EQ(doc->m_query.account, "");
     EXPECT_EQ(doc->RowCode(view->CurrentCell().row), "1002");

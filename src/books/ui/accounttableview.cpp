@@ -6,13 +6,8 @@
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
 
-CAccountTableView::CAccountTableView(int codeField, int nameField, int nameCell, bool clearsOutput,
-                                     QWidget* parent)
-    : CLedgerBookView(parent),
-      m_nCodeField(codeField),
-      m_nNameField(nameField),
-      m_nNameCell(nameCell),
-      m_bClearsOutput(clearsOutput) {}
+CAccountTableView::CAccountTableView(Layout layout, QWidget* parent)
+    : CLedgerBookView(parent), m_layout(std::move(layout)) {}
 
 void CAccountTableView::InitLayout() {
     m_nTotalRows = GetKqDoc() && ListsOneLevel() ? 1 : 0;
@@ -23,7 +18,7 @@ void CAccountTableView::AddContextMenuItems(QMenu* menu) {
     const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
     if (!doc) return;
     const bool main = doc->IsMainBook();
-    QList<fw::MenuDef> items{{SubAccountsCaption(), res::ID_KQ_GO_FORWARD},
+    QList<fw::MenuDef> items{{m_layout.subAccountsCaption, res::ID_KQ_GO_FORWARD},
                              {QStringLiteral("后退"), res::ID_KQ_GO_BACK},
                              fw::MenuDef::separator(),
                              {QStringLiteral("下级同级账户"), res::ID_ZW_NEXT_LEVEL},
@@ -33,13 +28,14 @@ void CAccountTableView::AddContextMenuItems(QMenu* menu) {
     items << fw::MenuDef{main ? QStringLiteral("包含未核凭证")
                               : QStringLiteral("含对方账户账簿记录"),
                          res::ID_ZW_INCLUDE_RECORDS}
-          << DropItems() << fw::MenuDef::separator() << CommandItems()
+          << m_layout.dropItems << fw::MenuDef::separator() << CommandItems()
           << fw::MenuDef{QStringLiteral("刷新"), res::ID_KQ_REFRESH};
     CLedgerBookDoc::InsertContextMenuItems(this, menu, items);
 }
 
 bool CAccountTableView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) {
-    return DrawNameInCodeCell(dc, row, column, region, m_nCodeField, m_nNameField, m_nNameCell);
+    return DrawNameInCodeCell(dc, row, column, region, m_layout.codeField, m_layout.nameField,
+                              m_layout.nameCell);
 }
 
 int* CAccountTableView::ToggleFlag(fw::CommandId id) {
@@ -72,12 +68,41 @@ void CAccountTableView::OnUpdateCheck(fw::CommandState& state) {
         state.setCheck(*flag != 0 && (id != res::ID_ZW_OWN_RECORDS || !doc->IsMainBook()));
 }
 
+int CAccountTableView::IsCommandEnabled(unsigned id) {
+    if (!GetKqDoc()) return 0;
+    if (id != res::ID_KQ_GO_FORWARD && id != res::ID_KQ_GO_BACK) return 1;
+    if (!InBody() || Column(m_layout.codeField) < 0) return 0;
+    QString left;
+    return id == res::ID_KQ_GO_FORWARD ? EnterAccount(RowAccount(m_cur.row), false)
+                                       : LeaveRoot(left, false);
+}
+
+void CAccountTableView::OnEnterAccount() {
+    if (!GetKqDoc() || !InBody() || Column(m_layout.codeField) < 0) return;
+    try {
+        if (!EnterAccount(RowAccount(m_cur.row), true)) return;
+    } catch (const fw::DbError& error) {
+        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    m_cur.column = 0;
+    Requery(0);
+}
+
+void CAccountTableView::OnGoBack() {
+    if (!GetKqDoc() || !InBody() || Column(m_layout.codeField) < 0) return;
+    QString left;
+    if (!LeaveRoot(left, true)) return;
+    m_cur.column = 0;
+    Requery(0, left);
+}
+
 void CAccountTableView::Requery(int row, const QString& account) {
     if (!GetKqDoc()) return;
     LoadAgain();
     InitLayout();
     AfterRequery();
-    TakeRows(row, account, m_nCodeField, m_bClearsOutput);
+    TakeRows(row, account, m_layout.codeField, m_layout.clearsOutput);
 }
 
 void CAccountTableView::OnLevelMode(fw::CommandId id) {
@@ -106,6 +131,8 @@ const fw::CommandTable* CAccountTableView::commandTable() const {
             .onRange(res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_OWN_RECORDS, &View::OnToggle)
             .onRange(res::ID_ZW_DROP_LEVEL_BALANCES, res::ID_ZW_DROP_NO_MOVEMENT, &View::OnToggle)
             .on(res::ID_KQ_REFRESH, &View::OnRefresh)
+            .on(res::ID_KQ_GO_FORWARD, &View::OnEnterAccount)
+            .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
             .update(res::ID_KQ_GO_FORWARD, &View::OnUpdateByRule)
             .update(res::ID_KQ_GO_BACK, &View::OnUpdateByRule)
             .updateRange(res::ID_ZW_NEXT_LEVEL, res::ID_ZW_ALL_LEVELS, &View::OnUpdateCheck)

@@ -20,16 +20,33 @@ class CAccountTableView : public CLedgerBookView {
     Q_OBJECT
 
 public:
-    // The fields of the code and name columns, the hidden cell that keeps
-    // the name, and whether a query empties the main window's output list.
-    CAccountTableView(int codeField, int nameField, int nameCell, bool clearsOutput,
-                      QWidget* parent = nullptr);
+    // What a table shows of its rows and queries: the fields of the code and
+    // name columns, the hidden cell that keeps the name, whether a query
+    // empties the main window's output list, the caption of the step into
+    // the current row's account and the drop options of its menu.
+    struct Layout {
+        int codeField = 0;
+        int nameField = 0;
+        int nameCell = 0;
+        bool clearsOutput = false;
+        QString subAccountsCaption;
+        QList<fw::MenuDef> dropItems;
+    };
+    explicit CAccountTableView(Layout layout, QWidget* parent = nullptr);
 
     void InitLayout() override;
     void AddContextMenuItems(QMenu* menu) override;
     bool DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) override;
+    // The step into the current row's account and 后退 need the code column
+    // and a level to go to; other commands are left to the table.
+    int IsCommandEnabled(unsigned id) override;
     const fw::CommandTable* commandTable() const override;
 
+    // The current row's account becomes the root; a chart that cannot be
+    // read is shown.
+    void OnEnterAccount();
+    // The root's parent becomes the root, on the row of the account left.
+    void OnGoBack();
     void OnLevelMode(fw::CommandId id);
     void OnToggle(fw::CommandId id);
     void OnRefresh();
@@ -48,10 +65,15 @@ protected:
     virtual bool ListsOneLevel() const = 0;
     virtual void SetListsOneLevel(bool one) = 0;
     virtual Flags QueryFlags() = 0;
-    // The menu's step into the current row's account, the drop options after
-    // the record toggles, and the commands between them and 刷新.
-    virtual QString SubAccountsCaption() const = 0;
-    virtual QList<fw::MenuDef> DropItems() const = 0;
+    // The walk through the levels: the account of a row (empty beyond the
+    // rows); whether a code has sub-accounts to step into, and with apply
+    // it becomes the root; whether the root has a parent to go back to,
+    // with apply the parent becomes the root and `left` the root left.
+    // The chart's reads throw fw::DbError.
+    virtual QString RowAccount(int row) const = 0;
+    virtual bool EnterAccount(const QString& code, bool apply) = 0;
+    virtual bool LeaveRoot(QString& left, bool apply) = 0;
+    // The commands of the menu between the drop options and 刷新.
     virtual QList<fw::MenuDef> CommandItems() const { return {}; }
     // After the rows of a query came and the layout followed them.
     virtual void AfterRequery() {}
@@ -63,8 +85,5 @@ protected:
     // The flag a toggle command turns; null for a command the table lacks.
     int* ToggleFlag(fw::CommandId id);
 
-    int m_nCodeField;
-    int m_nNameField;
-    int m_nNameCell;
-    bool m_bClearsOutput;
+    const Layout m_layout;
 };

@@ -1,5 +1,10 @@
 #include "books/ui/bookwindows.h"
 
+#include "books/accountbookform.h"
+#include "books/accountcatalogue.h"
+#include "books/balancetable.h"
+#include "books/interesttable.h"
+#include "books/ledgersearchform.h"
 #include "books/ui/kqxmdoc3.h"
 #include "books/ui/kqxmview3.h"
 #include "books/ui/markydoc.h"
@@ -14,14 +19,14 @@
 
 void RegisterBookWindows() {
     CZwDataType::SetDocumentWindows(
-        CZwSanLDoc::kKind, [] { return new CZwSanLDoc; }, [] { return new CZwSanLView; });
+        accountbook::kKind, [] { return new CZwSanLDoc; }, [] { return new CZwSanLView; });
     CZwDataType::SetDocumentWindows(
-        CZwFaShengEDoc::kKind, [] { return new CZwFaShengEDoc; },
-        [] { return new CZwFaShengEView; });
+        balancetable::kKind, [] { return new CZwFaShengEDoc; }, [] { return new CZwFaShengEView; });
     CZwDataType::SetDocumentWindows(
-        CMarkyDoc::kKind, [] { return new CMarkyDoc; }, [] { return new CMarkyView; });
+        ledgersearch::kKind, [] { return new CMarkyDoc; }, [] { return new CMarkyView; });
     CZwDataType::SetDocumentWindows(
-        CKqxmDoc3::kKind, [] { return new CKqxmDoc3; }, [] { return new CKqxmView3; });
+        interesttable::kKind, [] { return new CKqxmDoc3; }, [] { return new CKqxmView3; });
     CZwDataType::SetDocumentWindows(
-        CZwSubtPrnDoc::kKind, [] { return new CZwSubtPrnDoc; }, [] { return new CZwSubtPrnView; });
+        accountcatalogue::kKind, [] { return new CZwSubtPrnDoc; },
+        [] { return new CZwSubtPrnView; });
 }

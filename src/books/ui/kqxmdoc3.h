@@ -16,8 +16,6 @@
 // when the window opens, the view when a command loads again.
 class CKqxmDoc3 : public CLedgerBookDoc {
 public:
-    static constexpr int kKind = 108;
-
     CKqxmDoc3();
     void OnInitDocument() override;
     bool PromptQuery(int openMode) override;

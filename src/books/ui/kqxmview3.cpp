@@ -22,7 +22,13 @@ constexpr int kSecondAccountBookKind = 122;
 }  // namespace
 
 CKqxmView3::CKqxmView3(QWidget* parent)
-    : CAccountTableView(FieldCode, FieldName, NameCell, true, parent) {}
+    : CAccountTableView({FieldCode,
+                         FieldName,
+                         NameCell,
+                         true,
+                         QStringLiteral("子目"),
+                         {{QStringLiteral("去掉利息为零的账户"), res::ID_ZW_DROP_LEVEL_BALANCES}}},
+                        parent) {}
 
 CKqxmDoc3* CKqxmView3::GetDoc() const {
     return dynamic_cast<CKqxmDoc3*>(document());
@@ -62,10 +68,6 @@ CAccountTableView::Flags CKqxmView3::QueryFlags() {
     return {&q.include, &q.own, &q.dropZero, nullptr};
 }
 
-QList<fw::MenuDef> CKqxmView3::DropItems() const {
-    return {{QStringLiteral("去掉利息为零的账户"), res::ID_ZW_DROP_LEVEL_BALANCES}};
-}
-
 QList<fw::MenuDef> CKqxmView3::CommandItems() const {
     QList<fw::MenuDef> items{{QStringLiteral("查账"), res::ID_ZW_OPEN_ACCOUNT_BOOK},
                              fw::MenuDef::separator()};
@@ -79,44 +81,37 @@ QList<fw::MenuDef> CKqxmView3::CommandItems() const {
 int CKqxmView3::IsCommandEnabled(unsigned id) {
     CKqxmDoc3* doc = GetDoc();
     if (!doc) return 0;
-    const bool codeShown = Column(FieldCode) >= 0;
     switch (id) {
-        case res::ID_KQ_GO_FORWARD:
-            return InBody() && codeShown && doc->HasSubAccounts(doc->RowCode(m_cur.row));
-        case res::ID_KQ_GO_BACK:
-            return InBody() && codeShown;
         case res::ID_ZW_OPEN_ACCOUNT_BOOK:
             return InBody() && HasRightCode(doc->IsMainBook() ? QStringLiteral("0101")
                                                               : QStringLiteral("0201"));
         case res::ID_ZW_POST_INTEREST:
-            return !doc->IsMainBook() && doc->m_nModuleNo == 2 && m_bMayPost && codeShown &&
-                   Column(FieldInterest) >= 0 && HasRightCode(QStringLiteral("0213"));
+            return !doc->IsMainBook() && doc->m_nModuleNo == 2 && m_bMayPost &&
+                   Column(FieldCode) >= 0 && Column(FieldInterest) >= 0 &&
+                   HasRightCode(QStringLiteral("0213"));
         default:
-            return 1;
+            return CAccountTableView::IsCommandEnabled(id);
     }
 }
 
-void CKqxmView3::OnSubAccounts() {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc || !InBody() || Column(FieldCode) < 0) return;
-    const QString code = doc->RowCode(m_cur.row);
-    try {
-        if (!doc->HasSubAccounts(code)) return;
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-        return;
-    }
-    doc->m_query.account = code;
-    Requery(0);
+QString CKqxmView3::RowAccount(int row) const {
+    const CKqxmDoc3* doc = GetDoc();
+    return doc ? doc->RowCode(row) : QString();
 }
 
-void CKqxmView3::OnGoBack() {
+bool CKqxmView3::EnterAccount(const QString& code, bool apply) {
     CKqxmDoc3* doc = GetDoc();
-    if (!doc || !InBody() || Column(FieldCode) < 0 || doc->m_query.account.isEmpty()) return;
-    // The row of the account left, one level below the new one.
-    const QString left = doc->m_query.account;
-    doc->m_query.account = StripTail(left, QLatin1Char('-'));
-    Requery(0, left);
+    if (!doc || !doc->HasSubAccounts(code)) return false;
+    if (apply) doc->m_query.account = code;
+    return true;
+}
+
+bool CKqxmView3::LeaveRoot(QString& left, bool apply) {
+    CKqxmDoc3* doc = GetDoc();
+    if (!doc || doc->m_query.account.isEmpty()) return false;
+    left = doc->m_query.account;
+    if (apply) doc->m_query.account = StripTail(left, QLatin1Char('-'));
+    return true;
 }
 
 void CKqxmView3::OnOpenAccountBook() {
@@ -166,9 +161,7 @@ const fw::CommandTable* CKqxmView3::commandTable() const {
     using View = CKqxmView3;
     static const auto table = [this] {
         fw::CommandTableOf<View> t(CAccountTableView::commandTable());
-        t.on(res::ID_KQ_GO_FORWARD, &View::OnSubAccounts)
-            .on(res::ID_KQ_GO_BACK, &View::OnGoBack)
-            .on(res::ID_ZW_OPEN_ACCOUNT_BOOK, &View::OnOpenAccountBook)
+        t.on(res::ID_ZW_OPEN_ACCOUNT_BOOK, &View::OnOpenAccountBook)
             .on(res::ID_ZW_POST_INTEREST, &View::OnPostInterest)
             .update(res::ID_ZW_OPEN_ACCOUNT_BOOK, &View::OnUpdateByRule)
             .update(res::ID_ZW_POST_INTEREST, &View::OnUpdateByRule);

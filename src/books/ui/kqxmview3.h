@@ -24,8 +24,6 @@ public:
     int IsCommandEnabled(unsigned id) override;
     const fw::CommandTable* commandTable() const override;
 
-    void OnSubAccounts();
-    void OnGoBack();
     void OnOpenAccountBook();
     void OnPostInterest();
 
@@ -36,7 +34,8 @@ protected:
     bool ListsOneLevel() const override;
     void SetListsOneLevel(bool one) override;
     Flags QueryFlags() override;
-    QString SubAccountsCaption() const override { return QStringLiteral("子目"); }
-    QList<fw::MenuDef> DropItems() const override;
+    QString RowAccount(int row) const override;
+    bool EnterAccount(const QString& code, bool apply) override;
+    bool LeaveRoot(QString& left, bool apply) override;
     QList<fw::MenuDef> CommandItems() const override;
 };

@@ -17,8 +17,6 @@
 // the window opens, the view when 刷新 runs it.
 class CMarkyDoc : public CLedgerBookDoc {
 public:
-    static constexpr int kKind = 107;
-
     CMarkyDoc();
     void OnInitDocument() override;
     bool PromptQuery(int openMode) override;

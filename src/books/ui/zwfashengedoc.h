@@ -20,8 +20,6 @@
 // when the table opens, the view when a command queries again.
 class CZwFaShengEDoc : public CLedgerBookDoc {
 public:
-    static constexpr int kKind = 106;
-
     CZwFaShengEDoc();
     void OnInitDocument() override;
     bool PromptQuery(int openMode) override;

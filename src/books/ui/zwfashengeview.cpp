@@ -11,7 +11,14 @@
 using namespace balancetable;
 
 CZwFaShengEView::CZwFaShengEView(QWidget* parent)
-    : CAccountTableView(FieldCode, FieldName, NameCell, false, parent) {}
+    : CAccountTableView({FieldCode,
+                         FieldName,
+                         NameCell,
+                         false,
+                         QStringLiteral("子目余额"),
+                         {{QStringLiteral("去掉余额平的账户"), res::ID_ZW_DROP_LEVEL_BALANCES},
+                          {QStringLiteral("去掉零发生额的账户"), res::ID_ZW_DROP_NO_MOVEMENT}}},
+                        parent) {}
 
 CZwFaShengEDoc* CZwFaShengEView::GetDoc() const {
     return dynamic_cast<CZwFaShengEDoc*>(document());
@@ -43,21 +50,6 @@ CAccountTableView::Flags CZwFaShengEView::QueryFlags() {
     if (!doc) return {};
     auto& q = doc->m_query;
     return {&q.include, &q.own, &q.dropLevel, &q.dropNoMovement};
-}
-
-QList<fw::MenuDef> CZwFaShengEView::DropItems() const {
-    return {{QStringLiteral("去掉余额平的账户"), res::ID_ZW_DROP_LEVEL_BALANCES},
-            {QStringLiteral("去掉零发生额的账户"), res::ID_ZW_DROP_NO_MOVEMENT}};
-}
-
-int CZwFaShengEView::IsCommandEnabled(unsigned id) {
-    CZwFaShengEDoc* doc = GetDoc();
-    if (!doc) return 0;
-    const bool codeShown = Column(FieldCode) >= 0;
-    if (id == res::ID_KQ_GO_BACK) return InBody() && codeShown && !doc->m_query.account.isEmpty();
-    if (id == res::ID_KQ_GO_FORWARD)
-        return InBody() && codeShown && doc->EnterSubAccounts(doc->AccountOf(m_cur.row), false);
-    return 1;
 }
 
 // --- drawing -----------------------------------------------------------------------
@@ -109,35 +101,17 @@ void CZwFaShengEView::AfterRequery() {
     }
 }
 
-void CZwFaShengEView::OnEnterSubAccounts() {
-    CZwFaShengEDoc* doc = GetDoc();
-    if (!doc || !InBody() || Column(FieldCode) < 0) return;
-    try {
-        if (!doc->EnterSubAccounts(doc->AccountOf(m_cur.row), true)) return;
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-        return;
-    }
-    m_cur.column = 0;
-    Requery(0);
+QString CZwFaShengEView::RowAccount(int row) const {
+    const CZwFaShengEDoc* doc = GetDoc();
+    return doc ? doc->AccountOf(row) : QString();
 }
 
-void CZwFaShengEView::OnGoBack() {
+bool CZwFaShengEView::EnterAccount(const QString& code, bool apply) {
     CZwFaShengEDoc* doc = GetDoc();
-    if (!doc || Column(FieldCode) < 0) return;
-    QString left;
-    if (!doc->MoveToParentAccount(left, true)) return;
-    m_cur.column = 0;
-    Requery(0, left);
+    return doc && doc->EnterSubAccounts(code, apply);
 }
 
-const fw::CommandTable* CZwFaShengEView::commandTable() const {
-    using View = CZwFaShengEView;
-    static const auto table = [this] {
-        fw::CommandTableOf<View> t(CAccountTableView::commandTable());
-        t.on(res::ID_KQ_GO_FORWARD, &View::OnEnterSubAccounts)
-            .on(res::ID_KQ_GO_BACK, &View::OnGoBack);
-        return t;
-    }();
-    return &table;
+bool CZwFaShengEView::LeaveRoot(QString& left, bool apply) {
+    CZwFaShengEDoc* doc = GetDoc();
+    return doc && doc->MoveToParentAccount(left, apply) != 0;
 }

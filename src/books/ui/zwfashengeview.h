@@ -21,23 +21,19 @@ public:
     CZwFaShengEDoc* GetDoc() const;
 
     void FillNoteFieldValues(const QString& name, QString& text) override;
-    int IsCommandEnabled(unsigned id) override;
     void SumRowIntoTotals(int row, QVector<double>& totals) override;
     void PrintTotals(CKqGridDC& dc) override;
-    const fw::CommandTable* commandTable() const override;
 
     // The totals row's texts of the rows a total covers.
     QStringList BalanceTotals(const CKqGridDC& dc);
-
-    void OnEnterSubAccounts();
-    void OnGoBack();
 
 protected:
     bool ListsOneLevel() const override;
     void SetListsOneLevel(bool one) override;
     Flags QueryFlags() override;
-    QString SubAccountsCaption() const override { return QStringLiteral("子目余额"); }
-    QList<fw::MenuDef> DropItems() const override;
+    QString RowAccount(int row) const override;
+    bool EnterAccount(const QString& code, bool apply) override;
+    bool LeaveRoot(QString& left, bool apply) override;
     // The print format of the new form.
     void AfterRequery() override;
 };

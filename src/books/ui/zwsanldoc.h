@@ -34,8 +34,6 @@
 // when the book opens, the view when it refreshes or loads on.
 class CZwSanLDoc : public CLedgerBookDoc {
 public:
-    static constexpr int kKind = 102;
-
     CZwSanLDoc();
     void OnInitDocument() override;
     // The multi-column book's sub-account columns, then "#fy" of the blocks.

@@ -15,8 +15,6 @@
 // it when the window opens, the view when a command reads again.
 class CZwSubtPrnDoc : public CLedgerBookDoc {
 public:
-    static constexpr int kKind = 109;
-
     CZwSubtPrnDoc();
     void OnInitDocument() override;
     bool PromptQuery(int openMode) override;
