@@ -12,6 +12,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/programicon.h"
 #include "res/commandids.h"
 #include "res/menus.h"
 #include "ui/kqcalcdlg.h"

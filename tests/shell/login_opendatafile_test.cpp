@@ -110,6 +110,8 @@ TEST_F(LoginTest, FirstStartCreatesAYearLogsInWithANewPasswordAndTheNextStartAsk
             });
             d.press(COpenDataFileDlg::kNewId);
             ASSERT_EQ(d.m_sets->topLevelItemCount(), 1);
+            // A set of books shows the picture of a data file.
+            EXPECT_FALSE(d.m_sets->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
             path = d.SelectedPath();
             operators = Items(d.m_operators);
             proposedOperator = d.m_operators->currentText();

@@ -33,6 +33,8 @@ class PageModule : public CKqDataType {
 public:
     PageModule(int no, const QString& label, bool withMenu) {
         m_nModuleNo = no;
+        // The resource ids of the ledger's and the report's pictures.
+        m_nResourceId = no == 1 ? 309 : 304;
         m_strTabLabel = label;
         if (withMenu) m_menu = std::make_unique<QMenu>(QStringLiteral("模块设置"));
     }
@@ -114,6 +116,12 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "账务处理");
     EXPECT_EQ(tabs->tabText(1), "报表");
+    // Each tab shows the picture of its module's resource id, and the two differ.
+    const QImage ledgerIcon = tabs->tabIcon(0).pixmap(16, 16).toImage();
+    const QImage reportIcon = tabs->tabIcon(1).pixmap(16, 16).toImage();
+    EXPECT_FALSE(ledgerIcon.isNull());
+    EXPECT_FALSE(reportIcon.isNull());
+    EXPECT_NE(ledgerIcon, reportIcon);
     EXPECT_EQ(app.GetCurModule(), Ledger(app));
     EXPECT_TRUE(Ledger(app)->m_pPage->isEnabled());
     EXPECT_FALSE(Report(app)->m_pPage->isEnabled());

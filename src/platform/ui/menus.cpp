@@ -1,12 +1,13 @@
 #include "platform/ui/menus.h"
 
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include "platform/ui/programicon.h"
 
 namespace fw {
 
@@ -108,18 +109,6 @@ QList<QAction*> installAccelerators(QWidget* window, const QList<AccelDef>& keys
         actions.append(action);
     }
     return actions;
-}
-
-QIcon programIcon(const QString& name) {
-    QIcon icon;
-    const QString base = QStringLiteral(":/icons/") + name;
-    for (const QString& file : {base + QStringLiteral(".png"), base + QStringLiteral("@2x.png")})
-        if (QFile::exists(file)) icon.addFile(file);
-    return icon;
-}
-
-QIcon themeIcon(const QString& name) {
-    return QIcon::fromTheme(name, programIcon(name));
 }
 
 void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const TargetFinder& target) {

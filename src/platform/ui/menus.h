@@ -75,15 +75,9 @@ void updateMenu(QMenu* menu, CmdTarget& target);
 QList<QAction*> installAccelerators(QWidget* window, const QList<AccelDef>& keys,
                                     const TargetFinder& target);
 
-// The program's own image of a name, ":/icons/<name>.png" with its double
-// size "<name>@2x.png"; a null icon when the program carries none.
-QIcon programIcon(const QString& name);
-// The icon of a freedesktop icon name from the desktop's icon theme, else
-// the program's own image of that name.
-QIcon themeIcon(const QString& name);
-
 // Fills a tool bar with buttons that send their commands to the target;
-// each shows its icon (themeIcon), its text is the tool tip.
+// each shows its icon (themeIcon, platform/ui/programicon.h), its text is
+// the tool tip.
 void fillToolBar(QToolBar* bar, const QList<ToolButtonDef>& buttons, const TargetFinder& target);
 // Applies the target's update handlers to the buttons of a tool bar.
 void updateToolBar(QToolBar* bar, CmdTarget& target);

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "platform/ui/menus.h"
+#include "platform/ui/programicon.h"
 
 CKqSplashWnd::CKqSplashWnd() : fw::Dialog(kTemplateId, nullptr), m_picture(new QLabel(this)) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);

@@ -9,13 +9,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "base/kqdatatype.h"
 #include "platform/ui/childframe.h"
 #include "platform/ui/mainframe.h"
+#include "platform/ui/programicon.h"
 
 KqBarState KqBarStateOf(const CKqBar* bar) {
     if (bar->IsHorzDocked()) return KqBarState::Horizontal;
@@ -50,10 +50,9 @@ bool CKqTemplateBox::Create(const QList<QIcon>* buttonImages) {
 
 void CKqTemplateBox::AddModuleTab(CKqDataType* module) {
     m_pCurPage = module->GetTreePage();
-    // The modules' icons are not drawn here; every tab shows the same one.
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    // The tab shows the picture of the module's resource id.
     const QSignalBlocker block(m_tabs);
-    m_tabs->addTab(icon, module->m_strTabLabel);
+    m_tabs->addTab(fw::programIcon(QString::number(module->m_nResourceId)), module->m_strTabLabel);
     for (int i = 1; i < m_modules.size(); ++i) {
         QWidget* page = m_modules.at(i)->GetTreePage();
         if (!page) continue;

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/folderwalk.h"
@@ -24,6 +23,7 @@
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 #include "ui/kqfolderdlg.h"
+#include "ui/kqtreectrl.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ bool COpenDataFileList::IsCommandAllowed(fw::CommandId id) {
 }
 
 void COpenDataFileList::GetIcons(QList<QIcon>& icons) {
-    icons << style()->standardIcon(QStyle::SP_DriveHDIcon);
+    icons << CKqTreeCtrl::ResourceIcon(kItemIcon);
 }
 
 void COpenDataFileList::OnOpenItem() {
@@ -293,7 +293,7 @@ void COpenDataFileDlg::FillSets() {
         if (m_years->currentIndex() >= 0) {
             m_strYear = m_years->currentText();
             for (const CKqBookSet& set : ListBookSets(m_strRootDir, m_strYear, DataFileExt()))
-                m_sets->AddItem({set.unitName, set.supervisor, set.path});
+                m_sets->AddItem({set.unitName, set.supervisor, set.path}, 0);
             if (m_sets->topLevelItemCount() > 0) {
                 QTreeWidgetItem* chosen = m_sets->topLevelItem(0);
                 for (int i = 0; i < m_sets->topLevelItemCount(); ++i)

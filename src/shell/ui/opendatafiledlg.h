@@ -56,6 +56,8 @@ class COpenDataFileList : public CKqListCtrl {
     Q_OBJECT
 
 public:
+    static constexpr unsigned kItemIcon = 608;
+
     explicit COpenDataFileList(QWidget* parent = nullptr) : CKqListCtrl(parent) {}
 
     void PrepareContextMenu(QMenu* popup) override;
