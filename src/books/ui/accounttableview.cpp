@@ -1,5 +1,8 @@
 #include "books/ui/accounttableview.h"
 
+#include <utility>
+
+#include "books/balancetable.h"
 #include "books/ui/ledgerbookdoc.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
@@ -40,16 +43,16 @@ bool CAccountTableView::DrawSpecialCell(CKqGridDC& dc, int row, int column, cons
 
 int* CAccountTableView::ToggleFlag(fw::CommandId id) {
     if (!GetKqDoc()) return nullptr;
-    const Flags flags = QueryFlags();
+    const Query query = TableQuery();
     switch (id) {
         case res::ID_ZW_INCLUDE_RECORDS:
-            return flags.include;
+            return query.include;
         case res::ID_ZW_OWN_RECORDS:
-            return flags.own;
+            return query.own;
         case res::ID_ZW_DROP_LEVEL_BALANCES:
-            return flags.dropLevel;
+            return query.dropLevel;
         case res::ID_ZW_DROP_NO_MOVEMENT:
-            return flags.dropNoMovement;
+            return query.dropNoMovement;
         default:
             return nullptr;
     }
@@ -68,31 +71,44 @@ void CAccountTableView::OnUpdateCheck(fw::CommandState& state) {
         state.setCheck(*flag != 0 && (id != res::ID_ZW_OWN_RECORDS || !doc->IsMainBook()));
 }
 
+QString CAccountTableView::CurrentAccount() const {
+    const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
+    return doc ? doc->FieldText(m_cur.row, m_layout.codeField) : QString();
+}
+
 int CAccountTableView::IsCommandEnabled(unsigned id) {
-    if (!GetKqDoc()) return 0;
+    const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
+    if (!doc) return 0;
     if (id != res::ID_KQ_GO_FORWARD && id != res::ID_KQ_GO_BACK) return 1;
-    if (!InBody() || Column(m_layout.codeField) < 0) return 0;
-    QString left;
-    return id == res::ID_KQ_GO_FORWARD ? EnterAccount(RowAccount(m_cur.row), false)
-                                       : LeaveRoot(left, false);
+    const Query query = TableQuery();
+    if (!query.root || !InBody() || Column(m_layout.codeField) < 0) return 0;
+    QString parent;
+    return id == res::ID_KQ_GO_FORWARD ? doc->HasSubAccounts(CurrentAccount())
+                                       : balancetable::ParentAccount(*query.root, parent);
 }
 
 void CAccountTableView::OnEnterAccount() {
-    if (!GetKqDoc() || !InBody() || Column(m_layout.codeField) < 0) return;
+    const auto* doc = dynamic_cast<const CLedgerBookDoc*>(GetKqDoc());
+    const Query query = doc ? TableQuery() : Query{};
+    if (!query.root || !InBody() || Column(m_layout.codeField) < 0) return;
+    const QString code = CurrentAccount();
     try {
-        if (!EnterAccount(RowAccount(m_cur.row), true)) return;
+        if (!doc->HasSubAccounts(code)) return;
     } catch (const fw::DbError& error) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
         return;
     }
+    *query.root = code;
     m_cur.column = 0;
     Requery(0);
 }
 
 void CAccountTableView::OnGoBack() {
-    if (!GetKqDoc() || !InBody() || Column(m_layout.codeField) < 0) return;
-    QString left;
-    if (!LeaveRoot(left, true)) return;
+    const Query query = GetKqDoc() ? TableQuery() : Query{};
+    if (!query.root || !InBody() || Column(m_layout.codeField) < 0) return;
+    QString parent;
+    if (!balancetable::ParentAccount(*query.root, parent)) return;
+    const QString left = std::exchange(*query.root, parent);
     m_cur.column = 0;
     Requery(0, left);
 }

@@ -37,13 +37,15 @@ public:
     void InitLayout() override;
     void AddContextMenuItems(QMenu* menu) override;
     bool DrawSpecialCell(CKqGridDC& dc, int row, int column, const QString& region) override;
-    // The step into the current row's account and 后退 need the code column
-    // and a level to go to; other commands are left to the table.
+    // The step into the current row's account needs the code column and an
+    // account with sub-accounts, 后退 the code column and a root below the
+    // chart's top; other commands are left to the table. Reading the chart
+    // throws fw::DbError.
     int IsCommandEnabled(unsigned id) override;
     const fw::CommandTable* commandTable() const override;
 
-    // The current row's account becomes the root; a chart that cannot be
-    // read is shown.
+    // The current row's account becomes the root when it has sub-accounts;
+    // a chart that cannot be read is shown.
     void OnEnterAccount();
     // The root's parent becomes the root, on the row of the account left.
     void OnGoBack();
@@ -52,27 +54,21 @@ public:
     void OnRefresh();
 
 protected:
-    // The flags of the table's query that the toggle commands turn: the
+    // The parts of the table's query that its commands change: the root
+    // account the rows are listed below (empty: the chart's top), the
     // record toggles and the drop options (null where the table has none).
-    struct Flags {
+    struct Query {
+        QString* root = nullptr;
         int* include = nullptr;
         int* own = nullptr;
         int* dropLevel = nullptr;
         int* dropNoMovement = nullptr;
     };
     // The table's query: whether it lists one level below its root, and its
-    // flags.
+    // parts.
     virtual bool ListsOneLevel() const = 0;
     virtual void SetListsOneLevel(bool one) = 0;
-    virtual Flags QueryFlags() = 0;
-    // The walk through the levels: the account of a row (empty beyond the
-    // rows); whether a code has sub-accounts to step into, and with apply
-    // it becomes the root; whether the root has a parent to go back to,
-    // with apply the parent becomes the root and `left` the root left.
-    // The chart's reads throw fw::DbError.
-    virtual QString RowAccount(int row) const = 0;
-    virtual bool EnterAccount(const QString& code, bool apply) = 0;
-    virtual bool LeaveRoot(QString& left, bool apply) = 0;
+    virtual Query TableQuery() = 0;
     // The commands of the menu between the drop options and 刷新.
     virtual QList<fw::MenuDef> CommandItems() const { return {}; }
     // After the rows of a query came and the layout followed them.
@@ -84,6 +80,8 @@ protected:
     void OnUpdateCheck(fw::CommandState& state);
     // The flag a toggle command turns; null for a command the table lacks.
     int* ToggleFlag(fw::CommandId id);
+    // The account of the current row; empty without a code column.
+    QString CurrentAccount() const;
 
     const Layout m_layout;
 };

@@ -1,9 +1,14 @@
 #include "books/ui/bookquerydlg.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "ledger/ui/accountdirdlg.h"
 #include "platform/ui/dialog.h"
@@ -48,4 +53,69 @@ QString CBookQueryDlg::FieldText(int id) const {
 
 void CBookQueryDlg::SetFieldText(int id, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control(id))) edit->setText(text);
+}
+
+QGroupBox* CBookQueryDlg::ButtonGroup(
+    const QString& title, std::initializer_list<std::pair<QAbstractButton*, int>> buttons,
+    bool exclusive) {
+    auto* box = new QGroupBox(title, this);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = exclusive ? new QButtonGroup(box) : nullptr;
+    for (const auto& [button, id] : buttons) {
+        setControlId(button, id);
+        if (group) group->addButton(button);
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+QGroupBox* CBookQueryDlg::LevelGroup(int nextLevelId, int allLevelsId) {
+    m_nextLevelId = nextLevelId;
+    m_allLevelsId = allLevelsId;
+    return ButtonGroup(QStringLiteral("账户"),
+                       {{new QRadioButton(QStringLiteral("下一级"), this), nextLevelId},
+                        {new QRadioButton(QStringLiteral("所有下级"), this), allLevelsId}},
+                       true);
+}
+
+QGroupBox* CBookQueryDlg::RecordGroup() {
+    return ButtonGroup(QStringLiteral("账簿记录状态"),
+                       {{new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this), kIncludeId},
+                        {new QCheckBox(QStringLiteral("本账"), this), kOwnId},
+                        {new QCheckBox(QStringLiteral("对方账户"), this), kOtherSideId}},
+                       false);
+}
+
+void CBookQueryDlg::ShowScope(bool mainBook, bool allLevels, int include, int own) {
+    for (int id : mainBook ? QList<int>{kOwnId, kOtherSideId} : QList<int>{kIncludeId}) {
+        control(id)->setEnabled(false);
+        control(id)->hide();
+    }
+    if (auto* level =
+            qobject_cast<QAbstractButton*>(control(allLevels ? m_allLevelsId : m_nextLevelId)))
+        level->setChecked(true);
+    for (int id : {kIncludeId, kOtherSideId, kOwnId})
+        if (auto* box = qobject_cast<QAbstractButton*>(control(id)))
+            box->setChecked((id == kOwnId ? own : include) != 0);
+}
+
+namespace {
+
+int Chosen(QWidget* control) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    return button && button->isChecked() ? 1 : 0;
+}
+
+}  // namespace
+
+int CBookQueryDlg::AllLevelsChosen() const {
+    return Chosen(control(m_allLevelsId));
+}
+
+int CBookQueryDlg::IncludeChosen(bool mainBook) const {
+    return Chosen(control(mainBook ? kIncludeId : kOtherSideId));
+}
+
+int CBookQueryDlg::OwnChosen() const {
+    return Chosen(control(kOwnId));
 }

@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "ui/kqdlg.h"
 
+class QAbstractButton;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 namespace fw {
@@ -16,17 +20,39 @@ class Database;
 
 // What the query dialogs of the ledger's output documents share: a row of
 // year, month and day fields for a date, 浏览... beside the account field,
-// which picks an account in the book's account directory, and the check of
-// the fields on OK, whose refusal names the field that gets the focus.
+// which picks an account in the book's account directory, framed groups of
+// choices, the accounts a table lists (账户: 下一级 or 所有下级) and the
+// records it counts (账簿记录状态), and the check of the fields on OK,
+// whose refusal names the field that gets the focus.
 class CBookQueryDlg : public CKqDlg {
     Q_OBJECT
 
 public:
     static inline const QString kCaption = QStringLiteral("Korvane软件");
+    // The boxes of 账簿记录状态: 包含未复核凭证 counts the main book's
+    // unreviewed vouchers; 本账 and 对方账户 say which of the second book's
+    // records count.
+    enum RecordControl { kIncludeId = 1052, kOwnId = 1054, kOtherSideId = 1057 };
 
     using CKqDlg::CKqDlg;
 
 protected:
+    // A framed group of the buttons, each given its id; radio buttons in an
+    // exclusive group leave each other.
+    QGroupBox* ButtonGroup(const QString& title,
+                           std::initializer_list<std::pair<QAbstractButton*, int>> buttons,
+                           bool exclusive);
+    // 账户 with 下一级 and 所有下级 of the ids; 账簿记录状态 with its boxes.
+    QGroupBox* LevelGroup(int nextLevelId, int allLevelsId);
+    QGroupBox* RecordGroup();
+    // Shows a query's levels and records: the boxes of the other book are
+    // hidden, and the book's own box of other records shows `include`.
+    void ShowScope(bool mainBook, bool allLevels, int include, int own);
+    // The levels and records chosen, as a query keeps them (1 or 0).
+    int AllLevelsChosen() const;
+    int IncludeChosen(bool mainBook) const;
+    int OwnChosen() const;
+
     // Caption, year field, "年", month field, "月", day field, "日" in a row
     // of the grid; edit makes the field of an id and a length.
     void AddDateRow(QGridLayout* grid, int row, const QString& caption, int yearId, int monthId,
@@ -59,4 +85,8 @@ protected:
         if (QWidget* field = control(refusal.control)) field->setFocus();
         return false;
     }
+
+private:
+    int m_nextLevelId = 0;
+    int m_allLevelsId = 0;
 };

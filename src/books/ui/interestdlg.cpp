@@ -1,6 +1,5 @@
 #include "books/ui/interestdlg.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,22 +18,6 @@
 
 using namespace interesttable;
 
-namespace {
-
-QGroupBox* Group(QWidget* parent, const QString& title, const QList<QAbstractButton*>& buttons,
-                 bool exclusive) {
-    auto* box = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = exclusive ? new QButtonGroup(box) : nullptr;
-    for (QAbstractButton* button : buttons) {
-        if (group) group->addButton(button);
-        layout->addWidget(button);
-    }
-    return box;
-}
-
-}  // namespace
-
 CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery& query,
                            int rateKind, QWidget* parent)
     : CBookQueryDlg(kTemplateId, parent),
@@ -48,11 +31,6 @@ CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery
       m_calendarDays(new QRadioButton(QStringLiteral("实月法"), this)),
       m_debit(new QRadioButton(QStringLiteral("借"), this)),
       m_credit(new QRadioButton(QStringLiteral("贷"), this)),
-      m_nextLevel(new QRadioButton(QStringLiteral("下一级"), this)),
-      m_allLevels(new QRadioButton(QStringLiteral("所有下级"), this)),
-      m_own(new QCheckBox(QStringLiteral("本账"), this)),
-      m_otherSide(new QCheckBox(QStringLiteral("对方账户"), this)),
-      m_include(new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this)),
       m_dropZero(new QCheckBox(QStringLiteral("去掉利息为零的账户"), this)) {
     setWindowTitle(QStringLiteral("Korvane软件(利息计算)"));
     auto* layout = new QVBoxLayout(this);
@@ -77,23 +55,15 @@ CInterestDlg::CInterestDlg(bool mainBook, fw::Database* db, const CInterestQuery
     grid->addWidget(m_kind, 3, 5, 1, 2);
     layout->addLayout(grid);
 
-    setControlId(m_equalMonths, kEqualMonthsId);
-    setControlId(m_calendarDays, kCalendarDaysId);
-    setControlId(m_debit, kDebitId);
-    setControlId(m_credit, kCreditId);
-    setControlId(m_nextLevel, kNextLevelId);
-    setControlId(m_allLevels, kAllLevelsId);
-    setControlId(m_own, kOwnId);
-    setControlId(m_otherSide, kOtherSideId);
-    setControlId(m_include, kIncludeId);
     setControlId(m_dropZero, kDropZeroId);
     auto* groups = new QHBoxLayout;
     groups->addWidget(
-        Group(this, QStringLiteral("计息方法"), {m_equalMonths, m_calendarDays}, true));
-    groups->addWidget(Group(this, QStringLiteral("余额方向"), {m_debit, m_credit}, true));
-    groups->addWidget(Group(this, QStringLiteral("账户"), {m_nextLevel, m_allLevels}, true));
-    groups->addWidget(
-        Group(this, QStringLiteral("账簿记录状态"), {m_own, m_otherSide, m_include}, false));
+        ButtonGroup(QStringLiteral("计息方法"),
+                    {{m_equalMonths, kEqualMonthsId}, {m_calendarDays, kCalendarDaysId}}, true));
+    groups->addWidget(ButtonGroup(QStringLiteral("余额方向"),
+                                  {{m_debit, kDebitId}, {m_credit, kCreditId}}, true));
+    groups->addWidget(LevelGroup(kNextLevelId, kAllLevelsId));
+    groups->addWidget(RecordGroup());
     layout->addLayout(groups);
     layout->addWidget(m_dropZero);
     AddOkCancelRow(layout);
@@ -122,12 +92,6 @@ bool CInterestDlg::OnInitDialog() {
         EndDialog(fw::IDCANCEL);
         return true;
     }
-    const QWidgetList hidden =
-        m_bMainBook ? QWidgetList{m_own, m_otherSide} : QWidgetList{m_include};
-    for (QWidget* w : hidden) {
-        w->setEnabled(false);
-        w->hide();
-    }
     SetDateFields(kStartYearId, kStartMonthId, kStartDayId, m_query.startDate);
     SetDateFields(kEndYearId, kEndMonthId, kEndDayId, m_query.endDate);
     SetFieldText(kAccountId, m_query.account);
@@ -138,10 +102,7 @@ bool CInterestDlg::OnInitDialog() {
     }
     (m_query.equalMonths ? m_equalMonths : m_calendarDays)->setChecked(true);
     (m_query.direction ? m_debit : m_credit)->setChecked(true);
-    (m_query.allLevels ? m_allLevels : m_nextLevel)->setChecked(true);
-    m_include->setChecked(m_query.include != 0);
-    m_otherSide->setChecked(m_query.include != 0);
-    m_own->setChecked(m_query.own != 0);
+    ShowScope(m_bMainBook, m_query.allLevels != 0, m_query.include, m_query.own);
     m_dropZero->setChecked(m_query.dropZero != 0);
     return true;
 }
@@ -167,9 +128,9 @@ bool CInterestDlg::CheckAndSave() {
         return false;
     query.equalMonths = m_equalMonths->isChecked() ? 1 : 0;
     query.direction = m_debit->isChecked() ? 1 : 0;
-    query.allLevels = m_allLevels->isChecked() ? 1 : 0;
-    query.include = (m_bMainBook ? m_include : m_otherSide)->isChecked() ? 1 : 0;
-    query.own = m_own->isChecked() ? 1 : 0;
+    query.allLevels = AllLevelsChosen();
+    query.include = IncludeChosen(m_bMainBook);
+    query.own = OwnChosen();
     query.dropZero = m_dropZero->isChecked() ? 1 : 0;
     m_result = query;
     return true;

@@ -38,9 +38,6 @@ public:
         kCreditId = 1210,
         kNextLevelId = 1045,
         kAllLevelsId = 1046,
-        kOwnId = 1054,
-        kOtherSideId = 1057,
-        kIncludeId = 1052,
         kDropZeroId = 1008,
     };
 
@@ -69,11 +66,6 @@ private:
     QRadioButton* m_calendarDays;
     QRadioButton* m_debit;
     QRadioButton* m_credit;
-    QRadioButton* m_nextLevel;
-    QRadioButton* m_allLevels;
-    QCheckBox* m_own;
-    QCheckBox* m_otherSide;
-    QCheckBox* m_include;
     QCheckBox* m_dropZero;
 };
 

@@ -61,11 +61,11 @@ void CKqxmView3::SetListsOneLevel(bool one) {
     if (CKqxmDoc3* doc = GetDoc()) doc->m_query.allLevels = one ? 0 : 1;
 }
 
-CAccountTableView::Flags CKqxmView3::QueryFlags() {
+CAccountTableView::Query CKqxmView3::TableQuery() {
     CKqxmDoc3* doc = GetDoc();
     if (!doc) return {};
     auto& q = doc->m_query;
-    return {&q.include, &q.own, &q.dropZero, nullptr};
+    return {&q.account, &q.include, &q.own, &q.dropZero, nullptr};
 }
 
 QList<fw::MenuDef> CKqxmView3::CommandItems() const {
@@ -92,26 +92,6 @@ int CKqxmView3::IsCommandEnabled(unsigned id) {
         default:
             return CAccountTableView::IsCommandEnabled(id);
     }
-}
-
-QString CKqxmView3::RowAccount(int row) const {
-    const CKqxmDoc3* doc = GetDoc();
-    return doc ? doc->RowCode(row) : QString();
-}
-
-bool CKqxmView3::EnterAccount(const QString& code, bool apply) {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc || !doc->HasSubAccounts(code)) return false;
-    if (apply) doc->m_query.account = code;
-    return true;
-}
-
-bool CKqxmView3::LeaveRoot(QString& left, bool apply) {
-    CKqxmDoc3* doc = GetDoc();
-    if (!doc || doc->m_query.account.isEmpty()) return false;
-    left = doc->m_query.account;
-    if (apply) doc->m_query.account = StripTail(left, QLatin1Char('-'));
-    return true;
 }
 
 void CKqxmView3::OnOpenAccountBook() {

@@ -33,9 +33,6 @@ public:
 protected:
     bool ListsOneLevel() const override;
     void SetListsOneLevel(bool one) override;
-    Flags QueryFlags() override;
-    QString RowAccount(int row) const override;
-    bool EnterAccount(const QString& code, bool apply) override;
-    bool LeaveRoot(QString& left, bool apply) override;
+    Query TableQuery() override;
     QList<fw::MenuDef> CommandItems() const override;
 };

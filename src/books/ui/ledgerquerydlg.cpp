@@ -27,8 +27,6 @@ CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, un
       m_result(query),
       m_year(new QLabel(this)),
       m_account(new CKqEdit(this)),
-      m_nextLevel(new QRadioButton(QStringLiteral("下一级"), this)),
-      m_allLevels(new QRadioButton(QStringLiteral("所有下级"), this)),
       m_balanceOnly(new QRadioButton(QStringLiteral("余额表"), this)),
       m_withPeriod(new QRadioButton(QStringLiteral("余额及发生额表"), this)) {
     setWindowTitle(QStringLiteral("账簿余额发生额查询"));
@@ -54,24 +52,13 @@ CLedgerQueryDlg::CLedgerQueryDlg(const CLedgerQuery& query, fw::Database* db, un
     layout->addLayout(dates);
 
     auto* groups = new QHBoxLayout;
-    auto* levels = new QGroupBox(QStringLiteral("账户"), this);
-    auto* levelBox = new QVBoxLayout(levels);
-    setControlId(m_nextLevel, kNextLevelId);
-    setControlId(m_allLevels, kAllLevelsId);
-    levelBox->addWidget(m_nextLevel);
-    levelBox->addWidget(m_allLevels);
-    groups->addWidget(levels);
-    auto* records = new QGroupBox(QStringLiteral("账簿记录状态"), this);
-    auto* recordBox = new QVBoxLayout(records);
-    recordBox->addWidget(Check(kIncludeId, QStringLiteral("&P.包含未复核凭证")));
-    recordBox->addWidget(Check(kOwnId, QStringLiteral("本账")));
-    recordBox->addWidget(Check(kOtherSideId, QStringLiteral("对方账户")));
-    groups->addWidget(records);
-    auto* content = new QGroupBox(QStringLiteral("账户经济内容"), this);
-    auto* contentBox = new QVBoxLayout(content);
-    contentBox->addWidget(Check(kDropLevelId, QStringLiteral("去掉期末余额平的账户")));
-    contentBox->addWidget(Check(kDropNoMovementId, QStringLiteral("去掉零发生额的账户")));
-    groups->addWidget(content);
+    groups->addWidget(LevelGroup(kNextLevelId, kAllLevelsId));
+    groups->addWidget(RecordGroup());
+    groups->addWidget(ButtonGroup(
+        QStringLiteral("账户经济内容"),
+        {{new QCheckBox(QStringLiteral("去掉期末余额平的账户"), this), kDropLevelId},
+         {new QCheckBox(QStringLiteral("去掉零发生额的账户"), this), kDropNoMovementId}},
+        false));
     layout->addLayout(groups);
 
     auto* kinds = new QHBoxLayout;
@@ -96,12 +83,6 @@ QLineEdit* CLedgerQueryDlg::Edit(int id, int maxLength) {
     return edit;
 }
 
-QCheckBox* CLedgerQueryDlg::Check(int id, const QString& text) {
-    auto* box = new QCheckBox(text, this);
-    setControlId(box, id);
-    return box;
-}
-
 bool CLedgerQueryDlg::OnInitDialog() {
     CKqDlg::OnInitDialog();
     OperatorHost* host = RunningOperator();
@@ -122,11 +103,8 @@ bool CLedgerQueryDlg::OnInitDialog() {
         EndDialog(fw::IDCANCEL);
         return true;
     }
-    for (int id : m_query.mainBook ? QList<int>{kOwnId, kOtherSideId} : QList<int>{kIncludeId}) {
-        control(id)->setEnabled(false);
-        control(id)->hide();
-    }
-    (m_query.levelMode == QLatin1String("0") ? m_allLevels : m_nextLevel)->setChecked(true);
+    ShowScope(m_query.mainBook, m_query.levelMode == QLatin1String("0"), m_query.include,
+              m_query.own);
     (m_query.balanceOnly ? m_balanceOnly : m_withPeriod)->setChecked(true);
     SetDateFields(kStartYearId, kStartMonthId, kStartDayId, m_query.startDate);
     SetDateFields(kEndYearId, kEndMonthId, kEndDayId, m_query.endDate);
@@ -134,9 +112,6 @@ bool CLedgerQueryDlg::OnInitDialog() {
     const auto check = [this](int id, bool on) {
         if (auto* box = qobject_cast<QCheckBox*>(control(id))) box->setChecked(on);
     };
-    check(kIncludeId, m_query.include != 0);
-    check(kOtherSideId, m_query.include != 0);
-    check(kOwnId, m_query.own != 0);
     check(kDropLevelId, m_query.dropLevel != 0);
     check(kDropNoMovementId, m_query.dropNoMovement != 0);
     OnTableKind();
@@ -168,9 +143,9 @@ bool CLedgerQueryDlg::CheckAndSave() {
                                   FieldText(kStartDayId),  FieldText(kEndYearId),
                                   FieldText(kEndMonthId),  FieldText(kEndDayId)};
     if (!Accepts([&] { return CheckLedgerQuery(query, dates, m_pDB); })) return false;
-    query.levelMode = m_nextLevel->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    query.include = query.mainBook ? checked(kIncludeId) : checked(kOtherSideId);
-    query.own = checked(kOwnId);
+    query.levelMode = AllLevelsChosen() ? QStringLiteral("0") : QStringLiteral("1");
+    query.include = IncludeChosen(query.mainBook);
+    query.own = OwnChosen();
     query.dropLevel = checked(kDropLevelId);
     query.dropNoMovement = query.balanceOnly ? 0 : checked(kDropNoMovementId);
     m_result = query;

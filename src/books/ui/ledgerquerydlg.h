@@ -6,10 +6,8 @@
 #include "books/ui/bookquerydlg.h"
 
 class CKqEdit;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // The ledger query dialog (870 for the balance table, "账簿余额发生额查询"):
@@ -37,9 +35,6 @@ public:
         kBrowseId = 1029,
         kNextLevelId = 1047,
         kAllLevelsId = 1048,
-        kIncludeId = 1052,
-        kOwnId = 1054,
-        kOtherSideId = 1057,
         kDropLevelId = 1060,
         kDropNoMovementId = 1061,
         kBalanceOnlyId = 1002,
@@ -62,15 +57,12 @@ protected:
 
 private:
     QLineEdit* Edit(int id, int maxLength);
-    QCheckBox* Check(int id, const QString& text);
 
     fw::Database* m_pDB;
     CLedgerQuery m_query;   // as shown
     CLedgerQuery m_result;  // the caller's, replaced on OK
     QLabel* m_year;
     CKqEdit* m_account;
-    QRadioButton* m_nextLevel;
-    QRadioButton* m_allLevels;
     QRadioButton* m_balanceOnly;
     QRadioButton* m_withPeriod;
 };

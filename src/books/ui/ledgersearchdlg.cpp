@@ -1,6 +1,5 @@
 #include "books/ui/ledgersearchdlg.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,21 +61,11 @@ CLedgerSearchDlg::CLedgerSearchDlg(const CLedgerSearchCondition& condition, fw::
     layout->addLayout(grid);
 
     auto* choices = new QHBoxLayout;
-    const auto group = [&](const QString& title,
-                           std::initializer_list<std::pair<QRadioButton*, int>> buttons) {
-        auto* box = new QGroupBox(title, this);
-        auto* boxLayout = new QVBoxLayout(box);
-        auto* exclusive = new QButtonGroup(box);
-        for (const auto& [button, id] : buttons) {
-            setControlId(button, id);
-            exclusive->addButton(button);
-            boxLayout->addWidget(button);
-        }
-        choices->addWidget(box);
-    };
-    group(QStringLiteral("金额方向"),
-          {{m_debit, kDebitId}, {m_credit, kCreditId}, {m_either, kEitherId}});
-    group(QStringLiteral("排序"), {{m_byDate, kByDateId}, {m_byAccount, kByAccountId}});
+    choices->addWidget(
+        ButtonGroup(QStringLiteral("金额方向"),
+                    {{m_debit, kDebitId}, {m_credit, kCreditId}, {m_either, kEitherId}}, true));
+    choices->addWidget(ButtonGroup(QStringLiteral("排序"),
+                                   {{m_byDate, kByDateId}, {m_byAccount, kByAccountId}}, true));
     layout->addLayout(choices);
     m_open = AddOkCancelRow(layout, QStringLiteral("&O.打开"), QStringLiteral("&X.关闭"));
     for (CKqEdit* edit : {first, last, words, lower, upper})

@@ -5,7 +5,6 @@
 
 class CKqEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 

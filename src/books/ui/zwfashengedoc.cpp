@@ -63,17 +63,3 @@ void CZwFaShengEDoc::FillBalanceRows(const QStringList& codes, const QStringList
     ClearRows();
     AddRows(BalanceRows(codes, names, amounts, ShownFields()));
 }
-
-int CZwFaShengEDoc::MoveToParentAccount(QString& out, bool apply) {
-    QString parent;
-    out = m_query.account;
-    if (!ParentAccount(m_query.account, parent)) return 0;
-    if (apply) m_query.account = parent;
-    return 1;
-}
-
-bool CZwFaShengEDoc::EnterSubAccounts(const QString& code, bool apply) {
-    if (!HasSubAccounts(code)) return false;
-    if (apply) m_query.account = code;
-    return true;
-}

@@ -28,12 +28,6 @@ public:
     // The rows of the accounts left by the query.
     virtual void FillBalanceRows(const QStringList& codes, const QStringList& names,
                                  const CLedgerAmounts& amounts);
-    // Copies the root into out; 0 at the top, else 1 (and with apply the
-    // root becomes its parent).
-    virtual int MoveToParentAccount(QString& out, bool apply);
-    // Whether the chart holds the code with sub-accounts; with apply the
-    // code becomes the root.
-    virtual bool EnterSubAccounts(const QString& code, bool apply);
 
     // The account code of a row; empty without a code column.
     QString AccountOf(int row) const;

@@ -45,11 +45,11 @@ void CZwFaShengEView::SetListsOneLevel(bool one) {
         doc->m_query.levelMode = one ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-CAccountTableView::Flags CZwFaShengEView::QueryFlags() {
+CAccountTableView::Query CZwFaShengEView::TableQuery() {
     CZwFaShengEDoc* doc = GetDoc();
     if (!doc) return {};
     auto& q = doc->m_query;
-    return {&q.include, &q.own, &q.dropLevel, &q.dropNoMovement};
+    return {&q.account, &q.include, &q.own, &q.dropLevel, &q.dropNoMovement};
 }
 
 // --- drawing -----------------------------------------------------------------------
@@ -99,19 +99,4 @@ void CZwFaShengEView::AfterRequery() {
     } catch (const fw::DbError& error) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
     }
-}
-
-QString CZwFaShengEView::RowAccount(int row) const {
-    const CZwFaShengEDoc* doc = GetDoc();
-    return doc ? doc->AccountOf(row) : QString();
-}
-
-bool CZwFaShengEView::EnterAccount(const QString& code, bool apply) {
-    CZwFaShengEDoc* doc = GetDoc();
-    return doc && doc->EnterSubAccounts(code, apply);
-}
-
-bool CZwFaShengEView::LeaveRoot(QString& left, bool apply) {
-    CZwFaShengEDoc* doc = GetDoc();
-    return doc && doc->MoveToParentAccount(left, apply) != 0;
 }

@@ -30,10 +30,7 @@ public:
 protected:
     bool ListsOneLevel() const override;
     void SetListsOneLevel(bool one) override;
-    Flags QueryFlags() override;
-    QString RowAccount(int row) const override;
-    bool EnterAccount(const QString& code, bool apply) override;
-    bool LeaveRoot(QString& left, bool apply) override;
+    Query TableQuery() override;
     // The print format of the new form.
     void AfterRequery() override;
 };
