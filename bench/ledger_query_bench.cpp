@@ -221,21 +221,26 @@ void BM_BalanceTableAllAccounts(benchmark::State& state) {
 }
 BENCHMARK(BM_BalanceTableAllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same table with the most lines the voucher store leaves waiting to be
-// added to the totals (CLineTotals::kFoldAt): 10,000 lines written by
-// another program, in a transaction taken back afterwards.
+// The same table with lines waiting to be added to the totals, written by
+// another program in a transaction taken back afterwards: just fewer than
+// the voucher store lets wait (CLineTotals::kFoldAt), and twice that many,
+// which a reader reads where they wait as well.
 void BM_BalanceTableAllAccountsWithWaitingLines(benchmark::State& state) {
     fw::Transaction waiting(Book());
     Book().executeNative(
         QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                        "SELECT T,'W'||substr(CER,2),RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz "
                        "FROM P0 WHERE rowid%50=7 LIMIT ?"),
-        {CLineTotals::kFoldAt - 1});
+        {qlonglong(state.range(0))});
     state.counters["waiting"] = double(CLineTotals::Pending(&Book()));
     BM_BalanceTableAllAccounts(state);
     waiting.rollback();
 }
-BENCHMARK(BM_BalanceTableAllAccountsWithWaitingLines)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BalanceTableAllAccountsWithWaitingLines)
+    ->Arg(CLineTotals::kFoldAt - 1)
+    ->Arg(2 * CLineTotals::kFoldAt)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The account book of a top-level account over the year, line by line: its
 // query and its rows (the records, whose texts a window writes for the rows

@@ -1,7 +1,11 @@
 #include <QHash>
 #include <QPair>
 #include <QStringList>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/dbfunctions.h"
 #include "base/kqdata.h"
@@ -38,46 +42,119 @@ QStringList QuantityTrees(const CKqDataArray& accounts) {
 // (MY amounts, NU quantities) per lowest-level code.
 using CodeSums = QVector<QPair<QString, QVector<double>>>;
 
-// Those sums from the balance totals the file keeps (P0BAL), of the reviewed
-// lines or of all. False, with nothing read, when `straddle` asks and some
-// total's dates reach across a bound of the period: a bound inside a month,
-// or a line dated outside it, asks the lines themselves.
-bool ReadBalanceTotals(fw::Database* db, const QString& value, const fw::BoundSql& accounts,
-                       bool reviewedOnly, bool straddle, const QString& fromDate,
-                       const QString& toDate, CodeSums& sums) {
+// The sums of one pass over the balance totals the file keeps (P0BAL), of
+// the reviewed lines or of all, for the accounts that meet the condition:
+// the amounts' sums when `amounts` is given, the quantities' when
+// `quantities` is. False, with nothing read, when some total's dates reach
+// across a bound of the period (asked with the amounts): a bound inside a
+// month, or a line dated outside it, asks the lines themselves.
+bool ReadKeptTotals(fw::Database* db, const fw::BoundSql& accounts, bool reviewedOnly,
+                    const QString& fromDate, const QString& toDate, CodeSums* amounts,
+                    CodeSums* quantities) {
     // The reviewed lines' sums, or all lines' with the others' added.
-    const auto column = [&](const char* side) {
-        const QString name = QLatin1String(side) + value;
+    const auto column = [&](const char* side, const char* value) {
+        const QString name = QLatin1String(side) + QLatin1String(value);
         return reviewedOnly ? name : name + QStringLiteral("+U") + name;
     };
     // A total counts in the period when all its lines lie from fromDate on;
     // it is left out when they all lie after toDate (the Where clause).
-    QString sql = QStringLiteral("Select Sum(iif(T0>=?,%1,0)),Sum(iif(T0>=?,%2,0)),Sum(%3)")
-                      .arg(column("D"), column("C"), column("B"));
-    fw::SqlParams params{fromDate, fromDate};
-    if (straddle) {
+    QString sql = QStringLiteral("Select KNO");
+    fw::SqlParams params;
+    if (amounts) {
         sql += QStringLiteral(",Sum(iif((T0<? And T1>=?) Or T1>?,1,0))");
         params << fromDate << fromDate << toDate;
     }
+    for (CodeSums* sums : {amounts, quantities}) {
+        if (!sums) continue;
+        const char* value = sums == amounts ? "MY" : "NU";
+        sql += QStringLiteral(",Sum(iif(T0>=?,%1,0)),Sum(iif(T0>=?,%2,0)),Sum(%3)")
+                   .arg(column("D", value), column("C", value), column("B", value));
+        params << fromDate << fromDate;
+    }
     fw::BoundSql where{QStringLiteral("T0<=?"), {toDate}};
     where.andAlso(accounts);
-    const QString tail = QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO");
-    sql += QStringLiteral(",KNO From ");
+    sql += QStringLiteral(" From P0BAL Where ") + where.sql + QStringLiteral(" Group By KNO");
     params += where.params;
-    sums.clear();
-    // The totals, then the lines that wait to be added to them (each its own
-    // total of one line, dated by the line).
-    for (const char* totals : {"P0BAL", "P0BALPEND"}) {
-        fw::Recordset rs(*db);
-        for (rs.open(sql + QLatin1String(totals) + tail, params); !rs.isEOF(); rs.moveNext()) {
-            if (straddle && rs.getLong(3) > 0) {
-                sums.clear();
-                return false;
-            }
-            sums.append({rs.getText(rs.columnCount() - 1),
-                         {rs.getDouble(0), rs.getDouble(1), rs.getDouble(2)}});
+    fw::Recordset rs(*db);
+    for (rs.open(sql, params); !rs.isEOF(); rs.moveNext()) {
+        int at = 1;
+        if (amounts && rs.getLong(at++) > 0) return false;
+        const QString code = rs.getText(0);
+        for (CodeSums* sums : {amounts, quantities}) {
+            if (!sums) continue;
+            sums->append({code, {rs.getDouble(at), rs.getDouble(at + 1), rs.getDouble(at + 2)}});
+            at += 3;
         }
     }
+    return true;
+}
+
+// The same sums of the lines that wait to be added to the kept totals, each
+// a total of one line whose dates are its own, so that none reaches across
+// a bound: the amounts' and, when `quantities` is given, the quantities',
+// added up here by the lines' codes in one pass however many wait.
+void ReadWaitingTotals(fw::Database* db, const fw::BoundSql& accounts, bool reviewedOnly,
+                       const QString& fromDate, const QString& toDate, CodeSums& amounts,
+                       CodeSums* quantities) {
+    // The row of each code in each of the sums, by the code's bytes.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::array<qsizetype, 2>, Hash, std::equal_to<>> rowOf;
+    CodeSums* const kinds[] = {&amounts, quantities};
+    CLineTotals::WaitingBalances lines(db, fromDate, toDate, accounts);
+    while (lines.Next()) {
+        const QByteArrayView bytes = lines.Account();
+        const std::string_view code(bytes.data(), size_t(bytes.size()));
+        auto row = rowOf.find(code);
+        if (row == rowOf.end()) {
+            const QString text = QString::fromUtf8(bytes);
+            std::array<qsizetype, 2> rows{};
+            for (int kind = 0; kind < 2; ++kind) {
+                if (!kinds[kind]) continue;
+                rows[kind] = kinds[kind]->size();
+                kinds[kind]->append({text, QVector<double>(3, 0.0)});
+            }
+            row = rowOf.emplace(std::string(code), rows).first;
+        }
+        // DMY, CMY, BMY, DNU, CNU, BNU of a reviewed line, then of another;
+        // the period's debits and credits of lines from fromDate on.
+        const CLineTotals::WaitingBalances::Values& v = lines.LineValues();
+        for (int kind = 0; kind < 2; ++kind) {
+            if (!kinds[kind]) continue;
+            QVector<double>& sums = (*kinds[kind])[row->second[kind]].second;
+            for (int k = 0; k < 3; ++k) {
+                if (k < 2 && !lines.FromDate()) continue;
+                const int at = kind * 3 + k;
+                sums[k] += reviewedOnly ? v[at] : v[at] + v[at + 6];
+            }
+        }
+    }
+}
+
+// Those sums from the balance totals the file keeps, with the lines that
+// wait to be added to them: the amounts of the accounts, the quantities of
+// quantityAccounts when `quantities` is given (the waiting lines give those
+// of all the accounts: the quantities of an account that takes none are
+// passed over as they are added). False, with nothing read, as
+// ReadKeptTotals.
+bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
+                       const fw::BoundSql& quantityAccounts, bool reviewedOnly,
+                       const QString& fromDate, const QString& toDate, CodeSums& amounts,
+                       CodeSums* quantities) {
+    amounts.clear();
+    if (quantities) quantities->clear();
+    if (!ReadKeptTotals(db, accounts, reviewedOnly, fromDate, toDate, &amounts, nullptr) ||
+        (quantities && !ReadKeptTotals(db, quantityAccounts, reviewedOnly, fromDate, toDate,
+                                       nullptr, quantities))) {
+        amounts.clear();
+        if (quantities) quantities->clear();
+        return false;
+    }
+    ReadWaitingTotals(db, accounts, reviewedOnly, fromDate, toDate, amounts, quantities);
     return true;
 }
 
@@ -166,13 +243,11 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     const bool reviewedOnly = includeFlag == 0;
     const bool totals =
         table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && CLineTotals::Present(db);
-    if (totals) CLineTotals::FoldBeforeReading(db);
-    if (totals && ReadBalanceTotals(db, QStringLiteral("MY"), tree, reviewedOnly, true, fromDate,
-                                    toDate, sums)) {
+    CodeSums quantitySums;
+    if (totals && ReadBalanceTotals(db, tree, quantityTrees, reviewedOnly, fromDate, toDate, sums,
+                                    trees.isEmpty() ? nullptr : &quantitySums)) {
         addAll(sums, 0);
-        if (!trees.isEmpty() && ReadBalanceTotals(db, QStringLiteral("NU"), quantityTrees,
-                                                  reviewedOnly, false, fromDate, toDate, sums))
-            addAll(sums, 1);
+        addAll(quantitySums, 1);
     } else {
         fw::BoundSql lines{QStringLiteral("T<=?"), {toDate}};
         lines.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));

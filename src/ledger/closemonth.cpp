@@ -4,6 +4,7 @@
 
 #include "base/kqdbset.h"
 #include "ledger/ledgermodule.h"
+#include "ledger/linetotals.h"
 #include "platform/db/database.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
@@ -92,6 +93,9 @@ QString CMonthClosing::Close(const QString& month) {
             if (!refusal.isEmpty()) return refusal;
         }
         YearFileHeader::CloseNextMonth(m_db);
+        // The month's end adds the lines waiting to be added to the totals:
+        // the readers of the closed months then find none to add.
+        if (CLineTotals::Present(m_db)) CLineTotals::Fold(m_db);
         transaction.commit();
     }
     if (OperatorHost* host = RunningOperator()) {

@@ -97,7 +97,8 @@ bool current(const Entry& entry, fw::Database& db) {
 }
 
 // Reads the groups of a query (account, month, kind, category, direction,
-// lines, amount, quantity) into lines, one group per key and account.
+// lines, amount, quantity) into lines, one group per key and account, added
+// to the groups lines holds: the rows of an account need not come together.
 void readRows(fw::Database& db, const fw::BoundSql& query, bool native,
               QMap<QString, GroupList>& lines) {
     fw::Recordset rs(db);
@@ -105,19 +106,20 @@ void readRows(fw::Database& db, const fw::BoundSql& query, bool native,
         rs.openNative(query.sql, query.params);
     else
         rs.open(query.sql, query.params);
+    QHash<QString, GroupSum> sums;
     QString account;
-    GroupSum sum;
-    const auto flush = [&] {
-        if (!account.isNull()) lines[account] = sum.take();
-    };
+    GroupSum* sum = nullptr;
     for (; !rs.isEOF(); rs.moveNext()) {
         if (rs.isNull(0) || rs.isNull(1)) continue;
         const QString code = fw::noCaseKey(rs.getText(0));
-        if (code != account) {
-            flush();
+        if (!sum || code != account) {
             account = code;
-            sum = GroupSum();
-            sum.add(lines.value(account));  // rows of an account that come apart
+            auto found = sums.find(account);
+            if (found == sums.end()) {
+                found = sums.insert(account, GroupSum());
+                found->add(lines.value(account));
+            }
+            sum = &*found;
         }
         Group group;
         group.month = rs.getText(1);
@@ -128,9 +130,9 @@ void readRows(fw::Database& db, const fw::BoundSql& query, bool native,
         group.lines = rs.getLong(5);
         group.amount = rs.getDouble(6);
         group.quantity = rs.getDouble(7);
-        sum.add(group);
+        sum->add(group);
     }
-    flush();
+    for (auto it = sums.begin(); it != sums.end(); ++it) lines[it.key()] = it->take();
 }
 
 // The reviewed lines that meet the condition, grouped. The account is
@@ -148,16 +150,16 @@ void readGroups(fw::Database& db, const fw::BoundSql& condition, QMap<QString, G
              false, lines);
 }
 
-// The same groups from the totals the file keeps of its lines, in the order
-// of their accounts: the totals, with the lines that wait to be added to
-// them (rows of one line each, a line taken away counting -1). A group left
-// without lines goes, so that its sums leave no remainder.
+// The same groups from the totals the file keeps of its lines: the totals,
+// in the order of their key, with the lines that wait to be added to them
+// (rows of one line each, a line taken away counting -1, in the order they
+// wait: a sort of them all would cost more than their reading). A group
+// left without lines goes, so that its sums leave no remainder.
 void readTotals(fw::Database& db, const fw::BoundSql& condition, QMap<QString, GroupList>& lines) {
     for (const char* totals : {"P0SUM", "P0SUMPEND"})
         readRows(db,
                  {QStringLiteral("SELECT KNO,TT,K,iif(BN=1,NULL,bz),F,N,MY,NU FROM ") +
-                      QLatin1String(totals) + QStringLiteral(" WHERE MK='4'") + condition.sql +
-                      QStringLiteral(" ORDER BY KNO"),
+                      QLatin1String(totals) + QStringLiteral(" WHERE MK='4'") + condition.sql,
                   condition.params},
                  true, lines);
     for (auto account = lines.begin(); account != lines.end();) {
@@ -263,9 +265,6 @@ void forgetTree(QHash<QString, GroupList>& accounts, const QString& account) {
 // whose marks moved are read again, or, without marks or when most moved,
 // the whole file.
 void update(Entry& entry, fw::Database& db) {
-    // Many lines left waiting by another program are added to the totals
-    // first, where the connection may write.
-    if (CLineTotals::Present(&db)) CLineTotals::FoldBeforeReading(&db);
     // The stamp comes first and the marks before the lines: a commit of
     // another connection during the read leaves the entry to be read again,
     // and the accounts it changed with marks that differ.
@@ -279,15 +278,21 @@ void update(Entry& entry, fw::Database& db) {
         // Beyond a quarter of the accounts one pass is quicker.
         if (changed.size() * 4 <= marks.size()) {
             const bool totals = CLineTotals::Present(&db);
+            fw::SqlParams accounts;
             for (const QString& account : changed) {
                 entry.lines.remove(account);
                 forgetTree(entry.accounts, account);
-                const fw::BoundSql condition{QStringLiteral(" AND KNO=?"), {account}};
-                if (totals)
-                    readTotals(db, condition, entry.lines);
-                else
-                    readGroups(db, condition, entry.lines);
+                accounts << account;
+                if (!totals) readGroups(db, {QStringLiteral(" AND KNO=?"), {account}}, entry.lines);
             }
+            // The totals of all of them at once: the lines that wait are
+            // read once, however many accounts changed.
+            if (totals && !accounts.isEmpty())
+                readTotals(db,
+                           {QStringLiteral(" AND KNO IN (") +
+                                QStringList(accounts.size(), QStringLiteral("?")).join(u',') + u')',
+                            accounts},
+                           entry.lines);
             g_accountReads += changed.size();
             entry.marks = marks;
             entry.stamp = stamp;

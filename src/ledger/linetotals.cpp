@@ -418,17 +418,6 @@ void CLineTotals::FoldWhenLong(fw::Database* db) {
     if (db->hasTable(QLatin1String(kPending)) && Pending(db) >= kFoldAt) Fold(db);
 }
 
-void CLineTotals::FoldBeforeReading(fw::Database* db) {
-    // Only outside a transaction and on a file open for writing; another
-    // writer's lock or a refusal leaves the lines waiting, and the reader
-    // adds them as always.
-    if (db->inTransaction() || db->isReadOnly()) return;
-    try {
-        if (Pending(db) >= kFoldAt) Fold(db);
-    } catch (const fw::DbError&) {
-    }
-}
-
 QStringList CLineTotals::Stored(fw::Database* db) {
     // What the tables hold once the waiting lines are added: added here and
     // taken back after the reading.
@@ -671,4 +660,68 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
         for (const double v : t.values) row << v;
         add(*balances, row);
     }
+}
+
+namespace {
+
+// The parts of a waiting line that P0BALPEND's values are made of, each
+// read once: whether it is dated from the first date on, its review state,
+// whether it is a debit or a credit, its voucher number, its sign, its
+// amount and quantity and their balances (a NULL read as 0).
+enum WaitingPart { Late, State, Debit, Credit, Voucher, Sign, MY, FMY, NU, FNU };
+
+// A voucher number with more than blanks, as trim(CER)<>'' tests it.
+bool NotBlank(QByteArrayView text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c != ' '; });
+}
+
+}  // namespace
+
+CLineTotals::WaitingBalances::WaitingBalances(fw::Database* db, const QString& fromDate,
+                                              const QString& toDate, const fw::BoundSql& accounts) {
+    // The accounts' condition selects the waiting lines as the lines' own
+    // query selects the lines.
+    QString sql = QStringLiteral(
+        "Select KNO,iif(T>=?,1,0),MK,iif(F>0,1,0),iif(F<0,1,0),CER,S,MY,F*MY,NU,F*NU From P0PEND "
+        "Where KNO Is Not Null And T Is Not Null And T<=?");
+    fw::SqlParams params{fromDate, toDate};
+    if (!accounts.isEmpty()) {
+        sql += QStringLiteral(" And ") + accounts.sql;
+        params += accounts.params;
+    }
+    m_statement = db->prepare(sql);
+    m_statement->bind(params);
+}
+
+CLineTotals::WaitingBalances::~WaitingBalances() = default;
+
+bool CLineTotals::WaitingBalances::Next() {
+    if (!m_statement->step()) return false;
+    const fw::Statement& row = *m_statement;
+    m_fromDate = row.columnInt(1 + Late) != 0;
+    // A line is reviewed (MK='4') or not: its values go to one half, 0
+    // times its sign to the other, as the view's columns give them. A NULL
+    // voucher number or state is blank.
+    const double sign = row.columnDouble(1 + Sign);
+    const bool movement = row.columnType(1 + Voucher) != fw::Statement::Type::Null &&
+                          NotBlank(row.columnUtf8(1 + Voucher));
+    const bool debit = movement && row.columnInt(1 + Debit) != 0;
+    const bool credit = movement && row.columnInt(1 + Credit) != 0;
+    const bool reviewed = row.columnType(1 + State) != fw::Statement::Type::Null &&
+                          row.columnUtf8(1 + State) == QByteArrayView("4");
+    const double my = row.columnDouble(1 + MY), nu = row.columnDouble(1 + NU);
+    const Values::iterator own = m_values.begin() + (reviewed ? 0 : 6);
+    const Values::iterator other = m_values.begin() + (reviewed ? 6 : 0);
+    own[0] = sign * (debit ? my : 0);
+    own[1] = sign * (credit ? my : 0);
+    own[2] = sign * row.columnDouble(1 + FMY);
+    own[3] = sign * (debit ? nu : 0);
+    own[4] = sign * (credit ? nu : 0);
+    own[5] = sign * row.columnDouble(1 + FNU);
+    std::fill(other, other + 6, sign * 0);
+    return true;
+}
+
+QByteArrayView CLineTotals::WaitingBalances::Account() const {
+    return m_statement->columnUtf8(0);
 }

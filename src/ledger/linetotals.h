@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 #include "platform/db/database.h"
@@ -36,8 +38,9 @@
 // totals at their places cost a voucher save a third more. The totals are
 // those the tables hold with the waiting lines added; the views P0SUMPEND and
 // P0BALPEND show the waiting lines as rows of each table, so that a reader
-// adds them in the same query form. Fold adds them to the tables and
-// empties P0PEND: the voucher store does so once many lines wait, and every
+// adds them in the same query form, however many wait: a reader never
+// writes. Fold adds them to the tables and empties P0PEND; writers do so:
+// the voucher store once many lines wait, month-end closing, and every
 // opening of the file.
 //
 // Throws fw::DbError.
@@ -62,6 +65,7 @@ public:
     static void CreateTriggers(fw::Database* db);
 
     class Batch;
+    class WaitingBalances;
 
     // The number of lines waiting in P0PEND (at most; rows taken out by
     // another writer can leave gaps).
@@ -73,10 +77,6 @@ public:
     // every read, and they stay few enough for that to cost little.
     static void FoldWhenLong(fw::Database* db);
     static constexpr qint64 kFoldAt = 10000;
-    // The same for a reader about to read the totals, when the connection
-    // may write now (outside a transaction, a file open for writing): the
-    // lines another program left waiting. Never throws.
-    static void FoldBeforeReading(fw::Database* db);
     // Beyond this many waiting lines, Ensure counts the totals again from
     // all lines instead of adding the waiting ones.
     static constexpr qint64 kRecountAt = 200000;
@@ -117,4 +117,39 @@ public:
 private:
     struct Data;
     std::unique_ptr<Data> d;
+};
+
+// The waiting lines as P0BALPEND shows them, each line a balance total of
+// its own, read without the view: the view repeats each line's parts in
+// every column it shows, which cost a reader of many waiting lines far more
+// than the lines themselves. The same lines with the same values: those
+// with an account and a date, dated up to toDate, of the accounts that meet
+// the condition (in the Jet dialect, over KNO as the lines keep it).
+//
+// The constructor throws fw::DbError, Next as well.
+class CLineTotals::WaitingBalances {
+public:
+    // The values of P0BAL after T1, in its order: DMY, CMY, BMY, DNU, CNU,
+    // BNU, then the same of the lines not reviewed.
+    using Values = std::array<double, 12>;
+
+    WaitingBalances(fw::Database* db, const QString& fromDate, const QString& toDate,
+                    const fw::BoundSql& accounts);
+    ~WaitingBalances();
+    WaitingBalances(const WaitingBalances&) = delete;
+    WaitingBalances& operator=(const WaitingBalances&) = delete;
+
+    // The next line; false after the last.
+    bool Next();
+    // The line's account code as UTF-8, valid until the next line.
+    QByteArrayView Account() const;
+    // Whether the line is dated from fromDate on.
+    bool FromDate() const { return m_fromDate; }
+    // The line's values, a line taken away with the opposite signs.
+    const Values& LineValues() const { return m_values; }
+
+private:
+    std::unique_ptr<fw::Statement> m_statement;
+    bool m_fromDate = false;
+    Values m_values{};
 };

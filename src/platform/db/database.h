@@ -138,11 +138,6 @@ public:
     // schema without a query: cheap enough for every write.
     bool hasTable(const QString& table);
 
-    // Whether a transaction is open on the connection, whichever began it.
-    bool inTransaction() const;
-    // Whether the file was opened for reading only or cannot be written.
-    bool isReadOnly() const;
-
     // What the data this connection sees is at one moment. Two stamps are
     // equal only when no row changed in between: no write of this connection,
     // no rollback that undid one, no change of the schema and no commit of

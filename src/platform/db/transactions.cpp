@@ -75,14 +75,6 @@ void Database::rollback() {
     clearCaches();
 }
 
-bool Database::inTransaction() const {
-    return m_db && !sqlite3_get_autocommit(m_db);
-}
-
-bool Database::isReadOnly() const {
-    return !m_db || sqlite3_db_readonly(m_db, "main") != 0;
-}
-
 qint64 Database::ownChanges() const {
     return sqlite3_total_changes64(m_db) + m_undone + m_schemaChanges;
 }

@@ -18,10 +18,27 @@ protected:
         all.ReadList(&db, list, 1);
         return list;
     }
+    // The six sums of every account of the chart over the period, as texts.
+    QStringList Balances(int include, const QString& from, const QString& to);
 };
 
 QString Code(const CKqData& account) {
     return account.m_strValues.at(CZwSubt::KNO);
+}
+
+QStringList ChartQueryTest::Balances(int include, const QString& from, const QString& to) {
+    CKqDataArray accounts = Chart();
+    CLedgerAmounts amounts;
+    int kinds = 0;
+    CLedgerRow("P0").QueryBalances(include, 0, false, false, "", from, to, "P0", &db, kinds,
+                                   accounts, amounts);
+    QStringList texts;
+    for (int k = 0; k < accounts.size(); ++k) {
+        QString text = Code(accounts.at(k));
+        for (int j = 0; j < 6; ++j) text += ' ' + QString::number(amounts.values[j].at(k), 'f', 4);
+        texts << text;
+    }
+    return texts;
 }
 
 // Sub-accounts with the directions -1, 1 and 0 in code order give the
@@ -144,20 +161,8 @@ TEST_F(ChartQueryTest, BalancesAgreeWithTheBooks) {
 // month (where the totals give way to the lines), lines dated outside their
 // month, without a month or a date.
 TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
-    const CLedgerRow query("P0");
-    auto balances = [&](int include, const char* from, const char* to) {
-        CKqDataArray accounts = Chart();
-        CLedgerAmounts amounts;
-        int kinds = 0;
-        query.QueryBalances(include, 0, false, false, "", from, to, "P0", &db, kinds, accounts,
-                            amounts);
-        QStringList texts;
-        for (int k = 0; k < accounts.size(); ++k) {
-            QString text = Code(accounts.at(k));
-            for (int j = 0; j < 6; ++j) text += ' ' + QString::number(amounts.values[j].at(k));
-            texts << text;
-        }
-        return texts;
+    const auto balances = [this](int include, const char* from, const char* to) {
+        return Balances(include, from, to);
     };
     const char* periods[][2] = {
         {"20070101", "20071231"}, {"20070301", "20070331"}, {"20070201", "20070430"},
@@ -193,6 +198,48 @@ TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
                 EXPECT_EQ(balances(include, period[0], period[1]), fromTotals);
                 CLineTotals::Ensure(&db);
             }
+    }
+}
+
+// Lines another program wrote and left waiting to be added to the totals
+// are read where they wait, however many: none, just fewer than the voucher
+// store lets wait and twice that many give the balances the lines give, and
+// the read adds none of them to the totals.
+TEST_F(ChartQueryTest, ReadsTheWaitingLinesHoweverManyWithoutAddingThem) {
+    fw::Database other;
+    other.open(db.path());
+    CLineTotals::Fold(&other);
+    for (const int waiting : {0, 9999, 20000}) {
+        SCOPED_TRACE(waiting);
+        // Accounts of every level, a quantity account, each month, debits
+        // and credits, reviewed lines and others, lines without a voucher
+        // (blank, empty or NULL), and NULL states, directions and amounts.
+        other.executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "SELECT printf('2007%02d%02d',1+i%12,1+i%28),"
+            "CASE WHEN i%50=0 THEN '' WHEN i%71=0 THEN NULL WHEN i%73=0 THEN '    ' "
+            "ELSE '记'||(i%97) END,i,'外来',"
+            "CASE i%6 WHEN 0 THEN '1001' WHEN 1 THEN '1002-01' WHEN 2 THEN '1002-02-01' "
+            "WHEN 3 THEN '1201' WHEN 4 THEN '2001' ELSE '5001' END,"
+            "CASE WHEN i%89=0 THEN NULL WHEN i%3 THEN 1 ELSE -1 END,"
+            "iif(i%83=0,NULL,round((i%1000)*0.37+0.01,2)),i%4,"
+            "CASE WHEN i%5 THEN '4' WHEN i%10=0 THEN NULL ELSE '0' END,printf('%02d',1+i%12),"
+            "'102','0','0' FROM n WHERE i<=?",
+            {waiting, waiting});
+        ASSERT_EQ(CLineTotals::Pending(&db), waiting);
+        for (const int include : {0, 1})
+            for (const auto& [from, to] :
+                 {std::pair{"20070101", "20071231"}, std::pair{"20070201", "20070430"}}) {
+                const QStringList read = Balances(include, from, to);
+                EXPECT_EQ(CLineTotals::Pending(&db), waiting) << "the read added lines";
+                fw::Transaction counted(db);
+                CLineTotals::Drop(&db);
+                EXPECT_EQ(Balances(include, from, to), read) << include << ' ' << from;
+                counted.rollback();
+            }
+        other.executeNative("DELETE FROM P0 WHERE MRY='外来'");
+        CLineTotals::Fold(&other);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dbfunctions.h"
+#include "ledger/closemonth.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/linetotals.h"
 #include "voucherbook.h"
@@ -177,14 +178,15 @@ TEST(LineTotals, TheAmountFunctionsReadTheSameGroupsFromThem) {
     }
 }
 
-// Many lines left waiting by another program: the next voucher save, or the
-// amount functions' next read, adds them to the totals.
-TEST(LineTotals, ASaveOrAReadAddsTheWaitingLinesOnceManyWait) {
+// Many lines left waiting by another program: the amount functions read them
+// where they wait and write nothing; a writer adds them to the totals, the
+// next voucher save or the month-end closing.
+TEST(LineTotals, AWriterAddsTheWaitingLinesAndAReaderLeavesThem) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
     const auto fold = std::vector<std::pair<const char*, std::function<void()>>>{
         {"a voucher saved", [&] { ASSERT_TRUE(book.Make("03", "0002")); }},
-        {"the amount functions read", [&] { CLedgerBalanceCache::Groups(book.db, "1001"); }},
+        {"the month closed", [&] { EXPECT_EQ(CMonthClosing(&book.db).Close("01"), ""); }},
     };
     for (const auto& [name, step] : fold) {
         Native(book,
@@ -193,10 +195,14 @@ TEST(LineTotals, ASaveOrAReadAddsTheWaitingLinesOnceManyWait) {
                "'外来',iif(i%2,'1001','1002-01'),iif(i%2,1,-1),i%7+0.25,0,iif(i%3,'4','0'),'03',"
                "'0' FROM n");
         Native(book, "DELETE FROM P0 WHERE CER='0099' AND RN%5=0");
-        EXPECT_GE(CLineTotals::Pending(&book.db), CLineTotals::kFoldAt) << name;
+        const qint64 waiting = CLineTotals::Pending(&book.db);
+        EXPECT_GE(waiting, CLineTotals::kFoldAt) << name;
+        const QStringList read = GroupTexts(book.db, "1002");
+        EXPECT_EQ(CLineTotals::Pending(&book.db), waiting) << name << ": a read wrote";
         step();
         EXPECT_EQ(CLineTotals::Pending(&book.db), 0) << name;
         EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << name;
+        EXPECT_EQ(GroupTexts(book.db, "1002"), read) << name;
         Native(book, "DELETE FROM P0 WHERE CER='0099'");
     }
 }
