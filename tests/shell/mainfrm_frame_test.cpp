@@ -144,6 +144,41 @@ TEST_F(MainFrmTest, StartUpBuildsTheBarsAndOneTabPerModule) {
 
 // Tool bar buttons show pictures, the desktop's or the program's own, and
 // their texts as tips.
+// Counts the paints of the main window's widgets.
+class MainWindowPaints : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<CKqMainFrm*>(static_cast<QWidget*>(watched)->window()))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Notes how many paints the main window had when the log-in began.
+class PaintBeforeLoginApp : public kqtest::TestApp {
+public:
+    using kqtest::TestApp::TestApp;
+    bool OpenDataFileAtStart(const QString& fileName) override {
+        paintsAtLogin = paints ? paints->count : -1;
+        return kqtest::TestApp::OpenDataFileAtStart(fileName);
+    }
+    MainWindowPaints* paints = nullptr;
+    int paintsAtLogin = -1;
+};
+
+TEST_F(MainFrmTest, TheMainWindowStandsPaintedBeforeTheLogIn) {
+    MainWindowPaints paints;
+    qApp->installEventFilter(&paints);
+    PaintBeforeLoginApp app(program(), dataFile);
+    app.paints = &paints;
+    AddPageModules(app);
+    ASSERT_TRUE(app.InitInstance());
+    qApp->removeEventFilter(&paints);
+    EXPECT_GT(app.paintsAtLogin, 0);
+}
+
 TEST_F(MainFrmTest, EveryToolBarButtonShowsAPicture) {
     kqtest::NoIconTheme noTheme;
     kqtest::TestApp app(program(), dataFile);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include "platform/sys/application.h"
 #include "platform/ui/childframe.h"
@@ -147,6 +149,47 @@ void MainFrame::updateCommandUI() {
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
         updateToolBar(bar, *this);
     if (ChildFrame* child = activeChild()) child->updateCommandUI();
+}
+
+namespace {
+
+// Ends a wait once a window has been put on the screen.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWindow* window, QEventLoop* loop) : m_window(window), m_loop(loop) {
+        m_window->installEventFilter(this);
+    }
+    ~ExposeWatch() override { m_window->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window paints on the event this filter lets through; the wait
+        // ends right after it.
+        if (watched == m_window && event->type() == QEvent::Expose) m_loop->quit();
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QEventLoop* m_loop;
+};
+
+}  // namespace
+
+void MainFrame::updateWindow() {
+    QWindow* window = windowHandle();
+    if (!isVisible() || !window) return;
+    if (window->isExposed()) {
+        repaint();
+        return;
+    }
+    // A display that never shows the window (another desktop, a minimised
+    // start) must not hold the program up.
+    constexpr int kExposeWaitMs = 300;
+    QEventLoop loop;
+    ExposeWatch watch(window, &loop);
+    QTimer::singleShot(kExposeWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QList<CmdTarget*> MainFrame::commandRoute() {

@@ -55,6 +55,11 @@ public:
 
     QList<CmdTarget*> commandRoute() override;
 
+    // Paints the shown window now: waits (at most a moment) until the
+    // display has put it on the screen, which paints it, so that it stands
+    // whole before the program goes on to a box of its own.
+    void updateWindow();
+
     void SetTimer(unsigned id, int intervalMs) { m_timers.start(id, intervalMs); }
     void KillTimer(unsigned id) { m_timers.stop(id); }
 

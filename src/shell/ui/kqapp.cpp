@@ -127,6 +127,7 @@ bool CKqApp::InitInstance() {
         return false;
     }
     mainWindow()->showMaximized();
+    if (CKqMainFrm* frame = GetMainFrm()) frame->updateWindow();
     HideSplash();
 
     if (!OpenDataFileAtStart(cmd.fileName)) return false;
