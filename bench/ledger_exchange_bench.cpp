@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
 
 #include "base/kqdbset.h"
+#include "freshprocess.h"
 #include "ledger/ledgertext.h"
 #include "ledger/vouchertext.h"
 #include "ledger/yearcarry.h"
@@ -122,6 +124,61 @@ void BM_ImportVouchersTextSqlite3Tool(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportVouchersTextSqlite3Tool)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The book as a whole standard interface text (descriptor, chart, balances,
+// currencies and vouchers), written once by the export command's own path
+// and kept beside the book.
+QString InterfaceFolder() {
+    const QString folder = QString(kqbench::LedgerBookPath(kLines))
+                               .replace(QStringLiteral(".zwd"), QStringLiteral("-interface-v1"));
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Format.int")))) return folder;
+    QDir(folder).removeRecursively();
+    const kqbench::FreshRun run =
+        kqbench::RunFresh({QStringLiteral("export-text"), kqbench::LedgerBook(kLines),
+                           folder + QStringLiteral(".part")});
+    if (!run.ok || !QDir().rename(folder + QStringLiteral(".part"), folder)) return QString();
+    return folder;
+}
+
+// The import of that text as the command runs it after its folder was
+// chosen, in a program of its own: the question, the safety copy, the new
+// year file and the modules' parts. Timed is the command; beside it the
+// process's peak memory and processor time.
+void BM_ImportInterfaceTextCommand(benchmark::State& state) {
+    const QString folder = InterfaceFolder();
+    if (folder.isEmpty()) {
+        state.SkipWithError("no interface text");
+        return;
+    }
+    kqbench::TimeFreshRuns(state, {QStringLiteral("import-text"), folder}, "total_ms", QString(),
+                           kLines);
+}
+BENCHMARK(BM_ImportInterfaceTextCommand)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The plain reference of the same vouchers' file, with the sqlite3 tool's
+// own figures.
+void BM_ImportInterfaceTextSqlite3Tool(benchmark::State& state) {
+    const QString folder = InterfaceFolder();
+    const QString path = env().dir.filePath(QStringLiteral("plain-command.db"));
+    QStringList columns;
+    for (int i = 0; i < 18; ++i) columns << QStringLiteral("c%1").arg(i);
+    QFile::remove(path);
+    kqbench::TimeFreshRuns(state,
+                           {path, QStringLiteral("CREATE TABLE t(%1);").arg(columns.join(u',')),
+                            QStringLiteral(".mode tabs"),
+                            QStringLiteral(".import '%1' t")
+                                .arg(QDir(folder).filePath(QStringLiteral("凭证.txt")))},
+                           nullptr, QStringLiteral("sqlite3"));
+}
+BENCHMARK(BM_ImportInterfaceTextSqlite3Tool)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 void BM_CarryClosingBalances(benchmark::State& state) {
     const QString path = env().EmptyYearFile(QStringLiteral("2008.zwd"));

@@ -18,6 +18,7 @@
 #include "books/balancetable.h"
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
+#include "freshprocess.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
@@ -128,6 +129,33 @@ void BM_TrialBalancePlain(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_TrialBalancePlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The trial balance as the first read of a program just started, the file
+// in the system's cache: its opening, the chart and the balances, timed in
+// the fresh program itself (its start-up apart).
+void BM_TrialBalanceFreshProgram(benchmark::State& state) {
+    Book();  // the book and its totals exist
+    const QString path = kqbench::LedgerBookPath(kLines);
+    kqbench::TimeFreshRuns(state, {QStringLiteral("trial-balance"), path});
+}
+BENCHMARK(BM_TrialBalanceFreshProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9);
+
+// The plain reference: the least query over the kept totals, asked of
+// SQLite by a fresh program.
+void BM_TrialBalanceFreshProgramLeastQuery(benchmark::State& state) {
+    Book();
+    const QString path = kqbench::LedgerBookPath(kLines);
+    kqbench::TimeFreshRuns(state, {QStringLiteral("least-query"), path});
+}
+BENCHMARK(BM_TrialBalanceFreshProgramLeastQuery)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9);
 
 // The lines' totals made again from all 1,000,000 lines, as a file without
 // them gets them when it opens and a large voucher import after it loaded.

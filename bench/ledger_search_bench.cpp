@@ -9,10 +9,14 @@
 // file that lacks it, and what the index costs a voucher save (ten-line vouchers through the store,
 // each committed on its own as the voucher window saves them) on the same book with and without it.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "books/booktables.h"
 #include "books/ledgersearch.h"
@@ -60,7 +64,87 @@ void Search(benchmark::State& state, bool indexed) {
     state.counters["hits"] = found;
 }
 
+// The plain reference: the same lines with the same columns in the same
+// order, found by LIKE over every summary of the year's reviewed lines and
+// kept as records of their texts and numbers, asked of SQLite with nothing
+// of this program between.
+struct PlainHit {
+    std::string date, voucher, code, summary;
+    double direction = 0, amount = 0, line = 0;
+};
+
+std::vector<PlainHit> PlainLike(fw::Database& db, const QString& word) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT T,CER,KNO,MRY,F,MY,RN FROM P0 WHERE MK='4' AND MRY LIKE ?1 "
+                       "ORDER BY T,CER,RN",
+                       -1, &select, nullptr);
+    const QByteArray pattern = (QLatin1Char('%') + word + QLatin1Char('%')).toUtf8();
+    sqlite3_bind_text(select, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+    const auto text = [select](int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+        return std::string(t ? t : "");
+    };
+    std::vector<PlainHit> hits;
+    while (sqlite3_step(select) == SQLITE_ROW)
+        hits.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(select, 4),
+                        sqlite3_column_double(select, 5), sqlite3_column_double(select, 6)});
+    sqlite3_finalize(select);
+    return hits;
+}
+
+void BM_SearchPlainLike(benchmark::State& state) {
+    const QString word = QString::fromUtf8(kWords[state.range(0)]);
+    state.SetLabel(word.toStdString());
+    fw::Database& db = Open(true);
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<PlainHit> hits = PlainLike(db, word);
+        found = hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["hits"] = double(found);
+}
+
+// The search through the index finds the lines the plain LIKE finds, in its
+// order, with their dates, voucher numbers, accounts, summaries and signed
+// amounts; an error of the benchmark run otherwise.
+QString DiffersFromPlainLike(const CLedgerSearchCondition& c, fw::Database& db) {
+    CLedgerSearchHitArray hits;
+    const int found = QuerySearchHits(c, hits, &db);
+    const std::vector<PlainHit> plain = PlainLike(db, c.words);
+    // The total line follows two or more hits.
+    const qsizetype lines = found > 1 ? hits.size() - 1 : hits.size();
+    if (lines != qsizetype(plain.size()))
+        return QStringLiteral("%1 lines found, the plain LIKE finds %2")
+            .arg(lines)
+            .arg(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const CLedgerSearchHit& h = hits.at(qsizetype(i));
+        const PlainHit& p = plain[i];
+        const auto trimmed = [](const std::string& t) {
+            return QString::fromStdString(t).trimmed();
+        };
+        if (h.year + h.month + h.day != trimmed(p.date) || h.voucher != trimmed(p.voucher) ||
+            h.code != trimmed(p.code) || h.summary != trimmed(p.summary) ||
+            std::abs(h.direction * h.amount - p.direction * p.amount) > 0.005)
+            return QStringLiteral("line %1 differs: %2 %3 %4 %5, the plain LIKE %6 %7 %8 %9")
+                .arg(i)
+                .arg(h.year + h.month + h.day, h.voucher, h.code, h.summary,
+                     QString::fromStdString(p.date), QString::fromStdString(p.voucher),
+                     QString::fromStdString(p.code), QString::fromStdString(p.summary));
+    }
+    return QString();
+}
+
 void BM_SearchIndexed(benchmark::State& state) {
+    // Checked once per word before it is timed.
+    const std::string differs =
+        DiffersFromPlainLike(WordSearch(state, true), Open(true)).toStdString();
+    if (!differs.empty()) {
+        state.SkipWithError(differs.c_str());
+        return;
+    }
     Search(state, true);
 }
 void BM_SearchReadingEveryLine(benchmark::State& state) {
@@ -182,6 +266,7 @@ void BM_VoucherSavesWithoutIndex(benchmark::State& state) {
 
 BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SearchIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPlainLike)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWindowRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogCheckIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchReadingEveryLine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

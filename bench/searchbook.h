@@ -14,16 +14,22 @@
 
 namespace kqbench {
 
-constexpr int kSummaryBookLines = 1000000;
+// 1,000,000 lines, or as many as KQ_BENCH_SEARCH_LINES says: the test that
+// runs the search's benchmark in short form makes a small book.
+inline int SummaryBookLines() {
+    bool set = false;
+    const int lines = qEnvironmentVariableIntValue("KQ_BENCH_SEARCH_LINES", &set);
+    return set && lines > 0 ? lines : 1000000;
+}
 
 // The generated book with its summaries written anew, without the index.
 inline QString SummaryBook() {
-    const QString path = LedgerBookPath(kSummaryBookLines)
+    const QString path = LedgerBookPath(SummaryBookLines())
                              .replace(QStringLiteral(".zwd"), QStringLiteral("-summaries-v2.zwd"));
     if (QFileInfo(path).size() > 0) return path;
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
-    QFile::copy(LedgerBook(kSummaryBookLines), building);
+    QFile::copy(LedgerBook(SummaryBookLines()), building);
     {
         fw::Database db;
         db.open(building);

@@ -1,0 +1,151 @@
+// The benchmarks' fresh program: one piece of work in a process of its own,
+// as a bookkeeper's program meets it just after it started, with the year
+// file in the system's cache. It prints its own figures as "name=value"
+// words; the benchmark that starts it (bench/freshprocess.h) adds the
+// process's wall time, processor time and peak memory.
+//
+//   kq_bench_fresh trial-balance <book>     the trial balance's first read
+//   kq_bench_fresh least-query <book>       the least query over the kept totals
+//   kq_bench_fresh export-text <book> <folder>
+//                                           the book as a standard interface text
+//   kq_bench_fresh import-text <folder>     the import of that text into a new
+//                                           year file, as the command runs it
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+
+#include "admin/core/adminbook.h"
+#include "admin/interfacetext.h"
+#include "base/kqdata.h"
+#include "books/ledgerrow.h"
+#include "ledger/zwsubt.h"
+#include "support/corescriptedinteraction.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+int TrialBalance(const QString& book) {
+    const auto start = Clock::now();
+    fw::Database db;
+    db.open(book);
+    const double opened = Milliseconds(start);
+    CZwSubt all(1);
+    CKqDataArray accounts;
+    all.ReadList(&db, accounts, 1);
+    const double chart = Milliseconds(start);
+    CLedgerAmounts amounts;
+    int kinds = 0;
+    const int rows = CLedgerRow(QStringLiteral("P0"))
+                         .QueryBalances(0, 0, false, false, QString(), QStringLiteral("20070101"),
+                                        QStringLiteral("20071231"), QStringLiteral("P0"), &db,
+                                        kinds, accounts, amounts);
+    const double total = Milliseconds(start);
+    std::printf("open_ms=%.3f chart_ms=%.3f balances_ms=%.3f total_ms=%.3f accounts=%d\n", opened,
+                chart - opened, total - chart, total, rows);
+    return rows > 0 ? 0 : 1;
+}
+
+// The reference: the balances of the year grouped from the kept totals,
+// asked of SQLite with nothing of this program between.
+int LeastQuery(const QString& book) {
+    const auto start = Clock::now();
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(book.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT KNO,sum(DMY),sum(CMY),sum(BMY) FROM P0BAL WHERE T0<='20071231' "
+                       "GROUP BY KNO",
+                       -1, &stmt, nullptr);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(stmt);
+    sqlite3_close(h);
+    std::printf("total_ms=%.3f accounts=%d\n", Milliseconds(start), rows);
+    return rows > 0 ? 0 : 1;
+}
+
+// A new year file of the program holding the book's chart, lines and
+// vouchers, written out by the export command's own path.
+int ExportText(const QString& book, const QString& folder) {
+    kqtest::CoreScriptedInteraction ui;
+    kqtest::AdminBook year;
+    fw::Database* db = year.db();
+    db->executeNative(QStringLiteral("ATTACH DATABASE ? AS src"), {book});
+    {
+        fw::Transaction transaction(*db);
+        for (const char* table : {"SUBT", "P0"}) {
+            QStringList columns;
+            for (const fw::FieldDef& f : db->fields(QLatin1String(table))) columns << f.name;
+            db->executeNative(QStringLiteral("DELETE FROM main.") + QLatin1String(table));
+            db->executeNative(QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM src.%1")
+                                  .arg(QLatin1String(table), columns.join(u',')));
+        }
+        db->execute(QStringLiteral(
+            "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Select Min(T),CER,'102',"
+            "iif(Min(MK)='4','103',''),0,'0',Min(MK),TT,'0' From P0 Where CER<>'' And "
+            "CER<>'    ' Group By TT,CER"));
+        transaction.commit();
+    }
+    db->executeNative(QStringLiteral("DETACH DATABASE src"));
+    QDir().mkpath(folder);
+    const auto start = Clock::now();
+    const QString failure =
+        CInterfaceText::Export(folder, year.app.GetInterfaceFileName(),
+                               year.app.BuildInterfaceDescriptor(), year.app.GetModules());
+    std::printf("total_ms=%.3f\n", Milliseconds(start));
+    if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return failure.isEmpty() ? 0 : 1;
+}
+
+// The import command after its folder was chosen: the question answered
+// yes, the safety copy, the new file and every module's part.
+int ImportText(const QString& folder) {
+    kqtest::CoreScriptedInteraction ui;
+    kqtest::AdminBook year;
+    ui.answerNext(fw::MsgAnswer::Yes);
+    const auto start = Clock::now();
+    CInterfaceImport import(
+        year.app.GetEnvironment(), [&year](fw::Database* db) { year.app.CreateDataFileSchema(db); },
+        [&year](fw::Database* db, int y) { year.app.InsertDefaults(db, y); },
+        year.app.GetModules());
+    const CInterfaceImport::Result result = import.Run(folder, year.app.GetInterfaceFileName());
+    const double total = Milliseconds(start);
+    const qint32 lines = year.count(QStringLiteral("Select Count(*) From P0"));
+    std::printf("total_ms=%.3f lines=%d\n", total, lines);
+    for (const QString& text : ui.messageTexts())
+        if (!text.startsWith(QStringLiteral("导入完毕")))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    return result == CInterfaceImport::Result::Imported ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    try {
+        if (mode == QLatin1String("trial-balance") && args.size() == 3)
+            return TrialBalance(args.at(2));
+        if (mode == QLatin1String("least-query") && args.size() == 3) return LeastQuery(args.at(2));
+        if (mode == QLatin1String("export-text") && args.size() == 4)
+            return ExportText(args.at(2), args.at(3));
+        if (mode == QLatin1String("import-text") && args.size() == 3) return ImportText(args.at(2));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "usage: kq_bench_fresh trial-balance|least-query <book> | "
+                 "export-text <book> <folder> | import-text <folder>\n");
+    return 2;
+}
