@@ -9,12 +9,13 @@ namespace {
 
 const QString kUndefined = QStringLiteral("未定义");
 
-// Reads rows of "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) ..." into parameter rows.
+// Reads rows of "Select Cs,CsN,Rtrim(CsNa) As CsName,Rtrim(CsVal) As CsValue ..."
+// into parameter rows.
 template <typename Each>
 int ReadRows(fw::Database* db, const fw::BoundSql& query, Each each) {
     KQ_Dbset rs(2, 0, 2, db);
     rs.m_strLongNames = {QStringLiteral("Cs"), QStringLiteral("CsN")};
-    rs.m_strTextNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+    rs.m_strTextNames = {QStringLiteral("CsName"), QStringLiteral("CsValue")};
     rs.Open(query);
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
@@ -26,8 +27,9 @@ int ReadRows(fw::Database* db, const fw::BoundSql& query, Each each) {
 }
 
 // The rows of one (Cs, CsN) in stored order.
-const QString kItemQuery =
-    QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?");
+const QString kItemQuery = QStringLiteral(
+    "Select Cs,CsN,Rtrim(CsNa) As CsName,Rtrim(CsVal) As CsValue From SysCsTab "
+    "Where Cs=? And CsN=?");
 
 // The values of a single-column query ("Expr1000"), right-trimmed by it.
 QStringList ReadTexts(fw::Database* db, const fw::BoundSql& query) {
@@ -144,7 +146,8 @@ int CKqParam::ReadGroup(int cs, CKqParamArray& rows, fw::Database* db) {
     fw::Database* d = Use(db);
     if (!d) return -1;
     const QString sql = QStringLiteral(
-        "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? Order By CsN");
+        "Select Cs,CsN,Rtrim(CsNa) As CsName,Rtrim(CsVal) As CsValue From SysCsTab Where Cs=? "
+        "Order By CsN");
     return ReadRows(d, {sql, {cs}}, [&rows](const CKqParam& row) {
         rows.append(row);
         return true;

@@ -133,8 +133,9 @@ int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
     where.andAlso(BuildStateFilter(includeFlag, ownFlag));
     KQ_Dbset set(0, 3, 1, db);
     set.m_strTextNames = {"TT"};
-    set.m_strDoubleNames = {"Expr1001", "Expr1002", "Expr1003"};
-    set.Open({QStringLiteral("Select TT,0.5*Sum((1+F)*MY),0.5*Sum((1-F)*MY),Sum(F*MY) From ") +
+    set.m_strDoubleNames = {"Debit", "Credit", "Movement"};
+    set.Open({QStringLiteral("Select TT,0.5*Sum((1+F)*MY) As Debit,0.5*Sum((1-F)*MY) As Credit,"
+                             "Sum(F*MY) As Movement From ") +
                   m_strTable + QStringLiteral(" Where ") + where.sql +
                   QStringLiteral(" Group By TT Order By TT"),
               where.params});
@@ -190,13 +191,13 @@ bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
     where.andAlso(MovementCondition(month, month));
     where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
     KQ_Dbset set(0, 2, 5, m_db);
-    set.m_strTextNames = {"T", "Expr1001", "Expr1002", "TT", "OPNO"};
-    set.m_strDoubleNames = {"Expr1003", "Expr1004"};
-    set.Open(
-        {QStringLiteral("Select T,Trim(CER),RTrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From ") +
-             m_query.m_strTable + QStringLiteral(" Where ") + where.sql +
-             BookOrder(m_query.m_strTable),
-         where.params});
+    set.m_strTextNames = {"T", "Voucher", "Summary", "TT", "OPNO"};
+    set.m_strDoubleNames = {"Debit", "Credit"};
+    set.Open({QStringLiteral("Select T,Trim(CER) As Voucher,RTrim(MRY) As Summary,0.5*(1+F)*MY As "
+                             "Debit,0.5*(1-F)*MY As Credit,TT,OPNO From ") +
+                  m_query.m_strTable + QStringLiteral(" Where ") + where.sql +
+                  BookOrder(m_query.m_strTable),
+              where.params});
     AppendLinesByMonth(set, 3, m_walk, m_dates, m_current, m_month, m_year, rows,
                        [&](CLedgerRow& r) {
                            r.SetDate(set.m_strValues.at(0));

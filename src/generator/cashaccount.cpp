@@ -20,11 +20,11 @@ fw::BoundSql CountCode(const QString& code) {
 int CCashAccount::ReadAll(CCashAccountArray& accounts, fw::Database& db) {
     return OnRelatedTable(kTable, [&] {
         KQ_Dbset rs(0, 0, 3, &db);
-        rs.m_strTextNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
-                             QStringLiteral("Expr1002")};
+        rs.m_strTextNames = {QStringLiteral("Code"), QStringLiteral("Name"),
+                             QStringLiteral("Extra")};
         rs.Open(
-            QStringLiteral("Select Trim(KNO),RTrim(NA),Trim(MNO) From MoneyDir Order By "
-                           "KNo,MNo"));
+            QStringLiteral("Select Trim(KNO) As Code,RTrim(NA) As Name,Trim(MNO) As Extra "
+                           "From MoneyDir Order By KNo,MNo"));
         int n = 0;
         for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
             CCashAccount account;

@@ -292,11 +292,12 @@ bool CPzGenerator::ReadCostRows(const QString& month, int kind, CCostSheetRows& 
         KQ_Dbset rs(1, 2, 3, &m_related);
         rs.m_strLongNames = {QStringLiteral("F")};
         rs.m_strDoubleNames = {QStringLiteral("MY"), QStringLiteral("MYS")};
-        rs.m_strTextNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
-                             QStringLiteral("Expr1002")};
-        rs.Open({QStringLiteral(
-                     "Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=? And Yw=?"),
-                 {month, QString::number(kind)}});
+        rs.m_strTextNames = {QStringLiteral("KnoText"), QStringLiteral("CnoText"),
+                             QStringLiteral("FnoText")};
+        rs.Open(
+            {QStringLiteral("Select Trim(KNO) As KnoText,Trim(CNO) As CnoText,Trim(FNO) As FnoText,"
+                            "F,MY,MYS From P3 Where PTT=? And Yw=?"),
+             {month, QString::number(kind)}});
         for (; !rs.IsEOF(); rs.MoveNext())
             rows.append({rs.m_strValues[0], rs.m_strValues[1], rs.m_strValues[2], rs.m_lValues[0],
                          rs.m_dValues[0], rs.m_dValues[1]});

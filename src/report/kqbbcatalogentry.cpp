@@ -34,10 +34,10 @@ bool CKqbbCatalogEntry::operator==(const CKqbbCatalogEntry& o) const {
 
 bool CKqbbCatalogEntry::Load(int no, const QString& subNo, fw::Database* db) {
     KQ_Dbset rs(0, 0, 2, db);
-    rs.m_strTextNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    rs.Open(
-        {QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=? And sSubNo=?"),
-         {no, subNo}});
+    rs.m_strTextNames = {QStringLiteral("Name"), QStringLiteral("ReportNo")};
+    rs.Open({QStringLiteral("Select rtrim(sNa) As Name,rtrim(srptNo) As ReportNo From bbInfo7 "
+                            "Where nNo=? And sSubNo=?"),
+             {no, subNo}});
     if (rs.IsEOF()) return false;
     nNo = no;
     sSubNo = subNo;
@@ -60,10 +60,11 @@ int CKqbbCatalogEntry::LoadList(const fw::BoundSql& where, CKqbbCatalogEntryArra
                                 fw::Database* db) {
     KQ_Dbset rs(1, 0, 3, db);
     rs.m_strLongNames = {QStringLiteral("nNo")};
-    rs.m_strTextNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
-                         QStringLiteral("Expr1003")};
+    rs.m_strTextNames = {QStringLiteral("SubNo"), QStringLiteral("Name"),
+                         QStringLiteral("ReportNo")};
     fw::BoundSql query(
-        QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 "));
+        QStringLiteral("Select nNo,rtrim(sSubNo) As SubNo,rtrim(sNa) As Name,"
+                       "rtrim(srptNo) As ReportNo From bbInfo7 "));
     rs.Open(query += where);
     for (; !rs.IsEOF(); rs.MoveNext())
         array.append(CKqbbCatalogEntry(rs.m_lValues[0], rs.m_strValues[0], rs.m_strValues[1],

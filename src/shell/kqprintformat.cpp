@@ -143,12 +143,12 @@ void CKqPrintFormat::ReadFromDatabase(fw::Database* db, int form, const QString&
     }
     const QStringList fontNames = FontTable().ColumnNames().mid(kFontKeyCount, kFontNumberCount);
     const QString fontSelect = QStringLiteral("SELECT ") + fontNames.join(u',') +
-                               QStringLiteral(",rtrim(lfFaceName) FROM KQFONT") + kReadKey +
-                               QStringLiteral(" AND nOrd=?");
+                               QStringLiteral(",rtrim(lfFaceName) As FaceName FROM KQFONT") +
+                               kReadKey + QStringLiteral(" AND nOrd=?");
     for (int ord = 0; ord < kFontCount; ++ord) {
         KQ_Dbset rs(kFontNumberCount, 0, 1, db);
         rs.m_strLongNames = fontNames;
-        rs.m_strTextNames = {QStringLiteral("Expr1013")};
+        rs.m_strTextNames = {QStringLiteral("FaceName")};
         rs.Open({fontSelect, {form, key, ord}});
         if (rs.IsEOF()) continue;
         SetFontNumbers(m_font[ord], rs.m_lValues);
