@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "base/iniread.h"
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 
 namespace {
 
 constexpr qsizetype kWriteChunk = 1 << 16;
+// How many mapped bytes a reading of the rows passes before it gives them back.
+constexpr qsizetype kReleaseChunk = 1 << 22;
 
 bool IsTrimmed(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -247,7 +250,10 @@ CInterfaceFile::Status CInterfaceFile::Read() {
         m_start = 3;
         return Ready;
     }
-    if (IsUtf8(bytes)) return Ready;
+    if (IsUtf8(bytes)) {
+        ReleaseRead(m_size);
+        return Ready;
+    }
     m_encoding = Encoding::Gbk;
     qsizetype bad = -1;
     bool rare = false;
@@ -261,7 +267,12 @@ CInterfaceFile::Status CInterfaceFile::Read() {
         m_encoding = Encoding::Text;
         m_text = fw::gbk::decode(bytes.toByteArray());
     }
+    ReleaseRead(m_size);
     return Ready;
+}
+
+void CInterfaceFile::ReleaseRead(qsizetype end) const {
+    if (m_data.isEmpty() && m_bytes) fw::releaseMappedPages(m_bytes, end);
 }
 
 bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFields fields)>& row,
@@ -276,8 +287,12 @@ bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFie
     // of a character in either encoding.
     std::vector<char16_t> line;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    qsizetype start = m_start;
+    qsizetype start = m_start, released = 0;
     while (start < m_size) {
+        if (start - released >= kReleaseChunk) {
+            ReleaseRead(start);
+            released = start;
+        }
         qsizetype end = start;
         while (end < m_size && m_bytes[end] != '\n' && m_bytes[end] != '\r') ++end;
         const qsizetype next =
@@ -295,6 +310,7 @@ bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFie
         if (!Rows(line.data(), length + 1, number, count, row, fields)) return false;
         start = next;
     }
+    ReleaseRead(m_size);
     return true;
 }
 

@@ -84,6 +84,10 @@ private:
     QByteArray m_data;
     Encoding m_encoding = Encoding::Utf8;
     QString m_text;
+    // Gives the mapped bytes before end back to the system once read: a
+    // year's vouchers would otherwise stay in memory whole while they are
+    // imported.
+    void ReleaseRead(qsizetype end) const;
 };
 
 // A field of a data line: the text of the column trimmed of blanks, tabs

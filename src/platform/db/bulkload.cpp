@@ -21,12 +21,12 @@ constexpr int kLoadCacheKilobytes = -16384;
 constexpr int kSortPieceKilobytes = -4096;
 constexpr int kSortThreads = 4;
 
-int PragmaValue(sqlite3* h, const char* pragma) {
+qint64 PragmaValue(sqlite3* h, const char* pragma) {
     sqlite3_stmt* stmt = nullptr;
-    int value = 0;
+    qint64 value = 0;
     if (sqlite3_prepare_v2(h, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW)
-        value = sqlite3_column_int(stmt, 0);
+        value = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return value;
 }
@@ -36,8 +36,8 @@ int PragmaValue(sqlite3* h, const char* pragma) {
 BulkLoad::BulkLoad(Database& db) : m_db(db) {
     sqlite3* h = m_db.handle();
     if (h == nullptr) throw DbError(QStringLiteral("数据库未打开"));
-    m_cacheSize = PragmaValue(h, "PRAGMA cache_size");
-    m_cacheSpill = PragmaValue(h, "PRAGMA cache_spill");
+    m_cacheSize = int(PragmaValue(h, "PRAGMA cache_size"));
+    m_cacheSpill = int(PragmaValue(h, "PRAGMA cache_spill"));
     sqlite3_stmt* stmt = nullptr;
     // Indexes that the engine made for a constraint have no statement and stay.
     QStringList names;
@@ -77,13 +77,19 @@ void BulkLoad::finish() {
     restoreLengthChecks();
     // The loaded pages stay in memory as they did: they are written into
     // the file ahead of the commit only beyond the load's cache size.
-    const int threads = PragmaValue(m_db.handle(), "PRAGMA threads");
+    const qint64 threads = PragmaValue(m_db.handle(), "PRAGMA threads");
+    // The indexes read the whole table once: through the connection's pages
+    // rather than the file's mapping, whose pages would count in the
+    // program's memory as long as the file stays open.
+    const qint64 mapped = PragmaValue(m_db.handle(), "PRAGMA mmap_size");
+    exec(QStringLiteral("PRAGMA mmap_size = 0"));
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(kLoadCacheKilobytes));
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSortPieceKilobytes));
     exec(QStringLiteral("PRAGMA threads = %1").arg(kSortThreads));
     for (const QString& create : std::as_const(m_indexes)) exec(create);
     m_indexes.clear();
     exec(QStringLiteral("PRAGMA threads = %1").arg(threads));
+    exec(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(m_cacheSpill));
 }

@@ -1,8 +1,12 @@
 #include "platform/sys/files.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cstdint>
 
 #include "platform/sys/gbk.h"
 
@@ -87,6 +91,13 @@ bool TextFile::write(const QString& text) {
     if (!m_open || m_mode == Mode::Read) return false;
     const QByteArray bytes = gbk::encode(text);
     return m_file.write(bytes) == bytes.size();
+}
+
+void releaseMappedPages(const void* start, qsizetype length) {
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(start) + page - 1) / page * page;
+    const std::uintptr_t to = (std::uintptr_t(start) + std::uintptr_t(length)) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace fw

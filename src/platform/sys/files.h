@@ -20,6 +20,12 @@ QString findExistingNoCase(const QString& path);
 // and no partial file behind. Progress counts bytes. False on any failure.
 bool copyFileWhole(const QString& source, const QString& target, const Progress& progress = {});
 
+// Lets the system take back the pages of a read-only file mapping that lie
+// wholly within [start, start + length): pages read and no longer needed,
+// which would otherwise count in the program's memory until the file is
+// unmapped. A page read again later comes back from the file.
+void releaseMappedPages(const void* start, qsizetype length);
+
 // A text file of the system: read whole and decoded at opening (UTF-8 when
 // the bytes are valid UTF-8, else GBK), written in GBK.
 class TextFile {
