@@ -135,7 +135,7 @@ QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fil
     if (books.trimmed().isEmpty()) return QStringLiteral("格式文件中无帐套信息!");
     const QString yearText = ReadIniKey(books, QStringLiteral("会计年度")).trimmed();
     if (yearText.isEmpty()) return QStringLiteral("格式文件中无年度信息!");
-    const QString head = yearText.left(4);
+    const QString head = fw::gbk::leftBytes(yearText, 4);
     const int fileYear = Digits(head) ? head.toInt() : 0;
     if (fileYear != year)
         return QStringLiteral("格式文件中的数据年度为：%1,与当前数据文件年度不一致!").arg(fileYear);
@@ -151,7 +151,7 @@ QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fil
     const QString countText = ReadIniKey(calendar, QStringLiteral("期间数")).trimmed();
     int count = 0;
     if (!countText.isEmpty()) {
-        const QString digits = countText.left(2);
+        const QString digits = fw::gbk::leftBytes(countText, 2);
         count = Digits(digits) ? digits.toInt() : -1;
         if (count < 0 || count > 12)
             return QStringLiteral("格式文件中的期间数有误：\n期间数=%1").arg(countText);
@@ -166,10 +166,10 @@ QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fil
         const QStringList fields = line.split(QLatin1Char(','));
         CInterfacePeriod p;
         p.line = line;
-        const QString number = fields.value(0).left(2);
+        const QString number = fw::gbk::leftBytes(fields.value(0), 2);
         p.number = Digits(number) ? number.toInt() : 0;
-        p.start = fields.value(1).left(8);
-        p.end = fields.value(2).left(8);
+        p.start = fw::gbk::leftBytes(fields.value(1), 8);
+        p.end = fw::gbk::leftBytes(fields.value(2), 8);
         p.flag = ScanDecimalInt(fields.value(3));
         if (p.number < 1 || p.number > 12) return BadPeriod(line, QStringLiteral("期间号"));
         if (CheckDateText(p.start) != 0 || !Digits(p.start))

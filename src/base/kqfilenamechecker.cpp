@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include "platform/sys/files.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 
@@ -230,7 +231,9 @@ bool IsAllDigits(const QString& text) {
 }
 
 QString GetLocalComputerName() {
-    return QSysInfo::machineHostName().left(15);
+    // The log's work periods hold at most 15 GBK bytes of it.
+    constexpr int kComputerNameBytes = 15;
+    return fw::gbk::leftBytes(QSysInfo::machineHostName(), kComputerNameBytes);
 }
 
 QString GetLogonUserName() {

@@ -4,8 +4,13 @@
 
 #include "base/kqdbset.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 
 namespace {
+
+// A numbered entry's value is its position right-aligned in three bytes
+// ("%3d"), then the entry.
+constexpr int kNumberedPrefixWidth = 3;
 
 const QString kUndefined = QStringLiteral("未定义");
 
@@ -167,7 +172,7 @@ int CKqParam::ReadNumbered(int cs, int csn, int list, QStringList& values, fw::D
     const QString sql = QStringLiteral(
         "Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=? Order By CsVal");
     for (const QString& value : ReadTexts(d, {sql, {cs, csn, QString::number(list)}}))
-        values << value.mid(3);
+        values << fw::gbk::midBytes(value, kNumberedPrefixWidth);
     return values.size();
 }
 

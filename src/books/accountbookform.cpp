@@ -64,8 +64,8 @@ QString ColumnHeaderName(const QString& name, int headerRows) {
     int high = 0;
     for (int i = 0; i < bytes.size() / 2; ++i) high += (uchar(bytes.at(i)) & 0x80) ? 1 : 0;
     high &= ~1;
-    return fw::gbk::leftBytes(name, high) + QLatin1Char('\\') +
-           fw::gbk::decode(bytes.mid(fw::gbk::byteLength(fw::gbk::leftBytes(name, high))));
+    const QString head = fw::gbk::leftBytes(name, high);
+    return head + QLatin1Char('\\') + name.mid(head.size());
 }
 
 }  // namespace

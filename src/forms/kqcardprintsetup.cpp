@@ -6,6 +6,7 @@
 #include "base/kqparam.h"
 #include "base/kqpathutil.h"
 #include "platform/db/database.h"
+#include "platform/sys/gbk.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void SetFontNumber(fw::LogFont& font, int field, int value) {
 bool ReadFontItem(fw::LogFont& font, int offset, const QString& value) {
     if (offset < 0 || offset > 13) return false;
     if (offset == 13)
-        font.lfFaceName = value.left(31);
+        font.lfFaceName = fw::gbk::leftBytes(value, fw::LogFont::kFaceNameBytes);
     else
         SetFontNumber(font, offset, StrToInt(value));
     return true;

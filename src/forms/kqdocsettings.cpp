@@ -52,8 +52,8 @@ QStringList LoadDocSettings(fw::Database* db, int kind, int form) {
         } else if (row.CsNa != formText) {
             continue;
         }
-        parts.append({row.CsVal.left(kPositionWidth).trimmed().toInt(), part,
-                      row.CsVal.mid(kPositionWidth)});
+        parts.append({fw::gbk::leftBytes(row.CsVal, kPositionWidth).trimmed().toInt(), part,
+                      fw::gbk::midBytes(row.CsVal, kPositionWidth)});
     }
     std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
         return a.position != b.position ? a.position < b.position : a.part < b.part;

@@ -5,8 +5,12 @@
 #include "forms/kqtemplatestore.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
 
 namespace {
+
+// The most GBK bytes of a column's spec text (caption, type, formula).
+constexpr int kSpecBytes = 200;
 
 QString TrimRight(QString text) {
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
@@ -259,7 +263,8 @@ std::optional<CKqTemplateProps::Failure> CKqTemplateProps::SaveColumn(CKqFormDef
     format.align = in.align;
     format.scale = in.scaleIndex - 6;
     column.SetColumnFormat(format);
-    if (column.sFormula.size() > 200) return Failure{QStringLiteral("公式长度超界！"), 1018};
+    if (fw::gbk::byteLength(column.sFormula) > kSpecBytes)
+        return Failure{QStringLiteral("公式长度超界！"), 1018};
     if (isNew) {
         column.nType = 100;
         def.m_formulas.insert(index, column);

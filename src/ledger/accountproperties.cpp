@@ -1,6 +1,8 @@
 #include "ledger/accountproperties.h"
 
+#include "ledger/currency.h"
 #include "platform/db/recordset.h"
+#include "platform/sys/gbk.h"
 #include "shell/kqlogtask.h"
 
 namespace {
@@ -13,7 +15,7 @@ const QString kYes = QStringLiteral("1");
 }  // namespace
 
 QString CAccountProperties::Currency::ItemText() const {
-    return code.leftJustified(4) + u' ' + name;
+    return fw::gbk::justifyLeft(code, kCurrencyCodeWidth) + u' ' + name;
 }
 
 CAccountProperties::CAccountProperties(int book, fw::Database* db, const QString& parent,

@@ -72,7 +72,7 @@ QString CurrencyCodeText(const QString& code) {
     bool ok = false;
     const int number = digits.toInt(&ok);
     if (!ok || number < 1 || number > 9999) return QString();
-    return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(number, kCurrencyCodeWidth, 10, QLatin1Char('0'));
 }
 
 bool InsertCurrency(const CCodeNameExtra& currency, fw::Database* db) {
@@ -245,15 +245,16 @@ QString ImportCurrencyText(const QString& descriptor, fw::Database* db, const QS
             }
             if (homeColumn >= 0 && fw::leadingNumber(values[homeColumn].trimmed().toString()) != 0)
                 return true;
-            const QString code = CurrencyCodeText(values[codeColumn].trimmed().left(4).toString());
+            const QString code = CurrencyCodeText(
+                fw::gbk::leftBytes(values[codeColumn].trimmed().toString(), kCurrencyCodeWidth));
             if (code.isEmpty()) {
                 refusal = where + QStringLiteral("的货币代码不是1到9999的数，未引入任何货币！");
                 return false;
             }
             currencies.append({code,
-                               nameColumn >= 0
-                                   ? fw::gbk::leftBytes(values[nameColumn].toString(), 10)
-                                   : QString(),
+                               nameColumn >= 0 ? fw::gbk::leftBytes(values[nameColumn].toString(),
+                                                                    kCurrencyNameBytes)
+                                               : QString(),
                                QString()});
             return true;
         },

@@ -44,6 +44,9 @@ bool ReadCurrency(const QString& code, QString& name, QString& account, fw::Data
 int NextCurrencyCode(fw::Database* db);
 // "7" becomes "0007"; a text that is no number from 1 to 9999 becomes empty.
 QString CurrencyCodeText(const QString& code);
+// Currency codes take four GBK bytes, names ten.
+constexpr int kCurrencyCodeWidth = 4;
+constexpr int kCurrencyNameBytes = 10;
 
 // Guarded insert: false when the code exists.
 bool InsertCurrency(const CCodeNameExtra& currency, fw::Database* db);

@@ -160,7 +160,7 @@ QString CEntryType::GetNextCode(fw::Database* db) {
     int largest = 0;
     for (codes.Open(QStringLiteral("Select KNO From Flxz")); !codes.IsEOF(); codes.MoveNext())
         largest = qMax(largest, StrToInt(codes.m_strValues.at(0).trimmed()));
-    return QString::number(largest + 1).rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(largest + 1, kCodeWidth, 10, QLatin1Char('0'));
 }
 
 int CEntryType::LoadAll(CEntryTypeArray& types, const fw::BoundSql& clause, fw::Database* db) {

@@ -36,6 +36,9 @@ public:
 
     void Clear() { *this = CEntryType(); }
 
+    // Codes are numbers of four digits, "0001" on.
+    static constexpr int kCodeWidth = 4;
+
     // The largest numeric code plus one (1 when there is none), four digits.
     static QString GetNextCode(fw::Database* db);
     // Appends the types that meet the clause (placed after the table name

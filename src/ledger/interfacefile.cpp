@@ -188,10 +188,10 @@ CInterfaceFile::~CInterfaceFile() = default;
 
 namespace {
 
-// A number as the first characters of a descriptor value ("3", "18").
-int LeadingCount(const QString& text, int characters) {
+// A number as the first bytes of a descriptor value ("3", "18").
+int LeadingCount(const QString& text, int bytes) {
     bool ok = false;
-    const int value = text.left(characters).trimmed().toInt(&ok);
+    const int value = fw::gbk::leftBytes(text, bytes).trimmed().toInt(&ok);
     return ok ? value : -1;
 }
 

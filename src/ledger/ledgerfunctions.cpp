@@ -11,6 +11,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 #include "report/caculatechild.h"
 
 namespace {
@@ -477,7 +478,8 @@ int LedgerCall::EntryTypes(bool bothWays, const QString& suffix, const QString& 
             const QString code = written.trimmed();
             if (code.isEmpty()) continue;
             CEntryType entryType;
-            if (!entryType.Load(code.rightJustified(4, QLatin1Char('0')), m_eval.GetCurDataFile()))
+            if (!entryType.Load(fw::gbk::justifyRight(code, CEntryType::kCodeWidth, u'0'),
+                                m_eval.GetCurDataFile()))
                 continue;  // no such entry type
             const QString a = entryType.m_strDebit.trimmed(), b = entryType.m_strCredit.trimmed();
             // Patterns go into the formula as code lists only.

@@ -54,7 +54,8 @@ QVector<int> SequenceValues(const QString& classCode, const QString& month, fw::
     for (rows.Open({QStringLiteral("Select CER From CERDIR Where TT=? Order By CER"), {month}});
          !rows.IsEOF(); rows.MoveNext()) {
         const QString number = rows.m_strValues.at(0).trimmed();
-        if (number.startsWith(classCode)) values.append(StrToInt(number.right(width)));
+        if (number.startsWith(classCode))
+            values.append(StrToInt(fw::gbk::rightBytes(number, width)));
     }
     return values;
 }
@@ -160,7 +161,7 @@ bool HasVoucherNumberForm(const QString& number, const QStringList& classCodes) 
     if (longest > 0 && !prefixed) return false;
     if (fw::gbk::byteLength(number) != kNumberBytes) return false;
     const int width = kNumberBytes - longest;
-    const QString tail = number.right(width);
+    const QString tail = fw::gbk::rightBytes(number, width);
     int digits = 0;
     while (digits < tail.size() && tail.at(digits).isDigit() && tail.at(digits).unicode() < 128)
         ++digits;

@@ -33,7 +33,8 @@ const QString kMaker = QStringLiteral("102");
 const QString kReviewer = QStringLiteral("103");
 constexpr int kSummaryBytes = 40;
 constexpr int kCodeBytes = 25;
-constexpr int kNumberCharacters = 10;
+// A voucher's word and number in the file: at most ten GBK bytes each.
+constexpr int kWordBytes = 10;
 constexpr double kAmountZero = 0.00001;
 constexpr double kQuantityZero = 0.0000001;
 
@@ -527,9 +528,11 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         }
         const QStringView word = InterfaceField(fields, wordColumn);
         const QStringView number = InterfaceField(fields, numberColumn);
-        if (word.size() > kNumberCharacters || number.size() > kNumberCharacters)
+        if (fw::gbk::byteLength(RawString(word)) > kWordBytes ||
+            fw::gbk::byteLength(RawString(number)) > kWordBytes)
             return file.Reject(
-                line, QStringLiteral("的凭证字或凭证号超过%1个字符").arg(kNumberCharacters));
+                line,
+                QStringLiteral("的凭证字或凭证号超过%1个字符（一个汉字算两个）").arg(kWordBytes));
         const QStringView codeText = InterfaceField(fields, codeColumn);
         // Looked up without a copy of the text.
         auto code = codes.constFind(RawString(codeText));
@@ -574,7 +577,10 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
                 voucher.number = number.toString();
                 voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : validDate;
                 voucher.attachments = int(attachments);
-                // Reviewed only when the file says so.
+                // Reviewed only when the file says so: a file that says
+                // nothing of posting leaves its vouchers to the reviewers of
+                // this set of books, and nobody is named reviewer of what
+                // nobody reviewed.
                 voucher.posted = postedColumn >= 0 && posted != 0;
                 at = index.insert(key, vouchers.Add(std::move(voucher)));
             }

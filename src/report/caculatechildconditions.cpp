@@ -6,6 +6,7 @@
 #include "base/smallutil.h"
 #include "platform/db/codepattern.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 #include "report/caculatechild.h"
 
 namespace {
@@ -159,10 +160,10 @@ int CCaculateChild::NormaliseAmountKind(QString& kind) {
     const bool hadCapitals = k != kind;
 
     QString normal;
-    const QString head2 = k.left(2);
+    const QString head2 = fw::gbk::leftBytes(k, 2);
     if (k == QLatin1String("f") || k == QLatin1String("n")) {
         normal = k + QLatin1Char('j');
-    } else if (k.size() >= 2 &&
+    } else if (fw::gbk::byteLength(k) >= 2 &&
                (head2.contains(QLatin1Char('f')) || head2.contains(QLatin1Char('n')))) {
         const QChar letter = head2.contains(QLatin1Char('f')) ? QLatin1Char('f') : QLatin1Char('n');
         if (head2.contains(QLatin1Char('j')))
@@ -172,7 +173,7 @@ int CCaculateChild::NormaliseAmountKind(QString& kind) {
         else
             return -1;
     } else {
-        const QString head3 = k.left(3);
+        const QString head3 = fw::gbk::leftBytes(k, 3);
         QChar letter;
         if (head3.contains(QLatin1Char('y')))
             letter = QLatin1Char('y');
@@ -180,7 +181,7 @@ int CCaculateChild::NormaliseAmountKind(QString& kind) {
             letter = QLatin1Char('t');
         else
             return -1;
-        if (k.size() == 1) {
+        if (fw::gbk::byteLength(k) == 1) {
             normal = QString(letter) + QStringLiteral("jm");
         } else {
             QChar second, third;
@@ -193,7 +194,7 @@ int CCaculateChild::NormaliseAmountKind(QString& kind) {
             else if (head3.contains(QLatin1Char('m')))
                 third = QLatin1Char('m');
             if (second.isNull() && third.isNull()) return -1;
-            if (head3.size() == 3 && (second.isNull() || third.isNull())) return -1;
+            if (fw::gbk::byteLength(head3) == 3 && (second.isNull() || third.isNull())) return -1;
             if (second.isNull()) second = QLatin1Char('j');
             if (third.isNull()) third = QLatin1Char('m');
             normal = QString(letter) + second + third;

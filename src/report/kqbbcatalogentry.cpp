@@ -5,6 +5,7 @@
 #include "base/kqpathutil.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "report/kqbbdata.h"
 
@@ -98,8 +99,9 @@ bool CKqbbCatalogEntry::Renumber(const CKqbbCatalogEntry& old, fw::Database* db)
                             "nNo=? And ") +
                  kPathAndBelow,
              {nNo, old.sSubNo, below(old.sSubNo)}});
-        if (longest == 0) longest = int(old.sSubNo.size());
-        if (sSubNo.size() + longest - old.sSubNo.size() > kMaxSubTablePath) {
+        if (longest == 0) longest = fw::gbk::byteLength(old.sSubNo);
+        if (fw::gbk::byteLength(sSubNo) + longest - fw::gbk::byteLength(old.sSubNo) >
+            kSubTablePathBytes) {
             transaction.rollback();
             showError(QStringLiteral("修改成目标表号后表号超长！"));
             return false;
@@ -197,7 +199,7 @@ void CKqbbCatalogEntry::CopySubTableEntries(int sourceNo, const QString& sourceP
         if (!targetPrefix.isEmpty() && sourcePath.isEmpty()) path += u'\\';
         if (targetPrefix.isEmpty() && !sourcePath.isEmpty()) ++skip;
         path += entry.sSubNo.mid(skip);
-        if (path.size() > kMaxSubTablePath) continue;
+        if (fw::gbk::byteLength(path) > kSubTablePathBytes) continue;
         entry.nNo = targetNo;
         entry.sSubNo = path;
         CKqbbCatalogEntry stored;

@@ -61,7 +61,7 @@ public:
 };
 
 // The longest sub-table path the catalogue holds.
-constexpr int kMaxSubTablePath = 15;
+constexpr int kSubTablePathBytes = 15;
 
 // Splits "12\3\1" into the report number 12 and the sub-table path "3\1".
 // A first part that is not a number gives 0; an empty text gives -1 and "".

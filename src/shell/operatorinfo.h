@@ -21,6 +21,10 @@ public:
 
 using COperatorArray = QVector<COperatorInfo>;
 
+// GBK bytes of an operator number; lists show it at the head of an entry
+// ("101_管理员", "101  管理员").
+constexpr int kOperatorNoWidth = 3;
+
 // Sets the row's number first; true with name and stored password filled when
 // OPR holds the number, false otherwise (name and password untouched).
 bool ReadOperator(const QString& operatorNo, COperatorInfo& info, fw::Database* db);

@@ -28,9 +28,6 @@ using Choice = CKqFontChoice;
 constexpr char kOnCode[4] = {'G', 'A', 'C', 'E'};
 constexpr char kOffCode[4] = {'H', 'B', 'D', 'F'};
 
-// The face of a font description holds at most 31 GBK bytes.
-constexpr int kMaxFaceBytes = 31;
-
 const QString kSample = QStringLiteral("Korvane软件Good 598");
 
 unsigned char& AttributeByte(fw::LogFont& font, int attribute) {
@@ -161,7 +158,7 @@ fw::LogFont CKqFontChoice::PreviewFont(const fw::LogFont& base, const QString& s
 void CKqFontChoice::GetFontChanges(fw::LogFont* font, unsigned int* colour, QString* codes) const {
     QString result;
     if (!m_strFaceResult.isEmpty()) {
-        font->lfFaceName = fw::gbk::leftBytes(m_strFaceResult, kMaxFaceBytes);
+        font->lfFaceName = fw::gbk::leftBytes(m_strFaceResult, fw::LogFont::kFaceNameBytes);
         result += kqfontcode::Code('O');
     }
     if (!m_strSizeResult.isEmpty()) {

@@ -152,6 +152,29 @@ TEST(UiDialog, ARefusedFieldKeepsTheDialogOpenWithItsMessageAndFocus) {
     }
 }
 
+// While it is typed or pasted, a box of maxChars takes no more GBK bytes than
+// its limit: a Chinese character counts two.
+TEST(UiDialog, ABoxKeepsToItsLimitInBytesAsItIsTyped) {
+    kqtest::ScriptedInteraction ui;
+    FieldsDlg dlg;
+    QStringList typed;
+    ui.onModal<FieldsDlg>([&](FieldsDlg& d) {
+        d.name->clear();
+        d.name->insert(QStringLiteral("现金现"));  // six bytes
+        d.name->insert(QStringLiteral("a"));       // the seventh is refused
+        typed << d.name->text();
+        d.name->clear();
+        d.name->insert(QStringLiteral("现金现金"));  // eight bytes pasted at once
+        typed << d.name->text();
+        d.name->insert(QStringLiteral("现金a"));
+        typed << d.name->text();
+        d.pressOk();
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(typed, (QStringList{"现金现", "", "现金a"}));
+    EXPECT_EQ(dlg.m_name, QStringLiteral("现金a"));
+}
+
 TEST(UiDialog, CancelEscapeAndAnUnansweredDialogEndWithCancel) {
     kqtest::ScriptedInteraction ui;
     FieldsDlg dlg;

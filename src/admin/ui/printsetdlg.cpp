@@ -13,6 +13,7 @@
 #include "base/kqpathutil.h"
 #include "base/smallutil.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/dialog.h"
 #include "res/commandids.h"
@@ -20,6 +21,10 @@
 #include "ui/kqtreectrl.h"
 
 namespace {
+
+// An item shows as its number left-aligned in five bytes and its name; the
+// number is read back from the first four.
+constexpr int kItemNumberWidth = 4;
 
 constexpr unsigned kFieldIcon = 622;
 
@@ -173,7 +178,8 @@ bool CKqPrintSetDlg::OnInitDialog() {
     QStringList names;
     if (m_items) m_items(-1, numbers, names);
     for (int i = 0; i < numbers.size(); ++i)
-        m_itemBox->addItem(QStringLiteral("%1%2").arg(numbers[i], -5).arg(names.value(i)));
+        m_itemBox->addItem(
+            QStringLiteral("%1%2").arg(numbers[i], -(kItemNumberWidth + 1)).arg(names.value(i)));
     m_itemBox->setCurrentIndex(numbers.isEmpty() ? -1 : 0);
     m_paperBox->addItems(CSpecialPrintSettings::StandardPapers());
     m_list->AddExtendedStyle(CKqListCtrl::LVS_EX_GRIDLINES | CKqListCtrl::LVS_EX_FULLROWSELECT);
@@ -191,7 +197,8 @@ bool CKqPrintSetDlg::OnInitDialog() {
 
 int CKqPrintSetDlg::CurrentItem() const {
     const int index = m_itemBox->currentIndex();
-    return index < 0 ? -1 : StrToInt(m_itemBox->itemText(index).left(4));
+    return index < 0 ? -1
+                     : StrToInt(fw::gbk::leftBytes(m_itemBox->itemText(index), kItemNumberWidth));
 }
 
 void CKqPrintSetDlg::OnItemChosen() {

@@ -11,13 +11,14 @@
 #include "forms/ui/secondview.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/dialog.h"
 #include "shell/operatorhost.h"
 #include "shell/ui/kqapp.h"
 
 namespace {
 
-// The box's text limit in characters.
-constexpr int kMostCharacters = 200;
+// The most GBK bytes of a find or replace text, as the history keeps it.
+constexpr int kTextBytes = 200;
 
 void ShowDbError(const fw::DbError& error) {
     fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
@@ -35,7 +36,7 @@ CKqFindDlg::CKqFindDlg(CSecondView* view, Mode mode)
     for (QComboBox* box : {m_find, m_replace}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->lineEdit()->setMaxLength(kMostCharacters);
+        fw::limitBytes(box->lineEdit(), kTextBytes);
         box->setMinimumWidth(240);
     }
     m_whole = new QCheckBox(QStringLiteral("全部匹配"), this);

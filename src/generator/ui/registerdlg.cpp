@@ -347,7 +347,7 @@ void CRegisterDlg::OnOperatorCloseUp() {
 
 void CRegisterDlg::OperatorChosen(const QComboBox* combo, QString& filter) {
     const int i = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-    const QString op = combo->itemText(i).left(3);
+    const QString op = fw::gbk::leftBytes(combo->itemText(i), kOperatorNoWidth);
     if (op == filter) return;
     filter = op;
     m_registerList->Refill();

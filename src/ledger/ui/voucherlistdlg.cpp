@@ -20,6 +20,7 @@
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqperiodlist.h"
@@ -530,11 +531,11 @@ void CVoucherListDlg::OnComboChosen(int id) {
             break;
         case kMakerId:
             filter = &m_list->m_filter.m_strMaker;
-            value = value.left(3);
+            value = fw::gbk::leftBytes(value, kOperatorNoWidth);
             break;
         case kReviewerId:
             filter = &m_list->m_filter.m_strReviewer;
-            value = value.left(3);
+            value = fw::gbk::leftBytes(value, kOperatorNoWidth);
             break;
         default:
             return;

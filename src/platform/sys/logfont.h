@@ -24,6 +24,8 @@ struct LogFont {
     unsigned char lfQuality = 0;
     unsigned char lfPitchAndFamily = 0;
     QString lfFaceName;
+    // The most GBK bytes of the face name.
+    static constexpr int kFaceNameBytes = 31;
 
     bool operator==(const LogFont&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QValidator>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -152,9 +153,9 @@ void DataExchange::index(QComboBox* combo, int& index) {
 void DataExchange::maxChars(QLineEdit* edit, const QString& value, int maxBytes) {
     if (m_failed) return;
     if (!m_save) {
-        // The box refuses longer texts by itself (in characters; the byte
-        // count is checked on reading back).
-        if (edit && maxBytes > 0) edit->setMaxLength(maxBytes);
+        // The box refuses longer texts by itself; a text set by the program
+        // is checked on reading back.
+        if (edit && maxBytes > 0) limitBytes(edit, maxBytes);
         return;
     }
     if (gbk::byteLength(value) > maxBytes)
@@ -182,6 +183,31 @@ void DataExchange::fail(QWidget* control, const QString& message) {
         control->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
     }
+}
+
+namespace {
+
+class ByteLimit : public QValidator {
+public:
+    ByteLimit(QLineEdit* edit, int maxBytes) : QValidator(edit), m_nMaxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return gbk::byteLength(input) <= m_nMaxBytes ? Acceptable : Invalid;
+    }
+    int m_nMaxBytes;
+};
+
+}  // namespace
+
+void limitBytes(QLineEdit* edit, int maxBytes) {
+    if (!edit || maxBytes <= 0) return;
+    edit->setMaxLength(maxBytes);
+    for (QValidator* validator : edit->findChildren<QValidator*>(Qt::FindDirectChildrenOnly))
+        if (auto* limit = dynamic_cast<ByteLimit*>(validator);
+            limit && validator == edit->validator()) {
+            limit->m_nMaxBytes = maxBytes;
+            return;
+        }
+    if (!edit->validator()) edit->setValidator(new ByteLimit(edit, maxBytes));
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,12 @@ namespace fw {
 
 class Dialog;
 
+// Keeps an edit box's text within maxBytes GBK bytes as it is typed, pasted
+// or dropped: a change that would pass the limit is refused. A box that has
+// a validator of its own (a CKqEdit, whose input mode holds its limit) keeps
+// it and gets only the limit in characters.
+void limitBytes(QLineEdit* edit, int maxBytes);
+
 // One exchange of data between a dialog's members and its controls: to the
 // controls when the dialog opens (UpdateData(false)), back into the members
 // on OK (UpdateData(true)). Reading back stops at the first control whose
@@ -50,8 +56,9 @@ public:
     // The selected entry of a combo box, -1 for none.
     void index(QComboBox* combo, int& index);
 
-    // Checks after reading a control back (they do nothing when writing to
-    // the controls). The length counts GBK bytes, as the system does.
+    // Checks after reading a control back; when writing to the controls,
+    // maxChars limits the box (limitBytes). The length counts GBK bytes, as
+    // the system does.
     void maxChars(QLineEdit* edit, const QString& value, int maxBytes);
     void range(QLineEdit* edit, qint64 value, qint64 min, qint64 max);
     void range(QLineEdit* edit, int value, int min, int max) {

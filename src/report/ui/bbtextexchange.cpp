@@ -94,10 +94,11 @@ bool parseLine(const QString& line, const int (&positions)[FieldCount], int fiel
         fields << rest;
     }
     if (fields.size() != fieldCount) return false;
-    if (positions[Year] >= 0 &&
-        TrimChars(fields.at(positions[Year]), kTrimmed).left(4) != QString::number(year))
+    if (positions[Year] >= 0 && fw::gbk::leftBytes(TrimChars(fields.at(positions[Year]), kTrimmed),
+                                                   4) != QString::number(year))
         return false;
-    out.period = ScanDecimalInt(TrimChars(fields.at(positions[Period]).left(2), kTrimmed));
+    out.period =
+        ScanDecimalInt(TrimChars(fw::gbk::leftBytes(fields.at(positions[Period]), 2), kTrimmed));
     out.row = ScanDecimalInt(TrimChars(fields.at(positions[Row]), kTrimmed));
     out.column = ScanDecimalInt(TrimChars(fields.at(positions[Column]), kTrimmed));
     if (out.period < 1 || out.period > 12 || out.row < 1 || out.row > 999 || out.column < 1 ||
@@ -201,7 +202,8 @@ void CBbDataType::ImportText(const QString& descriptor) {
     if (!db || !db->isOpen()) return;
     const QString section = ReadIniSection(descriptor, QStringLiteral("报表"));
     if (section.isEmpty()) return;
-    const int fieldCount = ScanDecimalInt(ReadIniKey(section, QStringLiteral("字段数")).left(3));
+    const int fieldCount =
+        ScanDecimalInt(fw::gbk::leftBytes(ReadIniKey(section, QStringLiteral("字段数")), 3));
     if (fieldCount <= 3) return;
     int positions[FieldCount];
     std::fill(std::begin(positions), std::end(positions), -1);
@@ -210,7 +212,7 @@ void CBbDataType::ImportText(const QString& descriptor) {
         const qsizetype comma = line.indexOf(u',');
         const int field = int(kFieldNames.indexOf(line.left(comma)));
         if (comma < 0 || field < 0) continue;
-        const int position = ScanDecimalInt(QStringView(line).mid(comma + 1, 3));
+        const int position = ScanDecimalInt(fw::gbk::leftBytes(line.mid(comma + 1), 3));
         if (position >= 0 && position < fieldCount) positions[field] = position;
     }
     for (int field = Period; field < FieldCount; ++field)

@@ -8,6 +8,7 @@
 #include "base/smallutil.h"
 #include "base/ui/kqclipboard.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/clipboard.h"
 #include "report/kqbbdata.h"
@@ -426,8 +427,8 @@ void CKqbbTree::OnGenerateSubTables(fw::CommandId id) {
         if (id == kGenerateUnits)
             largest = QueryScalarLong(
                 Db(), QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From CKDW"));
-        const qsizetype length = parent.size() + separator.size() + QString::number(largest).size();
-        if (length > kMaxSubTablePath) {
+        const int length = fw::gbk::byteLength(parent + separator + QString::number(largest));
+        if (length > kSubTablePathBytes) {
             showError(QStringLiteral("该表子表的长度不够！"));
             return;
         }

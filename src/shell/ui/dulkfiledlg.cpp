@@ -13,7 +13,9 @@
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
+#include "shell/operatorinfo.h"
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqfindbooksdlg.h"
 #include "shell/ui/newyearfiledlg.h"
@@ -234,8 +236,9 @@ void CDulkFileDlg::OnOK() {
         fw::messageBox(QStringLiteral("没有选择操作员！"), QString(), fw::MsgIcon::Warning);
         return;
     }
-    const LoginCheck check = CheckLogin(m_env, entry.left(3).trimmed(), m_strPassword,
-                                        m_previousOperator, m_strPreviousDataDir, m_strDefaultExt);
+    const LoginCheck check =
+        CheckLogin(m_env, fw::gbk::leftBytes(entry, kOperatorNoWidth).trimmed(), m_strPassword,
+                   m_previousOperator, m_strPreviousDataDir, m_strDefaultExt);
     if (check == LoginCheck::WrongPassword) m_password->setFocus();
     if (check != LoginCheck::Accepted) return;
     EndDialog(fw::IDOK);

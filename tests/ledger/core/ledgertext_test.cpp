@@ -176,7 +176,8 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
     QString badVouchers[3] = {vouchers, vouchers, vouchers};
     badVouchers[0].replace("200.00", "2O0.00");
     badVouchers[1].replace("01\t2026", "13\t2026");
-    badVouchers[2].replace("记01", "记0123456789");
+    // Six characters, twelve GBK bytes.
+    badVouchers[2].replace("记01", "记账凭证一二");
     const struct {
         const char* file;
         QByteArray bytes;
@@ -193,7 +194,7 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
         {"凭证.txt", fw::gbk::encode(badVouchers[1]), "", "",
          "凭证.txt第1行的期间“13”不是1到12，未引入任何数据！"},
         {"凭证.txt", fw::gbk::encode(badVouchers[2]), "", "",
-         "凭证.txt第1行的凭证字或凭证号超过10个字符，未引入任何数据！"},
+         "凭证.txt第1行的凭证字或凭证号超过10个字符（一个汉字算两个），未引入任何数据！"},
         {"凭证.txt", fw::gbk::encode(vouchers).replace(fw::gbk::encode("付美元"), "\xff\xfe"), "",
          "", "凭证.txt第2行含有无法识别的字符，未引入任何数据！"},
         {"凭证.txt", fw::gbk::encode(vouchers), "文件名=凭证.txt", "文件名=../凭证.txt",
