@@ -5,6 +5,7 @@
 
 #include "base/kqutil.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 // A group's tax rate handed down only when it moved by more than this.
 constexpr double kTaxRateMoved = 0.0001;
+// A code of 13 bytes or more leaves no room for a level below it.
+constexpr int kGroupCodeBytes = 13;
 
 QString Text(const CKqData& record, int field) {
     return record.m_strValues.value(field);
@@ -50,7 +53,7 @@ bool CStockItemCatalog::IsLeafCode(const QString& code) const {
 
 bool CStockItemCatalog::IsGroupCode(const QString& code) const {
     CChSubt record;
-    return code.size() < 13 && Read(code, record) && IsGroup(record);
+    return fw::gbk::byteLength(code) < kGroupCodeBytes && Read(code, record) && IsGroup(record);
 }
 
 QString CStockItemCatalog::GroupHeader(const QString& group) const {
