@@ -18,8 +18,11 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -30,7 +33,7 @@ struct FreshRun {
     bool ok = false;
     double wallSeconds = 0;
     double cpuSeconds = 0;
-    double peakMegabytes = 0;
+    double peakMegabytes = 0;       // its resident memory's high-water mark
     QMap<QString, double> figures;  // what the program printed
     QString output;
 };
@@ -39,6 +42,29 @@ struct FreshRun {
 inline QString FreshProgram() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
            QStringLiteral("/kq_bench_fresh");
+}
+
+// The high-water mark of the resident memory of the process, in kilobytes,
+// once it runs the program named comm (the system's short name of it); 0
+// before. The count the system gives a parent that waits for a child also
+// holds what the parent itself had in memory when it started the child.
+inline double ResidentPeakKilobytes(pid_t pid, const std::string& comm) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key, value;
+    bool named = false;
+    while (status >> key) {
+        if (key == "Name:") {
+            std::getline(status >> std::ws, value);
+            named = value == comm;
+        } else if (key == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return named ? kilobytes : 0;
+        } else {
+            std::getline(status, value);
+        }
+    }
+    return 0;
 }
 
 // Runs the program (or another, when program is given) with the arguments
@@ -69,10 +95,23 @@ inline FreshRun RunFresh(const QStringList& arguments, const QString& program = 
         close(out[0]);
         return run;
     }
+    // Its peak memory, watched while it runs.
+    std::atomic<bool> ended{false};
+    double peakKilobytes = 0;
+    std::thread watch([&] {
+        const std::string comm =
+            QFileInfo(QString::fromLocal8Bit(path)).fileName().left(15).toStdString();
+        while (!ended) {
+            peakKilobytes = std::max(peakKilobytes, ResidentPeakKilobytes(pid, comm));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     QByteArray printed;
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
     close(out[0]);
+    ended = true;
+    watch.join();
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -80,7 +119,7 @@ inline FreshRun RunFresh(const QStringList& arguments, const QString& program = 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                      usage.ru_stime.tv_usec / 1e6;
-    run.peakMegabytes = usage.ru_maxrss / 1024.0;
+    run.peakMegabytes = peakKilobytes / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.output = QString::fromUtf8(printed);
     for (const QString& word :
