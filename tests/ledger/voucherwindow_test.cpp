@@ -336,3 +336,37 @@ TEST_F(VoucherWindowTest, SummariesKeepTheirLastCharacterThroughARefusedReview) 
 }
 
 }  // namespace
+
+TEST_F(VoucherWindowTest, ShiftTabMovesBackWithoutTakingTheCellLeftIntoADelete) {
+    // Shift+Tab goes back one cell as Tab goes on: the Delete that follows
+    // removes what is typed over in that cell alone, never the cell it came
+    // from, on the head's date as in the lines.
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    OpenNew();
+    const auto head = [&](const QString& name) {
+        int line = 0, position = 0;
+        bool tail = false;
+        doc->FindNoteFieldByText(name, line, position, tail);
+        QString text, type;
+        int width = 0, decimals = 0;
+        doc->GetCellValue(line, position, tail ? "FOOT" : "HEAD", text, type, width, decimals);
+        return text;
+    };
+    ASSERT_EQ(head("凭证号"), "记01") << "a new voucher opens on its number";
+    Key(view->area(), Qt::Key_Backtab, Qt::ShiftModifier);
+    Key(view->area(), Qt::Key_Delete);
+    Key(view->area(), Qt::Key_Delete);
+    Type("20");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(head("制证日"), "20");
+    EXPECT_EQ(head("凭证号"), "记01");
+
+    const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+    const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
+    view->SetCurrentCell(0, debit, 0, "TEXT");
+    Type("300");
+    Key(view->area(), Qt::Key_Backtab, Qt::ShiftModifier);
+    Key(view->area(), Qt::Key_Delete);
+    EXPECT_EQ(view->CurrentCell().column, account);
+    EXPECT_FALSE(doc->CellText(0, debit).trimmed().isEmpty()) << "the amount stays";
+}

@@ -301,6 +301,7 @@ protected:
     bool MoveCaretInText(int key, int& caretIndex);
     void MoveRight(int key);
     void MoveLeft(int key);
+    void MoveBackByTab();
     void MoveUp();
     void MoveDown();
     void MoveHomeEnd(int key, Qt::KeyboardModifiers modifiers);

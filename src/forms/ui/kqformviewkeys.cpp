@@ -49,12 +49,12 @@ void CKqFormView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_Tab:
             if (modifiers.testFlag(Qt::ShiftModifier))
-                MoveLeft(key);
+                MoveBackByTab();
             else
                 MoveRight(key);
             break;
         case Qt::Key_Backtab:
-            MoveLeft(Qt::Key_Tab);
+            MoveBackByTab();
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -158,6 +158,16 @@ void CKqFormView::MoveRight(int key) {
             ScrollToX(cell.x() + cell.width() - clientWidth);
     }
     SetCurrentCell(m_cur.row, next, 0, m_cur.region);
+}
+
+// Shift+Tab is Tab backwards, not a selecting move: the Shift it is typed
+// with must not leave the anchor behind, or a Delete in the cell reached
+// would empty the cell it came from as well.
+void CKqFormView::MoveBackByTab() {
+    const Qt::KeyboardModifiers held = m_modifiers;
+    m_modifiers.setFlag(Qt::ShiftModifier, false);
+    MoveLeft(Qt::Key_Tab);
+    m_modifiers = held;
 }
 
 void CKqFormView::MoveLeft(int key) {
