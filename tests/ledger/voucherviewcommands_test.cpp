@@ -287,30 +287,54 @@ TEST_F(VoucherCommandsTest, BrowsingWalksTheChosenVouchersRoundAndRedoesTheLayou
 }
 
 // 打印多张凭证 onto a printer that writes PDF files asks for one file and
-// puts every chosen voucher into it, one after another from the shown one.
+// puts every chosen voucher into it, one after another from the shown one,
+// with numbers of a voucher class (an entry of the chosen list is then
+// seven GBK bytes but six characters) as with plain ones.
 TEST_F(VoucherCommandsTest, SeveralVouchersPrintIntoOneFile) {
-    SaveVouchers(3, "103");
-    Open("03_0002");
-    doc->m_strChosen = "03_000103_000203_0003";
-    doc->m_nCurrent = 1;
-    doc->m_bBrowse = true;
+    struct Case {
+        const char* date;
+        const char* month;
+        QStringList numbers;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"20260310", "03", {"0001", "0002", "0003"}, {"第0002号", "第0001号", "第0003号"}},
+        {"20260410", "04", {"记01", "记02", "记03"}, {"第记02号", "第记01号", "第记03号"}},
+    };
     kqtest::PdfPrinterScope printers(QString(), 300);  // a file printer that asks for its file
-    const QString file = dir.file("记账凭证.pdf");
-    ui.chooseFileNext(file);
-    ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL));
-    EXPECT_EQ(ui.fileChoices().size(), 1);
-    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
-    const QStringList pages = kqtest::pdfPages(file);
-    ASSERT_EQ(pages.size(), 3);
-    const char* numbers[] = {"第0002号", "第0001号", "第0003号"};  // the list walked round
-    for (int p = 0; p < 3; ++p)
-        EXPECT_TRUE(pages[p].contains(QString::fromUtf8(numbers[p]))) << qPrintable(pages[p]);
-    EXPECT_EQ(Shown(), "03_0002");
+    int asked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        // Once a class is kept, every number carries one.
+        if (c.numbers[0].startsWith("记"))
+            db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+        QString chosen;
+        for (const QString& number : c.numbers) {
+            ASSERT_TRUE(SaveNew(c.date, number, balanced));
+            chosen += QString::fromUtf8(c.month) + "_" + number;
+        }
+        db->execute("UPDATE CERDIR SET OPP='103'");
+        db->execute("UPDATE P0 SET OPNO='103'");
+        Open(QString::fromUtf8(c.month) + "_" + c.numbers[1]);
+        doc->m_strChosen = chosen;
+        doc->m_nCurrent = 1;
+        doc->m_bBrowse = true;
+        const QString file = dir.file(QStringLiteral("记账凭证%1.pdf").arg(c.month));
+        ui.chooseFileNext(file);
+        ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL));
+        EXPECT_EQ(ui.fileChoices().size(), ++asked);
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
+        const QStringList pages = kqtest::pdfPages(file);
+        ASSERT_EQ(pages.size(), 3);
+        for (int p = 0; p < 3; ++p)  // the list walked round
+            EXPECT_TRUE(pages[p].contains(c.printed[p])) << qPrintable(pages[p]);
+        EXPECT_EQ(Shown(), QString::fromUtf8(c.month) + "_" + c.numbers[1]);
+    }
 
     // Cancelling the file ends the whole run: nothing more is asked.
     ui.chooseFileNext(QString());
     ASSERT_TRUE(fw::runCommand(*view, res::ID_ZW_PRINT_SEVERAL));
-    EXPECT_EQ(ui.fileChoices().size(), 2);
+    EXPECT_EQ(ui.fileChoices().size(), ++asked);
 }
 
 TEST_F(VoucherCommandsTest, FilledLinesGoBeforeTheCurrentRowAsIfTyped) {

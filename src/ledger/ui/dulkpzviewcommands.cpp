@@ -8,6 +8,7 @@
 #include "base/kqutil.h"
 #include "forms/ui/kqdoc.h"
 #include "forms/ui/kqgridarea.h"
+#include "ledger/chosenvouchers.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
 
@@ -253,7 +254,7 @@ void CDulkpzView::PrintChosenVouchers(bool formPrint) {
     // Every chosen voucher once, from the shown one on, without the print
     // dialog and into one document (one PDF file); the shown one comes back
     // at the end.
-    const int count = int(doc->m_strChosen.size()) / 7;
+    const int count = int(SplitChosenVouchers(doc->m_strChosen).size());
     SetPrintDirect(true);
     {
         fw::PrintBatch batch;
