@@ -2,6 +2,7 @@
 // user drives them: controls filled, OK and refusals, messages and log.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -231,6 +232,12 @@ TEST_F(LedgerSetupDlgTest, ClosingDialogShowsTheMonthAsksAndClosesOrRefuses) {
         QString field;
         ui.onModal<CCloseMonthDlg>([&](CCloseMonthDlg& d) {
             field = d.monthField()->text();
+            // The warning and the month each stand beside their picture.
+            for (unsigned icon : {CCloseMonthDlg::kWarningIcon, CCloseMonthDlg::kMonthIcon}) {
+                const auto* picture = d.findChild<QLabel*>(QStringLiteral("picture%1").arg(icon));
+                ASSERT_NE(picture, nullptr) << icon;
+                EXPECT_FALSE(picture->pixmap().isNull()) << icon;
+            }
             d.pressOk();
         });
         CCloseMonthDlg dlg(books.db());

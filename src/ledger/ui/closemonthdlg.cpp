@@ -8,19 +8,28 @@
 
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
+#include "platform/ui/programicon.h"
 #include "shell/ui/kqapp.h"
 
 CCloseMonthDlg::CCloseMonthDlg(fw::Database* db, QWidget* parent)
     : CKqDlg(kTemplateId, parent), m_closing(db), m_field(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("Korvane软件"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("警告：\n    结账后，将永远不能操纵本月的\n"
-                                                "    数据，请慎重地作出你的选择。"),
-                                 this));
-    layout->addWidget(new QLabel(QStringLiteral("当前可以结账的月份是："), this));
+    auto* warning = new QHBoxLayout;
+    warning->addWidget(Picture(kWarningIcon), 0, Qt::AlignTop);
+    warning->addWidget(new QLabel(QStringLiteral("警告：\n    结账后，将永远不能操纵本月的\n"
+                                                 "    数据，请慎重地作出你的选择。"),
+                                  this));
+    layout->addLayout(warning);
+    auto* month = new QHBoxLayout;
+    month->addWidget(Picture(kMonthIcon));
+    auto* monthColumn = new QVBoxLayout;
+    monthColumn->addWidget(new QLabel(QStringLiteral("当前可以结账的月份是："), this));
     m_field->setReadOnly(true);
     setControlId(m_field, kMonthId);
-    layout->addWidget(m_field);
+    monthColumn->addWidget(m_field);
+    month->addLayout(monthColumn);
+    layout->addLayout(month);
     auto* row = new QHBoxLayout;
     row->addStretch();
     auto* ok = new QPushButton(QStringLiteral("&S.确认"), this);
@@ -32,6 +41,13 @@ CCloseMonthDlg::CCloseMonthDlg(fw::Database* db, QWidget* parent)
     row->addWidget(cancel);
     layout->addLayout(row);
     m_bEnterToNext = false;
+}
+
+QLabel* CCloseMonthDlg::Picture(unsigned icon) {
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture%1").arg(icon));
+    picture->setPixmap(fw::programIcon(QString::number(icon)).pixmap(32, 32));
+    return picture;
 }
 
 bool CCloseMonthDlg::OnInitDialog() {

@@ -5,6 +5,7 @@
 #include "ledger/closemonth.h"
 #include "ui/kqdlg.h"
 
+class QLabel;
 class QLineEdit;
 
 // Dialog 879: shows the month that can be closed next and, on 确认, runs
@@ -17,6 +18,9 @@ class CCloseMonthDlg : public CKqDlg {
 public:
     static constexpr unsigned kTemplateId = 879;
     static constexpr int kMonthId = 1109;
+    // The pictures beside the warning and beside the month.
+    static constexpr unsigned kWarningIcon = 638;
+    static constexpr unsigned kMonthIcon = 639;
 
     explicit CCloseMonthDlg(fw::Database* db, QWidget* parent = nullptr);
 
@@ -28,6 +32,8 @@ protected:
     bool CheckAndSave() override;
 
 private:
+    QLabel* Picture(unsigned icon);
+
     CMonthClosing m_closing;
     QString m_strMonth;
     QLineEdit* m_field;
