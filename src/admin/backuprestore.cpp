@@ -2,16 +2,20 @@
 
 #include "admin/adminlog.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include "base/kqfilework.h"
 #include "base/kqmdbbak.h"
 #include "base/kqutil.h"
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/folderwalk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -97,7 +101,8 @@ CYearFileBackup::Copy CYearFileBackup::CopyArchive(const QString& folder, const 
         return Copy::Declined;
     if (!fw::copyFileWhole(ArchivePath(), target, progress)) {
         Write(kBackupOperation, QStringLiteral("数据备份失败。"));
-        fw::messageBox(QStringLiteral("拷贝失败！"), QString(), fw::MsgIcon::Warning);
+        fw::messageBox(QStringLiteral("拷贝失败！") + fw::fullDiskNote(target), QString(),
+                       fw::MsgIcon::Warning);
         return Copy::Failed;
     }
     Write(kBackupOperation, QStringLiteral("成功地进行了数据备份。"));
@@ -145,34 +150,74 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
             return Result::NotUsable;
         }
     }
+    // No other program may have the file while it is copied and replaced.
+    fw::ExclusiveUse use(*db);
+    if (!use.taken()) {
+        fw::messageBox(use.refusal(QStringLiteral("恢复数据")), QString(), fw::MsgIcon::Warning);
+        return Result::InUse;
+    }
+    m_dataFile = db->path();
+    // Read now that no other program writes: a journal a program left when
+    // it died is rolled back here, before the copy.
+    const QString identCode = m_env.GetIdentCode(true);
+    CKqFileWork work(m_dataFile, QStringLiteral("数据恢复"));
     // The plain copy to fall back on gets a name of its own, so that it can
     // never be the archive being restored.
-    m_dataFile = db->path();
     m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_恢复前"));
+    work.SetSafetyCopy(m_safetyCopy);
     if (!fw::copyFileWhole(m_dataFile, m_safetyCopy, progress)) {
         fw::messageBox(
             QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
-                .arg(m_dataFile, m_safetyCopy),
+                    .arg(m_dataFile, m_safetyCopy) +
+                fw::fullDiskNote(m_safetyCopy),
             QString(), fw::MsgIcon::Error);
         m_safetyCopy.clear();
         return Result::SafetyCopyFailed;
     }
-    const QString identCode = m_env.GetIdentCode(false);
+    work.SetSideFile(CKqMDBBak::RebuildPath(m_dataFile));
     CKqMDBBak rebuild(db, m_host);
     rebuild.m_progress = progress;
+    // The new file is asked about before it takes the data file's place:
+    // a No keeps the data file as it was.
+    bool declined = false;
+    rebuild.m_accept = [&](fw::Database& built) {
+        YearFileHeader header;
+        try {
+            YearFileHeader::Read(&built, header);
+        } catch (const fw::DbError&) {
+        }
+        if (header.identCode == identCode ||
+            fw::askYesNo(QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，"
+                                        "\n两者不一致！\n用备份件替换当前数据文件吗？")
+                             .arg(identCode, header.identCode),
+                         QString(), fw::MsgAnswer::No))
+            return true;
+        declined = true;
+        return false;
+    };
     if (!rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore)) {
+        if (!rebuild.m_bReplaced) {
+            // The data file was never touched: there is nothing to put back,
+            // and the copy would only take room a full disk lacks.
+            QFile::remove(m_safetyCopy);
+            m_safetyCopy.clear();
+        }
+        if (declined) return Result::FellBack;
         Write(kRestoreOperation, QStringLiteral("数据恢复失败。"));
+        if (!rebuild.m_bReplaced) {
+            if (!db->isOpen()) return Reopen();
+            fw::messageBox(
+                QStringLiteral("数据恢复失败！\n  数据恢复没有进行，当前数据文件未做任何改动。"),
+                QString(), fw::MsgIcon::Error);
+            return Result::FellBack;
+        }
         fw::messageBox(QStringLiteral("数据恢复失败！\n  系统将试图复原原数据！"), QString(),
                        fw::MsgIcon::Error);
-        return FallBack();
+        const Result result = FallBack();
+        if (result == Result::Lost) work.Keep();
+        return result;
     }
-    const QString restoredCode = m_env.GetIdentCode(true);
-    if (restoredCode != identCode &&
-        !fw::askYesNo(QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n"
-                                     "两者不一致！\n用备份件替换当前数据文件吗？")
-                          .arg(identCode, restoredCode),
-                      QString(), fw::MsgAnswer::No))
-        return FallBack();
+    m_env.GetIdentCode(true);
     fw::messageBox(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), QString(),
                    fw::MsgIcon::Information);
     Write(kRestoreOperation, QStringLiteral("成功地进行了数据恢复"));
@@ -180,24 +225,33 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
 }
 
 CYearFileRestore::Result CYearFileRestore::FallBack() {
-    fw::Database* db = m_env.GetDatabase();
     const QString& dataFile = m_dataFile;
     m_env.CloseDatabase();
     // The copy goes in beside the file and takes its place whole; the
     // safety copy itself stays.
     const QString where = QStringLiteral("\n原数据文件的副本保存在：\n%1").arg(m_safetyCopy);
-    if (!fw::copyFileWhole(m_safetyCopy, dataFile)) {
+    const QString side = CKqMDBBak::RebuildPath(dataFile);
+    if (!fw::copyFileWhole(m_safetyCopy, side) || !fw::replaceDataFile(side, dataFile)) {
+        QFile::remove(side);
         fw::messageBox(QStringLiteral("复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n"
                                       "然后从其它备件中恢复数据！") +
                            where,
                        QString(), fw::MsgIcon::Error);
         return Result::Lost;
     }
+    return Reopen();
+}
+
+CYearFileRestore::Result CYearFileRestore::Reopen() {
     try {
-        db->open(dataFile);
+        m_env.GetDatabase()->open(m_dataFile);
     } catch (const fw::DbError&) {
-        fw::messageBox(QStringLiteral("打开当前年度文件 “%1” 失败！").arg(dataFile) + where,
-                       QString(), fw::MsgIcon::Error);
+        fw::messageBox(
+            QStringLiteral("打开当前年度文件 “%1” 失败！").arg(m_dataFile) +
+                (m_safetyCopy.isEmpty()
+                     ? QString()
+                     : QStringLiteral("\n原数据文件的副本保存在：\n%1").arg(m_safetyCopy)),
+            QString(), fw::MsgIcon::Error);
         return Result::Lost;
     }
     m_env.GetIdentCode(true);

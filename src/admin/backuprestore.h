@@ -55,10 +55,15 @@ private:
     CKqArchiveHost* m_host;
 };
 
-// The restore of the open year data file from a backup archive. A plain
-// copy of the data file is made first, under a name of its own beside it;
-// when the rebuild fails, or the user keeps the file of another set of
-// books, that copy is put back in the file's place.
+// The restore of the open year data file from a backup archive. The file is
+// taken for the restore alone first (fw::ExclusiveUse): while another
+// program has it open nothing is done. A plain copy of the data file is
+// made, under a name of its own beside it; the new file is built beside the
+// data file and put in place by a rename once it is whole and the user has
+// accepted a differing identification code, so a failed or declined
+// rebuild leaves the data file untouched, and only a new file that cannot
+// be opened is replaced by that copy again. A note beside the file names
+// the copy and the half-built file while the restore runs (CKqFileWork).
 //
 // Errors. Nothing throws. Restore shows every refusal and outcome and asks
 // about a differing identification code through the interaction seam, and
@@ -78,6 +83,7 @@ public:
     enum class Result {
         Restored,          // the file is the backup's now
         NotUsable,         // no archive of this program and year: nothing done
+        InUse,             // another program has the file: nothing done
         SafetyCopyFailed,  // nothing done
         FellBack,          // the file is as it was before
         Lost,              // the file could not be put back: it is closed
@@ -87,7 +93,10 @@ public:
     const QString& SafetyCopyPath() const { return m_safetyCopy; }
 
 private:
+    // Puts the safety copy back in place of a new file that does not open.
     Result FallBack();
+    // Opens the data file again.
+    Result Reopen();
 
     CKqEnvironment& m_env;
     CKqArchiveHost* m_host;

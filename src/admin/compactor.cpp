@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 
 #include "base/dbfunctions.h"
+#include "base/kqfilework.h"
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -17,10 +19,7 @@ qint64 Length(const QString& path) {
 }  // namespace
 
 bool CDatabaseCompactor::Replace(const QString& copy, const QString& file) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(copy).toStdString()),
-                            std::filesystem::path(QFile::encodeName(file).toStdString()), error);
-    return !error;
+    return fw::replaceDataFile(copy, file);
 }
 
 QString CDatabaseCompactor::CopyName(const QString& file) {
@@ -34,14 +33,14 @@ QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,
         try {
             target.create(copy, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
         } catch (const fw::DbError&) {
-            return QStringLiteral("创建 “%1” 失败！").arg(copy);
+            return QStringLiteral("创建 “%1” 失败！").arg(copy) + fw::fullDiskNote(copy);
         }
         try {
             m_schema(&target);
         } catch (const fw::DbError&) {
             target.close();
             QFile::remove(copy);
-            return QStringLiteral("创建 “%1” 失败！").arg(copy);
+            return QStringLiteral("创建 “%1” 失败！").arg(copy) + fw::fullDiskNote(copy);
         }
     }
     const QString failure = CopyDatabase(name, copy, progress);
@@ -52,9 +51,27 @@ QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,
 CDatabaseCompactor::Result CDatabaseCompactor::Run(const fw::Progress& progress) {
     Result result;
     result.name = m_db.path();
+    result.before = Length(result.name);
+    // No other program may have the file while it is copied and replaced.
+    fw::ExclusiveUse use(m_db);
+    if (!use.taken()) {
+        result.failure = use.refusal(QStringLiteral("整理"));
+        result.after = result.before;
+        return result;
+    }
+    // Read now that no other program writes: a journal a program left when
+    // it died is rolled back here, before the copy.
+    if (m_db.isOpen()) {
+        try {
+            m_db.tableDefs();
+        } catch (const fw::DbError&) {
+        }
+    }
+    CKqFileWork work(result.name, m_operation);
     m_db.close();
     result.before = Length(result.name);
     const QString copy = CopyName(result.name);
+    work.SetSideFile(copy);
     const bool fileThere = QFileInfo::exists(result.name);
     if (fileThere) {
         if (QFileInfo::exists(copy))

@@ -9,10 +9,12 @@
 // Compacting of an open database file: every table is copied into a new,
 // empty database beside it ("<file>_kqCopy") made with the file's schema,
 // and the copy takes the file's place by a rename when it is smaller. The
-// file is never deleted: until the rename it stays as it was, and a leftover
-// copy of an earlier run is removed only while the file itself is there.
-// The database object is closed for the work and opened again under its
-// name afterwards.
+// file is taken for the work alone first (fw::ExclusiveUse): while another
+// program has it open nothing is done. The file is never deleted: until the
+// rename it stays as it was, and a leftover copy of an earlier run is
+// removed only while the file itself is there. The database object is
+// closed for the work and opened again under its name afterwards. A note
+// beside the file names the copy while the work runs (CKqFileWork).
 //
 // Errors. Run throws nothing and shows nothing; its result says what
 // happened and what to tell the user.
@@ -21,7 +23,10 @@ public:
     // Creates the tables of a new copy. Throws fw::DbError.
     using Schema = std::function<void(fw::Database*)>;
 
-    CDatabaseCompactor(fw::Database& db, Schema schema) : m_db(db), m_schema(std::move(schema)) {}
+    // The operation names the work in the note beside the file.
+    CDatabaseCompactor(fw::Database& db, Schema schema,
+                       QString operation = QStringLiteral("整理数据文件"))
+        : m_db(db), m_schema(std::move(schema)), m_operation(std::move(operation)) {}
     virtual ~CDatabaseCompactor() = default;
 
     struct Result {
@@ -62,4 +67,5 @@ private:
 
     fw::Database& m_db;
     Schema m_schema;
+    QString m_operation;
 };

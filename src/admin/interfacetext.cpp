@@ -10,8 +10,10 @@
 #include "admin/backuprestore.h"
 #include "base/iniread.h"
 #include "base/kqdatatype.h"
+#include "base/kqfilework.h"
 #include "base/smallutil.h"
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
@@ -194,6 +196,13 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         fw::messageBox(refusal, QString(), fw::MsgIcon::Error);
         return Result::Refused;
     }
+    fw::Database* db = m_env.GetDatabase();
+    // No other program may have the file while it is replaced.
+    fw::ExclusiveUse use(*db);
+    if (!use.taken()) {
+        fw::messageBox(use.refusal(QStringLiteral("导入数据")), QString(), fw::MsgIcon::Warning);
+        return Result::Refused;
+    }
     if (!fw::askYesNo(QStringLiteral("单位名称：%1\n数据年度：%2\n原用软件：%3(%4)\n\n")
                               .arg(d.unitName)
                               .arg(d.year)
@@ -202,37 +211,60 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
                       QString(), fw::MsgAnswer::Yes, fw::MsgIcon::Question))
         return Result::Refused;
 
-    fw::Database* db = m_env.GetDatabase();
-    const QString dataFile = db->path();
-    m_safetyCopy = NewSafetyCopyPath(dataFile, QStringLiteral("_导入前"));
-    if (!fw::copyFileWhole(dataFile, m_safetyCopy)) {
+    m_dataFile = db->path();
+    // Read now that no other program writes: a journal a program left when
+    // it died is rolled back here, before the copy.
+    m_env.GetIdentCode(true);
+    CKqFileWork work(m_dataFile, QStringLiteral("导入标准接口数据"));
+    m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_导入前"));
+    work.SetSafetyCopy(m_safetyCopy);
+    if (!fw::copyFileWhole(m_dataFile, m_safetyCopy)) {
         fw::messageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，未做任何处理！")
-                           .arg(dataFile, m_safetyCopy),
+                               .arg(m_dataFile, m_safetyCopy) +
+                           fw::fullDiskNote(m_safetyCopy),
                        QString(), fw::MsgIcon::Error);
         m_safetyCopy.clear();
         return Result::Refused;
     }
+    // The new file is built beside the old one under the year database's
+    // own object, where the modules write, and takes the old one's place
+    // only when it is whole.
+    const QString side = fw::sideFilePath(m_dataFile, QStringLiteral(".import"));
+    work.SetSideFile(side);
+    QFile::remove(side);
     m_env.CloseDatabase();
-    if (!QFile::remove(dataFile))
-        return PutBack(dataFile, QStringLiteral("删除当前数据文件失败！"));
     try {
         Fail(QStringLiteral("create"), failAt);
-        db->create(dataFile, kLocale);
-    } catch (const fw::DbError&) {
-        return PutBack(dataFile, QStringLiteral("创建当前年度数据文件失败！"));
+        db->create(side, kLocale);
+    } catch (const fw::DbError& e) {
+        return Abandon(side, QStringLiteral("创建当前年度数据文件失败！\n%1").arg(e.text()));
     }
     try {
         Build(db, d);
     } catch (const fw::DbError& e) {
-        return PutBack(dataFile, QStringLiteral("导入失败：\n%1").arg(e.text()));
+        return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
     }
     for (CKqDataType* module : m_modules) {
         CurrentFolder current(folder);
         try {
             module->ImportText(d.text);
         } catch (const fw::DbError& e) {
+            // A full or failing disk ends the import; a module's refusal of
+            // its data leaves the others to go on.
+            if (fw::isEngineFailure(e))
+                return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
             fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
         }
+    }
+    db->close();
+    if (!fw::replaceDataFile(side, m_dataFile))
+        return Abandon(side, QStringLiteral("新的数据文件不能替换当前数据文件！"));
+    try {
+        db->open(m_dataFile);
+    } catch (const fw::DbError&) {
+        const Result result = PutBack(QStringLiteral("打开导入后的数据文件失败！"));
+        if (result == Result::Lost) work.Keep();
+        return result;
     }
     m_env.ReadHeader(false);
     fw::messageBox(QStringLiteral("导入完毕！\n原数据文件的副本保存在：\n%1")
@@ -258,26 +290,45 @@ void CInterfaceImport::Build(fw::Database* db, const CInterfaceDescriptor& d) {
     transaction.commit();
 }
 
-CInterfaceImport::Result CInterfaceImport::PutBack(const QString& dataFile, const QString& reason) {
+CInterfaceImport::Result CInterfaceImport::Abandon(const QString& side, const QString& reason) {
     fw::Database* db = m_env.GetDatabase();
     db->close();
-    const QString where = QStringLiteral("\n原数据文件的副本保存在：\n%1")
-                              .arg(QDir::toNativeSeparators(m_safetyCopy));
-    if (!fw::copyFileWhole(m_safetyCopy, dataFile)) {
-        fw::messageBox(reason + QStringLiteral("\n原数据文件未能复原！") + where, QString(),
+    QFile::remove(side);
+    // The old file is as the copy: the copy would only take room a full
+    // disk lacks.
+    QFile::remove(m_safetyCopy);
+    m_safetyCopy.clear();
+    return Reopen(reason + QStringLiteral("\n原数据文件未做任何改动。"));
+}
+
+CInterfaceImport::Result CInterfaceImport::PutBack(const QString& reason) {
+    m_env.GetDatabase()->close();
+    const QString side = fw::sideFilePath(m_dataFile, QStringLiteral(".import"));
+    if (!fw::copyFileWhole(m_safetyCopy, side) || !fw::replaceDataFile(side, m_dataFile)) {
+        QFile::remove(side);
+        fw::messageBox(reason + QStringLiteral("\n原数据文件未能复原！") + Where(), QString(),
                        fw::MsgIcon::Error);
         return Result::Lost;
     }
+    return Reopen(reason + QStringLiteral("\n原数据文件已复原，未做任何改动。"));
+}
+
+QString CInterfaceImport::Where() const {
+    if (m_safetyCopy.isEmpty()) return QString();
+    return QStringLiteral("\n原数据文件的副本保存在：\n%1")
+        .arg(QDir::toNativeSeparators(m_safetyCopy));
+}
+
+CInterfaceImport::Result CInterfaceImport::Reopen(const QString& told) {
     try {
-        db->open(dataFile);
+        m_env.GetDatabase()->open(m_dataFile);
     } catch (const fw::DbError&) {
         fw::messageBox(
-            reason + QStringLiteral("\n打开当前年度文件 “%1” 失败！").arg(dataFile) + where,
+            told + QStringLiteral("\n打开当前年度文件 “%1” 失败！").arg(m_dataFile) + Where(),
             QString(), fw::MsgIcon::Error);
         return Result::Lost;
     }
     m_env.GetIdentCode(true);
-    fw::messageBox(reason + QStringLiteral("\n原数据文件已复原，未做任何改动。"), QString(),
-                   fw::MsgIcon::Error);
+    fw::messageBox(told, QString(), fw::MsgIcon::Error);
     return Result::FellBack;
 }

@@ -65,12 +65,17 @@ public:
 };
 
 // The import of a standard interface text into the open year data file,
-// which it replaces: the user is asked first; the old file is kept as a
-// safety copy under a name of its own before it is deleted; the new file
-// gets the schema and default rows, the calendar, the unit name (cut to 40
-// GBK bytes) and the business month. When one of these steps fails the
-// old file is put back and opened again. Then every module imports its
-// files; a module that fails is followed by the next.
+// which it replaces. The file is taken for the import alone first
+// (fw::ExclusiveUse): while another program has it open nothing is done.
+// The user is asked; the old file is kept as a safety copy under a name of
+// its own; the new file is built beside it: the schema and default rows,
+// the calendar, the unit name (cut to 40 GBK bytes) and the business month,
+// then every module imports its files (a module that refuses its data is
+// followed by the next). Only when all of it is written does the new file
+// take the old one's place, by one rename; a step that fails, a full disk
+// included, leaves the old file untouched and open again. A note beside the
+// file names the copy and the half-built file while the import runs
+// (CKqFileWork).
 class CInterfaceImport {
 public:
     using Schema = std::function<void(fw::Database*)>;
@@ -79,7 +84,7 @@ public:
     enum class Result {
         Refused,   // the descriptor was refused or the user declined: nothing done
         Imported,  // the year data file is the imported one
-        FellBack,  // the import's own steps failed: the old file is open again
+        FellBack,  // the import failed: the old file, as it was, is open again
         Lost,      // the old file could not be put back: no year file is open
     };
 
@@ -100,11 +105,18 @@ public:
 
 private:
     void Build(fw::Database* db, const CInterfaceDescriptor& descriptor);
-    Result PutBack(const QString& dataFile, const QString& reason);
+    // Drops the half-built file and opens the old one again.
+    Result Abandon(const QString& side, const QString& reason);
+    // Puts the safety copy back in place of a new file that does not open.
+    Result PutBack(const QString& reason);
+    // Opens the data file again and tells what happened.
+    Result Reopen(const QString& told);
+    QString Where() const;
 
     CKqEnvironment& m_env;
     Schema m_schema;
     Defaults m_defaults;
     QList<CKqDataType*> m_modules;
+    QString m_dataFile;
     QString m_safetyCopy;
 };

@@ -6,7 +6,9 @@
 #include "admin/adminlog.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
+#include "base/kqfilework.h"
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
 #include "shell/kqenvironment.h"
 
 namespace {
@@ -68,17 +70,38 @@ QList<CTransferItem> CYearEndTransfer::Items() {
 QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     const QList<CTransferItem>& items, QWidget* status, const std::function<void(int, int)>& step) {
     QList<Failure> failures;
+    m_refusal.clear();
+    fw::Database* target = m_env.GetDatabase();
+    // No other program may have the file while it is written: it carries
+    // the items whole or not at all.
+    fw::ExclusiveUse use(*target);
+    if (!use.taken()) {
+        m_refusal = use.refusal(QStringLiteral("结转"));
+        return failures;
+    }
+    CKqFileWork work(target->path(), QStringLiteral("年末转账"));
     int done = 0;
-    for (const CTransferItem& item : items) {
-        CKqDataType* module = FindModuleIn(m_modules, item.key / 1000);
-        try {
-            if (!module) throw fw::DbError(QStringLiteral("没有结转此项目的模块。"));
-            module->TransferTable(item.key / 100 % 10, item.key % 100, &m_source,
-                                  m_env.GetDatabase(), status);
-        } catch (const fw::DbError& e) {
-            failures.append({item.caption, e.text()});
+    try {
+        fw::Transaction all(*target);
+        for (const CTransferItem& item : items) {
+            CKqDataType* module = FindModuleIn(m_modules, item.key / 1000);
+            try {
+                fw::Transaction one(*target);
+                if (!module) throw fw::DbError(QStringLiteral("没有结转此项目的模块。"));
+                module->TransferTable(item.key / 100 % 10, item.key % 100, &m_source, target,
+                                      status);
+                one.commit();
+            } catch (const fw::DbError& e) {
+                // A full or failing disk ends the whole transfer.
+                if (fw::isEngineFailure(e)) throw;
+                failures.append({item.caption, e.text()});
+            }
+            if (step) step(++done, int(items.size()));
         }
-        if (step) step(++done, int(items.size()));
+        all.commit();
+    } catch (const fw::DbError& e) {
+        failures.clear();
+        for (const CTransferItem& item : items) failures.append({item.caption, e.text()});
     }
     return failures;
 }

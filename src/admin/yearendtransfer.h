@@ -28,7 +28,8 @@ struct CTransferItem {
 //
 // Errors. FindSourceFile and Items throw nothing (an unreadable table
 // counts as empty). OpenSource throws fw::DbError. Transfer catches each
-// module's fw::DbError and answers the items that failed with the reason.
+// module's fw::DbError and answers the items that failed with the reason;
+// a full or failing disk fails every item. Transfer shows nothing.
 class CYearEndTransfer {
 public:
     CYearEndTransfer(CKqEnvironment& env, const QList<CKqDataType*>& modules)
@@ -53,9 +54,15 @@ public:
         QString reason;
     };
     // Carries the items in order, calling step after each; the status
-    // window is handed to the modules for their progress texts.
+    // window is handed to the modules for their progress texts. The open
+    // file is taken for the transfer alone (fw::ExclusiveUse), and every
+    // item is written in one transaction: a cut-short transfer leaves the
+    // file as it was. While another program has the file nothing is
+    // carried and Refusal says why.
     QList<Failure> Transfer(const QList<CTransferItem>& items, QWidget* status,
                             const std::function<void(int done, int total)>& step = {});
+    // Why the last Transfer carried nothing; empty when it ran.
+    const QString& Refusal() const { return m_refusal; }
     // The log entry of a transfer (the shell's operation 6): "转账：" source
     // year "到" current year, then the items carried.
     void Log(const QStringList& carried);
@@ -67,4 +74,5 @@ private:
     QList<CKqDataType*> m_modules;
     fw::Database m_source;
     QString m_sourceYear;
+    QString m_refusal;
 };

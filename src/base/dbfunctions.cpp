@@ -5,6 +5,7 @@
 #include "base/kqdbset.h"
 #include "platform/db/bulkload.h"
 #include "platform/db/sqltext.h"
+#include "platform/sys/files.h"
 
 bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups) {
     groups = ColumnGroups();
@@ -174,12 +175,13 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
         if (progress) progress(0, total);
         for (const QString& table : std::as_const(copied))
             if (!CopyTable(&source, &target, table, progress ? rows : CopyProgress()))
-                return QStringLiteral("拷贝表 “%1” 失败！").arg(table);
+                return QStringLiteral("拷贝表 “%1” 失败！").arg(table) +
+                       fw::fullDiskNote(targetPath);
         load.finish();
         transaction.commit();
         if (progress) progress(total, total);
-    } catch (const fw::DbError&) {
-        return QStringLiteral("“%1” 写入失败！").arg(targetPath);
+    } catch (const fw::DbError& e) {
+        return QStringLiteral("“%1” 写入失败！\n").arg(targetPath) + e.text();
     }
     return {};
 }

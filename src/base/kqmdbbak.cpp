@@ -3,15 +3,16 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
-#include <filesystem>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "platform/db/bulkload.h"
+#include "platform/db/fileuse.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/application.h"
 #include "platform/sys/archivestream.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 
@@ -151,7 +152,8 @@ bool CKqMDBBak::SaveArchive(const QString& path) {
     } catch (const std::runtime_error&) {  // fw::ArchiveError or fw::DbError
         file.cancelWriting();
     }
-    if (!written) fw::reportFileFailure(fw::FileFailure::SaveFailed, path);
+    if (!written)
+        showError(fw::fileFailureText(fw::FileFailure::SaveFailed, path) + fw::fullDiskNote(path));
     return written;
 }
 
@@ -261,17 +263,31 @@ bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
     }
 }
 
+QString CKqMDBBak::RebuildPath(const QString& dataFile) {
+    return fw::sideFilePath(dataFile, QStringLiteral(".restore"));
+}
+
 bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString& path) {
     // The new file is built beside the data file and takes its place only
-    // when every table was restored; until then the data file stays as it was.
+    // when every table was restored; until then the data file stays as it
+    // was, and no other program has it meanwhile.
+    m_bReplaced = false;
     const QString target = m_pDB->path();
-    const QString fresh = fw::sideFilePath(target, QStringLiteral(".restore"));
+    fw::ExclusiveUse use(*m_pDB);
+    if (!use.taken()) {
+        showError(use.refusal(QStringLiteral("恢复数据")));
+        return false;
+    }
+    const QString fresh = RebuildPath(target);
     QFile::remove(fresh);
     fw::Database db;
+    QStringList engineTables;
     try {
         db.create(fresh, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
         if (m_pHost == nullptr) throw fw::DbError(QStringLiteral("no application"));
         m_pHost->CreateArchiveSchema(&db);
+        for (const fw::TableDef& def : db.tableDefs())
+            if (!def.updatable || (def.attributes & fw::dbSystemObject)) engineTables << def.name;
     } catch (const fw::DbError& e) {
         db.close();
         QFile::remove(fresh);
@@ -285,7 +301,8 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
         fw::BulkLoad load(db);
         restored = true;
         Tell(0, m_nArchiveSize, true);
-        for (qint32 i = 0; i < tableCount && restored; ++i) restored = RestoreTable(ar, db);
+        for (qint32 i = 0; i < tableCount && restored; ++i)
+            restored = RestoreTable(ar, db, engineTables);
         if (restored) {
             load.finish();
             trans.commit();
@@ -300,6 +317,7 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
         restored = false;
         failure = e.text();
     }
+    if (restored && m_accept && !m_accept(db)) restored = false;
     db.close();
     if (!restored) {
         QFile::remove(fresh);
@@ -308,13 +326,11 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
         return false;
     }
     m_pDB->close();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(fresh.toStdString()),
-                            std::filesystem::path(target.toStdString()), error);
-    bool ok = !error;
+    bool ok = fw::replaceDataFile(fresh, target);
+    m_bReplaced = ok;
     if (!ok) {
         QFile::remove(fresh);
-        showError(QStringLiteral("删除当前数据文件失败！"));
+        showError(QStringLiteral("新的数据文件不能替换当前数据文件，当前数据文件保持原样！"));
     }
     try {
         m_pDB->open(target);
@@ -325,7 +341,8 @@ bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString&
     return ok;
 }
 
-bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
+bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target,
+                             const QStringList& engineTables) {
     const QString header = ar.readString();
     ar.readInt32();  // the field count is not needed
     const qint32 longs = ar.readInt32();
@@ -338,6 +355,11 @@ bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
     parseHeader(header, table, columns);
     if (columns.size() != qint64(longs) + doubles + texts) damaged();
     ar.checkCount(rows, qint64(longs) * 4 + qint64(doubles) * 8 + texts);
+    // Rows of a derived or an engine table are read past, never inserted:
+    // the new file builds those tables from its own rows.
+    const bool skipped = IsDerivedTable(table) ||
+                         engineTables.contains(table, Qt::CaseInsensitive) ||
+                         table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 
     QString prefix;
     QString insert;
@@ -364,6 +386,7 @@ bool CKqMDBBak::RestoreTable(fw::ArchiveStream& ar, fw::Database& target) {
         }
         for (qint32 i = 0; i < texts; ++i) values << ar.readString();
         Tell(m_nArchiveSize - ar.remaining(), m_nArchiveSize);
+        if (skipped) continue;
         try {
             target.execute(insert, values, fw::dbFailOnError);
         } catch (const fw::DbError& e) {

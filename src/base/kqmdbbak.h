@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db/database.h"
 #include "platform/sys/progress.h"
@@ -35,16 +36,24 @@ CKqArchiveHost* KqArchiveHost();
 // binary values (longs, doubles, texts). Built on the stack for one backup,
 // one listing or one restore.
 //
+// A rebuild builds the new file beside the data file and puts it in place
+// by one rename once it is whole, holding the data file for itself
+// meanwhile (fw::ExclusiveUse). The tables the program derives from others
+// (IsDerivedTable: kept totals, waiting lines, change marks, the summary
+// index) and the engine's own tables are never taken from an archive,
+// whatever it carries: the new file builds them again from the rows.
+//
 // Errors. SaveArchive and RestoreArchive throw nothing and answer true or
 // false. They show through the interaction seam a file that cannot be
 // written, opened or read to its end, a table that cannot be archived, a
 // restore that cannot create, fill or put in place the new data file (an
 // engine error with its Chinese text: a full disk, another writer; the data
-// file stays as it was); a restore also asks there whether to go on when the
-// table counts differ or a row is refused. Silent false answers: an archive
-// of another kind, program or year, a restore stopped at a refused row, a
-// table that vanished during a backup, and every answer of modeKindTest.
-// ArchiveTables throws fw::DbError.
+// file stays as it was) or whose data file another program uses; a restore
+// also asks there whether to go on when the table counts differ or a row is
+// refused. Silent false answers: an archive of another kind, program or
+// year, a restore stopped at a refused row, a new file the acceptance step
+// declined, a table that vanished during a backup, and every answer of
+// modeKindTest. ArchiveTables throws fw::DbError.
 class CKqMDBBak {
 public:
     // Restore modes.
@@ -64,6 +73,9 @@ public:
     // Does the mode's work on the archive; true when it succeeded. A rebuild
     // that fails leaves the database file as it was, open.
     bool RestoreArchive(const QString& path, int mode);
+
+    // Where a rebuild of the data file builds its new file.
+    static QString RebuildPath(const QString& dataFile);
 
     // The tables an archive of the database holds, in archive order:
     // SysTab, SysCsTab and KqReportSQL first, then the others in the
@@ -86,6 +98,12 @@ public:
     // Told now and then how far a backup (rows written of the rows of all
     // tables) or a rebuild (bytes of the archive read) has come.
     fw::Progress m_progress;
+    // Asked about the new file, whole and open, before it takes the data
+    // file's place: false keeps the data file as it was.
+    std::function<bool(fw::Database& built)> m_accept;
+    // After a restore: the data file is the new one (it may not have opened
+    // again); false when it is as it was.
+    bool m_bReplaced = false;
 
 private:
     CKqArchiveHost* m_pHost;
@@ -95,7 +113,7 @@ private:
     bool WriteTable(fw::ArchiveStream& ar, const QString& table, qint32 rows, qint64& done,
                     qint64 total);
     bool Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString& path);
-    bool RestoreTable(fw::ArchiveStream& ar, fw::Database& target);
+    bool RestoreTable(fw::ArchiveStream& ar, fw::Database& target, const QStringList& engineTables);
     // Passes the progress on: always at the start and the end (edge), else
     // once every so many rows.
     void Tell(qint64 done, qint64 total, bool edge = false);

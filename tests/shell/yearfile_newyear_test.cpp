@@ -15,6 +15,7 @@
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqpassworddlg.h"
 #include "shell/ui/newyearfiledlg.h"
+#include "support/filepeer.h"
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
@@ -212,6 +213,29 @@ TEST(YearfileNewYear, BeforeALogInAYearFileIsDeletedOnlyWithItsAdministratorsPas
         EXPECT_EQ(QFile::exists(path), !deleted) << typed;
         if (!deleted) EXPECT_EQ(ui.messageTexts().last(), "操作员口令不正确！") << typed;
     }
+}
+
+// A year file another program has open is not deleted under it.
+TEST(YearfileNewYear, AYearFileAnotherProgramHasOpenIsNotDeleted) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    kqtest::TestApp app;
+    CNewYearFileMaker maker(app, "zwd");
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(maker.Create(dir.path(), "2008", {}), CNewYearFileMaker::Created);
+    const QString path = dir.path() + "/2008.zwd";
+    {
+        kqtest::FilePeer peer({"hold", path});
+        ASSERT_EQ(peer.nextLine(), "held");
+        ui.answerNext(fw::MsgAnswer::Yes);
+        EXPECT_FALSE(maker.Delete(dir.path(), "2008"));
+        EXPECT_TRUE(ui.messageTexts().last().contains("正被其他程序使用，不能删除"))
+            << ui.messageTexts().last().toStdString();
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_TRUE(maker.Delete(dir.path(), "2008"));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

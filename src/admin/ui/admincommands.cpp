@@ -198,7 +198,11 @@ void CKqAdminCommands::Compact(CKqApp& app, fw::Database& db,
     CDatabaseCompactor::Result result;
     {
         CKqBusyIndicator busy(app.GetMainFrm());
-        result = CDatabaseCompactor(db, schema).Run(busy.Progress());
+        result =
+            CDatabaseCompactor(db, schema,
+                               operation == kCompactDataOperation ? QStringLiteral("整理数据文件")
+                                                                  : QStringLiteral("整理日志文件"))
+                .Run(busy.Progress());
     }
     const QString report = CDatabaseCompactor::Report(result, kind);
     if (!result.reopened) {

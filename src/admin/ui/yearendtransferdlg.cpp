@@ -151,6 +151,11 @@ bool CYearEndTransferDlg::CheckAndSave() {
         m_progress->hide();
         m_arrow->show();
     }
+    if (!m_transfer.Refusal().isEmpty()) {
+        fw::messageBox(m_transfer.Refusal(), QString(), fw::MsgIcon::Warning);
+        m_ok->setEnabled(true);
+        return false;
+    }
     QStringList carried;
     for (const CTransferItem& item : std::as_const(chosen)) {
         bool failed = false;

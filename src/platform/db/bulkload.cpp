@@ -41,11 +41,11 @@ BulkLoad::BulkLoad(Database& db) : m_db(db) {
     sqlite3_stmt* stmt = nullptr;
     // Indexes that the engine made for a constraint have no statement and stay.
     QStringList names;
-    if (sqlite3_prepare_v2(h,
-                           "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
-                           "NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    const int rc = sqlite3_prepare_v2(h,
+                                      "SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                      "AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'",
+                                      -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) throw engineError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         m_indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
@@ -96,11 +96,12 @@ void BulkLoad::finish() {
 
 void BulkLoad::exec(const QString& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(m_db.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) !=
-        SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const QString text = error ? QString::fromUtf8(error) : QString();
         sqlite3_free(error);
-        throw DbError(text);
+        // A full disk is told as the engine's other failures are.
+        throw engineError(rc, text);
     }
 }
 

@@ -11,6 +11,11 @@
 
 namespace fw {
 
+// The code of a write refused because the file was moved or replaced under
+// the connection, which the engine tells only in its extended codes;
+// otherwise the code as it is.
+int movedOr(sqlite3* db, int code);
+
 inline QString utf8(const unsigned char* text) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
 }

@@ -59,6 +59,13 @@ bool isEngineFailure(const DbError& error) {
     }
 }
 
+int movedOr(sqlite3* db, int code) {
+    return (code & 0xff) == SQLITE_READONLY && db &&
+                   sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED
+               ? SQLITE_READONLY_DBMOVED
+               : code;
+}
+
 DbError engineError(int code, const QString& engineText) {
     const QString unchanged = QStringLiteral("这次的修改没有写入，数据文件保持原样。");
     QString text;
@@ -73,7 +80,12 @@ DbError engineError(int code, const QString& engineText) {
             text = QStringLiteral("另一位操作员正在写入这个数据文件，请稍后再试；") + unchanged;
             break;
         case SQLITE_READONLY:
-            text = QStringLiteral("数据文件是只读的，不能写入；") + unchanged;
+            text = code == SQLITE_READONLY_DBMOVED
+                       ? QStringLiteral(
+                             "数据文件已被移走或换成了另一个文件，不能再写入；请重新注册，"
+                             "打开现在的数据文件。") +
+                             unchanged
+                       : QStringLiteral("数据文件是只读的，不能写入；") + unchanged;
             break;
         case SQLITE_NOMEM:
             text = QStringLiteral("内存不足，") + unchanged;
@@ -121,6 +133,9 @@ void Database::attach(sqlite3* db, const QString& path) {
 void Database::open(const QString& path, bool readOnly) {
     close();
     if (!QFileInfo(path).isFile()) throw DbError(QStringLiteral("找不到文件“%1”。").arg(path));
+    // Marked before the engine reads it: a file another program is replacing
+    // is not opened until it is in place.
+    FileUse use = FileUse::share(path);
     sqlite3* db = nullptr;
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -133,6 +148,7 @@ void Database::open(const QString& path, bool readOnly) {
         throw DbError(QStringLiteral("打开“%1”失败：%2").arg(path, text), rc);
     }
     attach(db, path);
+    m_use = std::move(use);
     // Reading the schema tells a database from any other file.
     try {
         exec("SELECT count(*) FROM sqlite_master");
@@ -185,6 +201,7 @@ void Database::create(const QString& path, const QString& /*locale*/) {
         // Writes the file header now, so that the file exists from here on.
         exec("PRAGMA user_version = 1");
         makeDurable();
+        m_use = FileUse::share(path);
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("创建“%1”失败：%2").arg(path, e.text()), e.code());
@@ -213,6 +230,7 @@ void Database::close() {
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_use = FileUse();
     m_depth = 0;
     m_levelStarts.clear();
     m_schema.reset();
@@ -220,7 +238,8 @@ void Database::close() {
 }
 
 void Database::raise(int rc) const {
-    throw engineError(rc, utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))));
+    throw engineError(movedOr(m_db, rc),
+                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))));
 }
 
 void Database::requireOpen() const {

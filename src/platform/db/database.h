@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
 #include "platform/db/jet/jetlengthguard.h"
 #include "platform/db/jet/jettranslator.h"
 #include "platform/db/jet/jettypes.h"
@@ -78,7 +79,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing database file; never creates one. Throws DbError.
+    // Opens an existing database file; never creates one. Throws DbError,
+    // also when another program holds the file for itself (FileUse).
     void open(const QString& path, bool readOnly = false);
     // Creates a new database file; fails when the file exists or its path is
     // longer than longestDataFilePath(). The locale text of the original
@@ -87,6 +89,9 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
+    // The open file's use as the other programs see it; marked from the
+    // open to the close.
+    const FileUse& fileUse() const { return m_use; }
 
     // Runs one statement with its ? placeholders bound to params in order.
     // With dbFailOnError every failure raises DbError; with dbDenyWrite or
@@ -219,6 +224,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    FileUse m_use;
     int m_depth = 0;
     bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes

@@ -341,7 +341,7 @@ void Statement::fail(int rc) {
     const int code = sqlite3_reset(m_stmt);
     if (code == SQLITE_INTERRUPT && m_db.m_guard.depth > 0)
         throw DbError(QStringLiteral("查询的计算量超出了限度，已经停止：%1").arg(jetSql()), code);
-    throw engineError(code ? code : rc,
+    throw engineError(movedOr(m_db.m_db, code ? code : rc),
                       utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))));
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cstdint>
 
@@ -55,6 +56,13 @@ bool copyFileWhole(const QString& source, const QString& target, const Progress&
         if (progress) progress(done, total);
     }
     return out.commit();
+}
+
+QString fullDiskNote(const QString& path) {
+    constexpr qint64 kMegabyte = 1 << 20;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < kMegabyte ? QStringLiteral("\n磁盘空间不足。")
+                                                               : QString();
 }
 
 bool TextFile::open(const QString& path, Mode mode) {

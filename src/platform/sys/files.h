@@ -26,6 +26,11 @@ bool copyFileWhole(const QString& source, const QString& target, const Progress&
 // unmapped. A page read again later comes back from the file.
 void releaseMappedPages(const void* start, qsizetype length);
 
+// What a write that failed in the folder of the path is told with when the
+// disk there cannot take another megabyte: "\n磁盘空间不足。"; empty
+// otherwise.
+QString fullDiskNote(const QString& path);
+
 // A text file of the system: read whole and decoded at opening (UTF-8 when
 // the bytes are valid UTF-8, else GBK), written in GBK.
 class TextFile {

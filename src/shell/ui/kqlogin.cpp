@@ -16,6 +16,7 @@
 #include "shell/ui/kqpassworddlg.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/opendatafiledlg.h"
+#include "shell/unfinishedwork.h"
 
 namespace {
 
@@ -233,8 +234,10 @@ bool CKqLogin::OpenDataFileAtStart(const QString& fileName) {
     // operator stay.
     if (!chosen && !operatorChange) return false;
 
-    // 6. Open the chosen file for the operator.
+    // 6. Open the chosen file for the operator; an operation cut short on
+    // it is told of, and its safety copy may come back.
     if (!env.Open(path, operatorNo, true, ext)) return operatorChange ? EndProgram(0) : false;
+    if (CUnfinishedWork::Check(*env.GetDatabase())) env.ReadHeader(false);
 
     // 7. - 8. The operator's rights; the last use for the next start.
     env.SetRootDir(root);
@@ -251,6 +254,7 @@ bool CKqLogin::PrepareOpenedFile(const QString& previousOperatorText) {
     CKqEnvironment& env = m_app.GetEnvironment();
     // 9. The work period of the operation log.
     if (!CKqLogTask::StartWork(previousOperatorText)) return EndProgram(1);
+    if (m_app.GetLogDatabase().isOpen()) CUnfinishedWork::Check(m_app.GetLogDatabase());
 
     CKqMainFrm* frame = m_app.GetMainFrm();
     if (frame) frame->OnUpdateFrameTitle();  // 10.

@@ -14,6 +14,7 @@
 #include "base/kqparam.h"
 #include "base/smallutil.h"
 #include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqlogtask.h"
 #include "shell/operatorinfo.h"
@@ -247,6 +248,12 @@ bool CNewYearFileMaker::Delete(const QString& folderText, const QString& year) {
     const QString open = QFileInfo(env.GetDataFilePath()).canonicalFilePath();
     const bool inUse =
         env.IsOpen() && !open.isEmpty() && QFileInfo(path).canonicalFilePath() == open;
+    // Nor one that another program has open.
+    const fw::ExclusiveUse use(path);
+    if (!inUse && !use.taken()) {
+        fw::messageBox(use.refusal(QStringLiteral("删除")), QString(), fw::MsgIcon::Error);
+        return false;
+    }
     if (inUse || !QFile::remove(path)) {
         fw::messageBox(QStringLiteral("删除年度数据文件：\n%1\n失败！").arg(path), QString(),
                        fw::MsgIcon::Error);

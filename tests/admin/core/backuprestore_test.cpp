@@ -215,7 +215,8 @@ TEST_F(BackupRestoreTest, AnotherSetOfBooksKeptOutOrADamagedArchiveLeaveTheFileA
         ui.answerNext(fw::MsgAnswer::No);   // a row the file refuses: stop
         EXPECT_EQ(restore.Restore(archive), CYearFileRestore::Result::FellBack)
             << archive.toStdString();
-        EXPECT_TRUE(ui.messageTexts().contains("数据恢复失败！\n  系统将试图复原原数据！"));
+        EXPECT_TRUE(ui.messageTexts().contains(
+            "数据恢复失败！\n  数据恢复没有进行，当前数据文件未做任何改动。"));
         EXPECT_EQ(Snapshot(), before) << archive.toStdString();
     }
     EXPECT_EQ(book.logNotes(23), QStringList(3, "数据恢复失败。"));

@@ -254,7 +254,8 @@ TEST_F(InterfaceTextTest, AFailingStepPutsTheOldFileBackAndAFailingModuleIsPasse
         CInterfaceImport import = Import();
         import.failAt = step;
         EXPECT_EQ(import.Run(Folder(), "Format.int"), CInterfaceImport::Result::FellBack);
-        EXPECT_TRUE(ui.messageTexts().last().endsWith("原数据文件已复原，未做任何改动。"));
+        EXPECT_TRUE(ui.messageTexts().last().endsWith("原数据文件未做任何改动。"));
+        EXPECT_TRUE(SafetyCopies().isEmpty());
         EXPECT_TRUE(book.db()->isOpen());
         EXPECT_EQ(book.count("Select Count(*) From TXT1 Where A='旧数据'"), 1);
         EXPECT_EQ(QueryScalarString(book.db(), "Select RTrim(NA) From SYSTAB"), "××单位");

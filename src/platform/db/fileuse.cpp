@@ -1,0 +1,331 @@
+#include "platform/db/fileuse.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QThread>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+
+namespace fw {
+
+namespace {
+
+// The byte a program's use is marked on: in the page that holds SQLite's
+// lock bytes (from 0x40000000 on: its pending byte, reserved byte and 510
+// shared bytes), which SQLite never reads or writes, just past them.
+constexpr off_t kUseByte = 0x40000000 + 512;
+
+// An open of a file that another program holds for itself waits this many
+// times this long before it gives up: long enough for the moment in which a
+// whole-file operation puts its new file in place, short beside the
+// operation itself.
+constexpr int kTakenRetries = 20;
+constexpr int kTakenWaitMs = 50;
+// A file replaced while it was being marked is marked again this many times.
+constexpr int kReplacedRetries = 5;
+
+using Key = std::pair<qint64, qint64>;  // device, inode
+
+Key KeyOf(const struct stat& st) {
+    return {qint64(st.st_dev), qint64(st.st_ino)};
+}
+
+// 0 when the lock was taken, else the reason.
+int LockByte(int fd, short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
+// A lock another holder's lock stands against.
+bool Conflict(int error) {
+    return error == EAGAIN || error == EACCES;
+}
+
+bool Exists(const QByteArray& path, struct stat& st) {
+    return ::stat(path.constData(), &st) == 0;
+}
+
+}  // namespace
+
+struct FileUse::Entry {
+    Key key;
+    int fd = -1;
+    bool writable = false;  // the descriptor may take an exclusive lock
+    bool locked = false;    // the file system keeps our lock
+    int shares = 0;         // FileUse objects of this program
+    int exclusive = 0;      // ExclusiveUse objects of this program
+};
+
+namespace {
+
+std::mutex& RegistryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<Key, FileUse::Entry*>& Registry() {
+    static std::map<Key, FileUse::Entry*> entries;
+    return entries;
+}
+
+FileUse::Entry* Find(const Key& key) {
+    const auto found = Registry().find(key);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+// Ends the entry once nothing uses it: closing the descriptor drops the lock.
+void CloseWhenUnused(FileUse::Entry* e) {
+    if (e->shares > 0 || e->exclusive > 0) return;
+    ::close(e->fd);
+    Registry().erase(e->key);
+    delete e;
+}
+
+// A descriptor of the file for its lock, for writing when it may be, else
+// (or when only writing will do, never) for reading.
+int OpenForLock(const QByteArray& path, bool writeOnly, bool& writable) {
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    writable = fd >= 0;
+    if (fd < 0 && !writeOnly) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+}  // namespace
+
+FileUse::~FileUse() {
+    release();
+}
+
+FileUse::FileUse(FileUse&& other) noexcept : m_entry(std::exchange(other.m_entry, nullptr)) {}
+
+FileUse& FileUse::operator=(FileUse&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_entry = std::exchange(other.m_entry, nullptr);
+    }
+    return *this;
+}
+
+void FileUse::release() {
+    if (!m_entry) return;
+    std::lock_guard lock(RegistryMutex());
+    --m_entry->shares;
+    CloseWhenUnused(m_entry);
+    m_entry = nullptr;
+}
+
+FileUse FileUse::share(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    int taken = 0;
+    int replaced = 0;
+    for (;;) {
+        struct stat st;
+        if (!Exists(native, st)) return FileUse();
+        std::unique_lock lock(RegistryMutex());
+        if (Entry* e = Find(KeyOf(st))) {
+            ++e->shares;
+            return FileUse(e);
+        }
+        bool writable = false;
+        const int fd = OpenForLock(native, false, writable);
+        if (fd < 0) return FileUse();
+        struct stat opened;
+        int error = ::fstat(fd, &opened) == 0 ? LockByte(fd, F_RDLCK) : EBADF;
+        // The path may name another file by now: a whole-file operation put
+        // its new file in place meanwhile. Then the new one is marked.
+        struct stat now;
+        if (error == EBADF || !Exists(native, now) || KeyOf(now) != KeyOf(opened)) {
+            ::close(fd);
+            if (++replaced > kReplacedRetries) return FileUse();
+            continue;
+        }
+        if (Conflict(error)) {
+            ::close(fd);
+            lock.unlock();
+            if (++taken > kTakenRetries)
+                throw DbError(QStringLiteral("数据文件“%1”正被其他程序独占使用（恢复、导入、整理或"
+                                             "结转数据），请稍后再试。")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              kFileTakenError);
+            QThread::msleep(kTakenWaitMs);
+            continue;
+        }
+        // Any other answer: the file system keeps no locks; the file is used unmarked.
+        Entry* e = new Entry;
+        e->key = KeyOf(opened);
+        e->fd = fd;
+        e->writable = writable;
+        e->locked = error == 0;
+        e->shares = 1;
+        Registry()[e->key] = e;
+        return FileUse(e);
+    }
+}
+
+ExclusiveUse::ExclusiveUse(Database& db) : m_path(db.path()) {
+    take(db.fileUse().m_entry);
+}
+
+ExclusiveUse::ExclusiveUse(const QString& path) : m_path(path) {
+    take(nullptr);
+}
+
+void ExclusiveUse::take(const FileUse::Entry* own) {
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat st;
+    // A file that is not there has nothing to hold; the operation meets its
+    // absence itself.
+    if (!Exists(native, st)) {
+        m_taken = true;
+        return;
+    }
+    std::lock_guard lock(RegistryMutex());
+    FileUse::Entry* e = Find(KeyOf(st));
+    if (e && e->exclusive > 0) {
+        ++e->exclusive;
+        m_entry = e;
+        m_taken = true;
+        return;
+    }
+    if (e && e->shares > (own == e ? 1 : 0)) {
+        m_why = Why::ThisProgram;
+        return;
+    }
+    if (e && !e->writable) {
+        m_why = Why::NoWriteAccess;
+        return;
+    }
+    const bool made = e == nullptr;
+    if (made) {
+        bool writable = false;
+        const int fd = OpenForLock(native, true, writable);
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0 || KeyOf(opened) != KeyOf(st)) {
+            if (fd >= 0) ::close(fd);
+            m_why = fd < 0 ? Why::NoWriteAccess : Why::OtherProgram;
+            return;
+        }
+        e = new FileUse::Entry;
+        e->key = KeyOf(st);
+        e->fd = fd;
+        e->writable = true;
+        Registry()[e->key] = e;
+    }
+    const int error = LockByte(e->fd, F_WRLCK);
+    if (Conflict(error)) {
+        m_why = Why::OtherProgram;
+        if (made) CloseWhenUnused(e);
+        return;
+    }
+    e->locked = error == 0;
+    e->exclusive = 1;
+    m_entry = e;
+    m_taken = true;
+}
+
+ExclusiveUse::~ExclusiveUse() {
+    if (!m_entry) return;
+    std::lock_guard lock(RegistryMutex());
+    if (--m_entry->exclusive > 0) return;
+    // The program's own uses keep the file marked, as shared again.
+    if (m_entry->shares > 0 && m_entry->locked) LockByte(m_entry->fd, F_RDLCK);
+    CloseWhenUnused(m_entry);
+}
+
+QString ExclusiveUse::refusal(const QString& work) const {
+    const QString file = QDir::toNativeSeparators(m_path);
+    const QString unchanged = QStringLiteral("数据文件没有做任何改动。");
+    switch (m_why) {
+        case Why::None:
+            return QString();
+        case Why::OtherProgram:
+            return QStringLiteral(
+                       "数据文件“%1”正被其他程序使用，不能%2。\n"
+                       "请在其他程序都关闭这个数据文件后再%2；")
+                       .arg(file, work) +
+                   unchanged;
+        case Why::ThisProgram:
+            return QStringLiteral(
+                       "数据文件“%1”还在本程序的其他窗口中打开着，不能%2。\n"
+                       "请先关闭这些窗口；")
+                       .arg(file, work) +
+                   unchanged;
+        case Why::NoWriteAccess:
+            return QStringLiteral(
+                       "数据文件“%1”不能写入（没有权限，或所在的文件夹不能写入），"
+                       "不能%2；")
+                       .arg(file, work) +
+                   unchanged;
+    }
+    return QString();
+}
+
+bool replaceDataFile(const QString& sideFile, const QString& dataFile) {
+    const QByteArray side = QFile::encodeName(sideFile);
+    const QByteArray data = QFile::encodeName(dataFile);
+    if (const int fd = ::open(side.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    for (const char* journal : {"-journal", "-wal", "-shm"}) ::unlink((data + journal).constData());
+    if (::rename(side.constData(), data.constData()) != 0) return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(dataFile).absolutePath());
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+DataFileMark DataFileMark::of(const QString& path) {
+    DataFileMark mark;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (!Exists(native, st)) return mark;
+    mark.device = qint64(st.st_dev);
+    mark.inode = qint64(st.st_ino);
+    // The file change counter: four bytes, big-endian, at offset 24 of the header.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.seek(24)) {
+        const QByteArray bytes = file.read(4);
+        if (bytes.size() == 4)
+            mark.counter = (qint64(quint8(bytes[0])) << 24) | (quint8(bytes[1]) << 16) |
+                           (quint8(bytes[2]) << 8) | quint8(bytes[3]);
+    }
+    return mark;
+}
+
+QString DataFileMark::toText() const {
+    return QStringLiteral("%1:%2:%3").arg(device).arg(inode).arg(counter);
+}
+
+DataFileMark DataFileMark::fromText(const QString& text) {
+    DataFileMark mark;
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3) return mark;
+    bool ok[3] = {};
+    const qint64 values[3] = {parts[0].toLongLong(&ok[0]), parts[1].toLongLong(&ok[1]),
+                              parts[2].toLongLong(&ok[2])};
+    if (!ok[0] || !ok[1] || !ok[2]) return mark;
+    mark.device = values[0];
+    mark.inode = values[1];
+    mark.counter = values[2];
+    return mark;
+}
+
+}  // namespace fw

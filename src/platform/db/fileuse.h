@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace fw {
+
+class Database;
+
+// The DbError code of an open refused because another program has taken
+// the file for itself.
+constexpr int kFileTakenError = 0x4b51;
+
+// The use of a data file as every program of the suite sees it, on one
+// machine or from a shared folder.
+//
+// A program marks a file as used for as long as it holds it open: a shared
+// lock on one byte of the file, taken on an open file description of its
+// own (an "OFD" lock), so that SQLite's own locks and the closing of its
+// descriptors neither disturb it nor are disturbed by it. The byte lies in
+// the page of the file that SQLite keeps for its locks and never reads or
+// writes, past the bytes it locks itself: no reader of a share that
+// enforces byte-range locks ever meets it. The system drops the lock with
+// the last descriptor, so a program that ends in any way, killed included,
+// leaves no mark behind. A whole-file operation takes the file for itself
+// with an exclusive lock on the same byte (ExclusiveUse), which the system
+// refuses while another program marks the file, and which makes every other
+// program's open wait and then fail while it is held.
+//
+// Within one program every use of one file (by its device and inode) shares
+// one descriptor and one lock, counted: the lock is converted between shared
+// and exclusive as the uses come and go, and the descriptor closes with the
+// last use. A file whose file system keeps no locks is used unmarked.
+//
+// Errors. FileUse::share throws DbError (code kFileTakenError) when another
+// program holds the file for itself beyond a short wait; a file that cannot
+// be found or read is left to the engine to report. ExclusiveUse throws
+// nothing: taken() and refusal() say how it went.
+class FileUse {
+public:
+    FileUse() = default;
+    ~FileUse();
+    FileUse(FileUse&& other) noexcept;
+    FileUse& operator=(FileUse&& other) noexcept;
+    FileUse(const FileUse&) = delete;
+    FileUse& operator=(const FileUse&) = delete;
+
+    // Marks the file as used by this program; a hold on nothing when the
+    // file does not exist or cannot be read.
+    static FileUse share(const QString& path);
+
+    bool held() const { return m_entry != nullptr; }
+
+    // This program's lock of one file, shared by its uses.
+    struct Entry;
+
+private:
+    friend class ExclusiveUse;
+    explicit FileUse(Entry* entry) : m_entry(entry) {}
+    void release();
+
+    Entry* m_entry = nullptr;
+};
+
+// A whole-file operation's hold on a file: the file for this program alone,
+// as long as the object lives, across closing, rebuilding and reopening the
+// database on it. Within this program only the database it is given may
+// keep the file open; the operation's own later opens of the file (the
+// database opened again, a copy read from it) are its own. Holds nest.
+class ExclusiveUse {
+public:
+    // Takes the file db has open (db's path when it is closed).
+    explicit ExclusiveUse(Database& db);
+    // Takes the file at the path, which no database of this program has open.
+    explicit ExclusiveUse(const QString& path);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+    bool taken() const { return m_taken; }
+    // Why the file was not taken, naming it and the work ("恢复数据"), and
+    // saying that nothing was changed; empty when it was taken.
+    QString refusal(const QString& work) const;
+
+private:
+    enum class Why { None, OtherProgram, ThisProgram, NoWriteAccess };
+    void take(const FileUse::Entry* own);
+    FileUse::Entry* m_entry = nullptr;
+    bool m_taken = false;
+    Why m_why = Why::None;
+    QString m_path;
+};
+
+// Puts a file built beside a data file in its place with one rename, once
+// the side file is on the disk: a crash leaves the old file or the new one.
+// The data file's leftover journals are removed first, so that none of them
+// is played into the new file (the caller holds the file for itself and has
+// opened it since taking it, which rolled back a journal that was due). The
+// folder's new entry is written to the disk. False when the rename failed;
+// the data file is then as it was.
+bool replaceDataFile(const QString& sideFile, const QString& dataFile);
+
+// The identity of a data file's content: the file (device, inode) and the
+// change counter SQLite keeps in its header, which every commit moves. Two
+// marks are equal only when the file is the same one, unchanged since.
+struct DataFileMark {
+    qint64 device = -1;
+    qint64 inode = -1;
+    qint64 counter = -1;
+    bool operator==(const DataFileMark&) const = default;
+    bool valid() const { return inode >= 0; }
+    // The mark of the file at the path; invalid when it cannot be read.
+    static DataFileMark of(const QString& path);
+    QString toText() const;
+    static DataFileMark fromText(const QString& text);
+};
+
+}  // namespace fw

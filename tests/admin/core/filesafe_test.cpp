@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "admin/backuprestore.h"
+#include "admin/compactor.h"
+#include "admin/core/adminbook.h"
+#include "admin/core/backupfiles.h"
+#include "admin/core/filesafe_support.h"
+#include "admin/interfacetext.h"
+#include "admin/yearendtransfer.h"
+#include "base/kqfilework.h"
+#include "shell/kqlogtask.h"
+#include "support/corescriptedinteraction.h"
+#include "support/filepeer.h"
+
+namespace {
+
+using kqtest::FilePeer;
+
+class FileSafeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kqtest::AddAccounts(book.db());
+        kqtest::SaveVouchers(book.db(), 20, QStringLiteral("101"));
+    }
+    CKqEnvironment& env() { return book.app.GetEnvironment(); }
+    CInterfaceImport Import() {
+        return CInterfaceImport(
+            env(), [this](fw::Database* db) { book.app.CreateDataFileSchema(db); },
+            [this](fw::Database* db, int year) { book.app.InsertDefaults(db, year); },
+            book.app.GetModules());
+    }
+    CDatabaseCompactor Compactor(fw::Database& db) {
+        return CDatabaseCompactor(
+            db, [this](fw::Database* copy) { book.app.CreateDataFileSchema(copy); });
+    }
+    // The year file of 2006 beside the open one, for the year-end transfer.
+    void MakeLastYear() {
+        fw::Database last;
+        last.create(book.dir.file("2006.zwd"));
+        book.app.CreateDataFileSchema(&last);
+        book.app.InsertDefaults(&last, 2006);
+        kqtest::AddAccounts(&last);
+    }
+    QString LastMessage() { return ui.messageTexts().value(ui.messageTexts().size() - 1); }
+
+    kqtest::CoreScriptedInteraction ui;
+    kqtest::AdminBook book;
+};
+
+// While another program saves vouchers into the year file, every operation
+// that replaces or rebuilds the file (or its log file) refuses with a
+// message that says so and changes nothing; the other program's saves all
+// stay. Once it has closed the file the operations run.
+TEST_F(FileSafeTest, EveryWholeFileOperationIsRefusedWhileAnotherProgramSavesVouchers) {
+    CYearFileBackup backup(book.db(), &book.app);
+    ASSERT_TRUE(backup.WriteArchive());
+    const QString folder = book.dir.file("接口");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(CInterfaceText::Export(folder, "Format.int", book.app.BuildInterfaceDescriptor(),
+                                       book.app.GetModules())
+                    .isEmpty());
+    MakeLastYear();
+
+    FilePeer peer({"save", book.path, "40", "20"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    const QString first = peer.nextLine();
+    ASSERT_TRUE(first.startsWith("saved")) << first.toStdString();
+    QStringList saved{first};
+
+    const QString refused = "正被其他程序使用，不能";
+    EXPECT_EQ(CYearFileRestore(env(), &book.app).Restore(backup.ArchivePath()),
+              CYearFileRestore::Result::InUse);
+    EXPECT_TRUE(LastMessage().contains(refused + "恢复数据")) << LastMessage().toStdString();
+
+    EXPECT_EQ(Import().Run(folder, "Format.int"), CInterfaceImport::Result::Refused);
+    EXPECT_TRUE(LastMessage().contains(refused + "导入数据")) << LastMessage().toStdString();
+
+    for (fw::Database* db : {book.db(), &book.app.GetLogDatabase()}) {
+        const CDatabaseCompactor::Result result = Compactor(*db).Run();
+        EXPECT_TRUE(result.failure.contains(refused + "整理")) << result.failure.toStdString();
+        EXPECT_TRUE(result.reopened);
+        EXPECT_TRUE(db->isOpen());
+    }
+
+    CYearEndTransfer transfer(env(), book.app.GetModules());
+    transfer.OpenSource(CYearEndTransfer::FindSourceFile(env()));
+    const QList<CTransferItem> items = transfer.Items();
+    EXPECT_TRUE(transfer.Transfer(items, nullptr).isEmpty());
+    EXPECT_TRUE(transfer.Refusal().contains(refused + "结转"));
+
+    for (const QString& line : peer.rest())
+        if (line.startsWith("saved")) saved << line;
+    EXPECT_EQ(saved.size(), 40);
+    EXPECT_FALSE(QFile::exists(CKqFileWork::NotePath(book.path)));
+
+    // The other program has gone: the operations run.
+    EXPECT_TRUE(Compactor(*book.db()).Run().ok());
+    EXPECT_TRUE(transfer.Transfer(items, nullptr).isEmpty());
+    EXPECT_TRUE(transfer.Refusal().isEmpty());
+
+    for (const QString& line : saved) {
+        const QStringList parts = line.split(' ');
+        EXPECT_EQ(
+            book.count("Select Count(*) From CERDIR Where TT=? And CER=?", {parts[1], parts[2]}), 1)
+            << line.toStdString();
+    }
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 60);
+    EXPECT_EQ(kqtest::IntegrityOf(book.path), "ok");
+    EXPECT_TRUE(kqtest::TotalsFollowTheLines(book.db()));
+}
+
+// An archive that carries kept totals (made by hand or by another version)
+// restores the lines only: the totals are counted from them, not taken
+// from the archive and then added to once more.
+TEST_F(FileSafeTest, ARestoredArchiveWithKeptTotalsGetsTotalsThatFollowItsLines) {
+    const QString archive = book.dir.file("合计_zwd.bak");
+    ASSERT_TRUE(kqtest::WriteCraftedArchive(archive, 1, 2007, 2, [](fw::ArchiveStream& ar) {
+        // Two lines of account 1001.
+        ar.writeString(QStringLiteral("P0(RN,F,MY,T,CER,TT,KNO,MK,MRY)"));
+        for (qint32 count : {9, 2, 1, 6, 2}) ar.writeInt32(count);
+        for (int i = 1; i <= 2; ++i) {
+            ar.writeInt32(i);
+            ar.writeInt32(1);
+            ar.writeDouble(50.0 * i);
+            for (const QString& text :
+                 {QStringLiteral("20070105"), QStringLiteral("0001"), QStringLiteral("01"),
+                  QStringLiteral("1001"), QStringLiteral("4"), QStringLiteral("备用金")})
+                ar.writeString(text);
+        }
+        // Totals that say otherwise.
+        ar.writeString(QStringLiteral("P0SUM(K,BN,F,N,MY,NU,KNO,TT,bz,MK)"));
+        for (qint32 count : {10, 4, 2, 4, 1}) ar.writeInt32(count);
+        for (qint32 value : {1, 0, 1, 2}) ar.writeInt32(value);
+        ar.writeDouble(150);
+        ar.writeDouble(0);
+        for (const QString& text :
+             {QStringLiteral("1001"), QStringLiteral("01"), QString(), QStringLiteral("4")})
+            ar.writeString(text);
+    }));
+    ui.answerNext(fw::MsgAnswer::Yes);  // the table counts differ: go on
+    ui.answerNext(fw::MsgAnswer::Yes);  // the identification codes may differ: replace
+    ASSERT_EQ(CYearFileRestore(env(), &book.app).Restore(archive),
+              CYearFileRestore::Result::Restored)
+        << ui.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(book.count("Select Count(*) From P0"), 2);
+    CLineTotals::Ensure(book.db());  // as the next log-in does
+    EXPECT_TRUE(kqtest::TotalsFollowTheLines(book.db()));
+    EXPECT_EQ(QueryScalarDouble(book.db(), "Select Sum(MY) From P0SUM Where KNO='1001'"), 150);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/fileuse.h"
+#include "support/filepeer.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using kqtest::FilePeer;
+
+QString MakeFile(const kqtest::TempDir& dir, const QString& name = QStringLiteral("2007.zwd")) {
+    const QString path = dir.file(name);
+    fw::Database db;
+    db.create(path);
+    db.execute("CREATE TABLE T (A LONG, B CHAR(20))");
+    db.execute("INSERT INTO T (A, B) VALUES (1, '记账')");
+    return path;
+}
+
+// Another program sees the file in use for as long as a database has it
+// open, also after the database was opened again; a closed file is free.
+TEST(FileUseTest, AnOpenDatabaseKeepsAnotherProgramFromTakingTheFile) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    EXPECT_EQ(FilePeer({"take", path}).nextLine(), "refused");
+    db.open(path, true);
+    EXPECT_EQ(FilePeer({"take", path}).nextLine(), "refused");
+    db.close();
+    EXPECT_EQ(FilePeer({"take", path}).nextLine(), "taken");
+}
+
+// While another program holds the file, taking it is refused with a text
+// that names the file and the work; once that program is killed the
+// system has dropped its mark and the file can be taken.
+TEST(FileUseTest, TakingIsRefusedWhileAnotherProgramHoldsTheFileAndAllowedOnceItIsKilled) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    {
+        FilePeer peer({"hold", path});
+        ASSERT_EQ(peer.nextLine(), "held");
+        fw::ExclusiveUse use(db);
+        EXPECT_FALSE(use.taken());
+        EXPECT_EQ(use.refusal(QStringLiteral("恢复数据")),
+                  QStringLiteral("数据文件“%1”正被其他程序使用，不能恢复数据。\n"
+                                 "请在其他程序都关闭这个数据文件后再恢复数据；"
+                                 "数据文件没有做任何改动。")
+                      .arg(path));
+        peer.kill();
+    }
+    fw::ExclusiveUse use(db);
+    EXPECT_TRUE(use.taken());
+    EXPECT_TRUE(use.refusal(QStringLiteral("恢复数据")).isEmpty());
+    // The database keeps working under its own program's hold.
+    EXPECT_EQ(db.execute("UPDATE T SET A = 2"), 1);
+}
+
+// A file taken by another program does not open: the open waits a moment
+// for it and then fails with its own code; it opens once the other ends.
+TEST(FileUseTest, AFileTakenByAnotherProgramDoesNotOpenUntilItIsFree) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    FilePeer peer({"take", path});
+    ASSERT_EQ(peer.nextLine(), "taken");
+    fw::Database db;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        db.open(path);
+        ADD_FAILURE() << "a taken file opened";
+    } catch (const fw::DbError& e) {
+        EXPECT_EQ(e.code(), fw::kFileTakenError);
+        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(db.isOpen());
+    peer.end();
+    db.open(path);
+    EXPECT_TRUE(db.isOpen());
+}
+
+// Within one program: another database on the file stands against taking
+// it; the taker's own database may close and open again under the hold,
+// which no other program gets past, and afterwards marks the file as
+// shared again. Holds nest.
+TEST(FileUseTest, TheTakersOwnDatabaseMayCloseAndReopenWhileOthersOfTheProgramStandAgainstIt) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db, other;
+    db.open(path);
+    other.open(path);
+    {
+        fw::ExclusiveUse use(db);
+        EXPECT_FALSE(use.taken());
+        EXPECT_TRUE(
+            use.refusal(QStringLiteral("整理")).contains(QStringLiteral("本程序的其他窗口")));
+    }
+    other.close();
+    {
+        fw::ExclusiveUse use(db);
+        ASSERT_TRUE(use.taken());
+        db.close();
+        EXPECT_EQ(FilePeer({"open", path}).nextLine(),
+                  QStringLiteral("refused %1").arg(fw::kFileTakenError));
+        db.open(path);
+        fw::ExclusiveUse inner(db);
+        EXPECT_TRUE(inner.taken());
+        // The operation's own second look at the file is its own.
+        other.open(path, true);
+        other.close();
+    }
+    EXPECT_EQ(FilePeer({"open", path}).nextLine(), "opened");
+    EXPECT_EQ(FilePeer({"take", path}).nextLine(), "refused");
+}
+
+// The rename puts the side file in place whole and drops a journal the old
+// file left; the mark tells the old file from the new one and a commit from
+// none.
+TEST(FileUseTest, ReplacingPutsTheSideFileInPlaceAndTheMarkSeesEveryChange) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    const QString side = MakeFile(dir, QStringLiteral("2007.zwd.side"));
+    const fw::DataFileMark before = fw::DataFileMark::of(path);
+    ASSERT_TRUE(before.valid());
+    EXPECT_EQ(fw::DataFileMark::of(path), before);
+    EXPECT_EQ(fw::DataFileMark::fromText(before.toText()), before);
+    EXPECT_FALSE(fw::DataFileMark::fromText(QStringLiteral("1:x:3")).valid());
+    {
+        fw::Database db;
+        db.open(path);
+        db.execute("UPDATE T SET A = 3");
+    }
+    const fw::DataFileMark written = fw::DataFileMark::of(path);
+    EXPECT_NE(written, before);
+    EXPECT_EQ(written.inode, before.inode);
+
+    QFile journal(path + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("left by a program that died");
+    journal.close();
+    ASSERT_TRUE(fw::replaceDataFile(side, path));
+    EXPECT_FALSE(QFile::exists(side));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_NE(fw::DataFileMark::of(path).inode, before.inode);
+    fw::Database db;
+    db.open(path);
+    EXPECT_EQ(db.execute("UPDATE T SET A = 4"), 1);
+    EXPECT_FALSE(fw::replaceDataFile(dir.file(QStringLiteral("missing")), path));
+    EXPECT_FALSE(fw::DataFileMark::of(dir.file(QStringLiteral("missing"))).valid());
+}
+
+// A file replaced under an open database by a program that does not mark
+// its use (a tool of its own) refuses the next write, saying so rather than
+// calling the file read-only.
+TEST(FileUseTest, AWriteToAFileReplacedUnderTheDatabaseSaysWhatHappened) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    const QString other = MakeFile(dir, QStringLiteral("2007.zwd.other"));
+    fw::Database db;
+    db.open(path);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    try {
+        db.execute("UPDATE T SET A = 5");
+        ADD_FAILURE() << "a write to a replaced file went through";
+    } catch (const fw::DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("数据文件已被移走或换成了另一个文件")))
+            << e.text().toStdString();
+        EXPECT_TRUE(fw::isEngineFailure(e));
+    }
+}
+
+}  // namespace
