@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "admin/adminlog.h"
+#include "base/dbfunctions.h"
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jettokenizer.h"
 #include "platform/sys/gbk.h"
@@ -60,10 +61,15 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
     }
     QString refused;
     bool ran = false;
+    QStringList derived;
+    try {
+        derived = DerivedTables(m_db);
+    } catch (const fw::DbError&) {
+    }
     try {
         fw::Transaction transaction(*m_db);
         try {
-            fw::MaintenanceScope scope(*m_db, kShieldedColumns);
+            fw::MaintenanceScope scope(*m_db, kShieldedColumns, derived);
             try {
                 m_db->execute(text, {}, fw::dbFailOnError);
                 ran = true;
@@ -86,7 +92,14 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
     }
     if (!refused.isEmpty()) {
         Log(Outcome::Refused, text);
-        fw::messageBox(NotAllowed(refused), QString(), fw::MsgIcon::Warning);
+        const QString table = refused.section(QLatin1Char(' '), 1);
+        fw::messageBox(refused.startsWith(QStringLiteral("写入 ")) &&
+                               derived.contains(table, Qt::CaseInsensitive)
+                           ? NotAllowed(QStringLiteral("写入 %1\n%1 由程序根据凭证分录等数据算出"
+                                                       "并维护，只能查询，不能用SQL语句修改。")
+                                            .arg(table))
+                           : NotAllowed(refused),
+                       QString(), fw::MsgIcon::Warning);
         return Outcome::Refused;
     }
     Log(ran ? Outcome::RolledBack : Outcome::Failed, text);

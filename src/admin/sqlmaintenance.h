@@ -11,8 +11,10 @@
 // the system's SQL dialect, no statement that returns rows, and nothing the
 // maintenance rules of the data layer refuse (attaching other files,
 // pragmas, transaction statements of its own, extension loading, writes
-// outside the year file, and the operators' passwords, which change only in
-// the password dialog). Every run is logged with its text and outcome.
+// outside the year file, the operators' passwords, which change only in
+// the password dialog, and writes to the tables the program derives from
+// others, which stay readable: kept totals, waiting lines, change marks and
+// the summary index). Every run is logged with its text and outcome.
 //
 // Errors. Nothing throws. Run asks the commit question and shows the
 // refusals through the interaction seam; a statement that the database

@@ -115,7 +115,7 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
 
 namespace {
 
-QStringList& DerivedTables() {
+QStringList& Derived() {
     static QStringList tables;
     return tables;
 }
@@ -123,11 +123,18 @@ QStringList& DerivedTables() {
 }  // namespace
 
 void AddDerivedTable(const QString& table) {
-    if (!IsDerivedTable(table)) DerivedTables() << table;
+    if (!IsDerivedTable(table)) Derived() << table;
 }
 
 bool IsDerivedTable(const QString& table) {
-    return DerivedTables().contains(table, Qt::CaseInsensitive);
+    return Derived().contains(table, Qt::CaseInsensitive);
+}
+
+QStringList DerivedTables(fw::Database* db) {
+    QStringList tables = Derived();
+    for (const fw::TableDef& t : db->tableDefs())
+        if (!t.updatable || (t.attributes & fw::dbSystemObject)) tables << t.name;
+    return tables;
 }
 
 QString CopyDatabase(const QString& sourcePath, const QString& targetPath,

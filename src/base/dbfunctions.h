@@ -48,6 +48,9 @@ int CopyTable(fw::Database* source, fw::Database* target, const QString& table,
 // build them again in the target, and copying them too would count twice.
 void AddDerivedTable(const QString& table);
 bool IsDerivedTable(const QString& table);
+// Those tables, as named, and the engine's own tables of the file (those of
+// its virtual tables): the tables nobody writes but the file's triggers.
+QStringList DerivedTables(fw::Database* db);
 
 // Copies the rows of every user table of one data file (derived tables left
 // out) into the same tables of another, existing one, in one transaction of the target: all rows or

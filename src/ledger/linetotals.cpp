@@ -169,6 +169,41 @@ QString Trigger(const char* name, const char* event, const QStringList& statemen
            QStringLiteral(" ON P0 BEGIN ") + statements.join(u' ') + QStringLiteral(" END");
 }
 
+// The totals are written by this program alone, inside a transaction that
+// holds a row of P0OWN meanwhile (OwnWrite). A write of the totals tables or
+// of the waiting lines by anything else (a hand in the sqlite3 tool, another
+// tool), which the guards see as a write without that row, leaves a row in
+// P0STALE: the totals no longer follow from the lines, readers count from
+// the lines, and the next opening counts the totals again. The waiting
+// lines are guarded against updates and deletes only: P0's own triggers
+// append to them.
+const char* const kOwn = "P0OWN";
+const char* const kStale = "P0STALE";
+
+struct Guard {
+    const char* name;
+    const char* event;
+    const char* table;
+};
+const Guard kGuards[] = {
+    {"P0SUM_GUARD_INSERT", "AFTER INSERT", "P0SUM"},
+    {"P0SUM_GUARD_UPDATE", "AFTER UPDATE", "P0SUM"},
+    {"P0SUM_GUARD_DELETE", "AFTER DELETE", "P0SUM"},
+    {"P0BAL_GUARD_INSERT", "AFTER INSERT", "P0BAL"},
+    {"P0BAL_GUARD_UPDATE", "AFTER UPDATE", "P0BAL"},
+    {"P0BAL_GUARD_DELETE", "AFTER DELETE", "P0BAL"},
+    {"P0PEND_GUARD_UPDATE", "AFTER UPDATE", "P0PEND"},
+    {"P0PEND_GUARD_DELETE", "AFTER DELETE", "P0PEND"},
+};
+
+QString GuardTrigger(const Guard& g) {
+    return QStringLiteral("CREATE TRIGGER ") + QLatin1String(g.name) + u' ' +
+           QLatin1String(g.event) + QStringLiteral(" ON ") + QLatin1String(g.table) +
+           QStringLiteral(
+               " WHEN NOT EXISTS (SELECT 1 FROM P0OWN) BEGIN "
+               "INSERT OR REPLACE INTO P0STALE(ID) VALUES(1); END");
+}
+
 // Every schema object of the totals by name, with the text the file holds
 // for it when this program made it.
 const QMap<QString, QString>& Objects() {
@@ -185,10 +220,32 @@ const QMap<QString, QString>& Objects() {
         o.insert(QLatin1String(kTriggers[1]), Trigger(kTriggers[1], "AFTER DELETE", take));
         o.insert(QLatin1String(kTriggers[2]),
                  Trigger(kTriggers[2], "AFTER UPDATE OF KNO,TT,CER,bz,T,F,MK,MY,NU", take + add));
+        o.insert(QLatin1String(kOwn), QStringLiteral("CREATE TABLE P0OWN(N INTEGER)"));
+        o.insert(QLatin1String(kStale),
+                 QStringLiteral("CREATE TABLE P0STALE(ID INTEGER PRIMARY KEY)"));
+        for (const Guard& g : kGuards) o.insert(QLatin1String(g.name), GuardTrigger(g));
         return o;
     }();
     return objects;
 }
+
+// The program's own write of the totals, which the guards let pass: a
+// transaction (or savepoint) that holds a row of P0OWN until it commits.
+class OwnWrite {
+public:
+    explicit OwnWrite(fw::Database* db) : m_db(db), m_transaction(*db) {
+        db->executeNative(QStringLiteral("INSERT INTO P0OWN(N) VALUES(1)"));
+    }
+    void commit() {
+        m_db->executeNative(
+            QStringLiteral("DELETE FROM P0OWN WHERE rowid=(SELECT max(rowid) FROM P0OWN)"));
+        m_transaction.commit();
+    }
+
+private:
+    fw::Database* m_db;
+    fw::Transaction m_transaction;
+};
 
 // Each column of the table summed over the rows of a grouped query whose
 // columns have the table's names: the keys as they are, the number of lines
@@ -333,6 +390,8 @@ QString OrderByKey(const Totals& t) {
 const bool kDerived = [] {
     for (const Totals* t : kTables) AddDerivedTable(QLatin1String(t->table));
     AddDerivedTable(QLatin1String(kPending));
+    AddDerivedTable(QLatin1String(kOwn));
+    AddDerivedTable(QLatin1String(kStale));
     return true;
 }();
 
@@ -349,13 +408,16 @@ bool CLineTotals::Present(fw::Database* db) {
     int current = 0;
     for (; !rs.isEOF(); rs.moveNext())
         if (objects.value(rs.getText(0)) == rs.getText(1)) ++current;
-    return current == objects.size();
+    if (current != objects.size()) return false;
+    rs.openNative(QStringLiteral("SELECT 1 FROM P0STALE LIMIT 1"));
+    return rs.isEOF();
 }
 
 bool CLineTotals::Ensure(fw::Database* db) {
     if (!TableExists(db, QStringLiteral("P0"))) return false;
     // Many waiting lines (another program wrote a year's lines) are counted
-    // again from all lines: quicker than adding them one by one.
+    // again from all lines: quicker than adding them one by one. So are
+    // totals something else wrote (Present is false then).
     const bool present = Present(db);
     if (present && Pending(db) < kRecountAt) {
         Fold(db);
@@ -372,6 +434,9 @@ bool CLineTotals::Ensure(fw::Database* db) {
                           Names(*t, false).join(u',') + QStringLiteral(") ") + CountLines(*t));
     }
     CreateTriggers(db);
+    db->executeNative(objects.value(QLatin1String(kOwn)));
+    db->executeNative(objects.value(QLatin1String(kStale)));
+    for (const Guard& g : kGuards) db->executeNative(objects.value(QLatin1String(g.name)));
     transaction.commit();
     return !present;
 }
@@ -383,7 +448,9 @@ void CLineTotals::Drop(fw::Database* db) {
         db->executeNative(QStringLiteral("DROP VIEW IF EXISTS ") + PendingView(*t));
         db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t->table));
     }
-    db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(kPending));
+    // The guards go with their tables.
+    for (const char* table : {kPending, kOwn, kStale})
+        db->executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     transaction.commit();
 }
 
@@ -395,7 +462,7 @@ qint64 CLineTotals::Pending(fw::Database* db) {
 
 void CLineTotals::Fold(fw::Database* db) {
     if (Pending(db) == 0) return;
-    fw::Transaction transaction(*db);
+    OwnWrite transaction(db);
     // Only a line taken away can leave a total without lines.
     fw::Recordset taken(*db);
     taken.openNative(QStringLiteral("SELECT 1 FROM P0PEND WHERE S<0 LIMIT 1"));
@@ -641,6 +708,7 @@ QStringList CLineTotals::Batch::ReviewedAccounts() const {
 }
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
+    OwnWrite own(db);
     // Each statement is compiled once for all the batch's totals.
     const auto add = [](fw::Statement& statement, const fw::SqlParams& row) {
         statement.bind(row);
@@ -660,6 +728,7 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
         for (const double v : t.values) row << v;
         add(*balances, row);
     }
+    own.commit();
 }
 
 namespace {

@@ -203,6 +203,7 @@ private:
         bool trusted = false;  // our own reads of the schema
         int maintenance = 0;   // depth of MaintenanceScope
         QStringList shielded;  // "TABLE.COLUMN", upper case, of a MaintenanceScope
+        QStringList readOnly;  // "TABLE", upper case, of a MaintenanceScope
         QString refused;       // what the maintenance rules last refused
     };
     void attach(sqlite3* db, const QString& path);
@@ -219,7 +220,7 @@ private:
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
                          const char* trigger);
     static int authorizeMaintenance(Guard& guard, int action, const char* a, const char* b,
-                                    const char* dbName);
+                                    const char* dbName, const char* trigger);
     static int progress(void* self);
 
     sqlite3* m_db = nullptr;
@@ -278,12 +279,16 @@ private:
 // loading, every write to another database than the file itself (temporary
 // tables included) and any use of the shielded columns ("TABLE.COLUMN"): a
 // shielded column is neither read nor updated, and the rows and the schema
-// of its table are neither inserted, deleted, dropped nor altered. prepare()
-// then throws DbError and refusal() says what was refused. Statements
-// compiled under a scope are cached apart from all others.
+// of its table are neither inserted, deleted, dropped nor altered. The
+// read-only tables are read as any other, but their rows change only through
+// the triggers of other tables, and their schema and indexes not at all.
+// prepare() then throws DbError and refusal() says what was refused
+// ("写入 TABLE" for a read-only table). Statements compiled under a scope
+// are cached apart from all others.
 class MaintenanceScope {
 public:
-    explicit MaintenanceScope(Database& db, const QStringList& shieldedColumns = {});
+    explicit MaintenanceScope(Database& db, const QStringList& shieldedColumns = {},
+                              const QStringList& readOnlyTables = {});
     ~MaintenanceScope();
     MaintenanceScope(const MaintenanceScope&) = delete;
     MaintenanceScope& operator=(const MaintenanceScope&) = delete;

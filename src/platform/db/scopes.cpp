@@ -28,7 +28,7 @@ int Database::authorize(void* self, int action, const char* a, const char* b, co
     if (guard.depth == 0) {
         // The length rule's own triggers check every text column they guard.
         if (trigger && qstrncmp(trigger, "kq_length_", 10) == 0) return SQLITE_OK;
-        return authorizeMaintenance(guard, action, a, b, dbName);
+        return authorizeMaintenance(guard, action, a, b, dbName, trigger);
     }
     switch (action) {
         case SQLITE_READ:
@@ -49,7 +49,7 @@ int Database::authorize(void* self, int action, const char* a, const char* b, co
 // Inside a MaintenanceScope: the file's own rows and schema, the shielded
 // columns and their tables left alone.
 int Database::authorizeMaintenance(Guard& guard, int action, const char* a, const char* b,
-                                   const char* dbName) {
+                                   const char* dbName, const char* trigger) {
     const QString first = a ? QString::fromUtf8(a) : QString();
     const QString second = b ? QString::fromUtf8(b) : QString();
     const auto refuse = [&guard](const QString& what) {
@@ -62,6 +62,10 @@ int Database::authorizeMaintenance(Guard& guard, int action, const char* a, cons
             if (column.startsWith(prefix)) return true;
         return false;
     };
+    // A read-only table's rows change only through the triggers of others.
+    const auto readOnly = [&guard, trigger](const QString& table, bool rows) {
+        return (!rows || !trigger) && guard.readOnly.contains(table.toUpper());
+    };
     const bool inMain = !dbName || qstrcmp(dbName, "main") == 0;
     switch (action) {
         case SQLITE_SELECT:
@@ -73,6 +77,8 @@ int Database::authorizeMaintenance(Guard& guard, int action, const char* a, cons
                 return refuse(first + QLatin1Char('.') + second);
             if (action == SQLITE_UPDATE && !inMain)
                 return refuse(QStringLiteral("写入 %1").arg(QString::fromUtf8(dbName)));
+            if (action == SQLITE_UPDATE && readOnly(first, true))
+                return refuse(QStringLiteral("写入 %1").arg(first));
             return SQLITE_OK;
         case SQLITE_FUNCTION:
             if (second.compare(QLatin1String("load_extension"), Qt::CaseInsensitive) == 0)
@@ -93,6 +99,11 @@ int Database::authorizeMaintenance(Guard& guard, int action, const char* a, cons
                 return refuse(
                     QStringLiteral("写入 %1").arg(dbName ? QString::fromUtf8(dbName) : first));
             if (shieldedTable(table)) return refuse(table);
+            // An index names its table second.
+            const bool index = action == SQLITE_CREATE_INDEX || action == SQLITE_DROP_INDEX;
+            const QString written = index ? second : table;
+            if (readOnly(written, action == SQLITE_INSERT || action == SQLITE_DELETE))
+                return refuse(QStringLiteral("写入 %1").arg(written));
             return SQLITE_OK;
         }
         case SQLITE_ATTACH:
@@ -133,12 +144,16 @@ ReadOnlyScope::~ReadOnlyScope() {
     if (m_db.m_db) m_db.installGuard();
 }
 
-MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColumns) : m_db(db) {
+MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColumns,
+                                   const QStringList& readOnlyTables)
+    : m_db(db) {
     Database::Guard& guard = m_db.m_guard;
     guard.refused.clear();
     if (guard.maintenance++ > 0) return;
     guard.shielded.clear();
     for (const QString& column : shieldedColumns) guard.shielded << column.toUpper();
+    guard.readOnly.clear();
+    for (const QString& table : readOnlyTables) guard.readOnly << table.toUpper();
     if (m_db.m_db) m_db.installGuard();
 }
 
@@ -146,6 +161,7 @@ MaintenanceScope::~MaintenanceScope() {
     Database::Guard& guard = m_db.m_guard;
     if (--guard.maintenance > 0) return;
     guard.shielded.clear();
+    guard.readOnly.clear();
     if (m_db.m_db) m_db.installGuard();
 }
 

@@ -42,6 +42,7 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     const QString key =
         (readOnly      ? m_guard.key
          : maintenance ? QStringLiteral("M") + m_guard.shielded.join(QLatin1Char(',')) +
+                             QLatin1Char(';') + m_guard.readOnly.join(QLatin1Char(',')) +
                              (skipRefusedRows ? QStringLiteral("1\n") : QStringLiteral("0\n"))
          : skipRefusedRows ? QStringLiteral("1\n")
                            : QStringLiteral("0\n")) +

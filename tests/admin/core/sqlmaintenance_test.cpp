@@ -4,6 +4,7 @@
 
 #include "admin/core/adminbook.h"
 #include "admin/sqlmaintenance.h"
+#include "ledger/linetotals.h"
 #include "platform/sys/gbk.h"
 #include "support/corescriptedinteraction.h"
 
@@ -106,6 +107,38 @@ TEST_F(SqlMaintenanceTest, TheDataLayerRefusesWritesToThePasswordsTableAndOtherD
     EXPECT_EQ(book.count("Select Count(*) From OPR"), 2);
     // The same statements outside the tool are the program's own.
     book.db()->execute("Update OPR Set PSD='' Where OPNO='109'");
+}
+
+// The tables the program derives from the lines are read but never written
+// by the tool; a write of the lines themselves, which their triggers carry
+// into those tables, runs.
+TEST_F(SqlMaintenanceTest, TheDerivedTablesAreReadButNeverWritten) {
+    book.voucherOf102();
+    CLineTotals::Fold(book.db());
+    const QStringList totals = CLineTotals::Stored(book.db());
+    const QString derived = "由程序根据凭证分录等数据算出并维护，只能查询，不能用SQL语句修改。";
+    for (const QString& sql : {QString("Update P0SUM Set MY=MY+1"), QString("Delete From P0PEND"),
+                               QString("Insert Into P0BAL(KNO,M,N) Values('1001','200701',1)"),
+                               QString("Drop Table P0SUM"), QString("Delete From P0MARK"),
+                               QString("Create Index X On P0SUM(MY)")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const int shown = ui.messageTexts().size();
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Refused);
+        ASSERT_EQ(ui.messageTexts().size(), shown + 1);
+        EXPECT_TRUE(ui.messageTexts().last().contains(derived))
+            << ui.messageTexts().last().toStdString();
+    }
+    EXPECT_EQ(CLineTotals::Stored(book.db()), totals);
+    EXPECT_TRUE(CLineTotals::Present(book.db()));
+    for (const QString& sql : {QString("Update SUBT Set NA=(Select Max(KNO) From P0SUM)"),
+                               QString("Update P0 Set MY=MY*2")}) {
+        SCOPED_TRACE(sql.toStdString());
+        ui.answerNext(fw::MsgAnswer::Yes);
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Committed);
+    }
+    EXPECT_TRUE(CLineTotals::Present(book.db()));
+    EXPECT_EQ(CLineTotals::Stored(book.db()), CLineTotals::Counted(book.db()));
+    EXPECT_NE(CLineTotals::Stored(book.db()), totals);
 }
 
 TEST_F(SqlMaintenanceTest, ASqlFileIsWrittenInGbkAndReadBackAsTheSameText) {

@@ -168,15 +168,25 @@ TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
         {"20070101", "20071231"}, {"20070301", "20070331"}, {"20070201", "20070430"},
         {"20070310", "20070320"}, {"20070101", "20070115"},
     };
-    // The whole year comes from the totals: a total changed by hand shows.
+    // The whole year comes from the totals: a total changed as the program
+    // itself writes them (holding a row of P0OWN) shows. One that something
+    // else changed is not believed: the lines are read until the totals are
+    // counted again.
     const QStringList year = balances(0, "20070101", "20071231");
     CLineTotals::Fold(&db);
     EXPECT_EQ(balances(0, "20070101", "20071231"), year);
+    db.executeNative("INSERT INTO P0OWN(N) VALUES(1)");
     db.executeNative("UPDATE P0BAL SET BMY=BMY+1000 WHERE KNO='1001'");
+    db.executeNative("DELETE FROM P0OWN");
     EXPECT_NE(balances(0, "20070101", "20071231"), year);
     CLineTotals::Drop(&db);
     CLineTotals::Ensure(&db);
     EXPECT_EQ(balances(0, "20070101", "20071231"), year);
+    db.executeNative("UPDATE P0BAL SET BMY=BMY+1000 WHERE KNO='1001'");
+    EXPECT_FALSE(CLineTotals::Present(&db));
+    EXPECT_EQ(balances(0, "20070101", "20071231"), year);
+    CLineTotals::Ensure(&db);
+    EXPECT_TRUE(CLineTotals::Present(&db));
 
     // Each step changes the lines further, as another program may have.
     const char* steps[][2] = {

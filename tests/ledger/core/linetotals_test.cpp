@@ -116,13 +116,20 @@ TEST(LineTotals, AFileWithoutThemGetsThemFromItsLines) {
     EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
 }
 
-// Totals of an older form, or incomplete ones, are made again when the file
-// opens.
+// Totals of an older form, incomplete ones, or totals that something other
+// than this program wrote are made again when the file opens; until then
+// they do not count as kept.
 TEST(LineTotals, TotalsOfAnotherFormAreMadeAgain) {
     const char* forms[][2] = {
         {"an older table", "DROP TABLE P0SUM; CREATE TABLE P0SUM(KNO,TT,N,MY,NU)"},
         {"a trigger missing", "DROP TRIGGER P0SUM_UPDATE"},
         {"a table missing", "DROP TABLE P0BAL"},
+        {"a guard missing", "DROP TRIGGER P0PEND_GUARD_DELETE"},
+        {"waiting lines deleted by hand", "DELETE FROM P0PEND"},
+        {"a total added by hand",
+         "INSERT INTO P0SUM(KNO,TT,K,bz,BN,F,MK,N,MY,NU) VALUES('1001','03',1,'',0,1,'0',1,5,0)"},
+        {"a balance changed by hand",
+         "INSERT INTO P0BAL(KNO,M,N) VALUES('9999','202603',1); UPDATE P0BAL SET N=2"},
     };
     for (const auto& [form, sql] : forms) {
         VoucherBook book;
@@ -134,6 +141,9 @@ TEST(LineTotals, TotalsOfAnotherFormAreMadeAgain) {
         EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << form;
         EXPECT_EQ(CLineTotals::Stored(&book.db).size(), 4) << form;
         ASSERT_TRUE(book.Make("03", "0002")) << form;
+        // The program's own writes of the totals pass the guards.
+        CLineTotals::Fold(&book.db);
+        EXPECT_TRUE(CLineTotals::Present(&book.db)) << form;
         EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db)) << form;
     }
 }
