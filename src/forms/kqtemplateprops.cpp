@@ -1,6 +1,7 @@
 #include "forms/kqtemplateprops.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "forms/kqtemplatestore.h"
 #include "platform/db/database.h"
@@ -17,6 +18,16 @@ QString TrimRight(QString text) {
     return text;
 }
 
+// Both corners of the block within the template's header rows or columns,
+// in either order.
+bool RowsInside(const CKqFormTopWord& b, int rows) {
+    return std::min(b.nRow1, b.nRow2) >= 1 && std::max(b.nRow1, b.nRow2) <= rows;
+}
+
+bool ColumnsInside(const CKqFormTopWord& b, int columns) {
+    return std::min(b.nCol1, b.nCol2) >= 1 && std::max(b.nCol1, b.nCol2) <= columns;
+}
+
 bool Covers(const CKqFormTopWord& block, int col, int row) {
     return col >= block.nCol1 && col <= block.nCol2 && row >= block.nRow1 && row <= block.nRow2;
 }
@@ -30,13 +41,25 @@ int CKqTemplateProps::ShownColumns(const CKqFormDef& def) {
     return shown;
 }
 
+QString CKqTemplateProps::CheckBlockBounds(const CKqFormDef& def) {
+    const int columns = int(def.m_formulas.size());
+    for (const CKqFormTopWord& b : def.m_topWords) {
+        if (!RowsInside(b, def.nTopNum)) return QStringLiteral("栏头行数不合适，返回修改。");
+        if (!ColumnsInside(b, columns)) return QStringLiteral("栏头栏号不合适，返回修改。");
+    }
+    return QString();
+}
+
 QString CKqTemplateProps::CheckHeaderBlocks(const CKqFormDef& def) {
     const int shown = ShownColumns(def);
     const int rows = def.nTopNum;
+    const int columns = int(def.m_formulas.size());
     QHash<quint64, int> cells;
     int count = 0;
     for (const CKqFormTopWord& b : def.m_topWords) {
-        if (b.nCol2 < b.nCol1 || b.nRow2 < b.nRow1)
+        // Only a block inside the template is walked cell by cell.
+        if (b.nCol2 < b.nCol1 || b.nRow2 < b.nRow1 || !RowsInside(b, rows) ||
+            !ColumnsInside(b, columns))
             return QStringLiteral(
                        "警告：栏头单元格定义存在不合适的矩形块\n左上角(%1,%2)，右下角(%3,%"
                        "4)！！\n存盘吗？")

@@ -24,9 +24,14 @@ public:
     };
 
     // --- the sheet
-    // The warning of the column-header blocks (corners reversed, cells
-    // covered twice, cells not all covered or too many); empty when the
-    // blocks cover the shown columns of every header row exactly once.
+    // The refusal of a column-header block that reaches beyond the template:
+    // a row outside 1 to the header rows, or a column outside 1 to the
+    // number of columns; empty when every block lies inside.
+    static QString CheckBlockBounds(const CKqFormDef& def);
+    // The warning of the column-header blocks (corners reversed, a block
+    // beyond the template, cells covered twice, cells not all covered or too
+    // many); empty when the blocks cover the shown columns of every header
+    // row exactly once. Only blocks inside the template are walked.
     static QString CheckHeaderBlocks(const CKqFormDef& def);
     // The lowest number of header rows the blocks allow (at least 1).
     static int LowestHeaderRows(const CKqFormDef& def);

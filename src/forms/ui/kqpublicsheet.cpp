@@ -358,6 +358,12 @@ bool CKqPublicSheet::CheckAndSave() {
     m_working.nTopNum = rows;
     m_working.m_bPageTotals = m_pageTotals->isChecked();
     m_working.nForm = form;
+    const QString bounds = CKqTemplateProps::CheckBlockBounds(m_working);
+    if (!bounds.isEmpty()) {
+        fw::messageBox(bounds);
+        m_pages->setCurrentIndex(2);
+        return false;
+    }
     const QString warning = CKqTemplateProps::CheckHeaderBlocks(m_working);
     if (!warning.isEmpty() && !fw::askYesNo(warning, QString(), fw::MsgAnswer::No)) return false;
 

@@ -151,12 +151,42 @@ TEST(TemplateProps, HeaderBlockCheck) {
          "警告：栏头单元格定义存在重复矩形块！！ 存盘吗？"},
         {"missing", {CKqFormTopWord(1, 1, 3, 1, a)}, "警告：栏头单元块未定义完备！ 存盘吗？"},
         {"none", {}, "警告：栏头单元块未定义完备！ 存盘吗？"},
+        // Ranges far beyond the template are named, never walked cell by cell.
+        {"columns beyond",
+         {CKqFormTopWord(1, 1, 2000000000, 1, a)},
+         "警告：栏头单元格定义存在不合适的矩形块\n左上角(1,1)，右下角(2000000000,1)！！\n存盘吗？"},
+        {"rows before",
+         {CKqFormTopWord(1, -2000000000, 3, 2, a)},
+         "警告：栏头单元格定义存在不合适的矩形块\n左上角(1,-2000000000)，右下角(3,2)"
+         "！！\n存盘吗？"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CKqFormDef def = VoucherDef(nullptr, 0);
         def.m_topWords = c.blocks;
         EXPECT_EQ(CKqTemplateProps::CheckHeaderBlocks(def), QString::fromUtf8(c.warning));
+    }
+    // The sheet refuses a block outside the template's header rows or
+    // columns before it checks the blocks.
+    const struct {
+        CKqFormTopWord block;
+        const char* refusal;
+    } bounds[] = {
+        {CKqFormTopWord(1, 1, 3, 2, a), ""},
+        {CKqFormTopWord(3, 2, 1, 1, a), ""},  // reversed but inside: the warning's case
+        {CKqFormTopWord(1, 0, 3, 2, a), "栏头行数不合适，返回修改。"},
+        {CKqFormTopWord(1, -2000000000, 3, 2, a), "栏头行数不合适，返回修改。"},
+        {CKqFormTopWord(1, 1, 3, 3, a), "栏头行数不合适，返回修改。"},
+        {CKqFormTopWord(0, 1, 3, 2, a), "栏头栏号不合适，返回修改。"},
+        {CKqFormTopWord(1, 1, 2000000000, 1, a), "栏头栏号不合适，返回修改。"},
+        {CKqFormTopWord(-2000000000, 1, 1, 1, a), "栏头栏号不合适，返回修改。"},
+    };
+    for (const auto& b : bounds) {
+        CKqFormDef def = VoucherDef(nullptr, 0);
+        def.m_topWords = {b.block};
+        EXPECT_EQ(CKqTemplateProps::CheckBlockBounds(def), QString::fromUtf8(b.refusal))
+            << b.block.nCol1 << "," << b.block.nRow1 << " " << b.block.nCol2 << ","
+            << b.block.nRow2;
     }
     CKqFormDef empty;
     empty.nTopNum = 1;
