@@ -73,14 +73,16 @@ struct FileUse::Entry {
 
 namespace {
 
+// Both live until the process ends: a database held in a static object
+// closes after every static of this file would have been destroyed.
 std::mutex& RegistryMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<Key, FileUse::Entry*>& Registry() {
-    static std::map<Key, FileUse::Entry*> entries;
-    return entries;
+    static auto* entries = new std::map<Key, FileUse::Entry*>;
+    return *entries;
 }
 
 FileUse::Entry* Find(const Key& key) {
