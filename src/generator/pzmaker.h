@@ -71,6 +71,8 @@ public:
     // documents (six characters each) or, for the monthly generators 1 to
     // 4, the month of the cost sheet.
     bool CheckNotGenerated(int generator, const QString& key, QString& source) override;
+    bool CarriesVoucher(int generator, const QString& key, const QString& month,
+                        const QString& number) override;
     bool MarkGenerated(int generator, const QString& key, const QString& month,
                        const QString& number) override;
     bool WriteVoucherToSource(const QString& source, const QString& oldMonth,

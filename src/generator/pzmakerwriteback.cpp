@@ -116,6 +116,48 @@ bool CPzMaker::CheckKindNotGenerated(int generator, const QString& key, fw::Data
     return true;
 }
 
+bool CPzMaker::CarriesVoucher(int generator, const QString& key, const QString& month,
+                              const QString& number) {
+    fw::Database db;
+    if (!OpenDataFile(DataSourceOf(generator), db)) return false;
+    try {
+        if (IsMonthly(generator)) {
+            CKqParam sheet;
+            return ReadCostSheet(key, sheet, db) &&
+                   CostSheetSlot(sheet.CsNa, generator).trimmed() ==
+                       CostVoucherSlot(month, number).trimmed();
+        }
+        QString sql;
+        QString kind = QString::number(generator);
+        switch (generator) {
+            case 0:
+            case 5:
+                sql = QStringLiteral(
+                    "Select Count(*) From GdDir Where Yw=? And GNO=? And RTrim(TT)=? And "
+                    "RTrim(CER)=?");
+                break;
+            case 6:
+                sql = QStringLiteral(
+                    "Select Count(*) From GdDir Where Yw=? And GNO=? And RTrim(STT)=? And "
+                    "RTrim(SCER)=?");
+                kind = QStringLiteral("1");
+                break;
+            default:
+                sql = QStringLiteral(
+                    "Select Count(*) From MoneySheetDir Where Yw=? And JNO=? And RTrim(TT)=? And "
+                    "RTrim(CER)=?");
+                kind = QString::number(generator - 7);
+                break;
+        }
+        const QStringList documents = ChosenDocumentNumbers(key);
+        for (const QString& document : documents)
+            if (QueryScalarLong(&db, {sql, {kind, document, month, number}}) < 1) return false;
+        return !documents.isEmpty();
+    } catch (const fw::DbError&) {
+        return false;
+    }
+}
+
 bool CPzMaker::MarkGenerated(int generator, const QString& key, const QString& month,
                              const QString& number) {
     fw::Database related;

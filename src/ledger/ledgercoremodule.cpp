@@ -7,6 +7,7 @@
 #include "ledger/ledgersql.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ledgertext.h"
+#include "ledger/pendingsourcemark.h"
 #include "ledger/yearcarry.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/sqltext.h"
@@ -111,6 +112,8 @@ QString LedgerModuleAnswers::TabLabel() {
 
 void LedgerModuleAnswers::CreateTables(fw::Database* db) {
     CreateLedgerTables(db);
+    // A generated voucher whose documents a crash kept from being marked.
+    CPendingSourceMark::Finish(db);
 }
 
 void LedgerModuleAnswers::InsertDefaults(fw::Database* db, int /*year*/) {

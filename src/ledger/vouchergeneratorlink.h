@@ -24,6 +24,12 @@ public:
     // True when nothing the key names carries a voucher yet; sets `source` to
     // the character under which the voucher remembers its source.
     virtual bool CheckNotGenerated(int generator, const QString& key, QString& source) = 0;
+    // True when everything the key names carries the voucher already; asks
+    // nothing and shows nothing.
+    virtual bool CarriesVoucher(int generator, const QString& key, const QString& month,
+                                const QString& number) {
+        return false;
+    }
     // Writes the new voucher's month and number into what the key names.
     virtual bool MarkGenerated(int generator, const QString& key, const QString& month,
                                const QString& number) = 0;

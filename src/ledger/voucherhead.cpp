@@ -15,6 +15,7 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgertables.h"
 #include "ledger/linetotals.h"
+#include "ledger/pendingsourcemark.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/voucherrows.h"
@@ -377,6 +378,9 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
         if (!Insert(head, db)) return NumberRefused;
         if (hooks.headerInserted && !hooks.headerInserted(head, lines, db)) return WriterRefused;
         InsertVoucherLines(head, lines, db);
+        if (hooks.link && !hooks.generatorKey.isEmpty())
+            CPendingSourceMark::Note(db, hooks.generatorKind, hooks.generatorKey, head.m_strMonth,
+                                     head.m_strNumber);
         if (violated) {
             CEntryType type;
             if (!type.FindViolatedType(lines, db)) *violated = type;
@@ -390,9 +394,18 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
             (storedMonth != head.m_strMonth || storedNumber != head.m_strNumber))
             hooks.link->WriteVoucherToSource(stored.m_strSource, storedMonth, storedNumber,
                                              head.m_strMonth, head.m_strNumber);
-        if (!hooks.generatorKey.isEmpty())
+        if (!hooks.generatorKey.isEmpty()) {
+            // A write-back that failed has told the user what to do; the
+            // note only stands for a program that ended before it ran.
             hooks.link->MarkGenerated(hooks.generatorKind, hooks.generatorKey, head.m_strMonth,
                                       head.m_strNumber);
+            try {
+                CPendingSourceMark::Done(db, hooks.generatorKind, head.m_strMonth,
+                                         head.m_strNumber);
+            } catch (const fw::DbError&) {
+                // The next opening finds the documents marked and drops it.
+            }
+        }
     }
     return Saved;
 }

@@ -12,6 +12,12 @@
 //                                  logs in as 101 and saves vouchers one by one: "saved
 //                                  <month> <number>" once each is committed, "failed <text>"
 //                                  for one that is not; "done" at the end
+//   kq_filepeer generate <year file> <count>
+//                                  logs in as 101 and saves a generated voucher of January for
+//                                  each of the purchase documents 000001 to <count> of the
+//                                  related file beside it, each writing its number back into
+//                                  its document: "start", "saved <month> <number>" per
+//                                  voucher, "done"
 //   kq_filepeer <operation> <year file> [<archive or folder>]
 //                                  logs in as 101 and runs the operation (restore, import,
 //                                  compact, compactlog, transfer), answering every question
@@ -28,9 +34,9 @@
 
 #include "admin/backuprestore.h"
 #include "admin/compactor.h"
-#include "admin/core/filesafe_support.h"
 #include "admin/interfacetext.h"
 #include "admin/yearendtransfer.h"
+#include "generator/pzmaker.h"
 #include "ledger/ledgercoremodule.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
@@ -38,6 +44,7 @@
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
+#include "support/filesafe_support.h"
 
 namespace {
 
@@ -143,6 +150,36 @@ int Save(const QString& path, int count, int pauseMs) {
     return 0;
 }
 
+int Generate(const QString& path, int count) {
+    kqtest::CoreScriptedInteraction ui;
+    CVoucherGeneratorLink::SetFactory([] { return std::make_unique<CPzMaker>(); });
+    Book book(path);
+    if (!book.opened) {
+        Say(QStringLiteral("failed to open"));
+        return 1;
+    }
+    Say(QStringLiteral("start"));
+    for (int i = 1; i <= count; ++i) {
+        std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+        link->Init(*book.db());
+        const QString number = FindFreeVoucherNumber(QString(), QStringLiteral("01"), book.db());
+        VoucherSaveHooks hooks;
+        hooks.link = link.get();
+        hooks.generatorKind = 0;
+        hooks.generatorKey = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        try {
+            if (kqtest::SaveVoucher(book.db(), number, i, QStringLiteral("101"), hooks) ==
+                CVoucherHead::Saved)
+                Say(QStringLiteral("saved 01 ") + number);
+        } catch (const fw::DbError& e) {
+            Say(QStringLiteral("failed ") + e.text());
+        }
+    }
+    for (const QString& text : ui.messageTexts()) Say(QStringLiteral("message ") + text);
+    Say(QStringLiteral("done"));
+    return 0;
+}
+
 int Operation(const QString& operation, const QString& path, const QString& argument) {
     kqtest::CoreScriptedInteraction ui;
     for (int i = 0; i < 20; ++i) ui.answerNext(fw::MsgAnswer::Yes);
@@ -200,5 +237,6 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("open")) return Open(path);
     if (command == QLatin1String("save"))
         return Save(path, args.value(3).toInt(), args.value(4).toInt());
+    if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
     return Operation(command, path, args.value(3));
 }

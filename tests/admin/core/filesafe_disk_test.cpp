@@ -15,12 +15,12 @@
 
 #include "admin/backuprestore.h"
 #include "admin/compactor.h"
-#include "admin/core/filesafe_support.h"
 #include "admin/interfacetext.h"
 #include "ledger/ledgercoremodule.h"
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
+#include "support/filesafe_support.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -14,7 +14,6 @@
 
 #include "admin/backuprestore.h"
 #include "admin/core/backupfiles.h"
-#include "admin/core/filesafe_support.h"
 #include "admin/interfacetext.h"
 #include "base/kqfilework.h"
 #include "ledger/ledgercoremodule.h"
@@ -22,6 +21,7 @@
 #include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
 #include "support/filepeer.h"
+#include "support/filesafe_support.h"
 #include "support/tempdir.h"
 
 namespace {

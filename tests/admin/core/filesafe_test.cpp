@@ -8,13 +8,13 @@
 #include "admin/compactor.h"
 #include "admin/core/adminbook.h"
 #include "admin/core/backupfiles.h"
-#include "admin/core/filesafe_support.h"
 #include "admin/interfacetext.h"
 #include "admin/yearendtransfer.h"
 #include "base/kqfilework.h"
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
 #include "support/filepeer.h"
+#include "support/filesafe_support.h"
 
 namespace {
 

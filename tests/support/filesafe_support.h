@@ -61,9 +61,11 @@ inline bool TotalsFollowTheLines(fw::Database* db) {
 }
 
 // Saves the i-th balanced voucher of January under the number, debiting
-// 1001 and crediting 1002; what the store answers.
+// 1001 and crediting 1002, with the hooks of the save; what the store
+// answers.
 inline CVoucherHead::SaveResult SaveVoucher(fw::Database* db, const QString& number, int i,
-                                            const QString& maker) {
+                                            const QString& maker,
+                                            const VoucherSaveHooks& hooks = {}) {
     CVoucherHead head;
     head.m_strMonth = QStringLiteral("01");
     head.m_strDate = QStringLiteral("20070110");
@@ -78,7 +80,7 @@ inline CVoucherHead::SaveResult SaveVoucher(fw::Database* db, const QString& num
         line.m_dAmount = 100 + i;
         lines.Add(line);
     }
-    return CVoucherHead::Save(head, lines, QString(), QString(), db);
+    return CVoucherHead::Save(head, lines, QString(), QString(), db, nullptr, hooks);
 }
 
 // Balanced vouchers of January numbered on from the first free number of a
