@@ -10,8 +10,8 @@
 
 namespace {
 
-// The most GBK bytes of a column's spec text (caption, type, formula).
-constexpr int kSpecBytes = 200;
+// The most GBK bytes of a column's definition text (caption, type, formula).
+constexpr int kDefinitionBytes = 200;
 
 QString TrimRight(QString text) {
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
@@ -286,7 +286,7 @@ std::optional<CKqTemplateProps::Failure> CKqTemplateProps::SaveColumn(CKqFormDef
     format.align = in.align;
     format.scale = in.scaleIndex - 6;
     column.SetColumnFormat(format);
-    if (fw::gbk::byteLength(column.sFormula) > kSpecBytes)
+    if (fw::gbk::byteLength(column.sFormula) > kDefinitionBytes)
         return Failure{QStringLiteral("公式长度超界！"), 1018};
     if (isNew) {
         column.nType = 100;

@@ -17,8 +17,8 @@
 namespace {
 
 // A new text column of a template, its caption as given: the refusal of the
-// column editor ("" when it is stored) and the spec text stored.
-QString SaveTextColumn(const QString& caption, QString* spec = nullptr) {
+// column editor ("" when it is stored) and the definition text stored.
+QString SaveTextColumn(const QString& caption, QString* definition = nullptr) {
     CKqFormDef def;
     CKqTemplateProps::ColumnInput column;
     column.caption = caption;
@@ -27,7 +27,7 @@ QString SaveTextColumn(const QString& caption, QString* spec = nullptr) {
     column.align = QStringLiteral("LEFT");
     int placed = 0;
     const auto failure = CKqTemplateProps::SaveColumn(def, 0, true, column, &placed);
-    if (spec && !failure) *spec = def.m_formulas.last().sFormula;
+    if (definition && !failure) *definition = def.m_formulas.last().sFormula;
     return failure ? failure->message : QString();
 }
 
@@ -35,12 +35,12 @@ QString ColumnRefusal(const QString& caption) {
     return SaveTextColumn(caption);
 }
 
-// The caption that makes a text column's spec exactly `bytes` GBK bytes
+// The caption that makes a text column's definition text exactly `bytes` GBK bytes
 // long: Chinese characters, and one ASCII letter where the count is odd.
-QString CaptionForSpec(int bytes) {
-    QString spec;
-    EXPECT_EQ(SaveTextColumn(QStringLiteral("甲"), &spec), QString());
-    const int room = bytes - (fw::gbk::byteLength(spec) - 2);
+QString CaptionForDefinition(int bytes) {
+    QString definition;
+    EXPECT_EQ(SaveTextColumn(QStringLiteral("甲"), &definition), QString());
+    const int room = bytes - (fw::gbk::byteLength(definition) - 2);
     return QString(room / 2, u'甲') + QString(room % 2, u'x');
 }
 
@@ -89,10 +89,10 @@ TEST(FixedWidths, ChineseTextsBelowAtAndAboveEachWidth) {
         // A currency in the account's currency list: its code in four bytes.
         {"currency entry", currencyEntry, "美", "美   美元"},
         {"currency entry", currencyEntry, "美国", "美国 美元"},
-        // A column of a template: its spec text holds 200 bytes.
-        {"column spec", ColumnRefusal, CaptionForSpec(199), ""},
-        {"column spec", ColumnRefusal, CaptionForSpec(200), ""},
-        {"column spec", ColumnRefusal, CaptionForSpec(201), "公式长度超界！"},
+        // A column of a template: its definition text holds 200 bytes.
+        {"column definition", ColumnRefusal, CaptionForDefinition(199), ""},
+        {"column definition", ColumnRefusal, CaptionForDefinition(200), ""},
+        {"column definition", ColumnRefusal, CaptionForDefinition(201), "公式长度超界！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + ": " + c.in.toStdString());
