@@ -40,14 +40,14 @@ using CSettleSheetLineArray = CRecordArray<CSettleSheetLine>;
 
 // What a register lists of one kind: each part applies when it is set.
 struct CSettleSheetFilter {
-    QString month;                             // JTT
-    QString maker;                             // Op2
-    QString party;                             // FNo: the party and the codes below it
+    QString month = {};                        // JTT
+    QString maker = {};                        // Op2
+    QString party = {};                        // FNo: the party and the codes below it
     CFilterState voucher = CFilterState::All;  // Done: Cer filled in; NotDone: blank
     // With sameVoucher, only the sheets of that voucher (TT and Cer).
     bool sameVoucher = false;
-    QString voucherMonth;
-    QString voucherNumber;
+    QString voucherMonth = {};
+    QString voucherNumber = {};
 };
 
 // Reads the sheet into the header; false, with the header as it was, when

@@ -54,17 +54,17 @@ using CStockDocLineArray = CRecordArray<CStockDocLine>;
 
 // What a register lists of one kind: each part applies when it is set.
 struct CStockDocFilter {
-    QString month;                             // the document's accounting month PTT ("01" .. "12")
-    QString issuer;                            // Op0
-    QString storekeeper;                       // Op1
-    QString party;                             // FNo: the party and the codes below it
+    QString month = {};                        // the document's accounting month PTT ("01" .. "12")
+    QString issuer = {};                       // Op0
+    QString storekeeper = {};                  // Op1
+    QString party = {};                        // FNo: the party and the codes below it
     CFilterState receipt = CFilterState::All;  // Done: Op1 filled in (confirmed); NotDone: blank
     CFilterState voucher = CFilterState::All;  // Done: a voucher (SCer for sales, Cer else)
     // With sameVoucher, only the documents of that voucher (STT and SCer for
     // sales, TT and Cer else).
     bool sameVoucher = false;
-    QString voucherMonth;
-    QString voucherNumber;
+    QString voucherMonth = {};
+    QString voucherNumber = {};
 };
 
 // The number of note columns of a kind (related SysCsTab Cs 5, CsN kind + 40),

@@ -33,8 +33,8 @@ public:
     };
     struct Decision {
         Outcome outcome = Refused;
-        QString message;  // Refused
-        int focus = 0;    // Refused
+        QString message = {};  // Refused
+        int focus = 0;         // Refused
     };
     struct Refusal {
         QString message;

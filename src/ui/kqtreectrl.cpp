@@ -193,7 +193,7 @@ fw::CommandId CKqTreeCtrl::KeyCommand(const QKeyEvent* event) {
             return shift ? res::ID_EDIT_CUT : res::ID_KQ_DELETE;
         case Qt::Key_Home:
             if (shift) return res::ID_EDIT_PASTE;
-            return ctrl ? res::ID_EDIT_COPY : 0;
+            return ctrl ? res::ID_EDIT_COPY : fw::CommandId(0);
         case Qt::Key_F12:
             return res::ID_KQ_CALCULATOR;
         default:

@@ -92,7 +92,9 @@ TEST_F(BusinessMonthDlgTest, AnEmptyCalendarIsRepairedAtOnceADamagedOneAfterYes)
         Run([&](CBusinessMonthDlg& d) { EXPECT_EQ(d.list()->topLevelItemCount(), c.rows); });
         const QStringList asked = ui.messageTexts().mid(shown);
         EXPECT_EQ(asked.size(), c.asked);
-        if (c.asked) EXPECT_EQ(asked.first(), "警告：\n\n\t月份参数已被破坏，是否恢复默认值?");
+        if (c.asked) {
+            EXPECT_EQ(asked.first(), "警告：\n\n\t月份参数已被破坏，是否恢复默认值?");
+        }
         EXPECT_EQ(Rows(), c.rows);
     }
 }

@@ -89,7 +89,9 @@ TEST_F(PasswordTest, TheStagesRefuseOrTakeTheEntries) {
         EXPECT_EQ(Run(c.old, c.pairs), c.result);
         EXPECT_EQ(ui.messageTexts().mid(shown), c.messages);
         EXPECT_EQ(book.logNotes(3), c.log);
-        if (c.log.isEmpty()) EXPECT_EQ(Stored(), before);
+        if (c.log.isEmpty()) {
+            EXPECT_EQ(Stored(), before);
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST_F(YearFileInfoTest, OkIsEnabledOnlyForAChangeWithUnitAndSupervisor) {
         Run([&](CYearFileInfoDlg& d) {
             c.change(d);
             EXPECT_EQ(d.okButton()->isEnabled(), c.enabled) << c.name.toStdString();
-            if (!c.enabled) EXPECT_EQ(d.pressOk(), 0) << c.name.toStdString();
+            if (!c.enabled) {
+                EXPECT_EQ(d.pressOk(), 0) << c.name.toStdString();
+            }
         });
     }
 }

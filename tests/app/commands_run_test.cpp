@@ -146,7 +146,9 @@ TEST_F(CommandRunTest, VariablesAreStoredOnlyWhenOkEndsAChangedTable) {
         });
         ASSERT_TRUE(fw::runCommand(app, res::ID_KQ_VARIABLES)) << c.name;
         EXPECT_EQ(Stored().GetSize(), c.stored) << c.name;
-        if (c.stored == 1) EXPECT_TRUE(Stored().IsEqual(before)) << c.name;
+        if (c.stored == 1) {
+            EXPECT_TRUE(Stored().IsEqual(before)) << c.name;
+        }
     }
     EXPECT_EQ(Stored().GetAt(1).m_strExp, "#A*2");
     EXPECT_TRUE(ui.messages().isEmpty());

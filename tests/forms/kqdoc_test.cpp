@@ -269,7 +269,9 @@ TEST_F(KqDocTest, ClosingAsksOnlyAnEditableDocumentWithChangesAndKeepsItWhenSavi
         EXPECT_EQ(doc.SaveModified(), c.mayClose);
         EXPECT_EQ(doc.saves, c.saves);
         EXPECT_EQ(ui.messages().size(), asked + (c.answer ? 1 : 0));
-        if (c.answer) EXPECT_EQ(ui.messages().last().text, "当前文档已发生了变化，存盘吗？");
+        if (c.answer) {
+            EXPECT_EQ(ui.messages().last().text, "当前文档已发生了变化，存盘吗？");
+        }
     }
     SavingDoc own(&db);
     own.readOnly = false;

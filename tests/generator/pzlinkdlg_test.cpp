@@ -192,7 +192,9 @@ TEST(PzLinkItemDlg, ChecksTheAccountAndTheItems) {
         EXPECT_EQ(ui.messageTexts().mid(before),
                   c.message.isEmpty() ? QStringList() : QStringList{c.message})
             << c.what;
-        if (c.focus >= 0) EXPECT_EQ(focus, c.focus) << c.what;
+        if (c.focus >= 0) {
+            EXPECT_EQ(focus, c.focus) << c.what;
+        }
     }
     EXPECT_EQ(f.Texts("Select Trim(KNO) & '=' & OP From SUBT Order By KNO"),
               (QStringList{"1001=0", "1002=0", "1002-01=0", "1201=1", "1403=1"}));

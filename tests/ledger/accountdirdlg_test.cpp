@@ -34,8 +34,8 @@ using kqtest::LedgerApp;
 
 // What the bookkeeper types into one account dialog.
 struct Typed {
-    QString code, name;
-    QString quantity, amount;
+    QString code = {}, name = {};
+    QString quantity = {}, amount = {};
     int direction = 1;
 };
 
@@ -89,7 +89,7 @@ TEST_F(AccountDirTest, ABookkeeperBuildsAChartWithOpeningBalances) {
     AddAccounts({{"1001", "库存钢材"}, {"1002", "银行存款"}});
     chart.press(CAccountDirDlg::kNewId);
     EXPECT_EQ(chart.rowCodes(), QStringList({"1001", "1002"}));
-    for (const QString& level : {"1002", "1002-1", "1002-1-1", "1002-1-1-1"}) {
+    for (const QString& level : QStringList{"1002", "1002-1", "1002-1-1", "1002-1-1-1"}) {
         Select(chart, {level});
         chart.press(CAccountDirDlg::kForwardId);
         ASSERT_EQ(chart.currentLevel(), level);
@@ -352,7 +352,7 @@ TEST_F(AccountDirTest, AltLettersPressTheButtonsAndNeverSearchTheList) {
         dlg.list()->setFocus();
         ui.answerNext(fw::MsgAnswer::No);
         QTest::keyClick(dlg.list(), Qt::Key_D, Qt::AltModifier);
-        QTest::qWaitFor([&] { return ui.messages().size() > before; }, 300);
+        (void)QTest::qWaitFor([&] { return ui.messages().size() > before; }, 300);
         EXPECT_EQ(ui.messageTexts().mid(before),
                   right ? QStringList{"真的要删除吗？"} : QStringList{});
         QTest::keyClick(dlg.list(), Qt::Key_X, Qt::AltModifier);
@@ -386,9 +386,10 @@ TEST_F(AccountDirTest, FirstLevelCodesKeepTheWidthOfTheFirstLevel) {
         AddAccounts({{c.typed, "新科目"}});
         chart.press(CAccountDirDlg::kNewId);
         EXPECT_EQ(ui.messageTexts().mid(before), c.stored ? QStringList() : QStringList{refusal});
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(Account(c.stored),
                       "新科目/" + QString::number(QString(c.stored).count('-') + 1) + "/0/");
+        }
     }
     EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT WHERE Len(KNO)<>4 AND CLAS=1"), 0);
 

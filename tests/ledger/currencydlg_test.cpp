@@ -70,7 +70,9 @@ TEST_F(CurrencyDlgTest, CurrencyEditChecksCodeNameAndAccountInOrder) {
             &focus);
         EXPECT_EQ(shown, c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList())
             << c.code << ' ' << c.account;
-        if (c.refusal) EXPECT_EQ(focus, c.focus) << c.code;
+        if (c.refusal) {
+            EXPECT_EQ(focus, c.focus) << c.code;
+        }
     }
     QString name, account;
     ASSERT_TRUE(ReadCurrency("0012", name, account, books.db()));

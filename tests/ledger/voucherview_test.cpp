@@ -363,11 +363,17 @@ TEST_F(VoucherViewTest, PrintingLeavesTheNumberToItsLeadingNoteAndDrawsTheAccoun
     for (const CKqFormNote& note : doc->m_formDef.m_notes) {
         QString text = note.sWords;
         const bool drawn = view->PrepareNoteText(paper, note, text);
-        if (note.sNote == "凭证号前导") EXPECT_EQ(text, "第0005号");
-        if (note.sNote == "凭证号后缀") EXPECT_FALSE(drawn);
+        if (note.sNote == "凭证号前导") {
+            EXPECT_EQ(text, "第0005号");
+        }
+        if (note.sNote == "凭证号后缀") {
+            EXPECT_FALSE(drawn);
+        }
         text = note.sWords;
         EXPECT_TRUE(view->PrepareNoteText(screen, note, text));
-        if (note.sNote == "凭证号前导") EXPECT_EQ(text, "第");
+        if (note.sNote == "凭证号前导") {
+            EXPECT_EQ(text, "第");
+        }
     }
     // Form 0 shows no name column: the account cell shows the full name.
     EXPECT_TRUE(view->DrawSpecialCell(screen, 0, doc->FindColumnByField(2), "TEXT"));
@@ -382,7 +388,7 @@ TEST_F(VoucherViewTest, TypedAccountsAreLookedUpAsTheCellIsLeftAndEnterOpensTheD
     const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
     const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
     view->SetCurrentCell(0, account, 0, "TEXT");
-    for (const QString& c : {"1", "0", "0", "2"}) view->OnChar(c);
+    for (const char* c : {"1", "0", "0", "2"}) view->OnChar(QString::fromLatin1(c));
     view->SetCurrentCell(0, debit, 0, "TEXT");
     EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "1002");
     EXPECT_EQ(AccountMark(0), u'1');

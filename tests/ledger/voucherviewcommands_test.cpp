@@ -184,8 +184,12 @@ TEST_F(VoucherCommandsTest, TheContextMenuOffersTheVoucherCommandsBeforeCut) {
     fw::updateMenu(menu, *view);
     for (QAction* action : menu->actions()) {
         const unsigned id = fw::commandIdOf(action);
-        if (id == res::ID_ZW_FREE_NUMBER) EXPECT_TRUE(action->isEnabled());
-        if (id == res::ID_KQ_GO_BACK) EXPECT_FALSE(action->isEnabled());
+        if (id == res::ID_ZW_FREE_NUMBER) {
+            EXPECT_TRUE(action->isEnabled());
+        }
+        if (id == res::ID_KQ_GO_BACK) {
+            EXPECT_FALSE(action->isEnabled());
+        }
     }
 }
 

@@ -156,7 +156,9 @@ protected:
         fw::PrintDC dc(printer.get());
         EXPECT_TRUE(dc.begin());
         for (int page = 0; page < pages; ++page) {
-            if (page > 0) EXPECT_TRUE(dc.newPage());
+            if (page > 0) {
+                EXPECT_TRUE(dc.newPage());
+            }
             dc.textOut(0, 0, QString::number(page + 1));
         }
         dc.end();

@@ -137,7 +137,9 @@ TEST(EnvironmentTest, OpensAsTheGivenOrTheDefaultOperator) {
         ASSERT_TRUE(e.Open(dir.file(c.file), c.asked, true, "zwd"));
         EXPECT_EQ(e.GetOperatorNo(), c.expected) << c.asked.toStdString();
         ASSERT_EQ(ui.messages().size(), c.messages);
-        if (c.messages) EXPECT_EQ(ui.messages()[0].text, "无此操作员！");
+        if (c.messages) {
+            EXPECT_EQ(ui.messages()[0].text, "无此操作员！");
+        }
     }
 }
 

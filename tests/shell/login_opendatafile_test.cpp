@@ -273,7 +273,9 @@ TEST_F(LoginTest, OnlyTheSameOperatorOfTheSameSetOfBooksComesBackWithoutAPasswor
         EXPECT_TRUE(app.OpenDataFileAtStart(QString()));
         EXPECT_EQ(accepted, c.accepted)
             << c.operatorNo.toStdString() << " " << c.password.toStdString();
-        if (!c.accepted) EXPECT_EQ(ui.messageTexts(), QStringList{"操作员口令不正确！"});
+        if (!c.accepted) {
+            EXPECT_EQ(ui.messageTexts(), QStringList{"操作员口令不正确！"});
+        }
         // The file and operator stay those of the first log-in.
         EXPECT_EQ(app.GetEnvironment().GetDataFilePath(), first);
         EXPECT_EQ(app.GetEnvironment().GetOperatorNo(), "101");
@@ -283,7 +285,8 @@ TEST_F(LoginTest, OnlyTheSameOperatorOfTheSameSetOfBooksComesBackWithoutAPasswor
 
 TEST_F(LoginTest, YearsSetsAndOperatorsOfTheRoot) {
     const QString r = dir.file("books");
-    for (const QString& sub : {"A", "B", "A/Sub", "C", "D"}) QDir().mkpath(r + "/" + sub);
+    for (const char* sub : {"A", "B", "A/Sub", "C", "D"})
+        QDir().mkpath(r + "/" + QString::fromLatin1(sub));
     envtest::MakeYearFile(r + "/A/2005.zwd", 2005, envtest::DefaultOperators());
     envtest::MakeYearFile(r + "/A/2007.zwd", 2007, envtest::DefaultOperators());
     envtest::MakeYearFile(r + "/A/Sub/2007.zwd", 2007, {{"101", "管理员", ""}});

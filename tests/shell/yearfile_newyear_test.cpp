@@ -211,7 +211,9 @@ TEST(YearfileNewYear, BeforeALogInAYearFileIsDeletedOnlyWithItsAdministratorsPas
         const bool deleted = maker.Delete(dir.path(), "2008");
         EXPECT_EQ(deleted, QString(typed) == "Secret9") << typed;
         EXPECT_EQ(QFile::exists(path), !deleted) << typed;
-        if (!deleted) EXPECT_EQ(ui.messageTexts().last(), "操作员口令不正确！") << typed;
+        if (!deleted) {
+            EXPECT_EQ(ui.messageTexts().last(), "操作员口令不正确！") << typed;
+        }
     }
 }
 

@@ -207,7 +207,9 @@ TEST(BarsDockBar, DockRowsWrapAndStayInsideTheSide) {
         EXPECT_EQ(rects, c.rects) << c.name;
         EXPECT_EQ(extent, c.extent) << c.name;
         for (const QRect& r : rects)
-            if (!r.isNull()) EXPECT_TRUE(QRect(0, 0, 600, extent).contains(r)) << c.name;
+            if (!r.isNull()) {
+                EXPECT_TRUE(QRect(0, 0, 600, extent).contains(r)) << c.name;
+            }
     }
 }
 

@@ -20,7 +20,7 @@ struct Paper {
     int code = 0;
     int width = 0;
     int length = 0;
-    QString name;
+    QString name = {};
 };
 
 // The settings of one printer for a print job: which printer, which paper
@@ -109,9 +109,9 @@ public:
 class PdfPrinters : public PrinterDriver {
 public:
     struct Printer {
-        QString name;
-        QList<Paper> papers;   // defaultPapers() when empty at addPrinter
-        int currentPaper = 0;  // index into papers of the printer's own paper
+        QString name = {};
+        QList<Paper> papers = {};  // defaultPapers() when empty at addPrinter
+        int currentPaper = 0;      // index into papers of the printer's own paper
         int dpi = 600;
         QMarginsF unprintableMm{5, 5, 5, 5};
     };

@@ -23,7 +23,7 @@ namespace fw {
 struct MenuDef {
     QString text;
     CommandId id = 0;
-    QList<MenuDef> items;
+    QList<MenuDef> items = {};
 
     bool isSeparator() const { return text.isEmpty() && id == 0 && items.isEmpty(); }
     bool isPopup() const { return !items.isEmpty(); }

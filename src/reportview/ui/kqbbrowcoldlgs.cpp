@@ -186,13 +186,15 @@ CKqbbSizeDlg::CKqbbSizeDlg(const QVector<qint32>& heights, const QVector<qint32>
         grid->addWidget(value, 4 + i / 2, (i % 2) * 6 + 1, 1, 3);
     }
     const int rows = int(m_heights.size()), columns = int(m_widths.size());
-    m_spinList[0]->SetRule([=](int s) { return stepField(m_fieldList[0], s, 1, rows, false); });
-    m_spinList[1]->SetRule([=](int s) { return stepField(m_fieldList[1], s, 1, rows, false); });
+    m_spinList[0]->SetRule(
+        [this, rows](int s) { return stepField(m_fieldList[0], s, 1, rows, false); });
+    m_spinList[1]->SetRule(
+        [this, rows](int s) { return stepField(m_fieldList[1], s, 1, rows, false); });
     m_spinList[2]->SetRule([this](int s) { return stepSize(m_fieldList[2], s); });
     m_spinList[3]->SetRule(
-        [=](int s) { return stepField(m_fieldList[3], s, 0, columns - 1, true); });
+        [this, columns](int s) { return stepField(m_fieldList[3], s, 0, columns - 1, true); });
     m_spinList[4]->SetRule(
-        [=](int s) { return stepField(m_fieldList[4], s, 0, columns - 1, true); });
+        [this, columns](int s) { return stepField(m_fieldList[4], s, 0, columns - 1, true); });
     m_spinList[5]->SetRule([this](int s) { return stepSize(m_fieldList[5], s); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -173,8 +173,9 @@ TEST_F(AccountBookRowsTest, ThreeColumnRowsAndTheCarryLine) {
     EXPECT_EQ(carry.value(columns.Of(FieldBalance)), "");
     EXPECT_EQ(carry.value(columns.Of(FieldDirection)), "");
     for (const CKqStringArray& row : rows) {
-        if (row.value(columns.Of(FieldSummary)) == "  本 年 累 计")
+        if (row.value(columns.Of(FieldSummary)) == "  本 年 累 计") {
             EXPECT_EQ(row.value(columns.Of(FieldBalance)), "");
+        }
     }
 
     // The next year's file, the business month and the book's last month.

@@ -119,9 +119,15 @@ TEST(CardSetupCheck, PaperTextAndLimits) {
         setup.screenHeight = c.screenH;
         const auto failure = setup.Check(QString::fromUtf8(c.paper));
         EXPECT_EQ(failure ? failure->message : QString(), QString::fromUtf8(c.message));
-        if (failure) EXPECT_EQ(failure->controlId, c.focus);
-        if (c.width) EXPECT_EQ(setup.paperWidth, c.width);
-        if (c.width) EXPECT_EQ(setup.paperHeight, c.height);
+        if (failure) {
+            EXPECT_EQ(failure->controlId, c.focus);
+        }
+        if (c.width) {
+            EXPECT_EQ(setup.paperWidth, c.width);
+        }
+        if (c.width) {
+            EXPECT_EQ(setup.paperHeight, c.height);
+        }
     }
     EXPECT_EQ(CKqCardPrintSetup::PaperText(2100, 2970), QStringLiteral("2100 x 2970 A4纸"));
     EXPECT_EQ(CKqCardPrintSetup::PaperText(2500, 3000), QStringLiteral("2500 x 3000 自定义"));

@@ -83,7 +83,9 @@ TEST(StockDocuments, NoteCountsOfAnotherProgram) {
         EXPECT_EQ(heads[0].Notes.size(), c.notes) << c.count;
         QStringList captions;
         EXPECT_EQ(ReadStockDocNoteCaptions("1", captions, book.related), c.notes) << c.count;
-        if (c.notes > 1) EXPECT_EQ(captions.mid(0, 2), QStringList({"只有一个", "未定义"}));
+        if (c.notes > 1) {
+            EXPECT_EQ(captions.mid(0, 2), QStringList({"只有一个", "未定义"}));
+        }
     }
 }
 
@@ -191,7 +193,8 @@ TEST(SettlementSheets, ReadsEmptyTheirArrays) {
             "'000001','3-1','0001','2007','02','20070210',?,-1,12.5)",
             {gno});
 
-    CSettleSheetHead head{"x"};
+    CSettleSheetHead head;
+    head.Yw = "x";
     ASSERT_TRUE(ReadSettleSheetHead(1, "000001", head, book.related));
     EXPECT_EQ(head.JT, "20070302");
     EXPECT_EQ(head.Op3, "104");

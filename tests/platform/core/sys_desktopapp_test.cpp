@@ -72,9 +72,10 @@ TEST(DesktopApp, RegistrationWritesOnlyWhatChanged) {
     ASSERT_TRUE(fw::registerDesktopApp(Books("/opt/books"), home));
     EXPECT_EQ(Read(entry), fw::desktopEntryText(Books("/opt/books")));
     EXPECT_EQ(Read(types), fw::mimePackageText(Books("/opt/books")));
-    if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
+    if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         EXPECT_TRUE(QFile::exists(home + "/mime/application/x-books-bk.xml"))
             << "the MIME cache is refreshed";
+    }
 
     const QString entryBefore = kqtest::FileStamp(entry), typesBefore = kqtest::FileStamp(types);
     ASSERT_TRUE(fw::registerDesktopApp(Books("/opt/books"), home));

@@ -107,7 +107,9 @@ TEST(SysFolderWalk, PseudoAndOpticalFileSystemsAreLeftOut) {
     bool procMounted = false;
     for (const fw::MountPoint& m : fw::mountPoints())
         procMounted |= m.path == "/proc" && m.type == "proc";
-    if (procMounted) EXPECT_FALSE(folders.contains("/proc"));
+    if (procMounted) {
+        EXPECT_FALSE(folders.contains("/proc"));
+    }
 
     // The home folder comes first among the default roots.
     EXPECT_EQ(fw::defaultSearchRoots().value(0), QDir::homePath());

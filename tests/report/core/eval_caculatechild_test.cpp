@@ -91,7 +91,9 @@ TEST_F(EvalTest, FunctionsOfTheEvaluatorAndTheLedger) {
     for (const Case& c : cases) {
         int type = 0;
         EXPECT_EQ(run(c.formula, &type), QString(c.expected)) << c.formula;
-        if (c.type) EXPECT_EQ(type, c.type) << c.formula;
+        if (c.type) {
+            EXPECT_EQ(type, c.type) << c.formula;
+        }
     }
     EXPECT_EQ(run("zw()"), books.path);
 

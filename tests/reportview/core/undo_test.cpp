@@ -227,7 +227,9 @@ TEST_F(UndoTest, CalculationAndAuditCountUnderTheirOwnCounters) {
             EXPECT_EQ(d.m_aChanged[i], c.counted.contains(i) ? 1 : 0) << c.kind << " counter " << i;
         EXPECT_TRUE(u.UndoRedo(true).handled) << c.kind;
         EXPECT_FALSE(d.HasUnsavedChanges()) << c.kind;
-        if (c.kind == CKqbbUndo::Calculation) EXPECT_EQ(d.m_data.aText[0], "0");
+        if (c.kind == CKqbbUndo::Calculation) {
+            EXPECT_EQ(d.m_data.aText[0], "0");
+        }
     }
 }
 
