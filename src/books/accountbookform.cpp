@@ -43,6 +43,21 @@ void SplitBlock(CKqFormDef& def, const QString& over, const QVector<int>& fields
     }
 }
 
+// The quantity (or foreign amount) and price columns of the three sides.
+bool IsQuantityField(int field) {
+    switch (field) {
+        case FieldDebitQuantity:
+        case FieldCreditQuantity:
+        case FieldBalanceQuantity:
+        case FieldDebitPrice:
+        case FieldCreditPrice:
+        case FieldBalancePrice:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int ShownCount(const CKqFormDef& def, const QVector<int>& fields) {
     int n = 0;
     for (int field : fields) n += ShownPosition(def, field) > 0 ? 1 : 0;
@@ -143,15 +158,24 @@ void InitColumns(CKqFormDef& def, int form, bool mainBook) {
     if (amounts)
         f << CKqFormFormula(FieldDebit, 1212, 2, 2, QStringLiteral("借方发生额/NUMBER/RIGHT"));
     if (quantities)
-        f << CKqFormFormula(132, 1010, 0, 4, quantity) << CKqFormFormula(142, 1010, 2, 4, price);
+        f << CKqFormFormula(132, 1010, 0, 4, quantity + number)
+          << CKqFormFormula(142, 1010, 2, 4, price + number);
     if (amounts)
         f << CKqFormFormula(FieldCredit, 1212, 2, 2, QStringLiteral("贷方发生额/NUMBER/RIGHT"));
     f << CKqFormFormula(FieldDirection, 303, 0, 0, QStringLiteral("余额方向/STRING/MID"));
     if (quantities)
-        f << CKqFormFormula(134, 1010, 0, 4, quantity) << CKqFormFormula(144, 1010, 2, 4, price);
+        f << CKqFormFormula(134, 1010, 0, 4, quantity + number)
+          << CKqFormFormula(144, 1010, 2, 4, price + number);
     f << CKqFormFormula(FieldBalance, 1212, 2, 2, QStringLiteral("余      额/NUMBER/RIGHT"))
       << CKqFormFormula(FieldOperator, 303, 0, 0, QStringLiteral("操\\作\\员/STRING/MID"));
     ApplyColumnVisibility(def, form, mainBook);
+}
+
+void TypeQuantityColumns(CKqFormDef& def) {
+    for (CKqFormFormula& f : def.m_formulas)
+        if (IsQuantityField(f.FieldNo()) && !f.sFormula.isEmpty() &&
+            !f.sFormula.contains(QLatin1Char('/')))
+            f.sFormula += QStringLiteral("/NUMBER/RIGHT");
 }
 
 int ColumnVisibility(int field, int form, bool mainBook) {
@@ -167,14 +191,8 @@ int ColumnVisibility(int field, int form, bool mainBook) {
         case FieldDebit:
         case FieldCredit:
             return form != kMultiColumn ? 1 : 0;
-        case FieldDebitQuantity:
-        case FieldCreditQuantity:
-        case FieldBalanceQuantity:
-        case FieldDebitPrice:
-        case FieldCreditPrice:
-        case FieldBalancePrice:
-            return HasQuantityColumns(form) ? 1 : 0;
         default:
+            if (IsQuantityField(field)) return HasQuantityColumns(form) ? 1 : 0;
             return 2;
     }
 }

@@ -90,6 +90,10 @@ bool AcceptsOpenArgs(const QStringList& args);
 // are known.
 void InitFormDef(CKqFormDef& def);
 void InitColumns(CKqFormDef& def, int form, bool mainBook);
+// A quantity or price column whose format is its caption alone, as the
+// credit and balance ones were once stored, becomes a number aligned right
+// like the other amounts; a column given a type in the column editor keeps it.
+void TypeQuantityColumns(CKqFormDef& def);
 // 0 hide, 1 show, 2 keep the stored state.
 int ColumnVisibility(int field, int form, bool mainBook);
 void ApplyColumnVisibility(CKqFormDef& def, int form, bool mainBook);

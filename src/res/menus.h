@@ -252,6 +252,7 @@ inline fw::MenuDef reportMenu() {
                                     item("打印(&P)...\tCtrl+P", ID_FILE_PRINT),
                                     item("打印预览(&V)", ID_FILE_PRINT_PREVIEW),
                                     MenuDef::separator(),
+                                    item("关闭(&C)\tCtrl+F4", ID_FILE_CLOSE),
                                     item("退出(&X)", ID_APP_EXIT),
                                 }),
                  MenuDef::popup(QStringLiteral("编辑(&E)"),
@@ -301,6 +302,11 @@ inline fw::MenuDef reportMenu() {
                                 })}};
     const MenuDef main = mainMenu();
     MenuDef view = main.items.at(2);
+    // 工具栏 and 状态栏 are the report window's own bars here.
+    for (MenuDef& entry : view.items) {
+        if (entry.id == ID_KQ_VIEW_TOOLBAR) entry.id = ID_VIEW_TOOLBAR;
+        if (entry.id == ID_KQ_VIEW_STATUSBAR) entry.id = ID_VIEW_STATUS_BAR;
+    }
     view.items.insert(2, item("对话栏(&D)", ID_BB_FORMAT_BAR));
     bar.items.append(view);
     bar.items.append(main.items.at(3));

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMultiMap>
 #include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "books/accountbookform.h"
 #include "books/balancetable.h"
@@ -197,6 +200,63 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     EXPECT_GT(QFileInfo(dir.file("book.pdf")).size(), 0);
     EXPECT_EQ(doc->GetRowCount(), rows);
     EXPECT_TRUE(view->PageLineRows().isEmpty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// The words of a PDF file with the right edge of each, as pdftotext finds them.
+QMultiMap<QString, double> PdfWordRightEdges(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+    QMultiMap<QString, double> edges;
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        edges.insert(match.captured(2), match.captured(1).toDouble());
+    }
+    return edges;
+}
+
+// Quantities print as the amounts beside them, right-aligned with thousands
+// separators, on the credit and balance side as on the debit side, also in
+// a book whose definition was stored with those columns as bare captions.
+TEST_F(AccountBookWindowTest, QuantitiesPrintAsNumbersOnEverySide) {
+    Voucher(*db, "20260320", "记05", "03",
+            {{"购料", "1403", 1, 82020, 12000}, {"购料", "1002-01", -1, 82020, 0}});
+    Voucher(*db, "20260325", "记06", "03",
+            {{"领料", "1403", -1, 10252.5, 1500}, {"领料", "6001", 1, 10252.5, 0}});
+    CZwSanLDoc* doc = Book("1403");
+    ASSERT_NE(doc, nullptr);
+    for (CKqFormFormula& f : doc->m_formDef.m_formulas)
+        if (f.FieldNo() == FieldCreditQuantity || f.FieldNo() == FieldBalanceQuantity ||
+            f.FieldNo() == FieldCreditPrice || f.FieldNo() == FieldBalancePrice) {
+            EXPECT_TRUE(f.sFormula.endsWith("/NUMBER/RIGHT")) << qPrintable(f.sFormula);
+            f.sFormula = f.Caption();
+        }
+    doc->m_formDef.StoreDefinition();
+    doc->OnCloseDocument();
+    flush();
+
+    const QString pdf = dir.file("quantity.pdf");
+    PdfPrinting printing(pdf);
+    doc = Book("1403");
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    ASSERT_NE(view, nullptr);
+    view->OnFilePrintDirect();
+    const QMultiMap<QString, double> words = PdfWordRightEdges(pdf);
+    for (const char* figure : {"12,000", "1,500", "12,010", "10,510"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure;
+    for (const char* figure : {"12000", "1500", "12010", "10510"})
+        EXPECT_FALSE(words.contains(QString::fromUtf8(figure))) << figure;
+    // The balance of 10 on the first line ends where 10,510 ends below it.
+    const QList<double> tens = words.values(QStringLiteral("10"));
+    ASSERT_EQ(tens.size(), 2) << "debit and balance quantity of 记03";
+    ASSERT_TRUE(words.contains(QStringLiteral("10,510")));
+    EXPECT_NEAR(*std::max_element(tens.begin(), tens.end()), words.value(QStringLiteral("10,510")),
+                1.0);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 

@@ -180,6 +180,32 @@ TEST_F(FormPrint, OddPagesAndPrePrintedForms) {
     EXPECT_FALSE(view.IsFormPrint());
 }
 
+TEST_F(FormPrint, APrePrintedPreviewPrintsAsShownAndLeavesOrdinaryPrintingAfterIt) {
+    // The preview's 打印 prints the pre-printed form it showed.
+    bool print = true;
+    ui.onModal<fw::PagePreviewDialog>([&](fw::PagePreviewDialog& preview) {
+        if (print) preview.pressOk();
+    });
+    view.OnFormPrintPreview();
+    const QString form = kqtest::pdfPages(pdfPath).value(0);
+    EXPECT_TRUE(form.contains(QStringLiteral("收款1号")));
+    EXPECT_FALSE(form.contains(QStringLiteral("现金日记账")));
+    EXPECT_FALSE(view.IsFormPrint());
+
+    // Closed with 关闭, then 打印: an ordinary page with its title, its
+    // column headers and its page number.
+    QFile::remove(pdfPath);
+    print = false;
+    view.OnFormPrintPreview();
+    EXPECT_FALSE(QFile::exists(pdfPath));
+    EXPECT_FALSE(view.IsFormPrint());
+    view.OnFilePrint();
+    const QString page = kqtest::pdfPages(pdfPath).value(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("现金日记账")));
+    EXPECT_TRUE(page.contains(QStringLiteral("均额")));
+    EXPECT_TRUE(Squeezed(page).contains(QStringLiteral("第1页")));
+}
+
 TEST_F(FormPrint, RefusesWithoutPrinterOrRoomForOneRowAndPreviewsLazily) {
     // Line spacing too large for the paper: the message and no file.
     view.PrintFormat().m_nPageRow = 3000;

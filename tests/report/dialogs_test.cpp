@@ -11,6 +11,7 @@
 #include "report/ui/kqbbsavedlg.h"
 #include "reportwindowbooks.h"
 #include "support/scriptedinteraction.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -50,6 +51,25 @@ TEST(ReportPasswordDlg, OnlyTheExactPasswordOpens) {
     EXPECT_EQ(ui.messages().first().icon, fw::MsgIcon::Error);
     EXPECT_EQ(ui.messages().first().caption, "Korvane软件");
     for (const auto& m : ui.messages()) EXPECT_FALSE(m.text.contains(sheet.sReadPsd));
+}
+
+// Enter after the password moves to 确认, as in every dialog, and Enter
+// there opens: two keys from typing to the report.
+TEST(ReportPasswordDlg, EnterMovesToConfirmAndPressesIt) {
+    kqtest::ScriptedInteraction ui;
+    CKqbbData sheet;
+    sheet.SetPassword(CKqbbData::ReadPassword, "Key9");
+    CKqbbPasswordDlg dlg("月报", sheet.sReadPsd);
+    ui.onModal<CKqbbPasswordDlg>([](CKqbbPasswordDlg& d) {
+        ASSERT_EQ(d.focusWidget(), d.passwordEdit());
+        kqtest::UserInput::Type(d.focusWidget(), "Key9");
+        kqtest::UserInput::Key(d.focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(d.hasEnded());
+        ASSERT_EQ(d.focusWidget(), d.control(fw::IDOK));
+        kqtest::UserInput::Key(d.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 class ReportDialogTest : public ::testing::Test {

@@ -28,6 +28,7 @@
 #include "reportview/ui/kqbbsumdlg.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
+#include "support/userinput.h"
 #include "ui/kqcalcdlg.h"
 #include "ui/kqedit.h"
 
@@ -484,11 +485,16 @@ TEST_F(CommandsWindowTest, PasswordsAreSetConfirmedAskedForAndRemoved) {
     using S = CKqbbPasswordSetup;
     ASSERT_NE(open(2, 2), nullptr);
     EXPECT_TRUE(state(ID_BB_PASSWORDS).enabled());
-    // 确认 without changes closes with nothing changed.
+    // 确认 without changes closes with nothing changed: Enter moves from
+    // the field to 确认 and presses it there.
     ui.onModal<CKqbbPasswordSetDlg>([](CKqbbPasswordSetDlg& d) {
         EXPECT_FALSE(d.Field(S::PresentField)->isEnabled()) << "nothing to ask yet";
         EXPECT_EQ(d.Field(S::ReadField)->echoMode(), QLineEdit::Password);
-        d.OnConfirm();
+        ASSERT_EQ(d.focusWidget(), d.Field(S::ModifyField));
+        kqtest::UserInput::Key(d.focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(d.hasEnded());
+        ASSERT_EQ(d.focusWidget(), d.control(CKqbbPasswordSetDlg::IDC_CONFIRM));
+        kqtest::UserInput::Key(d.focusWidget(), Qt::Key_Return);
     });
     EXPECT_TRUE(frame->sendCommand(ID_BB_PASSWORDS));
     EXPECT_EQ(ui.modals().last().result, fw::IDCANCEL);

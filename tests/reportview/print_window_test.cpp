@@ -20,6 +20,7 @@
 #include "reportview/sheetgen.h"
 #include "reportview/ui/kqbbchildfrm.h"
 #include "reportview/ui/kqbbpagesetupdlg.h"
+#include "reportview/ui/kqbbrowcoldlgs.h"
 #include "reportview/ui/kqbbspin.h"
 #include "reportview/ui/kqbbview.h"
 #include "reportview/ui/kqbbwindows.h"
@@ -186,6 +187,45 @@ TEST_F(PrintToPdfTest, PagesCarryTheFixedRowsThePageNumbersAndTheMarginWarning) 
     const QList<QSizeF> sizes = kqtest::pdfPageSizesMm(pdfPath);
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_TRUE(kqtest::sameSizeMm(sizes.first(), 297, 210));
+}
+
+// A new report's rows and columns are all data: each prints once, on its
+// own page, until page set-up makes some of them titles.
+TEST_F(PrintToPdfTest, ANewReportPrintsEveryRowOnceUntilTitlesAreChosen) {
+    doc = openFile(QString());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_data.rectStatic, (CKqbbRect{0, 0, 0, 0}));
+    ui.onModal<CKqbbRowColDlg>([](CKqbbRowColDlg& dlg) {
+        dlg.Field(CKqbbRowColDlg::IDC_ROW_COUNT)->setText("80");
+        dlg.Field(CKqbbRowColDlg::IDC_COLUMN_COUNT)->setText("3");
+        dlg.pressOk();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_INSERT_ROWCOL));
+    CKqbbData& s = doc->m_data;
+    ASSERT_EQ(s.nRowNum, 80);
+    for (int r = 0; r < s.nRowNum; ++r)
+        for (int c = 0; c < s.nColNum; ++c)
+            s.aText[s.CellIndex(r, c)] = QStringLiteral("数%1栏%2").arg(r + 1).arg(c + 1);
+
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT));
+    QStringList pages = kqtest::pdfPages(pdfPath);
+    ASSERT_GE(pages.size(), 2);
+    const QString all = pages.join(QString());
+    for (const char* cell : {"数1栏1", "数2栏2", "数80栏3", "数40栏1"})
+        EXPECT_EQ(all.count(QString::fromUtf8(cell)), 1) << cell;
+    EXPECT_FALSE(pages.at(1).contains(QStringLiteral("数1栏")));
+
+    // Two title rows chosen in page set-up head every page.
+    ui.onModal<Dlg>([](Dlg& d) {
+        EXPECT_EQ(d.Field(P::TopRows)->text(), "0");
+        d.Field(P::TopRows)->setText("2");
+        d.pressOk();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PAGE_SETUP));
+    EXPECT_TRUE(frame->sendCommand(ID_FILE_PRINT));
+    pages = kqtest::pdfPages(pdfPath);
+    ASSERT_GE(pages.size(), 2);
+    for (const QString& page : pages) EXPECT_TRUE(page.contains(QStringLiteral("数2栏3")));
 }
 
 TEST_F(PrintToPdfTest, PreviewShowsEveryPageAndHidesTheToolBarMeanwhile) {

@@ -12,9 +12,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "platform/ui/fonts.h"
@@ -118,6 +121,51 @@ TEST_F(ReportWindowTest, MenuAndKeysReachTheDocumentAndTheView) {
     doc->m_bReadOnly = true;
     EXPECT_FALSE(frame->sendCommand(res::ID_FILE_SAVE));
     EXPECT_FALSE(frame->sendCommand(CKqbbDoc::kSaveAsText));
+}
+
+// 查看 ticks and switches the report window's own bars; 文件's 关闭 and
+// Ctrl+F4 close the window after the question to save.
+TEST_F(ReportWindowTest, ItsViewMenuSwitchesItsOwnBarsAndCtrlF4ClosesIt) {
+    CKqbbDoc* doc = open(3, 3);
+    ASSERT_NE(doc, nullptr);
+    QMenu* file = frame->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QList<fw::CommandId> fileItems;
+    for (QAction* a : file->actions()) fileItems << fw::commandIdOf(a);
+    EXPECT_TRUE(fileItems.contains(res::ID_FILE_CLOSE));
+
+    const struct {
+        fw::CommandId id;
+        QWidget* bar;
+    } bars[] = {{res::ID_VIEW_TOOLBAR, child->MainBar()},
+                {res::ID_VIEW_STATUS_BAR, child->statusBar()},
+                {CKqbbChildFrm::kFormatBar, child->FormatBar()}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.id);
+        EXPECT_TRUE(fw::queryCommand(*frame, b.id).checked());
+        EXPECT_TRUE(frame->sendCommand(b.id));
+        EXPECT_TRUE(b.bar->isHidden());
+        EXPECT_FALSE(fw::queryCommand(*frame, b.id).checked());
+        EXPECT_TRUE(frame->sendCommand(b.id));
+        EXPECT_FALSE(b.bar->isHidden());
+    }
+
+    // A changed report asks first: Cancel keeps the window, No closes it.
+    view->setFocus();
+    type(QStringLiteral("改"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(doc->IsModified());
+    const auto windows = [this] { return frame->mdiArea()->subWindowList().size(); };
+    ASSERT_EQ(windows(), 1);
+    ui.answerNext(fw::MsgAnswer::Cancel);
+    key(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_EQ(windows(), 1);
+    ui.answerNext(fw::MsgAnswer::No);
+    key(Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(windows(), 0);
 }
 
 // Both tool bars of the report show a picture on every button, with the

@@ -102,6 +102,11 @@ bool CZwSanLDoc::PromptQuery(int) {
 
 // --- layout ----------------------------------------------------------------------
 
+void CZwSanLDoc::OnFormDefLoaded(CKqFormDef& def) {
+    CLedgerBookDoc::OnFormDefLoaded(def);
+    TypeQuantityColumns(def);
+}
+
 void CZwSanLDoc::OnColumnsBuilt(CKqFormDef& def) {
     if (def.nForm == kMultiColumn && m_nColumnCount > 0)
         InsertSubAccountColumns(def, m_columnNames, m_columnWidths, m_nDebitColumnCount);

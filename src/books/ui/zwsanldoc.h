@@ -37,6 +37,7 @@ public:
     CZwSanLDoc();
     void OnInitDocument() override;
     // The multi-column book's sub-account columns, then "#fy" of the blocks.
+    void OnFormDefLoaded(CKqFormDef& def) override;
     void OnColumnsBuilt(CKqFormDef& def) override;
     bool IsReadOnly() override { return true; }
     bool ApplyOpenArgs(const QStringList& args) override;

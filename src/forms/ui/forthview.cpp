@@ -345,11 +345,17 @@ void CForthView::OnEndPrintPreview() {
     const std::array<QWidget*, 4> bars = PreviewBars();
     for (int i = 0; i < 4; ++i)
         if (bars[i] && m_barsShown[i]) bars[i]->show();
+    // The next print is an ordinary one unless the preview's own 打印 asks
+    // for what it showed.
+    m_bPreviewedFormPrint = m_bFormPrint;
+    m_bFormPrint = false;
     RecalcLayout(true);
 }
 
 void CForthView::OnPrintFromPreview() {
     // What was previewed is printed: a pre-printed form stays one.
+    m_bFormPrint = m_bPreviewedFormPrint;
+    m_bPreviewedFormPrint = false;
     CThirdView::OnFilePrint();
     m_bFormPrint = false;
     if (area()) area()->viewport()->update();

@@ -116,6 +116,8 @@ protected:
     // The bars hidden during a preview: information box, template box, the
     // child frame's tool bar and status bar.
     bool m_barsShown[4] = {false, false, false, false};
+    // Whether the preview that ended showed a pre-printed form.
+    bool m_bPreviewedFormPrint = false;
     bool m_bTotalsFormulaTold = false;
     // Running sums of a print job by column: rows summed so far and the sum.
     mutable QHash<int, QPair<int, double>> m_runningSums;

@@ -41,6 +41,7 @@ const fw::CommandTable* CKqbbDoc::commandTable() const {
     static const auto table = fw::CommandTableOf<CKqbbDoc>(fw::Document::commandTable())
                                   .on(res::ID_FILE_SAVE, &CKqbbDoc::OnFileSave)
                                   .update(res::ID_FILE_SAVE, &CKqbbDoc::OnUpdateSaveCommand)
+                                  .on(res::ID_FILE_CLOSE, &CKqbbDoc::OnFileClose)
                                   .on(res::ID_FILE_SAVE_AS, &CKqbbDoc::OnFileSaveAs)
                                   .update(res::ID_FILE_SAVE_AS, &CKqbbDoc::OnUpdateSaveCommand)
                                   .on(kSaveAsText, &CKqbbDoc::SaveAsText)
@@ -326,6 +327,10 @@ void CKqbbDoc::SaveAsText() {
 
 void CKqbbDoc::OnFileSave() {
     DoFileSave();
+}
+
+void CKqbbDoc::OnFileClose() {
+    if (SaveModified()) OnCloseDocument();
 }
 
 void CKqbbDoc::OnFileSaveAs() {

@@ -109,6 +109,8 @@ protected:
     void OnUpdateStoreInFile(fw::CommandState& state);
     void OnUpdateStoreInDatabase(fw::CommandState& state);
     void OnFileSave();
+    // 关闭 (Ctrl+F4): the question to save, then the window closes.
+    void OnFileClose();
 
 private:
     // Saving into the year database: the dialog for a new number, then the

@@ -64,6 +64,9 @@ void CKqbbDoc::ResetNewReport() {
     m_data.aVar.m_nSoft = kReportModule;
     m_data.aVar.m_nNo = m_nReportNo;
     FillDefaultVars(m_data.aVar);
+    // A new report's first and last rows and columns are the bookkeeper's
+    // data until page set-up makes them titles repeated on every page.
+    m_data.rectStatic = {0, 0, 0, 0};
     m_bSubTable = false;
     ClearChangeMarks();
 }

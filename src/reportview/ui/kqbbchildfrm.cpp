@@ -97,9 +97,13 @@ bool CKqbbChildFrm::OnCreate(fw::Document* document, fw::View* view, fw::DocTemp
 }
 
 const fw::CommandTable* CKqbbChildFrm::commandTable() const {
-    static const auto table = fw::CommandTableOf<CKqbbChildFrm>(CKqChildFrm::commandTable())
-                                  .on(kFormatBar, &CKqbbChildFrm::OnToggleFormatBar)
-                                  .update(kFormatBar, &CKqbbChildFrm::OnUpdateFormatBarCommand);
+    static const auto table =
+        fw::CommandTableOf<CKqbbChildFrm>(CKqChildFrm::commandTable())
+            .onRange(kFormatBar, kFormatBar, &CKqbbChildFrm::OnToggleBar)
+            .updateRange(kFormatBar, kFormatBar, &CKqbbChildFrm::OnUpdateBarCommand)
+            .onRange(res::ID_VIEW_TOOLBAR, res::ID_VIEW_STATUS_BAR, &CKqbbChildFrm::OnToggleBar)
+            .updateRange(res::ID_VIEW_TOOLBAR, res::ID_VIEW_STATUS_BAR,
+                         &CKqbbChildFrm::OnUpdateBarCommand);
     return &table;
 }
 
@@ -285,11 +289,25 @@ QString CKqbbChildFrm::StatusText(int pane) const {
     return pane > 0 && pane < kStatusPanes && m_panes[pane] ? m_panes[pane]->text() : QString();
 }
 
-void CKqbbChildFrm::OnToggleFormatBar() {
-    if (m_formatBar) m_formatBar->setVisible(m_formatBar->isHidden());
+QWidget* CKqbbChildFrm::Bar(fw::CommandId id) {
+    switch (id) {
+        case kFormatBar:
+            return m_formatBar;
+        case res::ID_VIEW_TOOLBAR:
+            return m_mainBar;
+        case res::ID_VIEW_STATUS_BAR:
+            return statusBar();
+        default:
+            return nullptr;
+    }
 }
 
-void CKqbbChildFrm::OnUpdateFormatBarCommand(fw::CommandState& state) {
-    state.enable(m_formatBar != nullptr);
-    state.setCheck(m_formatBar && !m_formatBar->isHidden());
+void CKqbbChildFrm::OnToggleBar(fw::CommandId id) {
+    if (QWidget* bar = Bar(id)) bar->setVisible(bar->isHidden());
+}
+
+void CKqbbChildFrm::OnUpdateBarCommand(fw::CommandState& state) {
+    QWidget* bar = Bar(state.id());
+    state.enable(bar != nullptr);
+    state.setCheck(bar && !bar->isHidden());
 }

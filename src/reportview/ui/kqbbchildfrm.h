@@ -54,8 +54,11 @@ private:
     void BuildFormatBar();
     void BuildStatusBar();
     CKqbbView* FocusPane() const;
-    void OnToggleFormatBar();
-    void OnUpdateFormatBarCommand(fw::CommandState& state);
+    // The format bar, the report's tool bar and the status bar by the
+    // command that shows and hides them (null for another command).
+    QWidget* Bar(fw::CommandId id);
+    void OnToggleBar(fw::CommandId id);
+    void OnUpdateBarCommand(fw::CommandState& state);
 
     CKqbbSplitter* m_splitter = nullptr;
     QToolBar* m_mainBar = nullptr;
