@@ -396,11 +396,14 @@ TEST(GridKeys, KeysMoveBetweenCellsAndRegions) {
     const Case cases[] = {
         {{0, 0, kText}, Qt::Key_Right, {}, {0, 1, kText}},
         {{0, 4, kText}, Qt::Key_Right, {}, {0, 4, kText}},
-        // Tab in the body's last column goes on as Enter does, so that
-        // the cell is committed; on a note line's last field it stays.
+        // Tab in a line's last cell goes on as Enter does, so that the cell
+        // is committed and the next typing does not land in it: from the
+        // body's last column to the next row, from the head's last field
+        // into the body.
         {{0, 4, kText}, Qt::Key_Tab, {}, {1, 0, kText}},
         {{0, 4, kText}, Qt::Key_Return, {}, {1, 0, kText}},
-        {{0, 4, kHead}, Qt::Key_Tab, {}, {0, 4, kHead}},
+        {{0, 4, kHead}, Qt::Key_Tab, {}, {0, 0, kText}},
+        {{0, 4, kHead}, Qt::Key_Return, {}, {0, 0, kText}},
         {{0, 2, kText}, Qt::Key_Tab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 2, kText}, Qt::Key_Backtab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 0, kText}, Qt::Key_Left, {}, {0, 0, kText}},
