@@ -7,6 +7,7 @@
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
 #include "ledger/accountdirectory.h"
+#include "ledger/exchangerate.h"
 #include "ledger/openingbalance.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
@@ -156,6 +157,13 @@ void CAccountEdit::Load() {
             const QString unit = account.m_strValues.at(CZwSubt::FZN).trimmed();
             m_strUnit = kind == QLatin1String("1") ? unit : GetCurrencyName(unit, m_pDB);
         }
+    }
+    // A foreign-currency balance not yet given starts at the rate that holds
+    // on the opening date, as a voucher line of that day would.
+    if (kind == QLatin1String("2") && m_strPrice.isEmpty()) {
+        const QString date = OpeningLineDate(m_pDB);
+        if (!date.isEmpty())
+            m_strPrice = NumberText(GetExchangeRate(date, m_strCode, m_pDB, m_nBook), 2, 4);
     }
 }
 

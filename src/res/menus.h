@@ -370,10 +370,37 @@ inline fw::MenuDef menu(unsigned id) {
     }
 }
 
+// The tool bar of the form document windows (vouchers, books, cards, the
+// operation log): the file, print and edit commands their views and
+// documents carry, each enabled as its menu item is.
+inline QList<fw::ToolButtonDef> formToolBar() {
+    const auto b = [](fw::CommandId id, const char* tip, const char* icon) {
+        return fw::ToolButtonDef{id, QString::fromUtf8(tip), QString::fromUtf8(icon)};
+    };
+    const fw::ToolButtonDef gap;
+    return {b(ID_FILE_SAVE, "保存", "document-save"),
+            gap,
+            b(ID_FILE_PRINT, "打印", "document-print"),
+            b(ID_FILE_PRINT_PREVIEW, "打印预览", "document-print-preview"),
+            gap,
+            b(ID_EDIT_CUT, "剪切", "edit-cut"),
+            b(ID_EDIT_COPY, "复制", "edit-copy"),
+            b(ID_EDIT_PASTE, "粘贴", "edit-paste"),
+            gap,
+            b(ID_EDIT_FIND, "查找", "edit-find"),
+            b(ID_KQ_CALCULATOR, "计算器", "accessories-calculator")};
+}
+
 // The tool bar and the keys of a document template's resource number;
 // empty for a resource without them.
-inline QList<fw::ToolButtonDef> toolBar(unsigned /*id*/) {
-    return {};
+inline QList<fw::ToolButtonDef> toolBar(unsigned id) {
+    switch (id) {
+        case IDR_LOG_MENU:
+        case IDR_LEDGER_MENU:
+            return formToolBar();
+        default:
+            return {};
+    }
 }
 inline QList<fw::AccelDef> accelerators(unsigned id) {
     switch (id) {

@@ -18,6 +18,7 @@
 #include "forms/ui/kqdoctemplate.h"
 #include "forms/ui/kqlogquerydlg.h"
 #include "forms/ui/kqtemplatelist.h"
+#include "platform/ui/commands.h"
 #include "platform/ui/view.h"
 #include "res/commandids.h"
 #include "shell/kqlogtask.h"
@@ -203,14 +204,15 @@ TEST_F(FormDocOpen, AnEntryOfTheTemplateBoxOpensInItsOwnWindowAndIsLogged) {
               QStringList({"文件(&F)", "编辑(&E)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
     EXPECT_EQ(LogCount("nTaskID=13 AND sNote='打开文档：测试文档'"), 1);
 
-    // 查看 switches the window's own bars, not the main frame's.
-    EXPECT_TRUE(frame->sendCommand(res::ID_VIEW_TOOLBAR));
+    // 查看 switches the window's own bars, not the main frame's. This
+    // template has no tool buttons: no empty strip, and 工具栏 is off.
     EXPECT_TRUE(child->toolBar()->isHidden());
+    EXPECT_FALSE(fw::queryCommand(*frame, res::ID_VIEW_TOOLBAR).enabled());
     EXPECT_TRUE(frame->sendCommand(res::ID_VIEW_STATUS_BAR));
     EXPECT_TRUE(child->statusBarWidget()->isHidden());
     EXPECT_TRUE(frame->toolBar()->isHidden());
-    EXPECT_TRUE(frame->sendCommand(res::ID_VIEW_TOOLBAR));
-    EXPECT_FALSE(child->toolBar()->isHidden());
+    EXPECT_TRUE(frame->sendCommand(res::ID_VIEW_STATUS_BAR));
+    EXPECT_FALSE(child->statusBarWidget()->isHidden());
 
     // A new document of the same template: merged once, logged as new.
     module->NewDocument();

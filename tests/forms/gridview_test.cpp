@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include "base/ui/kqclipboard.h"
 #include "forms/kqgridcliptext.h"
@@ -98,7 +99,9 @@ public:
         committed << QStringLiteral("%1=%2").arg(CellKey(row, column, region), text);
     }
     int MeasureText(const fw::LogFont&, const QString& text) const override {
-        return FixedWidth(text);
+        int digits = 0;
+        for (QChar c : text) digits += c.isDigit() ? 1 : 0;
+        return FixedWidth(text) + digits * digitExtra;
     }
 
     static QString CellKey(int row, int column, const QString& region) {
@@ -122,9 +125,13 @@ public:
     }
     bool Enabled(fw::CommandId id) { return fw::queryCommand(*this, id).enabled(); }
 
+    using CKqFormView::LayoutEditor;
     using CKqFormView::OnDraw;
     using CKqFormView::OnPaint;
 
+    // Pixels a digit is wider than "T" (as in many fonts), for the grids
+    // made while it is set.
+    static inline int digitExtra = 0;
     std::function<void(Grid&)> layout;
     QVector<QStringList> body;
     QMap<QString, QString> notes;
@@ -382,6 +389,34 @@ TEST(GridEditor, LeavingAChangedCellCommitsItOnce) {
     EXPECT_EQ(grid.CurrentCell(), (CKqCellRef{3, 0, kText}));
 }
 
+// Digits wider than "T", as many fonts have them: a note field of two
+// characters still shows the two digits typed into it (a month), and a
+// click on its second digit lands in it.
+TEST(GridEditor, ANoteFieldShowsAsManyDigitsAsItHasCharacters) {
+    Grid::digitExtra = 3;
+    Grid grid;
+    Grid::digitExtra = 0;
+    grid.show();
+    grid.resize(600, 530);
+    QCoreApplication::processEvents();
+    grid.SetEditable(true);
+    grid.area()->setFocus();
+    // The default head line: field 1 is two characters wide.
+    grid.Go(0, 1, kHead);
+    grid.Key(0, {}, "1");
+    grid.Key(0, {}, "2");
+    EXPECT_EQ(grid.notes.value(Grid::CellKey(0, 1, kHead)), "12");
+    EXPECT_EQ(grid.LayoutEditor(0, 1, 2, kHead, 0, 0, true).shown, "12");
+    EXPECT_EQ(grid.LayoutEditor(0, 1, 0, kHead, 0, 0, true).shown, "12");
+
+    grid.Go(0, 0, kHead);
+    const auto field = grid.LayoutEditor(0, 1, 0, kHead, 0, 0, false);
+    const QPoint secondDigit(field.textX + kByteWidth + 3 + kByteWidth / 2 - grid.ScrollX(),
+                             grid.GetRowY(0, grid.ScreenDC(), kHead) + 3);
+    QTest::mouseClick(grid.area()->viewport(), Qt::LeftButton, {}, secondDigit);
+    EXPECT_EQ(grid.CurrentCell(), (CKqCellRef{0, 1, kHead}));
+}
+
 // --- keys
 
 TEST(GridKeys, KeysMoveBetweenCellsAndRegions) {
@@ -396,11 +431,14 @@ TEST(GridKeys, KeysMoveBetweenCellsAndRegions) {
     const Case cases[] = {
         {{0, 0, kText}, Qt::Key_Right, {}, {0, 1, kText}},
         {{0, 4, kText}, Qt::Key_Right, {}, {0, 4, kText}},
-        // Tab in the body's last column goes on as Enter does, so that
-        // the cell is committed; on a note line's last field it stays.
+        // Tab in a line's last cell goes on as Enter does, so that the cell
+        // is committed and the next typing does not land in it: from the
+        // body's last column to the next row, from the head's last field
+        // into the body.
         {{0, 4, kText}, Qt::Key_Tab, {}, {1, 0, kText}},
         {{0, 4, kText}, Qt::Key_Return, {}, {1, 0, kText}},
-        {{0, 4, kHead}, Qt::Key_Tab, {}, {0, 4, kHead}},
+        {{0, 4, kHead}, Qt::Key_Tab, {}, {0, 0, kText}},
+        {{0, 4, kHead}, Qt::Key_Return, {}, {0, 0, kText}},
         {{0, 2, kText}, Qt::Key_Tab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 2, kText}, Qt::Key_Backtab, Qt::ShiftModifier, {0, 1, kText}},
         {{0, 0, kText}, Qt::Key_Left, {}, {0, 0, kText}},

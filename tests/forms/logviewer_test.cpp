@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QToolBar>
 
 #include "base/kqdbset.h"
 #include "forms/ui/formchildfrm.h"
@@ -161,6 +162,11 @@ TEST_F(LogViewer, TheQueryNarrowsThePeriodsAndOpensTheChosenOne) {
     EXPECT_TRUE(doc->IsReadOnly());
     EXPECT_EQ(doc->m_task.nTask, twelfth);
     EXPECT_EQ(doc->m_task.sComputer, QStringLiteral("财务室"));
+    // Its window shows a tool bar with buttons, not an empty strip.
+    auto* window = dynamic_cast<CFormChildFrm*>(frame->childFrames().first());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->HasToolButtons());
+    EXPECT_FALSE(window->toolBar()->isHidden());
 
     // Time order, the higher category first within a second; the shown
     // columns are the time, the operator, the category's name and the note.

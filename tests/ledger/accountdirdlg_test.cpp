@@ -447,6 +447,39 @@ TEST_F(AccountDirTest, EachAccountOpensOnItsStoredSideElseOnTheSideChosenLast) {
     EXPECT_EQ(la.count("SELECT Count(*) FROM P0 WHERE KNO='4001' AND F=-1 AND MY=11000"), 1);
 }
 
+// A foreign-currency account's opening balance starts at the rate that
+// holds on the opening date (not an earlier or a later one); the foreign
+// amount typed and left gives the home amount at that rate.
+TEST_F(AccountDirTest, AForeignBalanceStartsAtTheRateOfTheOpeningDate) {
+    la.db()->execute(
+        "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN) VALUES('1002','美元存款',1,'0','2','USD')");
+    la.db()->execute("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')");
+    for (const auto& [date, home] :
+         {std::pair{"20071201", 700.0}, {"20080101", 683.50}, {"20080201", 650.0}})
+        la.db()->execute("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD',?,100,?)",
+                         {QString(date), home});
+    QString proposed;
+    ui.onModal<CAccountEditDlg>([&](CAccountEditDlg& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        proposed = d.priceEdit()->text();
+        ASSERT_TRUE(d.quantityEdit()->hasFocus());
+        QTest::keyClicks(d.quantityEdit(), "1000");
+        QTest::keyClick(d.quantityEdit(), Qt::Key_Tab);
+        EXPECT_EQ(d.amountEdit()->text(), "6835.00");
+        QTest::keyClick(d.focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.hasEnded(); }, 1000)) << "确认";
+    });
+    CAccountDirDlg dlg(1, la.db(), 0, QString(), false, true);
+    dlg.beginModal();
+    dlg.show();
+    dlg.activateWindow();
+    Select(dlg, {"1002"});
+    dlg.list()->setFocus();
+    QTest::keyClick(dlg.list(), Qt::Key_Return);
+    EXPECT_EQ(proposed, "6.835");
+    EXPECT_EQ(la.count("SELECT Count(*) FROM P0 WHERE KNO='1002' AND NU=1000 AND MY=6835"), 1);
+}
+
 // Deleting an account that holds voucher lines asks once, as for every
 // deletion, and is then refused with the account's code; nothing goes.
 TEST_F(AccountDirTest, AUsedAccountIsRefusedAfterTheQuestion) {

@@ -7,12 +7,15 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QTest>
+#include <QToolBar>
 
+#include "forms/ui/formchildfrm.h"
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ui/dulkpzview.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/childframe.h"
 #include "platform/ui/commands.h"
+#include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
 #include "support/userinput.h"
@@ -102,6 +105,64 @@ TEST_F(VoucherWindowTest, ANewVoucherWithTypedLinesIsNotClosedWithoutTheSaveQues
     frame->sendCommand(res::ID_FILE_CLOSE);
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(ui.messages().size(), asked) << "nothing left to save";
+}
+
+// Lines typed without an amount yet are typing all the same: Ctrl+F4 asks
+// before it drops them, while a voucher with nothing typed closes unasked.
+TEST_F(VoucherWindowTest, CtrlF4AsksAlsoForLinesWithoutAnAmount) {
+    const auto closeByKey = [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(view->area(), Qt::Key_F4, Qt::ControlModifier);
+    };
+    OpenNew();
+    SetHeader(doc, "20260110", "0001");
+    view->SetCurrentCell(0, doc->FindColumnByField(CDulkpzDoc::FieldSummary), 0, "TEXT");
+    Type("提取现金");
+    Key(view->area(), Qt::Key_Tab);
+    Type("1001");
+    Key(view->area(), Qt::Key_Tab);
+    ui.answerNext(fw::MsgAnswer::Cancel);
+    closeByKey();
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), "当前文档已发生了变化，存盘吗？");
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "1001") << "the typing is kept";
+    ui.answerNext(fw::MsgAnswer::No);
+    closeByKey();
+    EXPECT_EQ(Windows(), 0);
+
+    OpenNew();
+    const qsizetype asked = ui.messages().size();
+    closeByKey();
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(ui.messages().size(), asked) << "nothing typed, nothing asked";
+}
+
+// The window's own tool bar carries buttons (no empty strip): its save
+// button saves the voucher, and 查看→工具栏 hides and shows it.
+TEST_F(VoucherWindowTest, TheToolBarSavesAndTheViewMenuSwitchesIt) {
+    OpenNew();
+    auto* child = dynamic_cast<CFormChildFrm*>(frame->childFrames().first());
+    ASSERT_NE(child, nullptr);
+    QToolBar* bar = child->toolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    QAction* save = nullptr;
+    for (QAction* action : bar->actions())
+        if (fw::commandIdOf(action) == res::ID_FILE_SAVE) save = action;
+    ASSERT_NE(save, nullptr);
+    TypeBalancedVoucher("0001");
+    frame->updateCommandUI();
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(bar->widgetForAction(save), Qt::LeftButton);
+    EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='01' AND CER='0001'"), 2);
+
+    EXPECT_TRUE(fw::queryCommand(*frame, res::ID_VIEW_TOOLBAR).checked());
+    frame->sendCommand(res::ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(fw::queryCommand(*frame, res::ID_VIEW_TOOLBAR).checked());
+    frame->sendCommand(res::ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(VoucherWindowTest, CtrlSSavesTheVoucherAndExitLeavesTheProgramAfterTheSaveQuestion) {

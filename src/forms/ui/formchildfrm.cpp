@@ -57,7 +57,8 @@ bool CFormChildFrm::CreateToolBar() {
     m_pToolBar->setObjectName(QString::number(res::ID_VIEW_TOOLBAR));
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_pToolBar->setMovable(true);
-    m_pToolBar->show();
+    // A template without buttons shows no empty strip.
+    m_pToolBar->setVisible(HasToolButtons());
     return true;
 }
 
@@ -117,15 +118,21 @@ const fw::CommandTable* CFormChildFrm::commandTable() const {
     return &table;
 }
 
+bool CFormChildFrm::HasToolButtons() const {
+    return m_pToolBar && !m_pToolBar->actions().isEmpty();
+}
+
 void CFormChildFrm::OnToggleBar(fw::CommandId id) {
-    QWidget* bar = id == res::ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_pToolBar) : m_pStatusBar;
+    const bool tools = id == res::ID_VIEW_TOOLBAR;
+    if (tools && !HasToolButtons()) return;
+    QWidget* bar = tools ? static_cast<QWidget*>(m_pToolBar) : m_pStatusBar;
     if (bar) bar->setVisible(bar->isHidden());
 }
 
 void CFormChildFrm::OnUpdateToggleBar(fw::CommandState& state) {
-    QWidget* bar =
-        state.id() == res::ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_pToolBar) : m_pStatusBar;
-    state.enable(bar != nullptr);
+    const bool tools = state.id() == res::ID_VIEW_TOOLBAR;
+    QWidget* bar = tools ? static_cast<QWidget*>(m_pToolBar) : m_pStatusBar;
+    state.enable(bar != nullptr && (!tools || HasToolButtons()));
     state.setCheck(bar && !bar->isHidden());
 }
 

@@ -29,6 +29,8 @@ public:
 
     unsigned resourceId() const { return m_nResourceId; }
     QToolBar* toolBar() const { return m_pToolBar; }
+    // Whether the template's tool bar has buttons (an empty one stays hidden).
+    bool HasToolButtons() const;
     QStatusBar* statusBarWidget() const { return m_pStatusBar; }
     QLabel* pane(int index) const { return index >= 0 && index < 4 ? m_panes[index] : nullptr; }
 

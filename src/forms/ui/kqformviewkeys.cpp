@@ -140,9 +140,10 @@ void CKqFormView::MoveRight(int key) {
     else
         return;
     if (m_cur.column + 1 >= count) {
-        // Enter, and Tab in the body, go on to the first cell of the next
-        // row, so that what was typed in the last column is committed.
-        if (key == Qt::Key_Return || (key == Qt::Key_Tab && m_cur.region == kText)) {
+        // Enter and Tab go on to the first cell of the next row or line, so
+        // that what was typed in the last cell is committed and what is
+        // typed next lands in the next cell, not in the one just filled.
+        if (key == Qt::Key_Return || key == Qt::Key_Tab) {
             MoveHomeEnd(Qt::Key_Return, {});
             MoveDown();
         }

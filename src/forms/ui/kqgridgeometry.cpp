@@ -109,14 +109,26 @@ int CKqGridGeometry::GetTextWidth(const QString& text, const QString& region, bo
     return MeasureText(GetRegionFont(region, printing), text);
 }
 
-int CKqGridGeometry::CharWidth(const QString& region, bool printing) const {
+const CKqGridGeometry::CharWidthCache& CKqGridGeometry::MeasuredCharWidths(const QString& region,
+                                                                           bool printing) const {
     const fw::LogFont font = GetRegionFont(region, printing);
     CharWidthCache& cache = m_charWidth[FontSlot(region)][printing ? 1 : 0];
     if (cache.width < 0 || !(cache.font == font)) {
         cache.font = font;
         cache.width = MeasureText(font, QStringLiteral("T"));
+        cache.noteWidth = cache.width;
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+            cache.noteWidth = std::max(cache.noteWidth, MeasureText(font, QString(QChar(digit))));
     }
-    return cache.width;
+    return cache;
+}
+
+int CKqGridGeometry::CharWidth(const QString& region, bool printing) const {
+    return MeasuredCharWidths(region, printing).width;
+}
+
+int CKqGridGeometry::NoteCharWidth(const QString& region, bool printing) const {
+    return MeasuredCharWidths(region, printing).noteWidth;
 }
 
 int CKqGridGeometry::FontHeight(const QString& region, bool printing) const {
@@ -252,7 +264,7 @@ int CKqGridGeometry::GetCellWidth(int column, bool printing, const QString& regi
         const CKqPairArray* fields = NoteFields(region, line);
         const int width =
             fields && column >= 0 && column < fields->GetSize() ? fields->GetAt(column).second : 0;
-        return cw * width;
+        return NoteCharWidth(region, printing) * width;
     }
     return GetColumnX(column + 1, printing, kText, line, true) - cw -
            GetColumnX(column, printing, kText, line, true);

@@ -92,6 +92,10 @@ public:
     int GetTextWidth(const QString& text, const QString& region, bool printing) const;
     // The width of one character ("T") and the font height of a region.
     int CharWidth(const QString& region, bool printing) const;
+    // The width of one character of a note field: that of "T" or of the
+    // widest digit, whichever is wider, so that a field of n characters
+    // holds n digits (a month, a day, a voucher number) in any font.
+    int NoteCharWidth(const QString& region, bool printing) const;
     int FontHeight(const QString& region, bool printing) const;
     // Left, top, right and bottom margins: the view's own on the screen, the
     // print format's less the printer's offsets (never below 0) on paper.
@@ -202,10 +206,13 @@ private:
     QSize m_trueClient;
     int m_nVScrollWidth = 0;
     int m_nHScrollHeight = 0;
-    // The width of "T" per font and device, measured once per font.
+    // The width of "T" and that of a note field's character per font and
+    // device, measured once per font.
     struct CharWidthCache {
         fw::LogFont font;
         int width = -1;
+        int noteWidth = -1;
     };
+    const CharWidthCache& MeasuredCharWidths(const QString& region, bool printing) const;
     mutable CharWidthCache m_charWidth[CKqPrintFormat::kFontCount][2];
 };

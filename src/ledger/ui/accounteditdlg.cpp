@@ -88,8 +88,7 @@ CAccountEditDlg::CAccountEditDlg(int book, fw::Database* db, const QString& pare
     setControlId(m_priceLabel, kPriceLabelId);
     setControlId(m_amountLabel, kAmountLabelId);
 
-    connect(m_quantity, &QLineEdit::editingFinished, this,
-            &CAccountEditDlg::OnQuantityOrAmountLeft);
+    connect(m_quantity, &QLineEdit::editingFinished, this, &CAccountEditDlg::OnQuantityLeft);
     connect(m_amount, &QLineEdit::editingFinished, this, &CAccountEditDlg::OnQuantityOrAmountLeft);
     connect(m_price, &QLineEdit::editingFinished, this, &CAccountEditDlg::OnPriceLeft);
 }
@@ -148,6 +147,15 @@ bool CAccountEditDlg::OnInitDialog() {
 void CAccountEditDlg::OnQuantityOrAmountLeft() {
     m_price->setText(
         CAccountEdit::PriceText(m_quantity->text().toDouble(), m_amount->text().toDouble()));
+}
+
+void CAccountEditDlg::OnQuantityLeft() {
+    // A quantity typed beside a price and no amount yet (the rate proposed
+    // for a foreign currency) gives the amount, as the price does.
+    if (m_amount->text().trimmed().isEmpty() && !m_price->text().trimmed().isEmpty())
+        OnPriceLeft();
+    else
+        OnQuantityOrAmountLeft();
 }
 
 void CAccountEditDlg::OnPriceLeft() {

@@ -52,8 +52,10 @@ public:
     QRadioButton* debitButton() const { return m_debit; }
     QRadioButton* creditButton() const { return m_credit; }
     // The price after the quantity or the amount changed, the amount after
-    // the price changed (what leaving those fields does).
+    // the price changed (what leaving those fields does); a quantity left
+    // beside a price and no amount gives the amount.
     void OnQuantityOrAmountLeft();
+    void OnQuantityLeft();
     void OnPriceLeft();
 
 protected:

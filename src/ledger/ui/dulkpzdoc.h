@@ -118,6 +118,8 @@ public:
     QString CheckVoucherDate();
     // Appends the lines of the valid rows; the number of faulty rows.
     int BuildLines(CVoucherLineArray& lines);
+    // Whether any row holds typed text in a shown cell.
+    bool HasTypedRows() const;
     bool HasQuantityOrForeignLines() const;
     // Row exchange with the voucher view (templates, the generator,
     // reordering): names, kinds and marks by line.

@@ -199,13 +199,25 @@ bool CDulkpzDoc::OnVoucherHeaderInserted(const CVoucherHead&, const CVoucherLine
     return true;
 }
 
+bool CDulkpzDoc::HasTypedRows() const {
+    for (int i = 0; i < m_rows.GetSize(); ++i) {
+        const CKqStringArray& row = m_rows.GetAt(i);
+        for (int c = 0; c < m_nColumns; ++c)
+            if (!row.value(c).trimmed().isEmpty()) return true;
+    }
+    return false;
+}
+
 bool CDulkpzDoc::GetSavePrompt(QString& question) {
     question.clear();
     UpdateReadOnly();
     if (!CanSave()) return false;
     CVoucherLineArray lines;
     if (BuildLines(lines) > 0) return true;
-    if (!IsStored() && lines.isEmpty()) return false;
+    // A new voucher with nothing to save goes unasked; but typed rows that
+    // make no line yet (a summary and an account without an amount) are
+    // the user's typing all the same, and closing must not drop them.
+    if (!IsStored() && lines.isEmpty() && !HasTypedRows()) return false;
     if (!ValidateHeader().isEmpty()) return true;
     if (!IsStored()) return true;
     CVoucherHead found;
