@@ -158,7 +158,7 @@ double CDepreciationRun::Amount(const Card& card, double value, double booked) c
 void CDepreciationRun::AddLines(const Card& card, double amount, CVoucherLineArray& lines) const {
     if (!(amount >= 0.01)) return;
     CVoucherLine line;
-    line.m_strSummary = QStringLiteral("计提%1月折旧").arg(m_strMonth);
+    line.m_strSummary = Summary(m_strMonth);
     line.m_strAccount = card.expense;
     line.m_nDirection = 1;
     line.m_dAmount = amount;
@@ -174,4 +174,20 @@ void CDepreciationRun::BuildLines(CVoucherLineArray& lines) {
         const double booked = Booked(card.accumulated);
         AddLines(card, Amount(card, value, booked), lines);
     }
+}
+
+QString CDepreciationRun::Summary(const QString& month) {
+    return QStringLiteral("计提%1月折旧").arg(month);
+}
+
+QStringList CDepreciationRun::VouchersOfMonth(fw::Database* db, const QString& month) {
+    QStringList numbers;
+    KQ_Dbset rs(0, 0, 1, db);
+    rs.m_strTextNames = QStringList{QStringLiteral("CER")};
+    for (rs.Open({QStringLiteral("Select Distinct CER From P0 Where TT=? And RTrim(MRY)=? "
+                                 "Order By CER"),
+                  {month, Summary(month)}});
+         !rs.IsEOF(); rs.MoveNext())
+        numbers << rs.m_strValues.at(0).trimmed();
+    return numbers;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "ledger/voucherline.h"
@@ -68,6 +69,12 @@ public:
 
     // Every card's lines, in the cards' order.
     void BuildLines(CVoucherLineArray& lines);
+
+    // The summary of the month's lines, "计提MM月折旧".
+    static QString Summary(const QString& month);
+    // The numbers of the vouchers of the month that hold lines of the
+    // month's depreciation summary, reviewed or not, in number order.
+    static QStringList VouchersOfMonth(fw::Database* db, const QString& month);
 
 private:
     double Cached(QHash<QString, double>& figures, const fw::BoundSql& query, const QString& code);

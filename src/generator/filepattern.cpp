@@ -3,14 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList FindFilesByPattern(const QString& pattern) {
+void SplitFilePattern(const QString& pattern, QString& folder, QString& name) {
     QString text = pattern.trimmed();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (text.isEmpty() || text.endsWith(QLatin1Char('/'))) return {};
     const int slash = text.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : text.left(slash + 1);
-    const QString name = text.mid(slash + 1);
-    QDir dir(QDir::current().absoluteFilePath(folder));
+    folder = QDir::cleanPath(
+        QDir::current().absoluteFilePath(slash < 0 ? QStringLiteral(".") : text.left(slash + 1)));
+    name = text.mid(slash + 1);
+}
+
+QStringList FindFilesByPattern(const QString& pattern) {
+    QString folder, name;
+    SplitFilePattern(pattern, folder, name);
+    if (name.isEmpty()) return {};
+    QDir dir(folder);
     if (!dir.exists()) return {};
     // Without QDir::CaseSensitive the name filter ignores case.
     const QFileInfoList entries = dir.entryInfoList(

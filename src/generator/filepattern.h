@@ -10,3 +10,6 @@
 // folders are skipped. The full paths come in the order of their names; the
 // text only names files, nothing in it is run.
 QStringList FindFilesByPattern(const QString& pattern);
+// The absolute folder a data file text looks in (from the current folder)
+// and the name or wildcard pattern it looks for there.
+void SplitFilePattern(const QString& pattern, QString& folder, QString& name);

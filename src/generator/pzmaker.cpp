@@ -22,6 +22,19 @@ CPzSourceKind SourceKind(char kindChar, const QStringList& tables, const QString
     return {CPzMaker::kStockBook, kindChar, tables, dates, numbers};
 }
 
+// What the user reads after every failure to find the related file.
+const QString kNotMadeHere = QStringLiteral(
+    "关联数据文件是存货账套的年度数据文件，由存货及往来管理程序建立；本系统不建立此文件。");
+
+// Where a data file text looks (from the current folder) and what it looks
+// for there: a file of its name or wildcard pattern whose title is the year.
+QString SoughtFile(const QString& pattern, const QString& year) {
+    QString folder, name;
+    SplitFilePattern(pattern, folder, name);
+    return QStringLiteral("在文件夹“%1”中没有找到符合“%2”且文件名为%3的文件。")
+        .arg(folder, name, year);
+}
+
 }  // namespace
 
 void CPzMaker::Init(fw::Database& yearDb) {
@@ -111,25 +124,40 @@ int CPzMaker::DataSourceOf(int generator) const {
 
 bool CPzMaker::OpenDataFile(int dataSource, fw::Database& db) {
     if (db.isOpen()) db.close();
+    m_strOpenFailure.clear();
     if (dataSource < 0 || dataSource >= m_dataSources.size() || !m_pYearDb) return false;
     CPzDataSource& source = m_dataSources[dataSource];
     const QString year = QString::number(CPzMaker::AccountingYear());
     // Relative patterns mean the year data file's folder, as they did for
     // every earlier open; the current folder stays there.
     QDir::setCurrent(QFileInfo(m_pYearDb->path()).absolutePath());
+    // A text emptied by a failed open still names what was looked for.
+    if (!source.dataFile.isEmpty()) m_soughtTexts[dataSource] = source.dataFile;
+    m_strOpenFailure = SoughtFile(m_soughtTexts.value(dataSource), year);
     for (const QString& path : FindFilesByPattern(source.dataFile)) {
         if (QFileInfo(path).completeBaseName().compare(year, Qt::CaseInsensitive) != 0) continue;
         source.dataFile = path;
+        m_strOpenFailure = QStringLiteral("文件“%1”不能作为数据文件打开。").arg(path);
         try {
             db.open(path);
-            if (TableExists(&db, source.checkTable)) return true;
+            if (TableExists(&db, source.checkTable)) {
+                m_strOpenFailure.clear();
+                return true;
+            }
+            m_strOpenFailure =
+                QStringLiteral("文件“%1”中没有表“%2”。").arg(path, source.checkTable);
         } catch (const fw::DbError&) {
             // Not a database this program can read: the open failed.
         }
         break;
     }
+    m_strOpenFailure += QLatin1Char('\n') + kNotMadeHere;
     source.dataFile.clear();
     return false;
+}
+
+QString CPzMaker::WithOpenFailure(const QString& message) const {
+    return m_strOpenFailure.isEmpty() ? message : message + QLatin1Char('\n') + m_strOpenFailure;
 }
 
 bool CPzMaker::CheckReady(fw::Database& db) {
@@ -140,8 +168,8 @@ bool CPzMaker::CheckReady(fw::Database& db) {
         return false;
     }
     if (!OpenDataFile(DataSourceOf(m_nGeneratorInUse), db)) {
-        fw::messageBox(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径"), QString(),
-                       fw::MsgIcon::Error);
+        fw::messageBox(WithOpenFailure(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")),
+                       QString(), fw::MsgIcon::Error);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -60,6 +61,13 @@ public:
     // data file's folder and leaves it there: relative patterns mean that
     // folder.
     bool OpenDataFile(int dataSource, fw::Database& db);
+    // Why the last OpenDataFile failed, for the user: the file looked for
+    // and the folder, or the file that would not open or lacks the check
+    // table, and that this program never makes that file. Empty after a
+    // success.
+    const QString& OpenFailure() const { return m_strOpenFailure; }
+    // A refusal's text followed, on a line of its own, by OpenFailure.
+    QString WithOpenFailure(const QString& message) const;
     // Reads the generator in use and opens its related data file in db;
     // refuses with a message when there is none or the file does not open.
     bool CheckReady(fw::Database& db);
@@ -168,4 +176,7 @@ private:
     // from the old month and number to the new ones (empty: cleared).
     bool MoveReferences(const QString& source, const QString& oldMonth, const QString& oldNumber,
                         const QString& newMonth, const QString& newNumber);
+
+    QString m_strOpenFailure;
+    QHash<int, QString> m_soughtTexts;  // per data source, the text last looked for
 };

@@ -62,7 +62,7 @@ bool Guarded(fw::Database& db, Step step) {
 bool CPzMaker::CheckNotGenerated(int generator, const QString& key, QString& source) {
     fw::Database related;
     if (!OpenDataFile(DataSourceOf(generator), related)) {
-        ShowError(kOpenFailed);
+        ShowError(WithOpenFailure(kOpenFailed));
         return false;
     }
     source = QString(QChar(m_sourceKinds[m_generators[generator].sourceKind].kindChar));
@@ -162,7 +162,7 @@ bool CPzMaker::MarkGenerated(int generator, const QString& key, const QString& m
                              const QString& number) {
     fw::Database related;
     if (!OpenDataFile(DataSourceOf(generator), related)) {
-        ShowError(QStringLiteral("打开关联数据文件失败,请删除此凭证后重新生成！"));
+        ShowError(WithOpenFailure(QStringLiteral("打开关联数据文件失败,请删除此凭证后重新生成！")));
         return false;
     }
     return Guarded(related,
@@ -240,7 +240,7 @@ bool CPzMaker::MoveReferences(const QString& source, const QString& oldMonth,
     if (!kind) return true;
     fw::Database related;
     if (!OpenDataFile(kind->dataSource, related)) {
-        ShowError(kOpenFailed);
+        ShowError(WithOpenFailure(kOpenFailed));
         return false;
     }
     return Guarded(related, [&] {

@@ -48,35 +48,11 @@
 
 namespace {
 
+using kqtest::AccountEntry;
 using kqtest::DesktopApp;
-
-// What is typed into one account dialog: the code part below the level
-// shown, the name, and in the opening balances the amount and its side.
-struct AccountEntry {
-    QString code{}, name{};
-    QString amount{};
-    int direction = 1;
-};
 
 class BookkeepersYearTest : public kqtest::DesktopUserTest {
 protected:
-    // 文件→操作环境注册: the operator chosen in the log-in dialog with his
-    // password, or, at his first log-in, a password set.
-    void LogIn(DesktopApp& app, const QString& op, const QString& password, bool first,
-               const QString& year = QString()) {
-        ui.onModal<COpenDataFileDlg>([=, this](COpenDataFileDlg& d) {
-            if (!year.isEmpty()) Choose(d.m_years, year);
-            Choose(d.m_operators, op);
-            if (first)
-                ExpectFirstPassword(password);
-            else
-                Type(d.m_password, password);
-            d.pressOk();
-        });
-        Menu(app, "文件", "操作环境注册");
-        ASSERT_EQ(app.GetEnvironment().GetOperatorNo(), op) << Messages().toStdString();
-    }
-
     // Ticks the rights of an operator on the ledger's tab of dialog 810, as
     // a click on each box does.
     static void Grant(COperatorRightsDlg& d, const QString& code, const QStringList& rights) {
@@ -96,55 +72,6 @@ protected:
             list->topLevelItem(row)->setCheckState(0, Qt::Checked);
         }
     }
-
-    // The account dialogs of the chart and the opening balances take the
-    // next entry each; with none left the dialog is cancelled.
-    void AnswerAccountDialogs() {
-        ui.onModal<CAccountEditDlg>([this](CAccountEditDlg& d) {
-            if (accounts.isEmpty()) return;
-            const AccountEntry a = accounts.takeFirst();
-            if (!a.code.isNull()) {
-                d.codeEdit()->clear();
-                Type(d.codeEdit(), a.code);
-            }
-            if (!a.name.isNull()) {
-                d.nameEdit()->clear();
-                Type(d.nameEdit(), a.name);
-            }
-            if (!a.amount.isNull()) {
-                // An account's balance is typed where the caret waits: in
-                // its amount, never in its code.
-                EXPECT_EQ(d.focusWidget(), d.amountEdit()) << d.windowTitle().toStdString();
-                d.amountEdit()->clear();
-                Type(d.amountEdit(), a.amount);
-                d.OnQuantityOrAmountLeft();
-                // The side is chosen, never taken as the dialog offers it.
-                (a.direction == 1 ? d.debitButton() : d.creditButton())->click();
-            }
-            d.pressOk();
-        });
-    }
-    static void Select(CAccountDirDlg& d, const QString& code) {
-        d.list()->clearSelection();
-        d.list()->SelectItems({code});
-    }
-
-    // The texts of a book's field column, row by row.
-    template <class Doc>
-    static QStringList Cells(Doc* doc, int field) {
-        const int column = doc->FindColumnByField(field);
-        QStringList texts;
-        for (int r = 0; r < doc->GetRowCount(); ++r)
-            texts << (column >= 0 ? doc->CellText(r, column) : QStringLiteral("<none>"));
-        return texts;
-    }
-
-    // An amount the year file holds, with two decimals.
-    static QString Amount(DesktopApp& app, const QString& sql) {
-        return QString::number(Column(app, sql).value(0).toDouble(), 'f', 2);
-    }
-
-    QList<AccountEntry> accounts;
 };
 
 TEST_F(BookkeepersYearTest, FromANewYearFileToTheNextYearsOpeningBalances) {
@@ -191,24 +118,7 @@ TEST_F(BookkeepersYearTest, FromANewYearFileToTheNextYearsOpeningBalances) {
     // --- The bookkeeper's first log-in; the voucher class 记 through
     // 设置→凭证分类设置.
     LogIn(app, "103", "lj2008", true);
-    {
-        int added = 0;
-        ui.onModal<CVoucherClassEditDlg>([&](CVoucherClassEditDlg& d) {
-            if (added++) return;
-            d.codeEdit()->clear();
-            Type(d.codeEdit(), "记");
-            d.nameEdit()->clear();
-            Type(d.nameEdit(), "记账凭证");
-            d.pressOk();
-        });
-        ui.onModal<CVoucherClassListDlg>([](CVoucherClassListDlg& d) {
-            d.press(CVoucherClassListDlg::kNewId);
-            d.pressCancel();
-        });
-        SelectTab(app, CZwDataType::kModuleNo);
-        Menu(app, "设置", "凭证分类设置");
-        EXPECT_EQ(Column(app, "SELECT CNO,NA FROM CERCLS"), QStringList({"记|记账凭证"}));
-    }
+    AddVoucherClass(app, "记", "记账凭证");
 
     // --- 设置→会计科目: a two-level chart, the sub-accounts added after
     // walking into their parent (进子目).

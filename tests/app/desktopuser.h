@@ -9,14 +9,19 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <functional>
 
 #include "app/ui/kqaccountapp.h"
 #include "forms/ui/kqgridarea.h"
 #include "forms/ui/kqtemplatelist.h"
+#include "ledger/ui/accountdirdlg.h"
+#include "ledger/ui/accounteditdlg.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/dulkpzview.h"
+#include "ledger/ui/voucherclassdlg.h"
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/recordset.h"
@@ -46,6 +51,14 @@ public:
         setProgramPath(program);
         SetIdentity();
     }
+};
+
+// What is typed into one account dialog: the code part below the level
+// shown, the name, and in the opening balances the amount and its side.
+struct AccountEntry {
+    QString code{}, name{};
+    QString amount{};
+    int direction = 1;
 };
 
 // A bookkeeper's session on a fresh machine, and what the session's tests
@@ -194,21 +207,34 @@ protected:
         const char* debit;
         const char* credit;
     };
-    void MakeVoucher(CKqAccountApp& app, const QString& date, const QString& number,
-                     const QList<Typed>& rows) {
+    // A new voucher from the template box (文件→新建) with its date
+    // (yyyymmdd) and number filled in, the focus in its grid; null, with a
+    // failure, when no window opened.
+    CDulkpzView* NewVoucher(CKqAccountApp& app, const QString& date, const QString& number) {
         SelectTemplate(app, CDulkpzDoc::kKind);
-        ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_NEW));
+        EXPECT_TRUE(fw::runCommand(app, res::ID_FILE_NEW));
         const QList<CDulkpzDoc*> docs = Open<CDulkpzDoc>(app);
-        ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
-        CDulkpzDoc* doc = docs.first();
-        auto* view = dynamic_cast<CDulkpzView*>(doc->views().value(0));
-        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(docs.size(), 1) << Messages().toStdString();
+        CDulkpzDoc* doc = docs.value(0);
+        auto* view = doc ? dynamic_cast<CDulkpzView*>(doc->views().value(0)) : nullptr;
+        if (!view) {
+            ADD_FAILURE() << "no voucher window";
+            return nullptr;
+        }
         EXPECT_FALSE(doc->IsReadOnly());
         SetHead(doc, "制证年", date.left(4));
         SetHead(doc, "制证月", date.mid(4, 2));
         SetHead(doc, "制证日", date.mid(6, 2));
         SetHead(doc, "凭证号", number);
         view->area()->setFocus();
+        return view;
+    }
+    void MakeVoucher(CKqAccountApp& app, const QString& date, const QString& number,
+                     const QList<Typed>& rows) {
+        CDulkpzView* view = NewVoucher(app, date, number);
+        ASSERT_NE(view, nullptr);
+        auto* doc = dynamic_cast<CDulkpzDoc*>(view->document());
+        ASSERT_NE(doc, nullptr);
         const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
         for (int r = 0; r < rows.size(); ++r) {
             view->SetCurrentCell(r, summary, 0, "TEXT");
@@ -241,7 +267,92 @@ protected:
         ASSERT_TRUE(fw::runCommand(app, res::ID_FILE_OPEN));
     }
 
+    // 文件→操作环境注册: the operator chosen in the log-in dialog with his
+    // password, or, at his first log-in, a password set.
+    void LogIn(CKqAccountApp& app, const QString& op, const QString& password, bool first,
+               const QString& year = QString()) {
+        ui.onModal<COpenDataFileDlg>([=, this](COpenDataFileDlg& d) {
+            if (!year.isEmpty()) Choose(d.m_years, year);
+            Choose(d.m_operators, op);
+            if (first)
+                ExpectFirstPassword(password);
+            else
+                Type(d.m_password, password);
+            d.pressOk();
+        });
+        Menu(app, "文件", "操作环境注册");
+        ASSERT_EQ(app.GetEnvironment().GetOperatorNo(), op) << Messages().toStdString();
+    }
+
+    // 设置→凭证分类设置: one voucher class added in its edit dialog.
+    void AddVoucherClass(CKqAccountApp& app, const QString& code, const QString& name) {
+        int added = 0;
+        ui.onModal<CVoucherClassEditDlg>([&](CVoucherClassEditDlg& d) {
+            if (added++) return;
+            d.codeEdit()->clear();
+            Type(d.codeEdit(), code);
+            d.nameEdit()->clear();
+            Type(d.nameEdit(), name);
+            d.pressOk();
+        });
+        ui.onModal<CVoucherClassListDlg>([](CVoucherClassListDlg& d) {
+            d.press(CVoucherClassListDlg::kNewId);
+            d.pressCancel();
+        });
+        SelectTab(app, CZwDataType::kModuleNo);
+        Menu(app, "设置", "凭证分类设置");
+        EXPECT_EQ(Column(app, "SELECT CNO,NA FROM CERCLS"), QStringList({code + "|" + name}));
+    }
+
+    // The account dialogs of the chart and the opening balances take the
+    // next entry each; with none left the dialog is cancelled.
+    void AnswerAccountDialogs() {
+        ui.onModal<CAccountEditDlg>([this](CAccountEditDlg& d) {
+            if (accounts.isEmpty()) return;
+            const AccountEntry a = accounts.takeFirst();
+            if (!a.code.isNull()) {
+                d.codeEdit()->clear();
+                Type(d.codeEdit(), a.code);
+            }
+            if (!a.name.isNull()) {
+                d.nameEdit()->clear();
+                Type(d.nameEdit(), a.name);
+            }
+            if (!a.amount.isNull()) {
+                // An account's balance is typed where the caret waits: in
+                // its amount, never in its code.
+                EXPECT_EQ(d.focusWidget(), d.amountEdit()) << d.windowTitle().toStdString();
+                d.amountEdit()->clear();
+                Type(d.amountEdit(), a.amount);
+                d.OnQuantityOrAmountLeft();
+                // The side is chosen, never taken as the dialog offers it.
+                (a.direction == 1 ? d.debitButton() : d.creditButton())->click();
+            }
+            d.pressOk();
+        });
+    }
+    static void Select(CAccountDirDlg& d, const QString& code) {
+        d.list()->clearSelection();
+        d.list()->SelectItems({code});
+    }
+
+    // The texts of a book's field column, row by row.
+    template <class Doc>
+    static QStringList Cells(Doc* doc, int field) {
+        const int column = doc->FindColumnByField(field);
+        QStringList texts;
+        for (int r = 0; r < doc->GetRowCount(); ++r)
+            texts << (column >= 0 ? doc->CellText(r, column) : QStringLiteral("<none>"));
+        return texts;
+    }
+
+    // An amount the year file holds, with two decimals.
+    static QString Amount(CKqAccountApp& app, const QString& sql) {
+        return QString::number(Column(app, sql).value(0).toDouble(), 'f', 2);
+    }
+
     ScriptedInteraction ui;
+    QList<AccountEntry> accounts;
 };
 
 }  // namespace kqtest

@@ -2,6 +2,7 @@
 // checks, saving and deleting cards, the read-only window and the printed
 // card.
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -11,8 +12,10 @@
 #include "cardwindowfixture.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
+#include "platform/print_pdf.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -118,6 +121,59 @@ TEST_F(CardWindowTest, SavesOnlyChangesAndANewCodeAsASecondCard) {
     CAstCard stored;
     ASSERT_TRUE(stored.Load("171-02", db));
     EXPECT_EQ(stored.m_strSpecification, QStringLiteral("C6140型"));
+}
+
+// A code typed over the card shown names its own account and shows that
+// account's value (none: an empty cell), never the card's before; the depreciation so far follows
+// the accumulated-depreciation account typed.
+TEST_F(CardWindowTest, ATypedCodeShowsItsOwnAccountsFigures) {
+    using kqtest::UserInput;
+    ASSERT_NE(Open(), nullptr);
+    list->SelectRow(0);
+    const auto shown = [this] {
+        return QStringList{doc->m_layout.cells[3].text, doc->m_layout.cells[11].text,
+                           doc->m_layout.cells[37].text};
+    };
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("固定资产/办公楼"), "12,000.00", "400.50"}));
+    const auto retype = [this](int id, const QString& text) {
+        auto* edit = Control<CKqEdit>(id);
+        edit->setFocus();
+        edit->selectAll();
+        UserInput::Key(edit, Qt::Key_Backspace);
+        UserInput::Type(edit, text);
+    };
+    retype(kAstCodeId, "171-02");
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("固定资产/车床"), "", "400.50"}));
+    retype(kAstAccumulatedId, "172-0");
+    EXPECT_EQ(doc->m_layout.cells[37].text, "");
+    UserInput::Type(Control<CKqEdit>(kAstAccumulatedId), "1");
+    EXPECT_EQ(doc->m_layout.cells[37].text, "400.50");
+    retype(kAstCodeId, "171-01");
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("固定资产/办公楼"), "12,000.00", "400.50"}));
+    QString question;
+    EXPECT_FALSE(doc->GetSavePrompt(question)) << "the card as loaded";
+}
+
+// With the focus in the list, the window's print commands and Ctrl+P print
+// the card shown.
+TEST_F(CardWindowTest, TheListPrintsTheCardShown) {
+    const QString pdfPath = dir.file("列表中打印.pdf");
+    kqtest::PdfPrinterScope printers(pdfPath, 300);
+    int printed = 0;
+    ui.onPrint([&printed](fw::PrintChoice&) {
+        ++printed;
+        return true;
+    });
+
+    ASSERT_NE(Open(), nullptr);
+    list->SelectRow(0);
+    list->list()->setFocus();
+    for (fw::CommandId id : {res::ID_FILE_PRINT, res::ID_FILE_PRINT_PREVIEW,
+                             res::ID_FILE_PAGE_SETUP, res::ID_KQ_FORM_PRINT})
+        EXPECT_TRUE(fw::queryCommand(*list, id).enabled()) << id;
+    kqtest::UserInput::Key(list->list(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 1) << qPrintable(ui.messageTexts().join('\n'));
+    EXPECT_TRUE(QFileInfo(pdfPath).size() > 0);
 }
 
 TEST_F(CardWindowTest, EnterMovesOnFromAValidCodeAndPicksAnInvalidOne) {

@@ -11,6 +11,7 @@
 #include "ledger/ledgerapp.h"
 #include "ledger/voucherclass.h"
 #include "support/scriptedinteraction.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -102,6 +103,48 @@ TEST_F(DepreciationDlgTest, ACardBoughtInTheVouchersMonthStoresNothing) {
     EXPECT_EQ(ui.messageTexts(), QStringList({QStringLiteral("未生成有效的会计分录行！")}));
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(books.count("Select Count(*) From CerDir Where TT='03'"), 0);
+}
+
+// The number offered follows the month typed, unless the user typed his
+// own; a month with a depreciation voucher says so before a second one.
+TEST_F(DepreciationDlgTest, TheNumberFollowsTheMonthAndADepreciatedMonthIsNamed) {
+    StoreCard(QStringLiteral("200712"));
+    RunForMarch();
+    struct Seen {
+        QString number;
+        QString note;
+    };
+    QList<Seen> seen;
+    ui.onModal<CDepreciationDlg>([&](CDepreciationDlg& d) {
+        const auto look = [&] {
+            seen.append({d.numberEdit()->text(),
+                         d.noteLabel()->isHidden() ? QString() : d.noteLabel()->text()});
+        };
+        const auto typeMonth = [&](const QString& month) {
+            d.monthEdit()->selectAll();
+            kqtest::UserInput::Key(d.monthEdit(), Qt::Key_Backspace);
+            kqtest::UserInput::Type(d.monthEdit(), month);
+            look();
+        };
+        look();
+        typeMonth("02");
+        typeMonth("03");
+        d.numberEdit()->selectAll();
+        kqtest::UserInput::Type(d.numberEdit(), QStringLiteral("记09"));
+        typeMonth("02");
+        d.pressCancel();
+    });
+    CDepreciationDlg dlg(books.db(), QStringLiteral("01"));
+    dlg.DoModal();
+    const QString twice = QStringLiteral("03月已有折旧凭证：记01。再次生成将重复计提折旧。");
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0].number, QStringLiteral("记02"));
+    EXPECT_EQ(seen[0].note, QString());
+    EXPECT_EQ(seen[1].number, QStringLiteral("记01"));
+    EXPECT_EQ(seen[2].number, QStringLiteral("记02"));
+    EXPECT_EQ(seen[2].note, twice);
+    EXPECT_EQ(seen[3].number, QStringLiteral("记09"));
+    EXPECT_EQ(seen[3].note, QString());
 }
 
 }  // namespace

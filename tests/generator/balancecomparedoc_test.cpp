@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "generator/core/relatedbook.h"
 #include "generator/ui/pzcomparedlg.h"
@@ -122,7 +124,14 @@ TEST_F(BalanceCompareDocTest, ComparesLinkByLinkAndProposesTheLastChoice) {
 TEST_F(BalanceCompareDocTest, DoesNotOpenWithoutItsRelatedFile) {
     ASSERT_TRUE(QFile::rename(relatedPath, relatedPath + ".gone"));
     EXPECT_EQ(Open(0, 3), nullptr);
-    EXPECT_EQ(ui.messageTexts(), QStringList{"打开关联数据文件失败！"});
+    // The refusal says which file was looked for, and where.
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    const QStringList lines = ui.messageTexts().first().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "打开关联数据文件失败！");
+    EXPECT_EQ(lines[1], "在文件夹“" + QDir(QFileInfo(relatedPath).absolutePath()).canonicalPath() +
+                            "”中没有找到符合“*.CHD”且文件名为2026的文件。");
+    EXPECT_TRUE(lines[2].contains("本系统不建立此文件")) << lines[2].toStdString();
     EXPECT_EQ(OpenComparisons(), 0);
 }
 

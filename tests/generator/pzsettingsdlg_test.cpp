@@ -34,7 +34,15 @@ TEST(PzSourceFileDlg, StoresTheTextTypedWithTheBackLink) {
     kqtest::MakeRelatedFile(books.dir.file("old/2006.CHD"));
     const QString oldPath = books.dir.file("old/2006.CHD");
     const QString backLink = "0|会计账套|" + books.dir.path() + "\\*.zwd";
-    const QString refused = "数据文件“" + oldPath + "”描述不正确！";
+    // A refusal names the file looked for and where, and who makes it.
+    const QString notMade =
+        "关联数据文件是存货账套的年度数据文件，由存货及往来管理程序建立；本系统不建立此文件。";
+    const QString refused = "数据文件“" + oldPath + "”描述不正确！\n在文件夹“" +
+                            QDir(books.dir.file("old")).canonicalPath() +
+                            "”中没有找到符合“2006.CHD”且文件名为2007的文件。\n" + notMade;
+    const QString refusedEmpty = "数据文件“”描述不正确！\n在文件夹“" +
+                                 QDir(books.dir.path()).canonicalPath() +
+                                 "”中没有找到符合“”且文件名为2007的文件。\n" + notMade;
     const struct {
         const char* what;
         QString text;
@@ -44,7 +52,7 @@ TEST(PzSourceFileDlg, StoresTheTextTypedWithTheBackLink) {
     } cases[] = {
         {"the built-in pattern as it stands", ".\\*.CHD", fw::IDOK, {}, {"0|存货账套|.\\*.CHD"}},
         {"the file of another year", oldPath, fw::IDCANCEL, {refused}, {"0|存货账套|.\\*.CHD"}},
-        {"an empty field", "", fw::IDCANCEL, {"数据文件“”描述不正确！"}, {"0|存货账套|.\\*.CHD"}},
+        {"an empty field", "", fw::IDCANCEL, {refusedEmpty}, {"0|存货账套|.\\*.CHD"}},
         {"the year's file by its path, again",
          relatedPath,
          fw::IDOK,

@@ -19,6 +19,7 @@
 #include "support/scriptedinteraction.h"
 #include "support/tempdir.h"
 #include "support/testapp.h"
+#include "support/userinput.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -184,6 +185,53 @@ TEST(YearfileNewYear, DialogCreatesListsAndDeletesYears) {
     EXPECT_EQ(createdFolder, dir.path() + "/");
     EXPECT_TRUE(afterDelete.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.path() + "/2008.zwd"));
+}
+
+// A folder typed into the path is taken when the user leaves it: the list
+// shows that folder's years, the year typed stays, and the new file goes
+// there with the default rows rather than a copy of a year listed before.
+TEST(YearfileNewYear, AFolderTypedIsListedWithoutBrowsing) {
+    kqtest::TempDir dir;
+    kqtest::ScriptedInteraction ui;
+    kqtest::TestApp app;
+    const QString first = dir.path() + "/甲";
+    const QString second = dir.path() + "/乙";
+    ui.answerNext(fw::MsgAnswer::Yes);
+    ASSERT_EQ(CNewYearFileMaker(app, "zwd").Create(first, "2007", {}), CNewYearFileMaker::Created);
+    QDir().mkpath(second);
+    QStringList listedFirst, listedSecond;
+    bool okBefore = true, okAfter = false;
+    QString browse, yearKept;
+    ui.onModal<CNewYearFileDlg>([&](CNewYearFileDlg& d) {
+        browse = d.m_browse->text();
+        d.m_folderEdit->setText(first);
+        d.OnFolderChange();
+        listedFirst = d.ListedYears();
+        kqtest::UserInput::Type(d.m_yearEdit, "2007");
+        okBefore = d.m_ok->isEnabled();
+        d.m_folderEdit->setFocus();
+        d.m_folderEdit->selectAll();
+        kqtest::UserInput::Key(d.m_folderEdit, Qt::Key_Backspace);
+        kqtest::UserInput::Type(d.m_folderEdit, second);
+        kqtest::UserInput::Key(d.m_folderEdit, Qt::Key_Return);
+        listedSecond = d.ListedYears();
+        yearKept = d.m_yearEdit->text();
+        okAfter = d.m_ok->isEnabled();
+        ui.answerNext(fw::MsgAnswer::Yes);
+        d.pressOk();
+        d.pressCancel();
+    });
+    CNewYearFileDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(browse, "&B.浏览...");
+    EXPECT_EQ(listedFirst, QStringList{"2007"});
+    EXPECT_FALSE(okBefore);
+    EXPECT_TRUE(listedSecond.isEmpty());
+    EXPECT_EQ(yearKept, "2007");
+    EXPECT_TRUE(okAfter);
+    EXPECT_EQ(ui.messageTexts().last(), QString("年度文件“%1/2007.zwd” 创建成功！").arg(second))
+        << ui.messageTexts().join('|').toStdString();
+    EXPECT_EQ(Column(second + "/2007.zwd", "SELECT TRIM(NA) FROM SYSTAB"), QStringList{"××单位"});
 }
 
 TEST(YearfileNewYear, BeforeALogInAYearFileIsDeletedOnlyWithItsAdministratorsPassword) {

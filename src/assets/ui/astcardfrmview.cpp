@@ -308,8 +308,11 @@ void CAstCardFrmView::RefreshNames() {
     CAstCardDoc* doc = GetDocument();
     if (m_bWriting || !doc) return;
     ReadControls();
+    // The names and the ledger figures follow the codes now typed: a new
+    // code shows its own account's value, never the one of the card before.
     try {
         doc->m_card.LoadAccountNames(doc->m_pDB);
+        doc->m_card.LoadBalances(doc->m_pDB);
     } catch (const fw::DbError& e) {
         ShowDbError(e);
     }

@@ -14,6 +14,7 @@ class QPushButton;
 // The right pane of the card window: the card drawn by the card form view
 // with a control over each field's cell (the form 977). It binds the
 // controls to the document's current card, shows the full names of the
+// accounts and the ledger's figures of the asset and accumulated-depreciation
 // accounts as their codes are typed, picks accounts and the asset class
 // from the account directory, moves on with Enter, and checks and writes
 // the card when the document saves. Refusals and database errors are shown

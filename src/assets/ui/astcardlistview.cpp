@@ -128,8 +128,34 @@ void CAstCardListView::OnSwitchPane() {
         if (CAstCardFrmView* form = doc->FormView()) form->setFocus();
 }
 
+namespace {
+
+// The commands that print the card window's card.
+constexpr fw::CommandId kCardPrintCommands[] = {
+    res::ID_FILE_PRINT,      res::ID_FILE_PRINT_DIRECT, res::ID_FILE_PRINT_PREVIEW,
+    res::ID_FILE_PAGE_SETUP, res::ID_KQ_FORM_PRINT,     res::ID_KQ_FORM_PRINT_PREVIEW,
+};
+
+}  // namespace
+
+void CAstCardListView::OnCardPrint(fw::CommandId id) {
+    if (CAstCardDoc* doc = GetDocument())
+        if (CAstCardFrmView* form = doc->FormView()) fw::runCommand(*form, id);
+}
+
+void CAstCardListView::OnUpdateCardPrint(fw::CommandState& state) {
+    CAstCardDoc* doc = GetDocument();
+    CAstCardFrmView* form = doc ? doc->FormView() : nullptr;
+    state.enable(form && fw::queryCommand(*form, state.id()).enabled());
+}
+
 const fw::CommandTable* CAstCardListView::commandTable() const {
-    static const auto table = fw::CommandTableOf<CAstCardListView>(CKqListView::commandTable())
-                                  .on(res::ID_ZW_SWITCH_PANE, &CAstCardListView::OnSwitchPane);
+    using T = CAstCardListView;
+    static const auto table = [base = CKqListView::commandTable()] {
+        auto t = fw::CommandTableOf<T>(base).on(res::ID_ZW_SWITCH_PANE, &T::OnSwitchPane);
+        for (fw::CommandId id : kCardPrintCommands)
+            t.onRange(id, id, &T::OnCardPrint).update(id, &T::OnUpdateCardPrint);
+        return t;
+    }();
     return &table;
 }

@@ -8,7 +8,8 @@ class CAstCardDoc;
 // the account's own name. Selecting one card shows it in the form, without
 // asking about the changes of the card shown before; Delete (without Shift,
 // Ctrl or Alt) deletes the selected cards after a question, with the edit
-// right only. Database errors are shown; nothing throws.
+// right only. Printing, its preview and its page set-up print the card
+// shown, whichever pane has the focus. Database errors are shown; nothing throws.
 class CAstCardListView : public CKqListView {
     Q_OBJECT
 
@@ -37,6 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window prints its card: the print commands go to the form.
+    void OnCardPrint(fw::CommandId id);
+    void OnUpdateCardPrint(fw::CommandState& state);
     void OnItemChanged();
     void OnSwitchPane();
 };

@@ -1,6 +1,7 @@
 #include "assets/ui/depreciationdlg.h"
 
 #include "assets/depreciation.h"
+#include "platform/db/dberror.h"
 #include "shell/yearfileheader.h"
 #include "ui/kqbusyindicator.h"
 
@@ -18,4 +19,16 @@ bool CDepreciationDlg::BuildLines() {
     CDepreciationRun run(m_db, YearFileHeader::Year(m_db), m_made.m_head.m_strMonth);
     run.BuildLines(m_lines);
     return true;
+}
+
+void CDepreciationDlg::OnMonthChosen(const QString& month) {
+    QStringList made;
+    try {
+        made = CDepreciationRun::VouchersOfMonth(m_db, month);
+    } catch (const fw::DbError&) {
+        // Without the ledger's lines there is nothing to warn of.
+    }
+    SetNote(made.isEmpty() ? QString()
+                           : QStringLiteral("%1月已有折旧凭证：%2。再次生成将重复计提折旧。")
+                                 .arg(month, made.join(QStringLiteral("、"))));
 }

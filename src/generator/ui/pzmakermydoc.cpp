@@ -80,7 +80,8 @@ bool CPzMakerMyDoc::PromptQuery(int) {
     // The related balances are read from the related file: without it the
     // comparison has nothing to set beside the ledger.
     if (!dialog.m_bRelatedOpen || !m_related.isOpen()) {
-        fw::messageBox(QStringLiteral("打开关联数据文件失败！"), QString(), fw::MsgIcon::Error);
+        fw::messageBox(m_maker.WithOpenFailure(QStringLiteral("打开关联数据文件失败！")), QString(),
+                       fw::MsgIcon::Error);
         return false;
     }
     return true;

@@ -62,7 +62,8 @@ bool CPzSourceFileDlg::CheckAndSave() {
         const QString text = m_edits[i]->text();
         try {
             if (m_maker.StoreDataFile(i, text, extension)) continue;
-            ShowError(QStringLiteral("数据文件“") + text + QStringLiteral("”描述不正确！"));
+            ShowError(m_maker.WithOpenFailure(QStringLiteral("数据文件“") + text +
+                                              QStringLiteral("”描述不正确！")));
         } catch (const fw::DbError& e) {
             ShowError(e.text());
         }

@@ -23,7 +23,8 @@ CMakeVoucherDlg::CMakeVoucherDlg(fw::Database* db, const QString& month, const Q
       m_day(new CKqEdit(this)),
       m_number(new CKqEdit(this)),
       m_attachments(new CKqEdit(this)),
-      m_explanation(new QLabel(this)) {
+      m_explanation(new QLabel(this)),
+      m_note(new QLabel(this)) {
     m_made.m_head.m_strMonth = month;
     setWindowTitle(QStringLiteral("生成会计记账凭证"));
     auto* layout = new QVBoxLayout(this);
@@ -49,6 +50,10 @@ CMakeVoucherDlg::CMakeVoucherDlg(fw::Database* db, const QString& month, const Q
     layout->addLayout(grid);
     m_explanation->setWordWrap(true);
     layout->addWidget(m_explanation);
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_note->hide();
+    layout->addWidget(m_note);
     AddOkCancelRow(layout, QStringLiteral("确认(&S)"), QStringLiteral("取消(&X)"));
     setControlId(m_year, kYearId);
     setControlId(m_month, kMonthId);
@@ -57,6 +62,7 @@ CMakeVoucherDlg::CMakeVoucherDlg(fw::Database* db, const QString& month, const Q
     setControlId(m_attachments, kAttachmentsId);
     setControlId(maxNumber, kMaxNumberId);
     setControlId(m_explanation, kExplanationId);
+    connect(m_month, &QLineEdit::textChanged, this, [this] { OnMonthChanged(); });
 }
 
 const fw::CommandTable* CMakeVoucherDlg::commandTable() const {
@@ -88,12 +94,46 @@ bool CMakeVoucherDlg::OnInitDialog() {
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
     }
     m_year->setText(year > 0 ? QString::number(year) : QString());
-    m_month->setText(head.m_strMonth);
+    {
+        const QSignalBlocker quiet(m_month);  // the number follows below
+        m_month->setText(head.m_strMonth);
+    }
     m_day->clear();
     m_number->setText(head.m_strNumber);
+    m_strProposed = head.m_strNumber;
     m_attachments->clear();
     m_explanation->setText(m_strExplanation);
+    OnMonthChosen(head.m_strMonth);
     return true;
+}
+
+QString CMakeVoucherDlg::TypedMonth() const {
+    bool ok = false;
+    const int month = m_month->text().trimmed().toInt(&ok);
+    if (!ok || month < 1 || month > 12) return QString();
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+void CMakeVoucherDlg::OnMonthChanged() {
+    const QString month = TypedMonth();
+    if (month.isEmpty()) return;
+    if (m_number->text().trimmed() == m_strProposed) {
+        try {
+            const QString classCode = FindVoucherClassOfNumber(m_db, m_strProposed);
+            m_strProposed = MakeNextVoucherNumber(classCode, month, m_db);
+        } catch (const fw::DbError& e) {
+            fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+            return;
+        }
+        m_made.m_head.m_strNumber = m_strProposed;
+        m_number->setText(m_strProposed);
+    }
+    OnMonthChosen(month);
+}
+
+void CMakeVoucherDlg::SetNote(const QString& text) {
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void CMakeVoucherDlg::SetMaxNumber() {
@@ -107,6 +147,7 @@ void CMakeVoucherDlg::SetMaxNumber() {
     } catch (const fw::DbError& e) {
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
     }
+    m_strProposed = head.m_strNumber;
     m_number->setText(head.m_strNumber);
     m_number->setFocus();
 }

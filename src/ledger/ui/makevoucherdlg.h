@@ -39,6 +39,10 @@ public:
 
     // Button 1006: the next number of the class the typed number begins with.
     void SetMaxNumber();
+    // The month typed: a number still as proposed becomes the next number
+    // of that month; a number the user typed stays.
+    void OnMonthChanged();
+    QLabel* noteLabel() const { return m_note; }
     const fw::CommandTable* commandTable() const override;
 
 protected:
@@ -52,6 +56,11 @@ protected:
     virtual bool BuildLines() { return false; }
     // After the save, before the confirmation.
     virtual void OnVoucherSaved() {}
+    // The month of the voucher is now the one given (two digits), at the
+    // start and whenever the user changes it.
+    virtual void OnMonthChosen(const QString& /*month*/) {}
+    // A warning shown below the explanation; hidden while empty.
+    void SetNote(const QString& text);
 
     fw::Database* m_db;
     QString m_strExplanation;  // shown below the fields
@@ -60,6 +69,8 @@ protected:
 
 private:
     bool Refuse(const CMadeVoucher::Refusal& refusal);
+    // The month text as two digits; empty when it names no month.
+    QString TypedMonth() const;
 
     QString m_strTitle;
     CKqEdit* m_year;
@@ -68,4 +79,6 @@ private:
     CKqEdit* m_number;
     CKqEdit* m_attachments;
     QLabel* m_explanation;
+    QLabel* m_note;
+    QString m_strProposed;  // the number last proposed
 };

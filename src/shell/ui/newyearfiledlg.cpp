@@ -266,7 +266,7 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget* parent)
     : CKqDlg(kTemplateId, parent),
       m_strFolder(KqApp()->GetEnvironment().GetDataDir()),
       m_folderEdit(new CKqEdit(this)),
-      m_browse(new QPushButton(QStringLiteral("&B"), this)),
+      m_browse(new QPushButton(QStringLiteral("&B.浏览..."), this)),
       m_yearEdit(new CKqEdit(this)),
       m_yearList(new QListWidget(this)),
       m_ok(new QPushButton(QStringLiteral("&N.新建"), this)),
@@ -302,6 +302,8 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget* parent)
     setControlId(m_ok, fw::IDOK);
     setControlId(m_cancel, fw::IDCANCEL);
     connect(m_yearEdit, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    // A folder typed is taken when the user leaves it (or presses Enter).
+    connect(m_folderEdit, &QLineEdit::editingFinished, this, [this] { OnFolderTyped(); });
 }
 
 const fw::CommandTable* CNewYearFileDlg::commandTable() const {
@@ -341,9 +343,19 @@ void CNewYearFileDlg::OnFolderChange() {
     UpdateData(true);
     m_strYear.clear();
     m_yearEdit->clear();
+    ListFolder();
+}
+
+void CNewYearFileDlg::ListFolder() {
+    m_strListedFolder = m_folderEdit->text();
     m_yearList->clear();
-    m_yearList->addItems(ListYearFiles(m_strFolder, KqApp()->GetIdentity().strDataFileExt));
+    m_yearList->addItems(ListYearFiles(m_strListedFolder, KqApp()->GetIdentity().strDataFileExt));
     UpdateOk();
+}
+
+void CNewYearFileDlg::OnFolderTyped() {
+    // The year typed stays: only the list follows the folder.
+    if (m_folderEdit->text() != m_strListedFolder) ListFolder();
 }
 
 void CNewYearFileDlg::OnBrowse() {
@@ -370,6 +382,8 @@ bool CNewYearFileDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CNewYearFileDlg::CheckAndSave() {
+    // The neighbouring years are those of the folder the file goes into.
+    OnFolderTyped();
     const QString year = m_strYear;
     const auto result = m_maker.Create(m_strFolder, year, ListedYears());
     if (result == CNewYearFileMaker::Created) {

@@ -105,6 +105,9 @@ public:
     QStringList ListedYears() const;
     // Re-reads the folder: empties the year, fills the list.
     void OnFolderChange();
+    // A folder typed into the path: the list shows its years, the year
+    // typed stays.
+    void OnFolderTyped();
     void OnBrowse();
     // Delete key in the year list.
     void OnDeleteYear();
@@ -119,6 +122,9 @@ protected:
 
 private:
     void UpdateOk();
+    // Fills the list with the years of the folder text.
+    void ListFolder();
 
     CNewYearFileMaker m_maker;
+    QString m_strListedFolder;  // the folder the list shows
 };

@@ -266,9 +266,15 @@ TEST(PzMakerWriteBack, RelatedFileMissing) {
     // A generator number beyond the list has no related file either.
     EXPECT_FALSE(maker.CheckNotGenerated(9, "000012", source));
     const QString failed = "打开关联数据文件失败！";
-    EXPECT_EQ(ui.messageTexts(),
-              QStringList({failed, "打开关联数据文件失败,请删除此凭证后重新生成！", failed, failed,
-                           failed}));
+    QStringList heads;
+    for (const QString& text : ui.messageTexts()) heads << text.section('\n', 0, 0);
+    EXPECT_EQ(heads, QStringList({failed, "打开关联数据文件失败,请删除此凭证后重新生成！", failed,
+                                  failed, failed}));
+    // Each names the file it looked for, but for the number naming no generator.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ui.messageTexts().at(i).contains("没有找到符合“*.CHD”且文件名为2007的文件"))
+            << ui.messageTexts().at(i).toStdString();
+    EXPECT_EQ(ui.messageTexts().at(4), failed);
     for (const auto& m : ui.messages()) EXPECT_EQ(m.icon, fw::MsgIcon::Error);
 }
 
