@@ -120,7 +120,14 @@ int ImportText(const QString& folder) {
     const CInterfaceImport::Result result = import.Run(folder, year.app.GetInterfaceFileName());
     const double total = Milliseconds(start);
     const qint32 lines = year.count(QStringLiteral("Select Count(*) From P0"));
-    std::printf("total_ms=%.3f lines=%d\n", total, lines);
+    // The vouchers' lines and their amounts in cents, for the benchmark to
+    // hold against the text's own.
+    fw::Recordset rs(*year.db());
+    rs.open(
+        QStringLiteral("Select Count(*),Sum(Round(MY*100)) From P0 Where CER<>'' And "
+                       "CER<>'    '"));
+    std::printf("total_ms=%.3f lines=%d voucher_lines=%d cents=%.0f\n", total, lines, rs.getLong(0),
+                rs.getDouble(1));
     for (const QString& text : ui.messageTexts())
         if (!text.startsWith(QStringLiteral("导入完毕")))
             std::fprintf(stderr, "%s\n", qPrintable(text));
