@@ -13,6 +13,7 @@
 #include "base/kqdatatype.h"
 #include "base/kqfilework.h"
 #include "base/smallutil.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
 #include "platform/db/recordset.h"
@@ -317,6 +318,8 @@ QString CInterfaceImport::MissingOperators(fw::Database* db) const {
     for (CKqDataType* module : m_modules)
         module->GetReferences(QStringLiteral("OPR"), tables, columns);
     QStringList missing;
+    // A year's lines are read once, without adding them to the memory.
+    fw::UnmappedReads unmapped(*db);
     for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
         fw::Recordset rs(*db);
         for (rs.open(QStringLiteral("Select Distinct %1 From %2 Where %1 Not In (Select OPNO From "
