@@ -137,14 +137,22 @@ inline FreshRun RunFresh(const QStringList& arguments, const QString& program = 
 // process's wall time when timed is null; the other figures it printed, its
 // peak memory, processor time and wall time are the counters. A run that
 // fails, or prints fewer "lines" than leastLines, ends the benchmark with an
-// error.
+// error, as does one that prints another value of a figure than expected
+// gives.
 inline void TimeFreshRuns(benchmark::State& state, const QStringList& arguments,
                           const char* timed = "total_ms", const QString& program = QString(),
-                          double leastLines = 0) {
+                          double leastLines = 0, const QMap<QString, double>& expected = {}) {
     for (auto _ : state) {
         const FreshRun run = RunFresh(arguments, program);
         if (!run.ok || run.figures.value(QStringLiteral("lines"), leastLines) < leastLines) {
             state.SkipWithError("the fresh program failed");
+            break;
+        }
+        bool equal = true;
+        for (auto figure = expected.begin(); figure != expected.end(); ++figure)
+            equal = equal && run.figures.value(figure.key(), -1) == figure.value();
+        if (!equal) {
+            state.SkipWithError("the fresh program's result differs from the reference's");
             break;
         }
         state.SetIterationTime(timed ? run.figures.value(QLatin1String(timed)) / 1000

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "base/kqdbset.h"
@@ -144,6 +145,23 @@ QString InterfaceFolder() {
 // chosen, in a program of its own: the question, the safety copy, the new
 // year file and the modules' parts. Timed is the command; beside it the
 // process's peak memory and processor time.
+// What the plain reference loads of the vouchers' file, as the import must
+// store it: its lines, and their debit and credit amounts in cents.
+QMap<QString, double> TextFigures(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("凭证.txt")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    qint64 lines = 0, cents = 0;
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().split('\t');
+        if (fields.size() < 11) continue;
+        ++lines;
+        cents += std::llround(fields.at(9).toDouble() * 100) +
+                 std::llround(fields.at(10).toDouble() * 100);
+    }
+    return {{QStringLiteral("voucher_lines"), double(lines)},
+            {QStringLiteral("cents"), double(cents)}};
+}
+
 void BM_ImportInterfaceTextCommand(benchmark::State& state) {
     const QString folder = InterfaceFolder();
     if (folder.isEmpty()) {
@@ -151,7 +169,7 @@ void BM_ImportInterfaceTextCommand(benchmark::State& state) {
         return;
     }
     kqbench::TimeFreshRuns(state, {QStringLiteral("import-text"), folder}, "total_ms", QString(),
-                           kLines);
+                           kLines, TextFigures(folder));
 }
 BENCHMARK(BM_ImportInterfaceTextCommand)
     ->UseManualTime()
@@ -167,12 +185,12 @@ void BM_ImportInterfaceTextSqlite3Tool(benchmark::State& state) {
     QStringList columns;
     for (int i = 0; i < 18; ++i) columns << QStringLiteral("c%1").arg(i);
     QFile::remove(path);
-    kqbench::TimeFreshRuns(state,
-                           {path, QStringLiteral("CREATE TABLE t(%1);").arg(columns.join(u',')),
-                            QStringLiteral(".mode tabs"),
-                            QStringLiteral(".import '%1' t")
-                                .arg(QDir(folder).filePath(QStringLiteral("凭证.txt")))},
-                           nullptr, QStringLiteral("sqlite3"));
+    kqbench::TimeFreshRuns(
+        state,
+        {path, QStringLiteral("CREATE TABLE t(%1);").arg(columns.join(u',')),
+         QStringLiteral(".mode tabs"),
+         QStringLiteral(".import '%1' t").arg(QDir(folder).filePath(QStringLiteral("凭证.txt")))},
+        nullptr, QStringLiteral("sqlite3"));
 }
 BENCHMARK(BM_ImportInterfaceTextSqlite3Tool)
     ->UseManualTime()

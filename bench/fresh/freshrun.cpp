@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "admin/core/adminbook.h"
@@ -119,8 +120,16 @@ int ImportText(const QString& folder) {
         year.app.GetModules());
     const CInterfaceImport::Result result = import.Run(folder, year.app.GetInterfaceFileName());
     const double total = Milliseconds(start);
+    // The checks read the lines through the connection's pages: the file's
+    // mapping would add the whole table to the program's peak memory.
+    sqlite3_exec(year.db()->handle(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     const qint32 lines = year.count(QStringLiteral("Select Count(*) From P0"));
-    std::printf("total_ms=%.3f lines=%d\n", total, lines);
+    // The vouchers' lines and their amounts in cents, for the benchmark to
+    // hold against the text's own.
+    fw::Recordset rs(*year.db());
+    rs.open(QStringLiteral("Select Count(*),Sum(MY) From P0 Where CER<>'' And CER<>'    '"));
+    std::printf("total_ms=%.3f lines=%d voucher_lines=%d cents=%lld\n", total, lines, rs.getLong(0),
+                std::llround(rs.getDouble(1) * 100));
     for (const QString& text : ui.messageTexts())
         if (!text.startsWith(QStringLiteral("导入完毕")))
             std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -8,16 +8,21 @@
 #include <QSet>
 
 #include "admin/backuprestore.h"
+#include "base/dbfunctions.h"
 #include "base/iniread.h"
 #include "base/kqdatatype.h"
 #include "base/kqfilework.h"
 #include "base/smallutil.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -244,17 +249,23 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
     } catch (const fw::DbError& e) {
         return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
     }
+    // A module that refuses its data refuses the whole import: the books
+    // would otherwise lose what that module held.
     for (CKqDataType* module : m_modules) {
         CurrentFolder current(folder);
+        QString refusal;
         try {
-            module->ImportText(d.text);
+            refusal = module->ImportText(d.text);
         } catch (const fw::DbError& e) {
-            // A full or failing disk ends the import; a module's refusal of
-            // its data leaves the others to go on.
-            if (fw::isEngineFailure(e))
-                return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
-            fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+            refusal = QStringLiteral("导入失败：\n%1").arg(e.text());
         }
+        if (!refusal.isEmpty()) return Abandon(side, refusal);
+    }
+    QString unknown;
+    try {
+        unknown = MissingOperators(db);
+    } catch (const fw::DbError& e) {
+        return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
     }
     db->close();
     if (!fw::replaceDataFile(side, m_dataFile))
@@ -268,7 +279,8 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
     }
     m_env.ReadHeader(false);
     fw::messageBox(QStringLiteral("导入完毕！\n原数据文件的副本保存在：\n%1")
-                       .arg(QDir::toNativeSeparators(m_safetyCopy)),
+                           .arg(QDir::toNativeSeparators(m_safetyCopy)) +
+                       unknown,
                    QString(), fw::MsgIcon::Information);
     return Result::Imported;
 }
@@ -278,6 +290,7 @@ void CInterfaceImport::Build(fw::Database* db, const CInterfaceDescriptor& d) {
     Fail(QStringLiteral("schema"), failAt);
     m_schema(db);
     m_defaults(db, d.year);
+    KeepOperators(db);
     Fail(QStringLiteral("calendar"), failAt);
     const QString write = QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=? And CsN=?");
     for (const CInterfacePeriod& p : d.periods) {
@@ -288,6 +301,41 @@ void CInterfaceImport::Build(fw::Database* db, const CInterfaceDescriptor& d) {
     db->execute("Update SYSTAB Set NA=?,MM=?",
                 {fw::gbk::leftBytes(d.unitName, kUnitNameBytes), d.BusinessMonth()});
     transaction.commit();
+}
+
+void CInterfaceImport::KeepOperators(fw::Database* db) {
+    fw::Database old;
+    old.open(m_safetyCopy, true);
+    for (const QString& table : {OperatorTable().name, RightTable().name}) {
+        db->execute(QStringLiteral("Delete From %1").arg(table));
+        if (CopyTable(&old, db, table) == 0)
+            throw fw::DbError(QStringLiteral("不能复制原数据文件中的操作员（%1）").arg(table));
+    }
+}
+
+QString CInterfaceImport::MissingOperators(fw::Database* db) const {
+    QStringList tables, columns;
+    for (CKqDataType* module : m_modules)
+        module->GetReferences(QStringLiteral("OPR"), tables, columns);
+    QStringList missing;
+    // A year's lines are read once, without adding them to the memory.
+    fw::UnmappedReads unmapped(*db);
+    for (qsizetype i = 0; i < tables.size() && i < columns.size(); ++i) {
+        fw::Recordset rs(*db);
+        for (rs.open(QStringLiteral("Select Distinct %1 From %2 Where %1 Not In (Select OPNO From "
+                                    "OPR)")
+                         .arg(fw::sqlName(columns.at(i)), fw::sqlName(tables.at(i))));
+             !rs.isEOF(); rs.moveNext()) {
+            const QString code = rs.getText(0).trimmed();
+            if (!code.isEmpty() && !missing.contains(code)) missing << code;
+        }
+    }
+    if (missing.isEmpty()) return QString();
+    missing.sort();
+    return QStringLiteral(
+               "\n\n导入的凭证署名的操作员中，以下操作员不是本数据文件的操作员，"
+               "未予新建：%1\n需要时请在操作员设置中增加。")
+        .arg(missing.join(QStringLiteral("、")));
 }
 
 CInterfaceImport::Result CInterfaceImport::Abandon(const QString& side, const QString& reason) {

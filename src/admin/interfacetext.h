@@ -69,13 +69,14 @@ public:
 // (fw::ExclusiveUse): while another program has it open nothing is done.
 // The user is asked; the old file is kept as a safety copy under a name of
 // its own; the new file is built beside it: the schema and default rows,
-// the calendar, the unit name (cut to 40 GBK bytes) and the business month,
-// then every module imports its files (a module that refuses its data is
-// followed by the next). Only when all of it is written does the new file
-// take the old one's place, by one rename; a step that fails, a full disk
-// included, leaves the old file untouched and open again. A note beside the
-// file names the copy and the half-built file while the import runs
-// (CKqFileWork).
+// the old file's operators with their rights and passwords in place of the
+// default ones, the calendar, the unit name (cut to 40 GBK bytes) and the
+// business month, then every module imports its files. Only when all of it
+// is written does the new file take the old one's place, by one rename; a
+// module that refuses its data, or a step that fails, a full disk included,
+// throws the new file away and leaves the old file untouched and open
+// again, which the message says. A note beside the file names the copy and
+// the half-built file while the import runs (CKqFileWork).
 class CInterfaceImport {
 public:
     using Schema = std::function<void(fw::Database*)>;
@@ -105,6 +106,14 @@ public:
 
 private:
     void Build(fw::Database* db, const CInterfaceDescriptor& descriptor);
+    // The operators of the file imported into, their rights and passwords,
+    // take the place of the default ones in the new file (read from the
+    // safety copy). Throws fw::DbError.
+    void KeepOperators(fw::Database* db);
+    // What the closing message says of operator numbers that the imported
+    // rows name (in the columns the modules give for "OPR") and the file
+    // has no operator of; empty when there are none. Throws fw::DbError.
+    QString MissingOperators(fw::Database* db) const;
     // Drops the half-built file and opens the old one again.
     Result Abandon(const QString& side, const QString& reason);
     // Puts the safety copy back in place of a new file that does not open.

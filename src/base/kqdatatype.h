@@ -113,10 +113,12 @@ public:
                                        QStringList& names, fw::Database* db) {}
 
     // Standard interface text: the module's descriptor section, the export
-    // and the import of its data files.
+    // and the import of its data files. The import answers why the module
+    // refused its data, which gives up the whole import; empty when it read
+    // its files or found none of its own.
     virtual QString WriteExportDescriptor();
     virtual void ExportText() {}
-    virtual void ImportText(const QString& descriptor) {}
+    virtual QString ImportText(const QString& descriptor) { return QString(); }
 
     // Appends the module's default formula variables.
     virtual void GetDefaultVariables(CKqVarList& variables) {}

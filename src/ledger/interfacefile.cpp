@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/iniread.h"
@@ -31,14 +32,22 @@ QStringView Trimmed(QStringView text) {
     return text.mid(from, to - from);
 }
 
+// Called with the offset below which a scan has read every byte, at each
+// kReleaseChunk bytes it passes: the bytes behind are given back.
+using Passed = std::function<void(qsizetype)>;
+
 // Whether the bytes are well-formed UTF-8: no stray or missing continuation
 // byte, no overlong form, no surrogate, nothing above U+10FFFF. Stops at the
 // first fault, which a GBK text with a Chinese character meets at once.
-bool IsUtf8(QByteArrayView bytes) {
+bool IsUtf8(QByteArrayView bytes, const Passed& passed) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    qsizetype i = 0;
+    qsizetype i = 0, release = kReleaseChunk;
     while (i < n) {
+        if (i >= release) {
+            passed(i);
+            release = i + kReleaseChunk;
+        }
         const unsigned char c = b[i];
         if (c < 0x80) {
             ++i;
@@ -100,11 +109,17 @@ const std::vector<char16_t>& GbkTable() {
 // decoding does. bad receives the offset of the first byte that belongs to
 // no GBK character (else -1); rare is set when a byte or code is one the
 // table does not hold (a lone 0x80, a code without a character of its own).
-bool ScanGbk(const unsigned char* b, qsizetype n, qsizetype& bad, bool& rare) {
+bool ScanGbk(const unsigned char* b, qsizetype n, qsizetype& bad, bool& rare,
+             const Passed& passed) {
     const std::vector<char16_t>& table = GbkTable();
     bad = -1;
     rare = false;
+    qsizetype release = kReleaseChunk;
     for (qsizetype i = 0; i < n; ++i) {
+        if (i >= release) {
+            passed(i);
+            release = i + kReleaseChunk;
+        }
         const unsigned char lead = b[i];
         if (lead < 0x80) {
             // Most of a file is ASCII: eight bytes at a time.
@@ -250,14 +265,17 @@ CInterfaceFile::Status CInterfaceFile::Read() {
         m_start = 3;
         return Ready;
     }
-    if (IsUtf8(bytes)) {
+    // The scans give the bytes they passed back as they go: a year's vouchers
+    // would otherwise be in memory whole until the end of the scan.
+    const Passed passed = [this](qsizetype end) { ReleaseRead(end); };
+    if (IsUtf8(bytes, passed)) {
         ReleaseRead(m_size);
         return Ready;
     }
     m_encoding = Encoding::Gbk;
     qsizetype bad = -1;
     bool rare = false;
-    if (!ScanGbk(m_bytes, m_size, bad, rare)) {
+    if (!ScanGbk(m_bytes, m_size, bad, rare, passed)) {
         QByteArray head = bytes.first(bad).toByteArray();
         head.replace("\r\n", "\n").replace('\r', '\n');
         return Refuse(int(head.count('\n')) + 1, QStringLiteral("含有无法识别的字符"));

@@ -47,6 +47,8 @@ public:
     // The column of a named field; -1 when the descriptor does not give one.
     int Column(const QString& field) const { return m_columns.value(field, -1); }
     int FieldCount() const { return m_fieldCount; }
+    // The size of the file in bytes, once read.
+    qsizetype ByteSize() const { return m_size; }
     const QString& FileName() const { return m_fileName; }
 
     // Calls row with the line number (from 1; a line ends at LF, CR or CR

@@ -226,11 +226,10 @@ void LedgerModuleAnswers::ExportText() {
     CLedgerText::ExportText(db, QDir::currentPath());
 }
 
-void LedgerModuleAnswers::ImportText(const QString& descriptor) {
+QString LedgerModuleAnswers::ImportText(const QString& descriptor) {
     fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
-    const QString refusal = CLedgerText::ImportText(descriptor, db, QDir::currentPath());
-    if (!refusal.isEmpty()) fw::messageBox(refusal, QString(), fw::MsgIcon::Error);
+    if (!db || !db->isOpen()) return QString();
+    return CLedgerText::ImportText(descriptor, db, QDir::currentPath());
 }
 
 void LedgerModuleAnswers::GetTransferTables(QVector<int>& numbers, QStringList& captions,

@@ -53,10 +53,10 @@ struct LedgerModuleAnswers {
     static void ChangeOpeningPeriodOf(fw::Database* db, int dateNo, const QString& newDate);
 
     // The standard interface text of the open year data file, in the
-    // current folder (CLedgerText); the import shows its refusal.
+    // current folder (CLedgerText); the import answers its refusal.
     static QString WriteExportDescriptor();
     static void ExportText();
-    static void ImportText(const QString& descriptor);
+    static QString ImportText(const QString& descriptor);
     // The year-end transfer's items and their carry (CYearCarry); the
     // accounts whose balances were not carried are shown with the reason.
     static void GetTransferTables(QVector<int>& numbers, QStringList& captions,
@@ -118,8 +118,8 @@ public:
         return LedgerModuleAnswers::WriteExportDescriptor();
     }
     void ExportText() override { LedgerModuleAnswers::ExportText(); }
-    void ImportText(const QString& descriptor) override {
-        LedgerModuleAnswers::ImportText(descriptor);
+    QString ImportText(const QString& descriptor) override {
+        return LedgerModuleAnswers::ImportText(descriptor);
     }
     void GetTransferTables(QVector<int>& numbers, QStringList& captions,
                            QStringList& tables) override {

@@ -530,13 +530,15 @@ struct CLineTotals::Batch::Data {
             return qHashMulti(0, k.month, k.kind, k.fetchMark, k.state);
         }
     };
-    // The same as written, per voucher given.
+    // The same as written, of the voucher given now and of each voucher
+    // whose line began a sum: a year's vouchers are not kept.
     struct Head {
         QString month;
         int kind;
         QString fetchMark, state;
     };
     std::unordered_map<HeadKey, int, HeadKeyHash> headIds;
+    Head current;
     std::vector<Head> heads;
 
     // Account codes as written, and the folded code each one groups under
@@ -629,8 +631,8 @@ void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
     const Data::HeadKey key{fw::noCaseKey(month), d->movement ? 1 : 0, fw::noCaseKey(fetchMark),
                             fw::noCaseKey(state)};
     d->headKey = d->headIds.try_emplace(key, int(d->headIds.size())).first->second;
-    d->head = int(d->heads.size());
-    d->heads.push_back({month, key.kind, fetchMark, state});
+    d->head = -1;
+    d->current = {month, key.kind, fetchMark, state};
     d->month = Data::Intern(d->monthIds, d->months, FirstCharacters(date, 6));
     d->reviewed = state == QLatin1String("4");
     d->date = date;
@@ -666,6 +668,10 @@ void CLineTotals::Batch::Line(const QString& account, qint64 direction, double a
                   .first->second;
     }
     if (sum == next) {
+        if (b.head < 0) {
+            b.head = int(b.heads.size());
+            b.heads.push_back(b.current);
+        }
         b.sums.push_back({b.head, id, direction, 1, amount, quantity});
     } else {
         Data::Sum& s = b.sums[size_t(sum)];

@@ -441,72 +441,109 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const QVector<CNewVoucher>& vouch
     return SaveNew(HeldVouchers(vouchers), db, refused);
 }
 
+namespace {
+
+// A voucher's month and number as the store compares them.
+QString MonthNumberKey(const QString& month, const QString& number) {
+    return month + u'\t' + VoucherNumberKey(number);
+}
+
+}  // namespace
+
 CVoucherHead::SaveResult CVoucherHead::SaveNew(const CNewVoucherSource& vouchers, fw::Database* db,
                                                qsizetype* refused) {
     if (refused) *refused = -1;
-    const QStringList classCodes = ClassCodes(db);
-    QSet<QString> taken;  // month and number key of every voucher stored or saved
-    const auto key = [](const QString& month, const QString& number) {
-        return month + u'\t' + VoucherNumberKey(number);
-    };
     fw::Transaction transaction(*db);
-    {
-        KQ_Dbset rows(0, 0, 2, db);
-        rows.m_strTextNames = QStringList{QStringLiteral("TT"), QStringLiteral("CER")};
-        for (rows.Open(QStringLiteral("Select TT,CER From CERDIR")); !rows.IsEOF(); rows.MoveNext())
-            taken.insert(key(rows.m_strValues.at(0).trimmed(), rows.m_strValues.at(1)));
-    }
+    CNewVoucherWriter writer(db, vouchers.LineCount());
     // Every number is checked before anything is written.
+    QSet<QString> taken;  // month and number key of every voucher of the batch
     const qsizetype count = vouchers.VoucherCount();
     CVoucherHead head;
     for (qsizetype i = 0; i < count; ++i) {
         vouchers.Head(i, head);
-        const QString number = key(head.m_strMonth, head.m_strNumber);
-        if (!HasVoucherNumberForm(head.m_strNumber, classCodes) || taken.contains(number)) {
+        const QString number = MonthNumberKey(head.m_strMonth, head.m_strNumber);
+        if (!writer.MayTake(head.m_strMonth, head.m_strNumber) || taken.contains(number)) {
             if (refused) *refused = i;
             return NumberRefused;
         }
         taken.insert(number);
     }
     taken.clear();
+    for (qsizetype i = 0; i < count; ++i) {
+        vouchers.Head(i, head);
+        writer.Begin(head);
+        vouchers.WriteLines(i, head, writer.Rows());
+    }
+    writer.Finish();
+    transaction.commit();
+    return Saved;
+}
+
+// What a bulk load keeps aside while it runs.
+struct CNewVoucherWriter::Load {
+    bool keepsTotals = false;
+    bool keepsMarks = false;
+    std::optional<fw::BulkLoad> load;
+    std::optional<CLineTotals::Batch> totals;
+};
+
+CNewVoucherWriter::CNewVoucherWriter(fw::Database* db, qsizetype lines)
+    : m_db(db), m_transaction(*db), m_classCodes(ClassCodes(db)), m_lines(lines) {
+    KQ_Dbset rows(0, 0, 2, db);
+    rows.m_strTextNames = QStringList{QStringLiteral("TT"), QStringLiteral("CER")};
+    for (rows.Open(QStringLiteral("Select TT,CER From CERDIR")); !rows.IsEOF(); rows.MoveNext())
+        m_stored.insert(MonthNumberKey(rows.m_strValues.at(0).trimmed(), rows.m_strValues.at(1)));
+}
+
+void CNewVoucherWriter::Prepare() {
+    fw::Database* db = m_db;
+    m_load = std::make_unique<Load>();
     // A batch of more lines than the file holds goes in much faster as a bulk
     // load: the indexes are built again once after it, and the lines' totals
     // and change marks, their triggers off meanwhile, take the batch's own
     // sums and accounts, counted as its lines are written.
-    const bool bulk =
-        vouchers.LineCount() > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
-    const bool keepsTotals = bulk && CLineTotals::Present(db);
-    const bool keepsMarks = bulk && CAccountMarks::Present(db);
-    if (keepsTotals) CLineTotals::DropTriggers(db);
-    if (keepsMarks) CAccountMarks::DropTriggers(db);
-    std::optional<fw::BulkLoad> load;
+    const bool bulk = m_lines > QueryScalarLong(db, QStringLiteral("Select Count(*) From P0"));
+    m_load->keepsTotals = bulk && CLineTotals::Present(db);
+    m_load->keepsMarks = bulk && CAccountMarks::Present(db);
+    if (m_load->keepsTotals) CLineTotals::DropTriggers(db);
+    if (m_load->keepsMarks) CAccountMarks::DropTriggers(db);
     if (bulk) {
-        load.emplace(*db);
+        m_load->load.emplace(*db);
         // The rows check each text's length themselves.
-        load->skipLengthChecks(QStringLiteral("P0"));
-        load->skipLengthChecks(QStringLiteral("CERDIR"));
+        m_load->load->skipLengthChecks(QStringLiteral("P0"));
+        m_load->load->skipLengthChecks(QStringLiteral("CERDIR"));
     }
-    std::optional<CLineTotals::Batch> totals;
-    if (keepsTotals || keepsMarks) totals.emplace();
-    {
-        CVoucherRows rows(*db, totals ? &*totals : nullptr);
-        for (qsizetype i = 0; i < count; ++i) {
-            vouchers.Head(i, head);
-            rows.WriteHead(head);
-            vouchers.WriteLines(i, head, rows);
-        }
+    if (m_load->keepsTotals || m_load->keepsMarks) m_load->totals.emplace();
+    m_rows = std::make_unique<CVoucherRows>(*db, m_load->totals ? &*m_load->totals : nullptr);
+}
+
+CNewVoucherWriter::~CNewVoucherWriter() = default;
+
+bool CNewVoucherWriter::MayTake(const QString& month, const QString& number) const {
+    return HasVoucherNumberForm(number, m_classCodes) &&
+           !m_stored.contains(MonthNumberKey(month, number));
+}
+
+void CNewVoucherWriter::Begin(const CVoucherHead& head) {
+    if (!m_rows) Prepare();
+    m_rows->WriteHead(head);
+}
+
+void CNewVoucherWriter::Finish() {
+    if (!m_rows) Prepare();
+    m_rows.reset();
+    m_stored.clear();
+    if (m_load->keepsTotals) {
+        m_load->totals->Store(m_db);
+        CLineTotals::CreateTriggers(m_db);
     }
-    if (keepsTotals) {
-        totals->Store(db);
-        CLineTotals::CreateTriggers(db);
+    if (m_load->keepsMarks) {
+        CAccountMarks::MarkAccounts(m_db, m_load->totals->ReviewedAccounts());
+        CAccountMarks::CreateTriggers(m_db);
     }
-    if (keepsMarks) {
-        CAccountMarks::MarkAccounts(db, totals->ReviewedAccounts());
-        CAccountMarks::CreateTriggers(db);
-    }
-    if (load) load->finish();
-    transaction.commit();
-    return Saved;
+    if (m_load->load) m_load->load->finish();
+    m_load.reset();
+    m_transaction.commit();
 }
 
 int CVoucherHead::Review(QString& message, const QString& month, const QString& number,

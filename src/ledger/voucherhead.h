@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "base/kqarray.h"
 #include "ledger/entrytype.h"
@@ -148,6 +150,48 @@ private:
     // The inserts of the lines alone, inside the caller's transaction.
     static void WriteVoucherLines(const CVoucherHead& head, const CVoucherLineArray& lines,
                                   fw::Database* db);
+};
+
+// New vouchers written one after another into one transaction, as
+// CVoucherHead::SaveNew writes a batch: for a caller that makes each voucher
+// as it reads it, so that no batch is held. Each number is checked as it
+// comes against the classes' form and the vouchers stored before the
+// writer began; that the numbers of the writer's own vouchers differ is the
+// caller's to ensure. Nothing is kept without Finish.
+//
+// Errors. The constructor, Begin, the rows and Finish throw fw::DbError;
+// the writer's transaction then rolls back what it wrote.
+class CNewVoucherWriter {
+public:
+    // lines: about how many lines are to come; more than the file holds are
+    // loaded in bulk (the indexes built again once at Finish, the lines'
+    // totals and change marks counted as they are written).
+    CNewVoucherWriter(fw::Database* db, qsizetype lines);
+    ~CNewVoucherWriter();
+    CNewVoucherWriter(const CNewVoucherWriter&) = delete;
+    CNewVoucherWriter& operator=(const CNewVoucherWriter&) = delete;
+
+    // Whether a number may be given to a new voucher of the month: it has
+    // the classes' form and no voucher stored before the writer began has it.
+    bool MayTake(const QString& month, const QString& number) const;
+    // Writes the header; the lines that follow through Rows() are its own.
+    void Begin(const CVoucherHead& head);
+    CVoucherRows& Rows() { return *m_rows; }  // after Begin
+    // Stores the totals and change marks, builds the indexes and commits.
+    void Finish();
+
+private:
+    // Readies the rows, as a bulk load when the lines are many.
+    void Prepare();
+
+    struct Load;
+    fw::Database* m_db;
+    fw::Transaction m_transaction;
+    QStringList m_classCodes;
+    QSet<QString> m_stored;  // month and number key of every stored voucher
+    qsizetype m_lines;
+    std::unique_ptr<Load> m_load;
+    std::unique_ptr<CVoucherRows> m_rows;
 };
 
 // A new voucher of a batch (CVoucherHead::SaveNew).

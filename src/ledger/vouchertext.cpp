@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStringEncoder>
 #include <algorithm>
@@ -22,7 +21,6 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/gbk.h"
 #include "shell/kqperiodlist.h"
-#include "shell/operatorinfo.h"
 #include "shell/yearfileheader.h"
 
 namespace {
@@ -109,61 +107,103 @@ qint64 NumberValue(const QString& number) {
     return start == number.size() ? -1 : number.mid(start).left(15).toLongLong();
 }
 
-// The operator the import names as reviewer; created when missing, with a
-// random password: the account cannot be used until the administrator
-// gives it a password.
-void EnsureReviewer(fw::Database* db) {
-    COperatorInfo info;
-    if (ReadOperator(kReviewer, info, db)) return;
-    db->execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"),
-                {kReviewer, QStringLiteral("复核员")});
-    QString secret;
-    for (int i = 0; i < 32; ++i) secret += QChar(u'!' + QRandomGenerator::system()->bounded(94));
-    StoreOperatorPassword(kReviewer, secret, db);
-}
-
 // A QString over the characters of the view, without a copy: for looking
 // texts up in a hash of QString keys.
 QString RawString(QStringView text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size());
 }
 
-// The vouchers of a file as the import reads them, handed to the voucher
-// store in their order: each voucher's header values from its first line,
-// its lines in the file's order. A line is kept as the few numbers it is
-// written from, its account as the index of a code and its summary as the
-// index of a run of lines of one summary, whose UTF-8 bytes lie one after
-// another in one buffer: a year's million lines fit in some tens of
-// megabytes and are never copied into texts of their own.
-class FileVouchers final : public CNewVoucherSource {
+// The account codes that a file's lines name, each cut into levels once,
+// with its UTF-8 bytes: a line names its account by index.
+class AccountCodes {
 public:
-    struct Voucher {
-        int month = 0;
-        QString word;
-        QString number;
-        QString date;
-        int attachments = 0;
-        bool posted = false;
-        qint64 numberValue = -1;  // the number read as a number, -1 for none
-        qint32 first = -1;        // its first and last line
-        qint32 last = -1;
-    };
-    struct Line {
-        double amount = 0;
-        double quantity = 0;
-        qint32 account = -1;  // index of its code
-        qint32 summary = -1;  // index of its summary's run
-        qint32 next = -1;     // the voucher's next line
-        qint32 direction = 0;
-    };
-
     // The index of a code, or -1 for an empty one.
-    qint32 AddCode(const QString& code) {
+    qint32 Add(const QString& code) {
         if (code.isEmpty()) return -1;
         m_codes << code;
-        m_codesUtf8 << code.toUtf8();
+        m_utf8 << code.toUtf8();
         return qint32(m_codes.size() - 1);
     }
+    const QString& Code(qint32 at) const { return m_codes.at(at); }
+    const QByteArray& Utf8(qint32 at) const { return m_utf8.at(at); }
+
+private:
+    QStringList m_codes;
+    QList<QByteArray> m_utf8;
+};
+
+// A voucher of the file: its header values, from its first line.
+struct FileVoucher {
+    int month = 0;
+    QString word;
+    QString number;
+    QString date;
+    int attachments = 0;
+    bool posted = false;
+    qint64 numberValue = -1;  // the number read as a number, -1 for none
+    qint32 first = -1;        // its first and last line, while held
+    qint32 last = -1;
+};
+
+// Whether a voucher comes before another in the order of the file's
+// vouchers: by month, by word, then by the number read as a number (7
+// before 12), then by its text.
+bool Earlier(const FileVoucher& a, const FileVoucher& b) {
+    if (a.month != b.month) return a.month < b.month;
+    const int words = a.word.compare(b.word, Qt::CaseInsensitive);
+    if (words != 0) return words < 0;
+    if (a.numberValue != b.numberValue) return a.numberValue < b.numberValue;
+    return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
+}
+
+// A line of a voucher as it is written.
+struct FileLine {
+    double amount = 0;
+    double quantity = 0;
+    qint32 account = -1;  // index of its code
+    qint32 summary = -1;  // index of its summary's run, while held
+    qint32 next = -1;     // the voucher's next line, while held
+    qint32 direction = 0;
+};
+
+// The header a voucher of the file is stored with: made by operator 102;
+// reviewed by operator 103 when posted.
+void FileVoucherHead(const FileVoucher& v, const QString& number, CVoucherHead& head) {
+    static const QString months[] = {Month(1), Month(2), Month(3), Month(4),  Month(5),  Month(6),
+                                     Month(7), Month(8), Month(9), Month(10), Month(11), Month(12)};
+    static const QString reviewed = QStringLiteral("4");
+    head = CVoucherHead();
+    head.m_strDate = v.date;
+    head.m_strMonth = months[v.month - 1];
+    head.m_strNumber = number;
+    head.m_strMaker = kMaker;
+    head.m_nAttachments = v.attachments;
+    if (v.posted) {
+        head.m_strReviewer = kReviewer;
+        head.m_strState = reviewed;
+    }
+}
+
+// A summary as the file gives it, cut to its column's GBK bytes.
+QStringView CutSummary(QStringView summary) {
+    return summary.left(fw::gbk::leftBytes(RawString(summary), kSummaryBytes).size());
+}
+
+// The vouchers of a file held whole, when the file does not give them in
+// their order, handed to the voucher store in that order: each voucher's
+// header values from its first line, its lines in the file's order. A line
+// is kept as the few numbers it is written from, its account as the index
+// of a code and its summary as the index of a run of lines of one summary,
+// whose UTF-8 bytes lie one after another in one buffer: a year's million
+// lines fit in some tens of megabytes and are never copied into texts of
+// their own.
+class FileVouchers final : public CNewVoucherSource {
+public:
+    using Voucher = FileVoucher;
+    using Line = FileLine;
+
+    explicit FileVouchers(const AccountCodes& codes) : m_codes(codes) {}
+
     qsizetype Add(Voucher voucher) {
         m_vouchers.append(std::move(voucher));
         return m_vouchers.size() - 1;
@@ -172,7 +212,7 @@ public:
     // Adds the line to the voucher with the summary as the file gives it,
     // cut to its column's GBK bytes.
     void AddLine(qsizetype voucher, Line line, QStringView summary) {
-        summary = summary.left(fw::gbk::leftBytes(RawString(summary), kSummaryBytes).size());
+        summary = CutSummary(summary);
         if (m_runs.isEmpty() || QStringView(m_summary) != summary) {
             m_summary.assign(summary.utf16(), size_t(summary.size()));
             m_runs.append(m_bytes.size());
@@ -191,52 +231,24 @@ public:
         v.last = at;
     }
 
-    // Orders the vouchers within a month by word, then by the number read
-    // as a number (7 before 12), then by its text.
+    // Orders the vouchers as Earlier does, keeping the file's order of
+    // vouchers that compare the same.
     void Sort() {
         m_order.resize(m_vouchers.size());
-        for (qsizetype i = 0; i < m_vouchers.size(); ++i) {
-            m_order[size_t(i)] = qint32(i);
-            m_vouchers[i].numberValue = NumberValue(m_vouchers.at(i).number);
-        }
+        for (qsizetype i = 0; i < m_vouchers.size(); ++i) m_order[size_t(i)] = qint32(i);
         std::stable_sort(m_order.begin(), m_order.end(), [this](qint32 x, qint32 y) {
-            const Voucher& a = m_vouchers.at(x);
-            const Voucher& b = m_vouchers.at(y);
-            if (a.month != b.month) return a.month < b.month;
-            const int words = a.word.compare(b.word, Qt::CaseInsensitive);
-            if (words != 0) return words < 0;
-            if (a.numberValue != b.numberValue) return a.numberValue < b.numberValue;
-            return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
+            return Earlier(m_vouchers.at(x), m_vouchers.at(y));
         });
         m_numbers.resize(m_vouchers.size());
     }
     // The voucher of that place in the order, and the number it is stored under.
     const Voucher& Sorted(qsizetype i) const { return m_vouchers.at(m_order[size_t(i)]); }
     void Number(qsizetype i, const QString& number) { m_numbers[i] = number; }
-    bool AnyPosted() const {
-        return std::any_of(m_vouchers.cbegin(), m_vouchers.cend(),
-                           [](const Voucher& v) { return v.posted; });
-    }
 
     qsizetype VoucherCount() const override { return m_vouchers.size(); }
     qsizetype LineCount() const override { return m_lines.size(); }
-    // Made by operator 102; reviewed by operator 103 when posted.
     void Head(qsizetype i, CVoucherHead& head) const override {
-        static const QString months[] = {Month(1), Month(2),  Month(3),  Month(4),
-                                         Month(5), Month(6),  Month(7),  Month(8),
-                                         Month(9), Month(10), Month(11), Month(12)};
-        static const QString reviewed = QStringLiteral("4");
-        const Voucher& v = Sorted(i);
-        head = CVoucherHead();
-        head.m_strDate = v.date;
-        head.m_strMonth = months[v.month - 1];
-        head.m_strNumber = m_numbers.at(i);
-        head.m_strMaker = kMaker;
-        head.m_nAttachments = v.attachments;
-        if (v.posted) {
-            head.m_strReviewer = kReviewer;
-            head.m_strState = reviewed;
-        }
+        FileVoucherHead(Sorted(i), m_numbers.at(i), head);
     }
     void WriteLines(qsizetype i, const CVoucherHead& head, CVoucherRows& rows) const override {
         rows.BeginLines(head);
@@ -246,7 +258,7 @@ public:
             const qsizetype to =
                 line.summary + 1 < m_runs.size() ? m_runs.at(line.summary + 1) : m_bytes.size();
             rows.WriteLine(QByteArrayView(m_bytes.constData() + from, to - from),
-                           m_codes.at(line.account), m_codesUtf8.at(line.account), line.direction,
+                           m_codes.Code(line.account), m_codes.Utf8(line.account), line.direction,
                            line.amount, line.quantity);
         }
     }
@@ -254,8 +266,7 @@ public:
 private:
     QList<Voucher> m_vouchers;
     QList<Line> m_lines;
-    QStringList m_codes;
-    QList<QByteArray> m_codesUtf8;
+    const AccountCodes& m_codes;
     // The summaries' bytes, and where each run's begin.
     QByteArray m_bytes;
     QList<qsizetype> m_runs;
@@ -264,6 +275,307 @@ private:
     std::vector<qint32> m_order;
     QStringList m_numbers;  // per place in the order
 };
+
+// One line of 凭证.txt as read: its voucher's values and its line.
+struct VoucherFileLine {
+    int month = 0;
+    QStringView word;
+    QStringView number;
+    QStringView summary;  // uncut, as the file gives it
+    int attachments = 0;
+    bool posted = false;
+    FileLine line;
+};
+
+// Reads the lines of 凭证.txt by the columns its section names, refusing a
+// line whose month, date, word, number or code does not fit or whose amount
+// is no number (the file then holds why).
+class VoucherLineReader {
+public:
+    VoucherLineReader(CInterfaceFile& file, const QVector<int>& structure, AccountCodes& codes)
+        : m_file(file), m_structure(structure), m_codes(codes) {
+        const auto column = [&file](const char* name) {
+            return file.Column(QString::fromUtf8(name));
+        };
+        m_month = column("期间");
+        m_date = column("凭证日期");
+        m_word = column("凭证字");
+        m_number = column("凭证号");
+        m_summary = column("摘要");
+        m_code = column("科目代码");
+        m_foreign = column("原币金额");
+        m_debit = column("借方金额");
+        m_credit = column("贷方金额");
+        m_quantity = column("数量");
+        m_attachments = column("附单据数");
+        m_posted = column("是否已过账");
+    }
+    bool HasRequiredColumns() const { return m_month >= 0 && m_number >= 0 && m_code >= 0; }
+    const AccountCodes& Codes() const { return m_codes; }
+
+    enum Result { Take, Skip, Refused };
+    Result Read(int line, CInterfaceFields fields, VoucherFileLine& out) {
+        const QStringView monthText = InterfaceField(fields, m_month);
+        bool ok = false;
+        out.month = monthText.toInt(&ok);
+        if (!ok || out.month < 1 || out.month > 12)
+            return Refuse(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
+        const QStringView date = InterfaceField(fields, m_date);
+        if (!date.isEmpty() && date != QStringView(m_validDate)) {
+            if (!IsDateText(date))
+                return Refuse(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
+            m_validDate = date.toString();
+        }
+        m_dated = !date.isEmpty();
+        out.word = InterfaceField(fields, m_word);
+        out.number = InterfaceField(fields, m_number);
+        if (fw::gbk::byteLength(RawString(out.word)) > kWordBytes ||
+            fw::gbk::byteLength(RawString(out.number)) > kWordBytes)
+            return Refuse(
+                line,
+                QStringLiteral("的凭证字或凭证号超过%1个字符（一个汉字算两个）").arg(kWordBytes));
+        const QStringView codeText = InterfaceField(fields, m_code);
+        // Looked up without a copy of the text.
+        auto code = m_known.constFind(RawString(codeText));
+        if (code == m_known.constEnd()) {
+            QString cut;
+            if (!ReadCode(m_file, line, fields, m_code, m_structure, cut)) return Refused;
+            code = m_known.insert(codeText.toString(), m_codes.Add(cut));
+        }
+        if (*code < 0) return Skip;
+        double foreign = 0, debit = 0, credit = 0, quantity = 0, attachments = 0, posted = 0;
+        if (!ReadNumbers(m_file, line, fields,
+                         {{m_foreign, &foreign},
+                          {m_debit, &debit},
+                          {m_credit, &credit},
+                          {m_quantity, &quantity},
+                          {m_attachments, &attachments},
+                          {m_posted, &posted}}))
+            return Refused;
+        out.line = FileLine();
+        out.line.account = *code;
+        const bool isCredit = std::fabs(credit) > kAmountZero;
+        out.line.direction = isCredit ? -1 : 1;
+        out.line.amount = isCredit ? credit : debit;
+        // Quantity and foreign amount keep the sign of the amount, as every
+        // line of the store does; the direction is the line's F.
+        out.line.quantity = quantity;
+        if (std::fabs(out.line.quantity) < kQuantityZero) out.line.quantity = foreign;
+        if (std::fabs(out.line.amount) < kAmountZero &&
+            std::fabs(out.line.quantity) < kQuantityZero)
+            return Skip;
+        out.summary = m_summary >= 0 ? fields[m_summary] : QStringView();
+        out.attachments = int(attachments);
+        // Reviewed only when the file says so: a file that says nothing of
+        // posting leaves its vouchers to the reviewers of this set of books,
+        // and nobody is named reviewer of what nobody reviewed.
+        out.posted = m_posted >= 0 && posted != 0;
+        return Take;
+    }
+
+    // The voucher that a line read last begins.
+    FileVoucher NewVoucher(const VoucherFileLine& line, fw::Database* db) const {
+        FileVoucher voucher;
+        voucher.month = line.month;
+        voucher.word = line.word.toString();
+        voucher.number = line.number.toString();
+        voucher.numberValue = NumberValue(voucher.number);
+        voucher.date = m_dated ? m_validDate : FormatDateText(db, line.month, 0);
+        voucher.attachments = line.attachments;
+        voucher.posted = line.posted;
+        return voucher;
+    }
+
+    // For reading the file once more from its first line.
+    void Restart() {
+        m_validDate.clear();
+        m_dated = false;
+    }
+
+private:
+    Result Refuse(int line, const QString& why) {
+        m_file.Refuse(line, why);
+        return Refused;
+    }
+
+    CInterfaceFile& m_file;
+    const QVector<int>& m_structure;
+    AccountCodes& m_codes;
+    int m_month, m_date, m_word, m_number, m_summary, m_code, m_foreign, m_debit, m_credit,
+        m_quantity, m_attachments, m_posted;
+    // The code of each code text of the file, cut into levels once; -1 for
+    // an empty one.
+    QHash<QString, qint32> m_known;
+    QString m_validDate;   // the last date found to be one
+    bool m_dated = false;  // whether the line read last gave a date
+};
+
+// The numbers the file's vouchers take, in their order: each the next
+// number of its class in its month, the class its word names, else the
+// class that heads its number, else the first class; no class when there
+// are none.
+class FileVoucherNumbers {
+public:
+    explicit FileVoucherNumbers(fw::Database* db) {
+        CCodeNameArray classes;
+        LoadVoucherClasses(db, classes);
+        for (const CCodeName& c : std::as_const(classes)) m_classes << c.code.trimmed();
+    }
+    // The number of the next voucher; empty, with the refusal, when its
+    // class's numbers of the month are used up.
+    QString Next(const FileVoucher& v, QString& refusal) {
+        const QString code = ClassOf(v);
+        int& last = m_taken[Month(v.month) + u'\t' + code];
+        const int width = VoucherNumberWidth(code);
+        if (++last >= int(std::pow(10, width))) {
+            refusal = QStringLiteral("%1第%2期%3的凭证超过%4张，未引入任何数据！")
+                          .arg(kVoucherFile)
+                          .arg(v.month)
+                          .arg(code.isEmpty() ? QString() : QStringLiteral("类别“%1”").arg(code))
+                          .arg(int(std::pow(10, width)) - 1);
+            return QString();
+        }
+        return FormatVoucherNumber(code, last);
+    }
+
+private:
+    QString ClassOf(const FileVoucher& v) const {
+        if (m_classes.isEmpty()) return QString();
+        for (const QString& code : m_classes)
+            if (code.compare(v.word, Qt::CaseInsensitive) == 0) return code;
+        for (const QString& code : m_classes)
+            if (!code.isEmpty() && v.number.startsWith(code)) return code;
+        return m_classes.first();
+    }
+
+    QStringList m_classes;
+    QHash<QString, int> m_taken;
+};
+
+QString UnstoredVoucher(const FileVoucher& v) {
+    return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
+        .arg(kVoucherFile, v.word, v.number)
+        .arg(v.month);
+}
+
+// About how many lines a file of vouchers holds: a line is some tens of bytes.
+constexpr qsizetype kLineBytes = 64;
+
+enum class Stream { Stored, Refused, Unordered };
+
+// Stores the file's vouchers as its lines are read, each voucher when its
+// first line comes, so that nothing of the year is held: for a file whose
+// vouchers come in their order (Earlier), each with its lines together.
+// Unordered, with nothing stored, as soon as a line shows that they do not.
+Stream StoreInFileOrder(CInterfaceFile& file, VoucherLineReader& reader, fw::Database* db,
+                        QString& refusal) {
+    FileVoucherNumbers numbers(db);
+    CNewVoucherWriter writer(db, file.ByteSize() / kLineBytes + 1);
+    const AccountCodes& codes = reader.Codes();
+    FileVoucher current;
+    bool started = false;
+    Stream result = Stream::Stored;
+    VoucherFileLine read;
+    // The summary of the line before and its UTF-8 bytes: the lines of a
+    // voucher mostly share one.
+    std::u16string summary;
+    QByteArray summaryUtf8;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    file.ForEachRow([&](int line, CInterfaceFields fields) {
+        switch (reader.Read(line, fields, read)) {
+            case VoucherLineReader::Refused:
+                result = Stream::Refused;
+                refusal = file.Refusal();
+                return false;
+            case VoucherLineReader::Skip:
+                return true;
+            case VoucherLineReader::Take:
+                break;
+        }
+        if (!started || current.month != read.month || QStringView(current.word) != read.word ||
+            QStringView(current.number) != read.number) {
+            FileVoucher voucher = reader.NewVoucher(read, db);
+            if (started && !Earlier(current, voucher)) {
+                result = Stream::Unordered;
+                return false;
+            }
+            const QString number = numbers.Next(voucher, refusal);
+            if (number.isEmpty()) {
+                result = Stream::Refused;
+                return false;
+            }
+            if (!writer.MayTake(Month(voucher.month), number)) {
+                refusal = UnstoredVoucher(voucher);
+                result = Stream::Refused;
+                return false;
+            }
+            CVoucherHead head;
+            FileVoucherHead(voucher, number, head);
+            writer.Begin(head);
+            writer.Rows().BeginLines(head);
+            current = std::move(voucher);
+            started = true;
+        }
+        const QStringView cut = CutSummary(read.summary);
+        if (QStringView(summary) != cut) {
+            summary.assign(cut.utf16(), size_t(cut.size()));
+            summaryUtf8 = encoder.encode(cut);
+        }
+        writer.Rows().WriteLine(summaryUtf8, codes.Code(read.line.account),
+                                codes.Utf8(read.line.account), read.line.direction,
+                                read.line.amount, read.line.quantity);
+        return true;
+    });
+    // What the writer began is rolled back unless it finishes.
+    if (result == Stream::Stored) writer.Finish();
+    return result;
+}
+
+// Reads the whole file, orders its vouchers and stores them.
+QString StoreInOrder(CInterfaceFile& file, VoucherLineReader& reader, fw::Database* db) {
+    FileVouchers vouchers(reader.Codes());
+    QHash<QString, qsizetype> index;  // month, word and number of each voucher
+    qsizetype current = -1;           // the voucher of the line before
+    VoucherFileLine read;
+    const bool complete = file.ForEachRow([&](int line, CInterfaceFields fields) {
+        switch (reader.Read(line, fields, read)) {
+            case VoucherLineReader::Refused:
+                return false;
+            case VoucherLineReader::Skip:
+                return true;
+            case VoucherLineReader::Take:
+                break;
+        }
+        // The lines of a voucher mostly follow one another.
+        if (current < 0 || vouchers.At(current).month != read.month ||
+            QStringView(vouchers.At(current).word) != read.word ||
+            QStringView(vouchers.At(current).number) != read.number) {
+            const QString key = QString::number(read.month) + u'\t' + read.word.toString() + u'\t' +
+                                read.number.toString();
+            auto at = index.constFind(key);
+            if (at == index.constEnd())
+                at = index.insert(key, vouchers.Add(reader.NewVoucher(read, db)));
+            current = *at;
+        }
+        vouchers.AddLine(current, read.line, read.summary);
+        return true;
+    });
+    if (!complete) return file.Refusal();
+    index.clear();
+
+    vouchers.Sort();
+    FileVoucherNumbers numbers(db);
+    for (qsizetype i = 0; i < vouchers.VoucherCount(); ++i) {
+        QString refusal;
+        const QString number = numbers.Next(vouchers.Sorted(i), refusal);
+        if (number.isEmpty()) return refusal;
+        vouchers.Number(i, number);
+    }
+    qsizetype refused = -1;
+    if (CVoucherHead::SaveNew(vouchers, db, &refused) != CVoucherHead::Saved)
+        return UnstoredVoucher(vouchers.Sorted(refused));
+    return QString();
+}
 
 }  // namespace
 
@@ -497,143 +809,22 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
     if (status != CInterfaceFile::Ready) return file.Refusal();
     QVector<int> structure;
     if (ReadAccountCodeStructure(descriptor, structure) == 0) return QString();
-    const auto column = [&file](const char* name) { return file.Column(QString::fromUtf8(name)); };
-    const int monthColumn = column("期间"), dateColumn = column("凭证日期"),
-              wordColumn = column("凭证字"), numberColumn = column("凭证号"),
-              summaryColumn = column("摘要"), codeColumn = column("科目代码"),
-              foreignColumn = column("原币金额"), debitColumn = column("借方金额"),
-              creditColumn = column("贷方金额"), quantityColumn = column("数量"),
-              attachmentColumn = column("附单据数"), postedColumn = column("是否已过账");
-    if (monthColumn < 0 || numberColumn < 0 || codeColumn < 0) return QString();
+    AccountCodes codes;
+    VoucherLineReader reader(file, structure, codes);
+    if (!reader.HasRequiredColumns()) return QString();
     if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
 
-    FileVouchers vouchers;
-    QHash<QString, qsizetype> index;  // month, word and number of each voucher
-    // The code of each code text of the file, cut into levels once; -1 for
-    // an empty one.
-    QHash<QString, qint32> codes;
-    qsizetype current = -1;  // the voucher of the line before
-    QString validDate;       // the last date found to be one
-    const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
-        const QStringView monthText = InterfaceField(fields, monthColumn);
-        bool ok = false;
-        const int month = monthText.toInt(&ok);
-        if (!ok || month < 1 || month > 12)
-            return file.Reject(line, QStringLiteral("的期间“%1”不是1到12").arg(monthText));
-        const QStringView date = InterfaceField(fields, dateColumn);
-        if (!date.isEmpty() && date != QStringView(validDate)) {
-            if (!IsDateText(date))
-                return file.Reject(line, QStringLiteral("的凭证日期“%1”不是日期").arg(date));
-            validDate = date.toString();
-        }
-        const QStringView word = InterfaceField(fields, wordColumn);
-        const QStringView number = InterfaceField(fields, numberColumn);
-        if (fw::gbk::byteLength(RawString(word)) > kWordBytes ||
-            fw::gbk::byteLength(RawString(number)) > kWordBytes)
-            return file.Reject(
-                line,
-                QStringLiteral("的凭证字或凭证号超过%1个字符（一个汉字算两个）").arg(kWordBytes));
-        const QStringView codeText = InterfaceField(fields, codeColumn);
-        // Looked up without a copy of the text.
-        auto code = codes.constFind(RawString(codeText));
-        if (code == codes.constEnd()) {
-            QString cut;
-            if (!ReadCode(file, line, fields, codeColumn, structure, cut)) return false;
-            code = codes.insert(codeText.toString(), vouchers.AddCode(cut));
-        }
-        if (*code < 0) return true;
-        double foreign = 0, debit = 0, credit = 0, quantity = 0, attachments = 0, posted = 0;
-        if (!ReadNumbers(file, line, fields,
-                         {{foreignColumn, &foreign},
-                          {debitColumn, &debit},
-                          {creditColumn, &credit},
-                          {quantityColumn, &quantity},
-                          {attachmentColumn, &attachments},
-                          {postedColumn, &posted}}))
-            return false;
-        FileVouchers::Line voucherLine;
-        voucherLine.account = *code;
-        const bool isCredit = std::fabs(credit) > kAmountZero;
-        voucherLine.direction = isCredit ? -1 : 1;
-        voucherLine.amount = isCredit ? credit : debit;
-        // Quantity and foreign amount keep the sign of the amount, as every
-        // line of the store does; the direction is the line's F.
-        voucherLine.quantity = quantity;
-        if (std::fabs(voucherLine.quantity) < kQuantityZero) voucherLine.quantity = foreign;
-        if (std::fabs(voucherLine.amount) < kAmountZero &&
-            std::fabs(voucherLine.quantity) < kQuantityZero)
-            return true;
-        // The lines of a voucher mostly follow one another.
-        if (current < 0 || vouchers.At(current).month != month ||
-            QStringView(vouchers.At(current).word) != word ||
-            QStringView(vouchers.At(current).number) != number) {
-            const QString key =
-                QString::number(month) + u'\t' + word.toString() + u'\t' + number.toString();
-            auto at = index.constFind(key);
-            if (at == index.constEnd()) {
-                FileVouchers::Voucher voucher;
-                voucher.month = month;
-                voucher.word = word.toString();
-                voucher.number = number.toString();
-                voucher.date = date.isEmpty() ? FormatDateText(db, month, 0) : validDate;
-                voucher.attachments = int(attachments);
-                // Reviewed only when the file says so: a file that says
-                // nothing of posting leaves its vouchers to the reviewers of
-                // this set of books, and nobody is named reviewer of what
-                // nobody reviewed.
-                voucher.posted = postedColumn >= 0 && posted != 0;
-                at = index.insert(key, vouchers.Add(std::move(voucher)));
-            }
-            current = *at;
-        }
-        vouchers.AddLine(current, voucherLine,
-                         summaryColumn >= 0 ? fields[summaryColumn] : QStringView());
-        return true;
-    });
-    if (!read) return file.Refusal();
-    index.clear();
-    codes.clear();
-
-    vouchers.Sort();
-    // Each voucher takes the next number of its class in its month: the
-    // class its word names, else the class that heads its number, else the
-    // first class; no class when there are none.
-    CCodeNameArray classes;
-    LoadVoucherClasses(db, classes);
-    QStringList classCodes;
-    for (const CCodeName& c : std::as_const(classes)) classCodes << c.code.trimmed();
-    const auto classOf = [&classCodes](const FileVouchers::Voucher& v) {
-        if (classCodes.isEmpty()) return QString();
-        for (const QString& code : classCodes)
-            if (code.compare(v.word, Qt::CaseInsensitive) == 0) return code;
-        for (const QString& code : classCodes)
-            if (!code.isEmpty() && v.number.startsWith(code)) return code;
-        return classCodes.first();
-    };
-    QHash<QString, int> taken;
-    for (qsizetype i = 0; i < vouchers.VoucherCount(); ++i) {
-        const FileVouchers::Voucher& v = vouchers.Sorted(i);
-        const QString code = classOf(v);
-        int& last = taken[Month(v.month) + u'\t' + code];
-        const int width = VoucherNumberWidth(code);
-        if (++last >= int(std::pow(10, width)))
-            return QStringLiteral("%1第%2期%3的凭证超过%4张，未引入任何数据！")
-                .arg(kVoucherFile)
-                .arg(v.month)
-                .arg(code.isEmpty() ? QString() : QStringLiteral("类别“%1”").arg(code))
-                .arg(int(std::pow(10, width)) - 1);
-        vouchers.Number(i, FormatVoucherNumber(code, last));
+    // A file that gives its vouchers in their order, as the export writes
+    // them, is stored as it is read; another is read whole and ordered.
+    QString refusal;
+    switch (StoreInFileOrder(file, reader, db, refusal)) {
+        case Stream::Stored:
+            return QString();
+        case Stream::Refused:
+            return refusal;
+        case Stream::Unordered:
+            break;
     }
-
-    fw::Transaction transaction(*db);
-    if (vouchers.AnyPosted()) EnsureReviewer(db);
-    qsizetype refused = -1;
-    if (CVoucherHead::SaveNew(vouchers, db, &refused) != CVoucherHead::Saved) {
-        const FileVouchers::Voucher& v = vouchers.Sorted(refused);
-        return QStringLiteral("%1的凭证%2 %3（第%4期）不能存入，未引入任何数据！")
-            .arg(kVoucherFile, v.word, v.number)
-            .arg(v.month);
-    }
-    transaction.commit();
-    return QString();
+    reader.Restart();
+    return StoreInOrder(file, reader, db);
 }

@@ -11,12 +11,14 @@ class Database;
 // closing and opening amounts), written into a folder and read back from
 // the files the descriptor's sections "凭证" and "余额" name there.
 //
-// The imports read and check a whole file before they write: a line whose
-// month, date, code or number does not fit, or whose amount is no number,
-// refuses the file with a message naming the line, and nothing of it is
-// stored. Blank lines and lines with another number of fields than the
-// descriptor's 字段数 are skipped. Vouchers are stored through the voucher
-// store's save, one transaction for the whole file.
+// A line whose month, date, code or number does not fit, or whose amount is
+// no number, refuses the file with a message naming the line, and nothing
+// of it is stored. Blank lines and lines with another number of fields than
+// the descriptor's 字段数 are skipped. Vouchers are stored through the
+// voucher store, one transaction for the whole file: a file that gives its
+// vouchers in their order (as the export writes them), each with its lines
+// together, is stored as it is read, so that a year's lines are never held;
+// another is read whole, ordered, then stored.
 //
 // Errors. The exports answer an empty text or why the file could not be
 // written. The imports answer an empty text or the refusal; a missing
@@ -34,8 +36,8 @@ struct CVoucherText {
     // per month 0001, 0002 ... (with a voucher class: per class) in the
     // order of their voucher word and number, the numbers compared as
     // numbers; reviewed by operator 103 only when the file marks them
-    // posted. Operator 103 is created when missing, with a random password
-    // that nobody knows until the administrator sets one.
+    // posted. No operator is made: the operators of the year file are the
+    // administrator's (the import command names a reviewer it lacks).
     static QString ImportVouchersText(const QString& descriptor, fw::Database* db,
                                       const QString& folder);
 };

@@ -45,4 +45,22 @@ private:
     int m_cacheSpill = 0;
 };
 
+// Reads through the connection's own pages for the life of the object,
+// rather than through the file's mapping, whose pages would count in the
+// program's memory as long as the file stays open: for a read of a whole
+// large table. The mapping comes back as it was at the end.
+//
+// Errors. The constructor throws DbError.
+class UnmappedReads {
+public:
+    explicit UnmappedReads(Database& db);
+    ~UnmappedReads();
+    UnmappedReads(const UnmappedReads&) = delete;
+    UnmappedReads& operator=(const UnmappedReads&) = delete;
+
+private:
+    Database& m_db;
+    qint64 m_mapped = 0;
+};
+
 }  // namespace fw

@@ -29,12 +29,13 @@ public:
     // The standard interface text: the "[报表]" section, the data files
     // "报表<n>.txt" in the current folder with the cells of every report's
     // first-level sub-tables, and their import as new reports numbered after
-    // the stored ones. A data file that cannot be written is skipped; an
-    // import stops at a data file that cannot be read. Each imported report
-    // is stored in one transaction; engine errors throw fw::DbError.
+    // the stored ones. A data file that cannot be written is skipped; the
+    // import is refused, naming it, at a data file that cannot be read. Each
+    // imported report is stored in one transaction; engine errors throw
+    // fw::DbError.
     QString WriteExportDescriptor() override;
     void ExportText() override;
-    void ImportText(const QString& descriptor) override;
+    QString ImportText(const QString& descriptor) override;
     void NewDocument() override;
     void OpenDocument() override;
 

@@ -197,14 +197,14 @@ void CBbDataType::ExportText() {
     }
 }
 
-void CBbDataType::ImportText(const QString& descriptor) {
+QString CBbDataType::ImportText(const QString& descriptor) {
     fw::Database* db = GetCurDatabase();
-    if (!db || !db->isOpen()) return;
+    if (!db || !db->isOpen()) return QString();
     const QString section = ReadIniSection(descriptor, QStringLiteral("报表"));
-    if (section.isEmpty()) return;
+    if (section.isEmpty()) return QString();
     const int fieldCount =
         ScanDecimalInt(fw::gbk::leftBytes(ReadIniKey(section, QStringLiteral("字段数")), 3));
-    if (fieldCount <= 3) return;
+    if (fieldCount <= 3) return QString();
     int positions[FieldCount];
     std::fill(std::begin(positions), std::end(positions), -1);
     for (int i = 0; i < fieldCount; ++i) {
@@ -216,7 +216,7 @@ void CBbDataType::ImportText(const QString& descriptor) {
         if (position >= 0 && position < fieldCount) positions[field] = position;
     }
     for (int field = Period; field < FieldCount; ++field)
-        if (positions[field] < 0) return;
+        if (positions[field] < 0) return QString();
 
     const int year = currentYear();
     // New reports follow the reports already stored and never replace one.
@@ -241,7 +241,9 @@ void CBbDataType::ImportText(const QString& descriptor) {
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists() || info.isDir()) continue;
         QStringList lines;
-        if (!readLines(path, lines)) return;
+        if (!readLines(path, lines))
+            return QStringLiteral("不能读文件%1，未引入任何数据！")
+                .arg(QDir::toNativeSeparators(path));
         // A cell named twice keeps its last value.
         QMap<std::tuple<int, int, int>, DataLine> values;
         for (const QString& text : std::as_const(lines)) {
@@ -251,4 +253,5 @@ void CBbDataType::ImportText(const QString& descriptor) {
         }
         storeReport(db, first + i, name, values.values());
     }
+    return QString();
 }

@@ -27,14 +27,16 @@ public:
     void ExportText() override {
         if (writeFile) fw::TextFile().open("测试.txt", fw::TextFile::Mode::Write);
     }
-    void ImportText(const QString& descriptor) override {
+    QString ImportText(const QString& descriptor) override {
         if (fail) throw fw::DbError("测试模块导入失败");
         QFile file("测试.txt");
         imported = file.exists() && descriptor.contains("[测试]");
         GetCurDatabase()->execute("Insert Into TXT1(A) Values('已导入')");
+        return refusal;
     }
     bool writeFile = true;
     bool fail = false;
+    QString refusal;
     bool imported = false;
 };
 
@@ -245,7 +247,7 @@ TEST_F(InterfaceTextTest, WithoutPeriodsTheDefaultCalendarStaysAndEveryMonthIsCl
     EXPECT_EQ(Calendar().last(), "20071231");
 }
 
-TEST_F(InterfaceTextTest, AFailingStepPutsTheOldFileBackAndAFailingModuleIsPassedOver) {
+TEST_F(InterfaceTextTest, AFailingStepOrModulePutsTheOldFileBack) {
     book.db()->execute("Insert Into TXT1(A) Values('旧数据')");
     WriteDescriptor(Books("丙"), "期间数=1\n期间=1,20070101,20070131,0\n");
     for (const QString step : {"create", "schema", "calendar", "header"}) {
@@ -261,11 +263,20 @@ TEST_F(InterfaceTextTest, AFailingStepPutsTheOldFileBackAndAFailingModuleIsPasse
         EXPECT_EQ(QueryScalarString(book.db(), "Select RTrim(NA) From SYSTAB"), "××单位");
     }
     EXPECT_TRUE(ui.messageTexts().filter("创建当前年度数据文件失败！").size() == 1);
+    // A module that refuses its data, or fails, refuses the whole import.
+    module->refusal = "测试.txt第2行不合要求，未引入任何数据！";
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(Import().Run(Folder(), "Format.int"), CInterfaceImport::Result::FellBack);
+    EXPECT_EQ(ui.messageTexts().last(), module->refusal + "\n原数据文件未做任何改动。");
+    module->refusal.clear();
     module->fail = true;
     ui.answerNext(fw::MsgAnswer::Yes);
-    EXPECT_EQ(Import().Run(Folder(), "Format.int"), CInterfaceImport::Result::Imported);
-    EXPECT_TRUE(ui.messageTexts().contains("测试模块导入失败"));
-    EXPECT_EQ(QueryScalarString(book.db(), "Select RTrim(NA) From SYSTAB"), "丙");
+    EXPECT_EQ(Import().Run(Folder(), "Format.int"), CInterfaceImport::Result::FellBack);
+    EXPECT_EQ(ui.messageTexts().last(), "导入失败：\n测试模块导入失败\n原数据文件未做任何改动。");
+    EXPECT_TRUE(ui.messageTexts().filter("导入完毕").isEmpty());
+    EXPECT_TRUE(SafetyCopies().isEmpty());
+    EXPECT_EQ(book.count("Select Count(*) From TXT1 Where A='旧数据'"), 1);
+    EXPECT_EQ(QueryScalarString(book.db(), "Select RTrim(NA) From SYSTAB"), "××单位");
 }
 
 }  // namespace

@@ -132,10 +132,10 @@ TEST_F(LedgerTextTest, ExportedYearImportsIntoAnEmptyYearFileTableByTable) {
     target.execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
     ASSERT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()), "");
     EXPECT_EQ(Tables(target).join('\n').toStdString(), Tables(book.db).join('\n').toStdString());
-    // The reviewer the file names is created without a usable password.
+    // The reviewer the vouchers name is not made an operator: who that is
+    // stays the administrator's choice.
     COperatorInfo reviewer;
-    ASSERT_TRUE(ReadOperator("103", reviewer, &target));
-    EXPECT_TRUE(IsPasswordDigest(reviewer.m_strPassword));
+    EXPECT_FALSE(ReadOperator("103", reviewer, &target));
 }
 
 // A level's code is a number in the text: a code written with a leading
@@ -316,6 +316,41 @@ TEST_F(VoucherFileTest, LinesAreStoredByVoucherWithTheirSummariesCut) {
         target.execute("DELETE FROM P0");
         target.execute("DELETE FROM CERDIR");
     }
+}
+
+// A file that gives its vouchers in their order is stored as it is read,
+// another is read whole and ordered: the same lines store the same rows
+// either way, and a line refused after vouchers were stored leaves none.
+TEST_F(VoucherFileTest, AnOrderedFileAndItsLinesShuffledStoreTheSameRows) {
+    const QStringList ordered = {
+        "01\t20260105\t记\t1\t收\t1001\t5\t0\t1", "01\t20260105\t记\t1\t收\t2101\t0\t5\t1",
+        "01\t20260107\t记\t2\t付\t2101\t3\t0\t0", "01\t20260107\t记\t2\t付\t1001\t0\t3\t0",
+        "02\t\t\t9\t转\t1001\t4\t0\t1",           "02\t\t\t9\t转\t2101\t0\t4\t1",
+        "02\t20260210\t\t10\t转\t1001\t1\t0\t0"};
+    const QStringList shuffled = {ordered[4], ordered[5], ordered[0], ordered[2],
+                                  ordered[1], ordered[3], ordered[6]};
+    QStringList stored[2];
+    for (int i = 0; i < 2; ++i) {
+        WriteFile("凭证.txt", fw::gbk::encode((i == 0 ? ordered : shuffled).join('\n') + '\n'));
+        ASSERT_EQ(CLedgerText::ImportText(Descriptor(true), &target, Folder()), "");
+        stored[i] = Rows(target, "SELECT TT,CER,T,OPP,OPN,MK FROM CERDIR ORDER BY TT,CER") +
+                    Rows(target, "SELECT TT,CER,RN,T,KNO,F,MY,MRY,MK FROM P0 ORDER BY TT,CER,RN");
+        target.execute("DELETE FROM P0");
+        target.execute("DELETE FROM CERDIR");
+    }
+    EXPECT_EQ(stored[0].mid(0, 4),
+              QStringList({"01|0001|20260105|102|103|4", "01|0002|20260107|102||0",
+                           "02|0001|20260201|102|103|4", "02|0002|20260210|102||0"}));
+    EXPECT_EQ(stored[0].mid(4, 2), QStringList({"01|0001|1|20260105|1001|1|5|收|4",
+                                                "01|0001|2|20260105|2101|-1|5|收|4"}));
+    EXPECT_EQ(stored[1], stored[0]);
+
+    WriteFile("凭证.txt",
+              fw::gbk::encode(ordered.join('\n') + "\n02\t20260211\t\t11\t坏\t1001\t一\t0\t0\n"));
+    EXPECT_EQ(CLedgerText::ImportText(Descriptor(true), &target, Folder()),
+              "凭证.txt第8行的第7个字段“一”不是数，未引入任何数据！");
+    EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM P0"), QStringList("0"));
+    EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CERDIR"), QStringList("0"));
 }
 
 // A voucher the store refuses (its number is taken in the year file) refuses
