@@ -150,6 +150,9 @@ private:
                                   fw::Database* db);
 };
 
+// Texts and numbers only: a list of headers grows by moving its memory.
+Q_DECLARE_TYPEINFO(CVoucherHead, Q_RELOCATABLE_TYPE);
+
 // A new voucher of a batch (CVoucherHead::SaveNew).
 struct CNewVoucher {
     CVoucherHead head;
