@@ -11,11 +11,14 @@
 
 #include <QFile>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "books/accountbookform.h"
+#include "books/accountbookrows.h"
 #include "books/ledgersearchform.h"
 #include "books/ui/markydoc.h"
 #include "books/ui/markyview.h"
@@ -72,12 +75,17 @@ void PrepareDocument(Doc& doc, int kind) {
 }
 
 // Opens the window (the query set by `query`), reads the rest of its rows
-// (`finish`), keeps it while the heap is counted and closes it.
+// (`finish`), keeps it while the heap is counted and closes it. `check`
+// answers, untimed, whether the open window's rows are the expected ones; a
+// window whose rows differ ends the benchmark with an error.
 template <class Doc, class View, class Query, class Finish>
-void OpenWindow(benchmark::State& state, int kind, Query query, Finish finish) {
+void OpenWindow(
+    benchmark::State& state, int kind, Query query, Finish finish,
+    const std::function<bool(Doc&)>& check = [](Doc&) { return true; }) {
     static Window window;
     int rows = 0;
     double held = 0, firstScreen = 0;
+    bool checked = false;
     for (auto _ : state) {
         const double before = kqbench::HeapBytes();
         const auto start = std::chrono::steady_clock::now();
@@ -98,12 +106,115 @@ void OpenWindow(benchmark::State& state, int kind, Query query, Finish finish) {
         rows = doc->GetRowCount();
         state.PauseTiming();
         held = kqbench::HeapBytes() - before;
+        if (!checked && !check(*doc)) {
+            doc->RemoveView(&view);
+            state.ResumeTiming();
+            state.SkipWithError("the window's rows differ from the plain rows");
+            break;
+        }
+        checked = true;
         doc->RemoveView(&view);
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
     state.counters["first_screen_ms"] = firstScreen;
     state.counters["held_MB"] = held / 1e6;
+}
+
+// The plain references: the rows' columns by a bare statement, each row
+// kept as a record of its texts and numbers: four text columns, then two
+// number columns.
+struct PlainRow {
+    std::string texts[4];
+    double numbers[2] = {0, 0};
+};
+
+struct PlainStatement {
+    PlainStatement(const char* sql) {
+        sqlite3_open_v2(WindowBook().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(raw, sql, -1, &select, nullptr);
+    }
+    ~PlainStatement() {
+        sqlite3_finalize(select);
+        sqlite3_close(raw);
+    }
+    std::vector<PlainRow> Read(const char* parameter) {
+        std::vector<PlainRow> kept;
+        sqlite3_bind_text(select, 1, parameter, -1, SQLITE_STATIC);
+        const auto text = [this](int c) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+            return std::string(t ? t : "");
+        };
+        while (sqlite3_step(select) == SQLITE_ROW)
+            kept.push_back({{text(0), text(1), text(2), text(3)},
+                            {sqlite3_column_double(select, 4), sqlite3_column_double(select, 5)}});
+        sqlite3_reset(select);
+        return kept;
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* select = nullptr;
+};
+
+void PlainRows(benchmark::State& state, const char* sql, const char* parameter) {
+    PlainStatement statement(sql);
+    size_t rows = 0;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = kqbench::HeapBytes();
+        std::vector<PlainRow> kept = statement.Read(parameter);
+        rows = kept.size();
+        held = kqbench::HeapBytes() - before;
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["held_MB"] = held / 1e6;
+}
+
+// The line rows of the account book by a bare statement: the date, the
+// voucher number and the summary the window shows, the month its totals
+// follow, and the direction and amount its debit and credit columns come
+// from, of the reviewed movement lines in the book's order.
+const char* const kBookPlainSql =
+    "SELECT T,CER,MRY,TT,F,MY FROM P0 WHERE KNO>=?1 AND KNO<'1007' AND MK='4' AND "
+    "trim(CER)<>'' ORDER BY TT,T,CER,RN";
+
+// Whether the book's line rows (those with a voucher number) are the plain
+// rows, text for text and amount for amount.
+bool BookEqualsPlainRows(CZwSanLDoc& doc) {
+    using namespace accountbook;
+    PlainStatement statement(kBookPlainSql);
+    const std::vector<PlainRow> plain = statement.Read("1001");
+    const CBookColumns columns(doc.m_formDef);
+    const int hidden = columns.Count();
+    const auto trimmed = [](const std::string& text) {
+        return QString::fromStdString(text).trimmed();
+    };
+    size_t at = 0;
+    for (int r = 0; r < doc.GetRowCount(); ++r) {
+        const QString voucher = doc.CellText(r, hidden + kVoucherCell);
+        if (voucher.isEmpty()) continue;
+        if (at >= plain.size()) return false;
+        const PlainRow& p = plain.at(at++);
+        const double f = p.numbers[0], my = p.numbers[1];
+        const bool same =
+            doc.CellText(r, hidden + kDateCell) == trimmed(p.texts[0]) &&
+            voucher == trimmed(p.texts[1]) &&
+            doc.CellText(r, columns.Of(FieldSummary)) == trimmed(p.texts[2]) &&
+            doc.CellText(r, columns.Of(FieldMonth)) == trimmed(p.texts[0]).mid(4, 2) &&
+            doc.CellText(r, columns.Of(FieldDebit)) == AmountText(0.5 * (1 + f) * my, 0, 2) &&
+            doc.CellText(r, columns.Of(FieldCredit)) == AmountText(0.5 * (1 - f) * my, 0, 2);
+        if (!same) {
+            std::fprintf(stderr, "row %d differs from plain row %zu: %s|%s|%s|%s|%s|%s\n", r,
+                         at - 1, qPrintable(doc.CellText(r, hidden + kDateCell)),
+                         qPrintable(voucher), qPrintable(doc.CellText(r, columns.Of(FieldSummary))),
+                         qPrintable(doc.CellText(r, columns.Of(FieldMonth))),
+                         qPrintable(doc.CellText(r, columns.Of(FieldDebit))),
+                         qPrintable(doc.CellText(r, columns.Of(FieldCredit))));
+            std::fprintf(stderr, "plain: %s|%s|%s|%s|%g|%g\n", p.texts[0].c_str(),
+                         p.texts[1].c_str(), p.texts[2].c_str(), p.texts[3].c_str(), f, my);
+            return false;
+        }
+    }
+    return at == plain.size();
 }
 
 void BM_SearchWindowOpens(benchmark::State& state) {
@@ -125,44 +236,9 @@ void BM_AccountBookWindowOpensAndLoads(benchmark::State& state) {
             doc.m_strAccount = kBookAccounts;
             doc.m_nOutputMode = 1;
         },
-        [](CZwSanLDoc& doc) { doc.FinishLoading(); });
+        [](CZwSanLDoc& doc) { doc.FinishLoading(); }, BookEqualsPlainRows);
 }
 BENCHMARK(BM_AccountBookWindowOpensAndLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The plain references: the rows' columns by a bare statement, each row
-// kept as a record of its texts and numbers.
-struct PlainRow {
-    std::string date, voucher, code, summary;
-    double direction = 0, amount = 0;
-};
-
-void PlainRows(benchmark::State& state, const char* sql, const char* parameter) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(WindowBook().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(raw, sql, -1, &select, nullptr);
-    size_t rows = 0;
-    double held = 0;
-    for (auto _ : state) {
-        const double before = kqbench::HeapBytes();
-        std::vector<PlainRow> kept;
-        sqlite3_bind_text(select, 1, parameter, -1, SQLITE_STATIC);
-        const auto text = [select](int c) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
-            return std::string(t ? t : "");
-        };
-        while (sqlite3_step(select) == SQLITE_ROW)
-            kept.push_back({text(0), text(1), text(2), text(3), sqlite3_column_double(select, 4),
-                            sqlite3_column_double(select, 5)});
-        sqlite3_reset(select);
-        rows = kept.size();
-        held = kqbench::HeapBytes() - before;
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(raw);
-    state.counters["rows"] = double(rows);
-    state.counters["held_MB"] = held / 1e6;
-}
 
 void BM_SearchWindowPlainRows(benchmark::State& state) {
     PlainRows(state,
@@ -172,10 +248,7 @@ void BM_SearchWindowPlainRows(benchmark::State& state) {
 BENCHMARK(BM_SearchWindowPlainRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AccountBookWindowPlainRows(benchmark::State& state) {
-    PlainRows(state,
-              "SELECT T,CER,KNO,MRY,F,MY FROM P0 WHERE KNO>=?1 AND KNO<'1007' AND MK='4' "
-              "ORDER BY T,CER,RN",
-              "1001");
+    PlainRows(state, kBookPlainSql, "1001");
 }
 BENCHMARK(BM_AccountBookWindowPlainRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 

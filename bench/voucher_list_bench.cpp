@@ -2,13 +2,16 @@
 // 119,988 vouchers (9,999 a month, the most a month can number without
 // classes, about a million lines at eight lines a voucher): the list filled
 // from the headers, with the heap it holds, beside the plain reference, the
-// same header rows read by a bare prepared sqlite3 statement.
+// same header rows read as text by a bare prepared sqlite3 statement.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ledger/ledgertables.h"
 #include "ledger/ui/voucherlistdlg.h"
@@ -60,57 +63,140 @@ Book& book() {
     return *made;
 }
 
-// The list of a month ("03") or of every month (empty).
-void VoucherList(benchmark::State& state, const QString& month) {
+// The plain reference: the same header rows by a bare prepared sqlite3
+// statement, every column read as text.
+struct PlainHead {
+    std::string columns[9];
+};
+
+class PlainHeads {
+public:
+    // The headers of a month ("03"), or of the year (empty).
+    explicit PlainHeads(const char* month) : m_month(month) {
+        sqlite3_open_v2(book().path.toUtf8().constData(), &m_raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(m_raw,
+                           *month ? "SELECT T,TT,CER,OPP,OPN,PN,LY,MK,bz FROM CERDIR WHERE TT=?1 "
+                                    "ORDER BY TT,CER"
+                                  : "SELECT T,TT,CER,OPP,OPN,PN,LY,MK,bz FROM CERDIR "
+                                    "ORDER BY TT,CER",
+                           -1, &m_select, nullptr);
+    }
+    ~PlainHeads() {
+        sqlite3_finalize(m_select);
+        sqlite3_close(m_raw);
+    }
+    // Every column of every row as text; the number of rows.
+    int Read() {
+        return Walk([](int, const char*) {});
+    }
+    // The same, each row kept.
+    std::vector<PlainHead> Kept() {
+        std::vector<PlainHead> kept;
+        Walk([&kept](int column, const char* text) {
+            if (column == 0) kept.emplace_back();
+            kept.back().columns[column] = text ? text : "";
+        });
+        return kept;
+    }
+
+private:
+    template <class Take>
+    int Walk(Take take) {
+        int rows = 0;
+        if (*m_month) sqlite3_bind_text(m_select, 1, m_month, -1, SQLITE_STATIC);
+        for (; sqlite3_step(m_select) == SQLITE_ROW; ++rows)
+            for (int c = 0; c < 9; ++c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_select, c));
+                benchmark::DoNotOptimize(t);
+                take(c, t);
+            }
+        sqlite3_reset(m_select);
+        return rows;
+    }
+
+    const char* m_month;
+    sqlite3* m_raw = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+};
+
+// Whether the list shows the plain rows: 凭证号, 制作日期, 制作员, 复核员,
+// 附件 and 取数标志 of each header, in order.
+bool ListEqualsPlainRows(const CVoucherListCtrl& list, const char* month) {
+    const std::vector<PlainHead> plain = PlainHeads(month).Kept();
+    if (size_t(list.RowCount()) != plain.size()) return false;
+    for (int r = 0; r < list.RowCount(); ++r) {
+        const auto column = [&](int c) {
+            return QString::fromStdString(plain.at(size_t(r)).columns[c]).trimmed();
+        };
+        const QString t = column(0);
+        const QString expected[] = {column(1) + '_' + column(2),
+                                    t.left(4) + '.' + t.mid(4, 2) + '.' + t.mid(6, 2),
+                                    column(3),
+                                    column(4),
+                                    column(5),
+                                    column(8)};
+        for (int c = 0; c < 6; ++c)
+            if (list.CellText(r, c) != expected[c]) {
+                std::fprintf(stderr, "row %d column %d: %s, plain %s\n", r, c,
+                             qPrintable(list.CellText(r, c)), qPrintable(expected[c]));
+                return false;
+            }
+    }
+    return true;
+}
+
+// The list of a month ("03") or of every month (empty), checked once
+// against the plain rows.
+void VoucherList(benchmark::State& state, const char* month) {
     EnsureApplication();
     fw::Database& db = book().db;
     int rows = 0;
     double held = 0;
+    bool checked = false;
     for (auto _ : state) {
         const double before = kqbench::HeapBytes();
         CVoucherListCtrl list(&db);
-        list.m_filter.m_strMonth = month;
+        list.m_filter.m_strMonth = QString::fromLatin1(month);
         rows = list.Query();
         state.PauseTiming();
         held = kqbench::HeapBytes() - before;
+        if (!checked && !ListEqualsPlainRows(list, month)) {
+            state.ResumeTiming();
+            state.SkipWithError("the list's rows differ from the plain rows");
+            break;
+        }
+        checked = true;
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
     state.counters["held_MB"] = held / 1e6;
 }
 
+void PlainList(benchmark::State& state, const char* month) {
+    PlainHeads plain(month);
+    int rows = 0;
+    for (auto _ : state) rows = plain.Read();
+    state.counters["rows"] = rows;
+}
+
 void BM_VoucherListMonth(benchmark::State& state) {
-    VoucherList(state, QStringLiteral("03"));
+    VoucherList(state, "03");
 }
 BENCHMARK(BM_VoucherListMonth)->Unit(benchmark::kMillisecond);
 
-void BM_VoucherListYear(benchmark::State& state) {
-    VoucherList(state, QString());
-}
-BENCHMARK(BM_VoucherListYear)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 void BM_VoucherListMonthPlain(benchmark::State& state) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(book().path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT T,TT,CER,OPP,OPN,PN,LY,MK,bz FROM CERDIR WHERE TT=? "
-                       "ORDER BY TT,CER",
-                       -1, &select, nullptr);
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        sqlite3_bind_text(select, 1, "03", -1, SQLITE_STATIC);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            for (int c = 0; c < 9; ++c) benchmark::DoNotOptimize(sqlite3_column_text(select, c));
-            ++rows;
-        }
-        sqlite3_reset(select);
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(raw);
-    state.counters["rows"] = rows;
+    PlainList(state, "03");
 }
 BENCHMARK(BM_VoucherListMonthPlain)->Unit(benchmark::kMillisecond);
+
+void BM_VoucherListYear(benchmark::State& state) {
+    VoucherList(state, "");
+}
+BENCHMARK(BM_VoucherListYear)->Unit(benchmark::kMillisecond);
+
+void BM_VoucherListYearPlain(benchmark::State& state) {
+    PlainList(state, "");
+}
+BENCHMARK(BM_VoucherListYearPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,6 +61,14 @@ public:
     const Records& records() const { return m_records; }
     // More records after the ones there (a book read a few months at a time).
     void Append(const Records& more) { m_records.append(more); }
+    void Append(Records&& more) {
+        if (m_records.isEmpty()) {
+            m_records = std::move(more);
+            return;
+        }
+        m_records.reserve(m_records.size() + more.size());
+        for (auto& record : more) m_records.append(std::move(record));
+    }
 
 private:
     Records m_records;

@@ -5,10 +5,12 @@
 #include "books/ledgerlines.h"
 #include "books/ledgerrow.h"
 
-// The detail book of CLedgerRow::QueryDetail read a month at a time, so that
-// a window can show the first months while the later ones still load. Each
-// month is its own query on the account's index; the rows are those of the
-// book read whole, in the same order.
+// The detail book of CLedgerRow::QueryDetail read in parts, so that a window
+// can show its first months while the later ones still load. Each part is
+// one query on the accounts' index, which walks the accounts' lines of the
+// whole year whatever months it asks for: a window reads its first month
+// alone and every month after it in one more pass. The rows are those of
+// the book read whole, in the same order.
 //
 // Errors: Start and ReadMonth throw fw::DbError; rows appended before stay.
 class CLedgerDetailReader {
@@ -21,12 +23,17 @@ public:
     // Appends the lines and totals of the next month; false once every month
     // was read.
     bool ReadMonth(CLedgerRowArray& rows);
+    // The same for every month left, in one query.
+    bool ReadRest(CLedgerRowArray& rows);
     bool AtEnd() const { return m_nextMonth > m_lastMonth; }
     // For a progress display: months read and months in all.
     int MonthsRead() const { return m_nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
 
 private:
+    // The months from the next one to lastMonth.
+    bool ReadMonths(int lastMonth, CLedgerRowArray& rows);
+
     CLedgerRow m_query;
     int m_nInclude;
     int m_nOwn;

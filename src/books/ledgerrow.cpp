@@ -5,6 +5,7 @@
 #include "base/kqdbset.h"
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerlines.h"
+#include "platform/db/codepattern.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ QString LikeValue(const QString& pattern) {
     return value;
 }
 
+// A column Like a typed pattern. A pattern of digits, "-", "*" and "?" is
+// written as a literal, which the engine matches itself; any other is bound.
+fw::BoundSql CodeLike(const QString& column, const QString& pattern) {
+    if (fw::isCodePattern(pattern))
+        return column + QStringLiteral(" Like ") + fw::codePatternLiteral(pattern);
+    return {column + QStringLiteral(" Like ?"), {LikeValue(pattern)}};
+}
+
 // The account condition of the main book's tables, with the book's state
 // condition beside it.
 fw::BoundSql BookCondition(const QString& table, int includeFlag, int ownFlag,
@@ -62,10 +71,16 @@ bool MakeOpeningRow(const COpeningSums& sums, const QString& firstMonth, bool ow
     return true;
 }
 
-QString BookOrder(const QString& table) {
-    return table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0
-               ? QStringLiteral(" Order By T,CER,Rn")
-               : QStringLiteral(" Order By T,OPNO,Rn");
+// The lines in the order of the book: by date, then by voucher in the main
+// book and by operator in the second one; month by month first when a set
+// holds several months, as the months of the walk follow each other.
+QString BookOrder(const QString& table, bool severalMonths) {
+    QString order =
+        severalMonths ? QStringLiteral(" Order By Val(TT),T,") : QStringLiteral(" Order By T,");
+    order += table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0
+                 ? QStringLiteral("CER,Rn")
+                 : QStringLiteral("OPNO,Rn");
+    return order;
 }
 
 }  // namespace
@@ -96,9 +111,13 @@ fw::BoundSql CLedgerRow::BuildAccountFilter(const QString& codes) {
     QList<fw::BoundSql> alternatives;
     for (const QString& code : codes.split(QLatin1Char(';'))) {
         if (HasWildcard(code)) {
-            const QString pattern = LikeValue(code);
-            alternatives << fw::BoundSql(QStringLiteral("RTrim(KNO) Like ? Or KNO Like ?"),
-                                         {pattern, pattern + QStringLiteral("-*")});
+            // A pattern that ends in "*" holds its sub-trees already: the
+            // second alternative would only find its lines twice.
+            fw::BoundSql tree = CodeLike(QStringLiteral("RTrim(KNO)"), code);
+            if (!code.endsWith(QLatin1Char('*')))
+                (tree += QStringLiteral(" Or ")) +=
+                    CodeLike(QStringLiteral("KNO"), code + QStringLiteral("-*"));
+            alternatives << tree;
         } else {
             alternatives << AccountTree(code);
         }
@@ -111,8 +130,7 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
                             CLedgerRowArray& rows, fw::Database* db) const {
     CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
     reader.Start(rows);
-    while (reader.ReadMonth(rows)) {
-    }
+    reader.ReadRest(rows);
     return int(rows.size());
 }
 
@@ -185,10 +203,20 @@ void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
 }
 
 bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
+    return ReadMonths(m_nextMonth, rows);
+}
+
+bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
+    return ReadMonths(m_lastMonth, rows);
+}
+
+bool CLedgerDetailReader::ReadMonths(int lastMonth, CLedgerRowArray& rows) {
     if (AtEnd()) return false;
-    const QString month = QStringLiteral("%1").arg(m_nextMonth, 2, 10, QLatin1Char('0'));
+    const auto text = [](int month) {
+        return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    };
     fw::BoundSql where = CLedgerRow::BuildAccountFilter(m_strCodes);
-    where.andAlso(MovementCondition(month, month));
+    where.andAlso(MovementCondition(text(m_nextMonth), text(lastMonth)));
     where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
     KQ_Dbset set(0, 2, 5, m_db);
     set.m_strTextNames = {"T", "Voucher", "Summary", "TT", "OPNO"};
@@ -196,7 +224,7 @@ bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
     set.Open({QStringLiteral("Select T,Trim(CER) As Voucher,RTrim(MRY) As Summary,0.5*(1+F)*MY As "
                              "Debit,0.5*(1-F)*MY As Credit,TT,OPNO From ") +
                   m_query.m_strTable + QStringLiteral(" Where ") + where.sql +
-                  BookOrder(m_query.m_strTable),
+                  BookOrder(m_query.m_strTable, lastMonth > m_nextMonth),
               where.params});
     AppendLinesByMonth(set, 3, m_walk, m_dates, m_current, m_month, m_year, rows,
                        [&](CLedgerRow& r) {
@@ -208,6 +236,6 @@ bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
                            r.m_dCredit = set.m_dValues.at(1);
                            r.m_dBalance += r.m_dDebit - r.m_dCredit;
                        });
-    ++m_nextMonth;
+    m_nextMonth = lastMonth + 1;
     return true;
 }

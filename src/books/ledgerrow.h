@@ -81,3 +81,6 @@ public:
     double m_dCredit = 0;
     double m_dBalance = 0;
 };
+
+// Texts and numbers only: a book's rows grow by moving their memory.
+Q_DECLARE_TYPEINFO(CLedgerRow, Q_RELOCATABLE_TYPE);

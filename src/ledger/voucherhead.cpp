@@ -1,8 +1,12 @@
 #include "ledger/voucherhead.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/dbfunctions.h"
 #include "base/keeptext.h"
@@ -21,7 +25,9 @@
 #include "ledger/voucherrows.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/bulkload.h"
+#include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statement.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
@@ -205,28 +211,61 @@ int CVoucherHead::Load(const QString& month, const QString& number, CVoucherHead
     return 1;
 }
 
+namespace {
+
+// The texts of one column of a long read, each made once for as long as it
+// recurs: the last few distinct values are kept with their bytes, so that a
+// value that comes back (a month, a date, an operator, a mark) is one shared
+// text and is not decoded again.
+class RecurringTexts {
+public:
+    const QString& Get(QByteArrayView bytes) {
+        for (int i = 0; i < kKept; ++i)
+            if (m_used[i] && std::string_view(bytes.data(), size_t(bytes.size())) == m_bytes[i])
+                return m_texts[i];
+        const int i = m_next;
+        m_next = (m_next + 1) % kKept;
+        m_used[i] = true;
+        m_bytes[i].assign(bytes.data(), size_t(bytes.size()));
+        m_texts[i] = QString::fromUtf8(bytes).trimmed();
+        return m_texts[i];
+    }
+
+private:
+    static constexpr int kKept = 4;
+    std::string m_bytes[kKept];  // short values stay inside the string
+    QString m_texts[kKept];
+    bool m_used[kKept] = {};
+    int m_next = 0;
+};
+
+}  // namespace
+
 int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw::Database* db) {
-    KQ_Dbset rows(1, 0, 8, db);
-    rows.m_strLongNames = QStringList{QStringLiteral("PN")};
-    rows.m_strTextNames = QStringLiteral("T,TT,CER,OPP,OPN,LY,MK,bz").split(QLatin1Char(','));
-    fw::BoundSql sql(QStringLiteral("Select T,TT,CER,OPP,OPN,PN,LY,MK,bz From CERDIR"));
-    if (!condition.isEmpty()) (sql += QStringLiteral(" Where ")) += condition;
-    sql += QStringLiteral(" Order By TT,CER");
+    if (!db) throw fw::DbError(QStringLiteral("没有数据库。"));
+    fw::BoundSql where;
+    if (!condition.isEmpty()) (where += QStringLiteral(" Where ")) += condition;
+    // Room for every header at once: a year's list does not grow by copies.
+    const int expected =
+        QueryScalarLong(db, fw::BoundSql(QStringLiteral("Select Count(*) From CERDIR")) += where);
+    heads.reserve(heads.size() + std::max(expected, 0));
+    fw::BoundSql sql(QStringLiteral("Select T,TT,CER,OPP,OPN,LY,MK,bz,PN From CERDIR"));
+    (sql += where) += QStringLiteral(" Order By TT,CER");
+    const std::unique_ptr<fw::Statement> rows = db->prepare(sql.sql);
+    rows->bind(sql.params);
     const int before = heads.GetSize();
-    // One header read into for every row: what repeats from one voucher to
-    // the next (month, date, operators, marks) is one shared text.
     CVoucherHead head;
-    for (rows.Open(sql); !rows.IsEOF(); rows.MoveNext()) {
-        const QStringList& v = rows.m_strValues;
-        KeepText(head.m_strDate, v.at(0).trimmed());
-        KeepText(head.m_strMonth, v.at(1).trimmed());
-        KeepText(head.m_strNumber, v.at(2).trimmed());
-        KeepText(head.m_strMaker, v.at(3).trimmed());
-        KeepText(head.m_strReviewer, v.at(4).trimmed());
-        head.m_nAttachments = rows.m_lValues.at(0);
-        KeepText(head.m_strSource, v.at(5).trimmed());
-        KeepText(head.m_strState, v.at(6).trimmed());
-        KeepText(head.m_strFetchMark, v.at(7).trimmed());
+    QString* const texts[] = {&head.m_strDate,  &head.m_strMonth,    &head.m_strNumber,
+                              &head.m_strMaker, &head.m_strReviewer, &head.m_strSource,
+                              &head.m_strState, &head.m_strFetchMark};
+    constexpr int kTexts = int(std::size(texts));
+    RecurringTexts columns[kTexts];
+    while (rows->step()) {
+        for (int c = 0; c < kTexts; ++c) {
+            const QString& text = columns[c].Get(rows->columnUtf8(c));
+            if (!texts[c]->isSharedWith(text)) *texts[c] = text;
+        }
+        head.m_nAttachments = int(rows->columnInt(kTexts));
         heads.Add(head);
     }
     return heads.GetSize() - before;

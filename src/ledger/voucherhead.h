@@ -194,6 +194,9 @@ private:
     std::unique_ptr<CVoucherRows> m_rows;
 };
 
+// Texts and numbers only: a list of headers grows by moving its memory.
+Q_DECLARE_TYPEINFO(CVoucherHead, Q_RELOCATABLE_TYPE);
+
 // A new voucher of a batch (CVoucherHead::SaveNew).
 struct CNewVoucher {
     CVoucherHead head;

@@ -1,7 +1,5 @@
 #include "books/ui/zwsanldoc.h"
 
-#include <limits>
-
 #include "base/smallutil.h"
 #include "books/accountbookform.h"
 #include "forms/kqformcaculate.h"
@@ -185,9 +183,14 @@ int CZwSanLDoc::LoadRows() {
             ClearRows();
             CLedgerRowArray opening;
             m_reader->Start(opening);
-            AppendThreeColumnRows(opening, false);
+            count = int(opening.size());
+            AppendThreeColumnRows(std::move(opening), false);
             ApplyScaleFactors();
-            count = int(opening.size()) + LoadMore(kFirstRecords);
+            // The first screen a month at a time: a small book is then read whole.
+            count += ReadOn([this](CLedgerRowArray& records) {
+                while (records.size() < kFirstRecords && m_reader->ReadMonth(records)) {
+                }
+            });
             if (GetRowCount() == 0) AppendEmptyRow();
             return count;
         }
@@ -252,49 +255,47 @@ int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
 
 // --- a detail book loaded a few months at a time -------------------------------------
 
-int CZwSanLDoc::LoadMore(int minimumRecords) {
+int CZwSanLDoc::LoadMore() {
+    return ReadOn([this](CLedgerRowArray& records) { m_reader->ReadRest(records); });
+}
+
+int CZwSanLDoc::ReadOn(const std::function<void(CLedgerRowArray&)>& read) {
     if (!m_reader) return 0;
     CLedgerRowArray records;
     try {
-        while (records.size() < minimumRecords && m_reader->ReadMonth(records)) {
-        }
+        read(records);
     } catch (...) {
         // The book stays as far as it came; a refresh starts it again.
         m_reader.reset();
-        AppendThreeColumnRows(records, false);
+        AppendThreeColumnRows(std::move(records), false);
         throw;
     }
     const bool complete = m_reader->AtEnd();
     if (complete) m_reader.reset();
-    AppendThreeColumnRows(records, complete);
-    return int(records.size());
+    const int count = int(records.size());
+    AppendThreeColumnRows(std::move(records), complete);
+    return count;
 }
 
 void CZwSanLDoc::FinishLoading() {
-    while (m_reader) LoadMore(std::numeric_limits<int>::max());
+    LoadMore();
 }
 
-void CZwSanLDoc::AppendThreeColumnRows(const CLedgerRowArray& records, bool complete) {
-    CLedgerRowArray taken = records;
-    bool carryOnly = false;
-    if (complete && taken.isEmpty() && m_bHasRecord) {
-        // The carry line follows the last record of an earlier part.
-        taken.Add(m_lastRecord);
-        carryOnly = true;
-    }
-    if (!taken.isEmpty()) {
-        m_lastRecord = taken.last();
+void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete) {
+    if (!records.isEmpty()) {
+        m_lastRecord = records.last();
         m_bHasRecord = true;
     }
-    CarryRule carry = MakeCarryRule();
-    if (!complete) carry.lastMonth.clear();
-    AppendCarryRecord(taken, carry);
-    if (carryOnly) taken.removeFirst();
+    if (complete && m_bHasRecord) {
+        // The carry line follows the book's last record, whichever part read it.
+        CLedgerRowArray last{m_lastRecord};
+        AppendCarryRecord(last, MakeCarryRule());
+        if (last.size() > 1) records.append(last.last());
+    }
     const int first = GetRowCount();
-    auto* rows = dynamic_cast<CThreeColumnRows*>(RowSource());
-    if (rows)
-        rows->Append(taken);
+    if (auto* rows = dynamic_cast<CThreeColumnRows*>(RowSource()))
+        rows->Append(std::move(records));
     else
-        SetRowSource(ThreeColumnRows(taken, CBookColumns(m_formDef), CarryRule()));
+        SetRowSource(ThreeColumnRows(std::move(records), CBookColumns(m_formDef), CarryRule()));
     ComputeFormulaColumnsFrom(first);
 }

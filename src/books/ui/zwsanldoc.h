@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "books/accountbookrows.h"
@@ -25,10 +26,10 @@
 // asked for. The book only reads; it has nothing to save.
 //
 // A detail three-column book loads its first months at once and the rest
-// while the window is shown: LoadRows leaves IsLoading() true, and the view
-// calls LoadMore until it turns false; FinishLoading reads the rest at once
-// (before printing). The carry line and the computed columns of the rows
-// are the same as those of a book loaded whole.
+// once the window is shown: LoadRows leaves IsLoading() true, and the view
+// calls LoadMore, which reads every month left in one pass; FinishLoading
+// does the same before printing or saving. The carry line and the computed
+// columns of the rows are the same as those of a book loaded whole.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
 // when the book opens, the view when it refreshes or loads on.
@@ -58,9 +59,8 @@ public:
     void SetBookTitle(int form);
 
     bool IsLoading() const { return m_reader != nullptr; }
-    // Reads further months until at least minimumRecords book rows came or
-    // the book is complete; returns the rows added.
-    int LoadMore(int minimumRecords);
+    // Reads every month left; returns the rows added.
+    int LoadMore();
     void FinishLoading();
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
@@ -100,7 +100,10 @@ private:
     accountbook::CarryRule MakeCarryRule() const;
     // Appends the rows of the records (the carry line when the book is
     // complete) and computes their formula columns.
-    void AppendThreeColumnRows(const CLedgerRowArray& records, bool complete);
+    void AppendThreeColumnRows(CLedgerRowArray records, bool complete);
+    // Appends what `read` reads from the detail reader; the records read.
+    // On an error the rows read so far stay and the reader ends.
+    int ReadOn(const std::function<void(CLedgerRowArray&)>& read);
     std::unique_ptr<CLedgerDetailReader> m_reader;
     CLedgerRow m_lastRecord;
     bool m_bHasRecord = false;

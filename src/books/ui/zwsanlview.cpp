@@ -22,6 +22,7 @@
 #include "shell/ui/kqapp.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/outbox.h"
+#include "ui/kqwaitcursor.h"
 
 using namespace accountbook;
 
@@ -202,7 +203,10 @@ void CZwSanLView::OnTimer(unsigned id) {
     }
     CZwSanLDoc* doc = GetDoc();
     try {
-        if (doc) doc->LoadMore(1);
+        if (doc) {
+            CKqWaitCursor wait;
+            doc->LoadMore();
+        }
     } catch (const fw::DbError& error) {
         KillTimer(kLoadTimer);
         ShowLoadedRows();

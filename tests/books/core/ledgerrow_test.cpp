@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bookfixture.h"
+#include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "platform/db/dberror.h"
 
@@ -122,6 +123,49 @@ TEST_F(LedgerQueryTest, CodesListsAndPatterns) {
             if (!r.m_strVoucher.isEmpty()) ++lines;
         EXPECT_EQ(lines, c.lines) << c.codes;
     }
+}
+
+// A book read a month at a time and one read in one pass are the same rows,
+// totals included, also for a voucher of April dated before the March ones
+// and for codes that the condition matches by a pattern.
+TEST_F(LedgerQueryTest, BookReadInOnePassIsTheBookReadMonthByMonth) {
+    voucher("20070301", "记10", "04", {{"补记", "1001", 1, 5}, {"补记", "1002-01", -1, 5}});
+    const auto read = [this](const char* codes, const char* first, const char* last, bool onePass) {
+        CLedgerRowArray rows;
+        CLedgerDetailReader reader("P0", 0, 0, codes, first, last, &db);
+        reader.Start(rows);
+        if (onePass)
+            reader.ReadRest(rows);
+        else
+            while (reader.ReadMonth(rows)) {
+            }
+        EXPECT_TRUE(reader.AtEnd());
+        return rows;
+    };
+    for (const char* codes : {"1001", "1*", "100?", "1002-0?", "1001;1201"})
+        for (const auto& [first, last] : {std::pair{"01", "12"}, std::pair{"02", "04"}}) {
+            SCOPED_TRACE(testing::Message() << codes << " " << first << "-" << last);
+            const CLedgerRowArray months = read(codes, first, last, false);
+            const CLedgerRowArray pass = read(codes, first, last, true);
+            ASSERT_EQ(pass.size(), months.size());
+            for (qsizetype i = 0; i < pass.size(); ++i) {
+                const CLedgerRow& a = pass.at(i);
+                const CLedgerRow& b = months.at(i);
+                EXPECT_EQ(a.m_strYear + a.m_strMonth + a.m_strDay + a.m_strVoucher + a.m_strSummary,
+                          b.m_strYear + b.m_strMonth + b.m_strDay + b.m_strVoucher + b.m_strSummary)
+                    << "row " << i;
+                EXPECT_DOUBLE_EQ(a.m_dBalance, b.m_dBalance) << "row " << i;
+                EXPECT_DOUBLE_EQ(a.m_dDebit, b.m_dDebit) << "row " << i;
+            }
+        }
+    // The April voucher dated in March follows the March lines.
+    const CLedgerRowArray rows = Detail("1001", "03", "04");
+    int march = 0, april = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).m_strVoucher == QStringLiteral("记06")) march = int(i);
+        if (rows.at(i).m_strVoucher == QStringLiteral("记10")) april = int(i);
+    }
+    EXPECT_GT(april, march);
 }
 
 TEST_F(LedgerQueryTest, MonthlyBook) {
