@@ -173,10 +173,11 @@ TEST(PzMakerCheckReady, RefusesWithItsReason) {
         for (const QString& text : ui.messageTexts()) heads << text.section('\n', 0, 0);
         EXPECT_EQ(heads, c.messages) << c.name;
         // A missing file is named with the folder it was looked for in.
-        if (!c.relatedFile)
+        if (!c.relatedFile) {
             EXPECT_TRUE(ui.messageTexts().value(0).contains(
                 "在文件夹“" + QDir(book.dir.path()).canonicalPath() + "”中没有找到"))
                 << c.name;
+        }
         for (const auto& m : ui.messages()) EXPECT_EQ(m.icon, fw::MsgIcon::Error) << c.name;
         EXPECT_EQ(maker.m_nGeneratorInUse, c.generator) << c.name;
         EXPECT_EQ(related.isOpen(), c.messages.isEmpty()) << c.name;
