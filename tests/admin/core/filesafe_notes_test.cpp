@@ -134,6 +134,16 @@ TEST_F(FileNotesTest, AHostileOrBrokenNoteDeletesAndReplacesNothing) {
         EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 20);
     }
     QDir::setCurrent(previous);
+
+    // The log file's note goes through the same check.
+    fw::Database& log = book.app.GetLogDatabase();
+    WriteText(CKqFileWork::NotePath(log.path()), head + mark + "side=" + book.path.toUtf8());
+    const int shown = ui.messages().size();
+    EXPECT_FALSE(CUnfinishedWork::Check(log));
+    EXPECT_EQ(ui.messageTexts().mid(shown),
+              QStringList{CUnfinishedWork::DescribeUnknown(log.path())});
+    EXPECT_EQ(fw::DataFileMark::of(book.path), file);
+    EXPECT_TRUE(log.isOpen());
 }
 
 // A note the program wrote tells the truth: cut short before its new file
