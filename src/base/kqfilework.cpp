@@ -96,11 +96,11 @@ bool CKqFileWork::Find(const QString& dataFile, Found& found) {
     // never end.
     const QFileInfo info(path);
     if (!info.exists()) return false;
-    if (!info.isFile() || info.size() > kMaxNoteBytes) return true;
+    if (!info.isFile() || info.size() > kLongestNote) return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return true;
-    const QByteArray bytes = file.read(kMaxNoteBytes + 1);
-    if (bytes.size() > kMaxNoteBytes) return true;
+    const QByteArray bytes = file.read(kLongestNote + 1);
+    if (bytes.size() > kLongestNote) return true;
     found.readable = true;
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));

@@ -17,7 +17,7 @@
 //
 // The note is a small UTF-8 text "<file>.kqwork", written whole by a rename,
 // beside the file a symbolic link leads to. It lies in the book's folder, so
-// a reader takes it as outside input: Find reads at most kMaxNoteBytes, and
+// a reader takes it as outside input: Find reads at most kLongestNote, and
 // the names this program gives its side files and safety copies
 // (SideFilePath, SafetyCopyPath) are the only ones IsSideFile and
 // IsSafetyCopyName accept.
@@ -43,10 +43,10 @@ public:
     void Keep() { m_keep = true; }
 
     // The longest note a reader takes; a longer one is not this program's.
-    static constexpr qint64 kMaxNoteBytes = 64 * 1024;
+    static constexpr qint64 kLongestNote = 64 * 1024;
 
     struct Found {
-        bool readable = false;     // a text file no longer than kMaxNoteBytes
+        bool readable = false;     // a text file no longer than kLongestNote
         QString operation;         // "数据恢复"
         QString started;           // "yyyy-MM-dd HH:mm:ss"
         fw::DataFileMark mark;     // of the data file when the operation began
