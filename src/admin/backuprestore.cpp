@@ -37,11 +37,7 @@ QString ShownTime(QString time) {
 }  // namespace
 
 QString NewSafetyCopyPath(const QString& dataFile, const QString& tag) {
-    const QString stem =
-        dataFile + tag + fw::clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString path = stem;
-    for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("_%1").arg(n);
-    return path;
+    return CKqFileWork::SafetyCopyPath(dataFile, tag);
 }
 
 QString DefaultBackupName(const QString& unitName, const QDate& date, int year,
@@ -166,6 +162,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_恢复前"));
     work.SetSafetyCopy(m_safetyCopy);
     if (!fw::copyFileWhole(m_dataFile, m_safetyCopy, progress)) {
+        if (m_workDone) m_workDone();
         fw::messageBox(
             QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
                     .arg(m_dataFile, m_safetyCopy) +
@@ -190,12 +187,16 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
             fw::askYesNo(QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，"
                                         "\n两者不一致！\n用备份件替换当前数据文件吗？")
                              .arg(identCode, header.identCode),
-                         QString(), fw::MsgAnswer::No))
+                         QString(), fw::MsgAnswer::No)) {
+            work.SetNewFile(built.path());
             return true;
+        }
         declined = true;
         return false;
     };
-    if (!rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore)) {
+    const bool restored = rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore);
+    if (m_workDone) m_workDone();
+    if (!restored) {
         if (!rebuild.m_bReplaced) {
             // The data file was never touched: there is nothing to put back,
             // and the copy would only take room a full disk lacks.
@@ -213,7 +214,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
         }
         fw::messageBox(QStringLiteral("数据恢复失败！\n  系统将试图复原原数据！"), QString(),
                        fw::MsgIcon::Error);
-        const Result result = FallBack();
+        const Result result = FallBack(work);
         if (result == Result::Lost) work.Keep();
         return result;
     }
@@ -224,14 +225,16 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     return Result::Restored;
 }
 
-CYearFileRestore::Result CYearFileRestore::FallBack() {
+CYearFileRestore::Result CYearFileRestore::FallBack(CKqFileWork& work) {
     const QString& dataFile = m_dataFile;
     m_env.CloseDatabase();
     // The copy goes in beside the file and takes its place whole; the
     // safety copy itself stays.
     const QString where = QStringLiteral("\n原数据文件的副本保存在：\n%1").arg(m_safetyCopy);
     const QString side = CKqMDBBak::RebuildPath(dataFile);
-    if (!fw::copyFileWhole(m_safetyCopy, side) || !fw::replaceDataFile(side, dataFile)) {
+    const bool copied = fw::copyFileWhole(m_safetyCopy, side);
+    if (copied) work.SetNewFile(side);
+    if (!copied || !fw::replaceDataFile(side, dataFile)) {
         QFile::remove(side);
         fw::messageBox(QStringLiteral("复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n"
                                       "然后从其它备件中恢复数据！") +

@@ -3,12 +3,14 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db/database.h"
 #include "platform/sys/progress.h"
 
 class CKqArchiveHost;
 class CKqEnvironment;
+class CKqFileWork;
 class CKqMDBBak;
 
 // The backup files of the year data files of one extension: named like
@@ -26,7 +28,8 @@ bool IsBackupFileName(const QString& fileName, const QString& ext);
 QStringList FindBackupFiles(const QString& folder, const QString& ext);
 
 // A name beside the data file that no file has yet, for a plain copy made
-// before the file is replaced: the file's name, the tag and the time.
+// before the file is replaced: the file's name, the tag and the time
+// (CKqFileWork::SafetyCopyPath).
 QString NewSafetyCopyPath(const QString& dataFile, const QString& tag);
 
 // The backup of the open year data file: the table archive of the whole
@@ -89,12 +92,15 @@ public:
         Lost,              // the file could not be put back: it is closed
     };
     Result Restore(const QString& archive, const fw::Progress& progress = {});
+    // Called when the work the progress tells of is over, before the
+    // message that ends the restore, so that a progress box leaves first.
+    std::function<void()> m_workDone;
     // The plain copy of the data file made by the last Restore; empty before.
     const QString& SafetyCopyPath() const { return m_safetyCopy; }
 
 private:
     // Puts the safety copy back in place of a new file that does not open.
-    Result FallBack();
+    Result FallBack(CKqFileWork& work);
     // Opens the data file again.
     Result Reopen();
 

@@ -23,7 +23,7 @@ bool CDatabaseCompactor::Replace(const QString& copy, const QString& file) {
 }
 
 QString CDatabaseCompactor::CopyName(const QString& file) {
-    return fw::sideFilePath(file, QStringLiteral("_kqCopy"));
+    return CKqFileWork::SideFilePath(file, CKqFileWork::Side::Compact);
 }
 
 QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,
@@ -82,7 +82,9 @@ CDatabaseCompactor::Result CDatabaseCompactor::Run(const fw::Progress& progress)
         result.failure = QStringLiteral("“%1” 不存在！").arg(result.name);
     }
     result.after = Length(copy);
-    if (result.failure.isEmpty() && result.before > result.after && !Replace(copy, result.name))
+    const bool smaller = result.failure.isEmpty() && result.before > result.after;
+    if (smaller) work.SetNewFile(copy);
+    if (smaller && !Replace(copy, result.name))
         result.failure = QStringLiteral("更新数据库文件“%1” 失败！").arg(result.name);
     // While the file is there, a copy that did not take its place is only a
     // copy (a leftover of an earlier run included); without the file it may

@@ -268,6 +268,7 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
     }
     db->close();
+    work.SetNewFile(side);
     if (!fw::replaceDataFile(side, m_dataFile))
         return Abandon(side, QStringLiteral("新的数据文件不能替换当前数据文件！"));
     try {

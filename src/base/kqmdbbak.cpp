@@ -6,6 +6,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
+#include "base/kqfilework.h"
 #include "platform/db/bulkload.h"
 #include "platform/db/fileuse.h"
 #include "platform/db/sqltext.h"
@@ -264,7 +265,7 @@ bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
 }
 
 QString CKqMDBBak::RebuildPath(const QString& dataFile) {
-    return fw::sideFilePath(dataFile, QStringLiteral(".restore"));
+    return CKqFileWork::SideFilePath(dataFile, CKqFileWork::Side::Restore);
 }
 
 bool CKqMDBBak::Rebuild(fw::ArchiveStream& ar, qint32 tableCount, const QString& path) {

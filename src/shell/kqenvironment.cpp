@@ -95,8 +95,8 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
         m_nYear = year;
         m_strOperatorNo = operatorNo;
         ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
-    } catch (const fw::DbError&) {
-        ReportOpenError(errCannotOpen, window);
+    } catch (const fw::DbError& e) {
+        ReportCannotOpen(e, window);
     }
     if (!ok) {
         // The previous database comes back; the new one closes with db.
@@ -148,12 +148,14 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
         probe.open(found);
         if (!probe.isOpen()) return ReportOpenError(errCannotOpen, window);
         probe.close();
-    } catch (const fw::DbError&) {
-        return ReportOpenError(errCannotOpen, window);
+    } catch (const fw::DbError& e) {
+        return ReportCannotOpen(e, window);
     }
 
     path = info.absoluteFilePath();
-    folder = folderOf(info);
+    // Through a link the year file's folder is the one the link leads to:
+    // its log file, its neighbours and what whole-file operations leave lie there.
+    folder = folderOf(info.isSymLink() ? QFileInfo(fw::dataFileTarget(found)) : info);
     year = number;
     return true;
 }
@@ -194,6 +196,14 @@ int CKqEnvironment::ReportOpenError(int code, bool window, int headerYear) {
     if (!window) return 0;
     const QString text = OpenErrorText(code, headerYear ? headerYear : m_nYear, m_strDataFileExt);
     if (!text.isEmpty()) fw::messageBox(text, QString(), fw::MsgIcon::Warning);
+    return 0;
+}
+
+int CKqEnvironment::ReportCannotOpen(const fw::DbError& e, bool window) {
+    // Another program's restore, import, compacting or transfer is not a
+    // damaged file: the data layer's message says so and names the file.
+    if (e.code() != fw::kFileTakenError) return ReportOpenError(errCannotOpen, window);
+    if (window) fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
     return 0;
 }
 

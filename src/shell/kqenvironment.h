@@ -14,7 +14,9 @@
 // it the refusal is only the false answer.
 //
 // Errors. Open and CheckDataFile never throw: an engine error while opening
-// is the refusal "无法打开此文件！". ReadHeader, LoadOperator, LoadFirstOperator
+// is the refusal "无法打开此文件！", and a file that another program holds for
+// itself (a restore, an import, compacting, a transfer) is refused with the
+// data layer's message that says so. ReadHeader, LoadOperator, LoadFirstOperator
 // and LoadRights throw fw::DbError for an engine error (SYSTAB or the
 // operator tables missing); their refusals are the false answer, shown
 // through the interaction seam when window is set (LoadRights shows nothing).
@@ -62,6 +64,9 @@ public:
     // The message of an open error; empty for a code without one. Error -10
     // names the year the file should have.
     static QString OpenErrorText(int code, int headerYear, const QString& ext);
+    // An engine error while the file opens: errCannotOpen, or the data
+    // layer's own message when another program holds the file for itself.
+    int ReportCannotOpen(const fw::DbError& e, bool window);
 
     // Reads SYSTAB; true when its year equals the file's year.
     bool ReadHeader(bool window);

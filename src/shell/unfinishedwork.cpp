@@ -1,5 +1,6 @@
 #include "shell/unfinishedwork.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include "platform/db/fileuse.h"
 #include "platform/sys/files.h"
 #include "platform/sys/interaction.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -49,11 +51,66 @@ QString CUnfinishedWork::Describe(const QString& file, const CKqFileWork::Found&
     return text;
 }
 
+QString CUnfinishedWork::DescribeUnknown(const QString& file) {
+    return QStringLiteral(
+               "文件“%1”旁有一个本程序不能识别的操作记录：\n%2\n"
+               "它不是本程序为这个文件写下的（可能随文件夹一起复制而来，或已被改动），"
+               "程序没有按它删除或替换任何文件，这个记录已删除。\n"
+               "文件“%1”没有改动。")
+        .arg(Native(file), Native(CKqFileWork::NotePath(file)));
+}
+
+bool CUnfinishedWork::SameBooks(fw::Database& db, const QString& path) {
+    YearFileHeader mine;
+    YearFileHeader theirs;
+    try {
+        if (!YearFileHeader::Read(&db, mine)) return false;
+        fw::Database other;
+        other.open(path, true);
+        if (!YearFileHeader::Read(&other, theirs)) return false;
+    } catch (const fw::DbError&) {
+        return false;
+    }
+    return theirs.year == mine.year &&
+           (theirs.unitName == mine.unitName ||
+            (!mine.identCode.isEmpty() && theirs.identCode == mine.identCode));
+}
+
+bool CUnfinishedWork::Recognise(fw::Database& db, const CKqFileWork::Found& found, bool& replaced) {
+    const QString file = db.path();
+    if (!found.readable || !CKqFileWork::IsKnownOperation(found.operation) ||
+        !QDateTime::fromString(found.started, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        return false;
+    // The file as the operation began with it, perhaps changed in place
+    // since, or the file it put in its place; no other.
+    const fw::DataFileMark now = fw::DataFileMark::of(file);
+    const auto names = [&now](const fw::DataFileMark& mark) {
+        return now.valid() && mark.valid() && mark.device == now.device && mark.inode == now.inode;
+    };
+    if (names(found.mark))
+        replaced = found.mark.counter != now.counter;
+    else if (names(found.newMark))
+        replaced = true;
+    else
+        return false;
+    if (!found.sideFile.isEmpty() && !CKqFileWork::IsSideFile(file, found.sideFile)) return false;
+    if (found.safetyCopy.isEmpty()) return true;
+    if (!CKqFileWork::IsSafetyCopyName(file, found.safetyCopy)) return false;
+    const QFileInfo copy(found.safetyCopy);
+    if (!copy.exists() && !copy.isSymLink()) return true;  // the copy was cut short
+    return !copy.isSymLink() && copy.isFile() && SameBooks(db, found.safetyCopy);
+}
+
 bool CUnfinishedWork::Check(fw::Database& db) {
     const QString file = db.path();
     CKqFileWork::Found found;
     if (file.isEmpty() || !CKqFileWork::Find(file, found)) return false;
-    const bool replaced = found.mark.valid() && fw::DataFileMark::of(file) != found.mark;
+    bool replaced = false;
+    if (!Recognise(db, found, replaced)) {
+        fw::messageBox(DescribeUnknown(file), QString(), fw::MsgIcon::Warning);
+        CKqFileWork::Remove(file);
+        return false;
+    }
     bool sideRemoved = false;
     if (!found.sideFile.isEmpty() && QFileInfo::exists(found.sideFile)) {
         RemoveWithJournal(found.sideFile);
@@ -62,16 +119,14 @@ bool CUnfinishedWork::Check(fw::Database& db) {
     const bool copyThere = !found.safetyCopy.isEmpty() && QFileInfo(found.safetyCopy).isFile();
     if (!found.safetyCopy.isEmpty() && !copyThere) RemovePartialCopies(found.safetyCopy);
     const QString text = Describe(file, found, replaced, sideRemoved, copyThere);
-    bool putBack = false;
-    if (replaced && copyThere) {
-        if (fw::askYesNo(text + QStringLiteral("\n要用这个副本替换现在的文件吗？"), QString(),
-                         fw::MsgAnswer::No))
-            putBack = PutBack(db, found.safetyCopy);
-    } else {
-        fw::messageBox(text, QString(), fw::MsgIcon::Information);
-    }
+    const bool ask = replaced && copyThere;
+    if (!ask) fw::messageBox(text, QString(), fw::MsgIcon::Information);
+    const bool putBack =
+        ask && fw::askYesNo(text + QStringLiteral("\n要用这个副本替换现在的文件吗？"), QString(),
+                            fw::MsgAnswer::No);
+    // The note has been told; putting back keeps a note of its own.
     CKqFileWork::Remove(file);
-    return putBack;
+    return putBack && PutBack(db, found.safetyCopy);
 }
 
 bool CUnfinishedWork::PutBack(fw::Database& db, const QString& copy) {
@@ -81,18 +136,41 @@ bool CUnfinishedWork::PutBack(fw::Database& db, const QString& copy) {
         fw::messageBox(use.refusal(QStringLiteral("换回副本")), QString(), fw::MsgIcon::Warning);
         return false;
     }
-    const QString side = fw::sideFilePath(file, QStringLiteral(".putback"));
+    // Putting back is a whole-file operation of its own, noted as such; the
+    // file it replaces is kept first, so that a wrong answer loses nothing.
+    CKqFileWork work(file, QStringLiteral("换回副本"));
+    const QString kept = CKqFileWork::SafetyCopyPath(file, QStringLiteral("_换回前"));
+    work.SetSafetyCopy(kept);
+    const QString side = CKqFileWork::SideFilePath(file, CKqFileWork::Side::PutBack);
+    work.SetSideFile(side);
     db.close();
-    const bool replaced = fw::copyFileWhole(copy, side) && fw::replaceDataFile(side, file);
+    bool replaced = false;
+    QString failure;
+    if (!fw::copyFileWhole(file, kept)) {
+        failure = fw::fullDiskNote(kept);
+    } else if (!fw::copyFileWhole(copy, side)) {
+        QFile::remove(kept);
+        failure = fw::fullDiskNote(side);
+    } else {
+        work.SetNewFile(side);
+        replaced = fw::replaceDataFile(side, file);
+        if (!replaced) QFile::remove(kept);
+    }
     if (!replaced) QFile::remove(side);
     try {
         db.open(file);
     } catch (const fw::DbError& e) {
+        work.Keep();
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
         return false;
     }
-    if (!replaced)
-        fw::messageBox(QStringLiteral("副本未能换回，文件“%1”保持原样。").arg(Native(file)),
-                       QString(), fw::MsgIcon::Error);
-    return replaced;
+    if (!replaced) {
+        fw::messageBox(
+            QStringLiteral("副本未能换回，文件“%1”保持原样。").arg(Native(file)) + failure,
+            QString(), fw::MsgIcon::Error);
+        return false;
+    }
+    fw::messageBox(QStringLiteral("副本已换回。换回之前的文件保存在：\n%1").arg(Native(kept)),
+                   QString(), fw::MsgIcon::Information);
+    return true;
 }

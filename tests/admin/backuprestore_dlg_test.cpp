@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,22 @@
 #include "ui/kqfolderdlg.h"
 
 namespace {
+
+// The scripted interaction that also notes, with each message, whether a
+// busy box (frameless, beside the dialogs) stood on the screen under it.
+class BusyWatchingInteraction : public kqtest::ScriptedInteraction {
+public:
+    fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,
+                          fw::MsgButtons buttons, fw::MsgAnswer defaultAnswer) override {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || (w->isVisible() && qobject_cast<QDialog*>(w) &&
+                              w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        busyUnder.append(shown);
+        return ScriptedInteraction::message(text, caption, icon, buttons, defaultAnswer);
+    }
+    QList<bool> busyUnder;
+};
 
 class BackupRestoreDlgTest : public ::testing::Test {
 protected:
@@ -47,7 +65,7 @@ protected:
     }
 
     fw::clock::FixedTime time{QDateTime(QDate(2007, 3, 5), QTime(10, 30))};
-    kqtest::ScriptedInteraction ui;
+    BusyWatchingInteraction ui;
     kqtest::AdminWindowBook book;
 };
 
@@ -126,6 +144,8 @@ TEST_F(BackupRestoreDlgTest, RestoreListsTheBackupsRebuildsTheFileAndLeadsToTheL
     EXPECT_EQ(book.app.openedWith, "");
     EXPECT_EQ(book.count("Select Count(*) From SYSTAB Where KJ='×××'"), 1);
     EXPECT_EQ(ui.messageTexts().last(), "数据恢复成功！\n  请退出重新注册。");
+    // The progress box has gone before the message that ends the restore.
+    EXPECT_FALSE(ui.busyUnder.last());
 }
 
 // A folder whose only *_zwd.bak is no backup of this program says so.

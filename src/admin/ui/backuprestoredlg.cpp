@@ -279,7 +279,9 @@ bool CBackupRestoreDlg::RestoreChosen() {
     CYearFileRestore::Result result;
     {
         CKqBusyIndicator busy(this);
+        m_restore.m_workDone = [&busy] { busy.Hide(); };
         result = m_restore.Restore(m_backups->currentText(), busy.Progress());
+        m_restore.m_workDone = nullptr;
     }
     switch (result) {
         case CYearFileRestore::Result::Restored:

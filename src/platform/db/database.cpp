@@ -165,9 +165,10 @@ int longestDataFilePath() {
 }
 
 QString sideFilePath(const QString& dataFile, const QString& suffix) {
-    const QString beside = dataFile + suffix;
-    const QFileInfo info(dataFile);
-    if ((info.absoluteFilePath() + suffix).toUtf8().size() <= longestDataFilePath()) return beside;
+    const QString target = dataFileTarget(dataFile);
+    const QString beside = target + suffix;
+    const QFileInfo info(target);
+    if (beside.toUtf8().size() <= longestDataFilePath()) return beside;
     // One short name per data file name, so that two files of a folder keep
     // their side files apart.
     const QByteArray digest =

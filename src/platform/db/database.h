@@ -64,10 +64,11 @@ struct IndexDef {
 // written: the engine's path limit less what its rollback journal's name
 // ("-journal") adds.
 int longestDataFilePath();
-// A side file for the suffix (".restore") in the folder of a data file: the
-// data file's name with the suffix, or a short name of its own when that path
-// would pass longestDataFilePath(). When even the short name would, the data
-// file's name with the suffix, which create() refuses naming the limit.
+// A side file for the suffix (".restore") in the folder of a data file (of
+// the file a symbolic link leads to: dataFileTarget), as an absolute path:
+// the data file's name with the suffix, or a short name of its own when that
+// path would pass longestDataFilePath(). When even the short name would, the
+// data file's name with the suffix, which create() refuses naming the limit.
 QString sideFilePath(const QString& dataFile, const QString& suffix);
 
 // One database file, reached through its own connection. Every SQL text given

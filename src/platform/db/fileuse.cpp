@@ -277,16 +277,23 @@ QString ExclusiveUse::refusal(const QString& work) const {
     return QString();
 }
 
+QString dataFileTarget(const QString& dataFile) {
+    const QFileInfo info(dataFile);
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.absoluteFilePath() : target;
+}
+
 bool replaceDataFile(const QString& sideFile, const QString& dataFile) {
+    const QString target = dataFileTarget(dataFile);
     const QByteArray side = QFile::encodeName(sideFile);
-    const QByteArray data = QFile::encodeName(dataFile);
+    const QByteArray data = QFile::encodeName(target);
     if (const int fd = ::open(side.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
     for (const char* journal : {"-journal", "-wal", "-shm"}) ::unlink((data + journal).constData());
     if (::rename(side.constData(), data.constData()) != 0) return false;
-    const QByteArray folder = QFile::encodeName(QFileInfo(dataFile).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
         ::fsync(fd);
         ::close(fd);

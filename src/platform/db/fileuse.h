@@ -91,13 +91,21 @@ private:
     QString m_path;
 };
 
+// The file a data file's path names, as an absolute path with every
+// symbolic link on the way resolved (as given while it does not exist): a
+// link to a year file names the file the link leads to. Whole-file
+// operations build, note and replace there, so that the link stays a link
+// and every other path to the file sees the new one.
+QString dataFileTarget(const QString& dataFile);
+
 // Puts a file built beside a data file in its place with one rename, once
 // the side file is on the disk: a crash leaves the old file or the new one.
 // The data file's leftover journals are removed first, so that none of them
 // is played into the new file (the caller holds the file for itself and has
 // opened it since taking it, which rolled back a journal that was due). The
-// folder's new entry is written to the disk. False when the rename failed;
-// the data file is then as it was.
+// folder's new entry is written to the disk. A data file reached through a
+// symbolic link is replaced where the link leads (dataFileTarget). False
+// when the rename failed; the data file is then as it was.
 bool replaceDataFile(const QString& sideFile, const QString& dataFile);
 
 // The identity of a data file's content: the file (device, inode) and the

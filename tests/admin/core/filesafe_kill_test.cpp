@@ -117,6 +117,9 @@ protected:
             else
                 ADD_FAILURE() << "a third state of the file";
             if (!told.isEmpty()) ++toldOf;
+            // The operation's own note is always recognised for what it is.
+            for (const QString& text : told)
+                EXPECT_FALSE(text.contains("不能识别")) << text.toStdString();
             // Nothing of the operation is left to trip the next one.
             EXPECT_FALSE(QFile::exists(CKqFileWork::NotePath(path)));
             for (const char* side : {".restore", ".import", "_kqCopy", "-journal", ".putback"})
