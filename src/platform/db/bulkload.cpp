@@ -78,20 +78,31 @@ void BulkLoad::finish() {
     // The loaded pages stay in memory as they did: they are written into
     // the file ahead of the commit only beyond the load's cache size.
     const qint64 threads = PragmaValue(m_db.handle(), "PRAGMA threads");
-    // The indexes read the whole table once: through the connection's pages
-    // rather than the file's mapping, whose pages would count in the
-    // program's memory as long as the file stays open.
-    const qint64 mapped = PragmaValue(m_db.handle(), "PRAGMA mmap_size");
-    exec(QStringLiteral("PRAGMA mmap_size = 0"));
+    // The indexes read the whole table once.
+    const UnmappedPass unmapped(m_db);
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(kLoadCacheKilobytes));
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSortPieceKilobytes));
     exec(QStringLiteral("PRAGMA threads = %1").arg(kSortThreads));
     for (const QString& create : std::as_const(m_indexes)) exec(create);
     m_indexes.clear();
     exec(QStringLiteral("PRAGMA threads = %1").arg(threads));
-    exec(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(m_cacheSpill));
+}
+
+UnmappedPass::UnmappedPass(Database& db) : m_db(db) {
+    sqlite3* h = m_db.handle();
+    if (h == nullptr) throw DbError(QStringLiteral("数据库未打开"));
+    m_mapped = PragmaValue(h, "PRAGMA mmap_size");
+    const int rc = sqlite3_exec(h, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw engineError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+UnmappedPass::~UnmappedPass() {
+    // A connection that cannot map the file again reads it through its pages.
+    if (sqlite3* h = m_db.handle())
+        sqlite3_exec(h, QStringLiteral("PRAGMA mmap_size = %1").arg(m_mapped).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
 }
 
 void BulkLoad::exec(const QString& sql) {

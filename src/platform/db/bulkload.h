@@ -45,4 +45,22 @@ private:
     int m_cacheSpill = 0;
 };
 
+// A pass over most of a large file in one go (an index built from every
+// row): while the scope lives, the connection reads the file through its own
+// few pages rather than the file's mapping, whose pages would count in the
+// program's memory as long as the file stays open, so that the memory of
+// the pass does not grow with the file. The mapping comes back with the
+// end of the scope. The constructor throws DbError.
+class UnmappedPass {
+public:
+    explicit UnmappedPass(Database& db);
+    ~UnmappedPass();
+    UnmappedPass(const UnmappedPass&) = delete;
+    UnmappedPass& operator=(const UnmappedPass&) = delete;
+
+private:
+    Database& m_db;
+    qint64 m_mapped = 0;
+};
+
 }  // namespace fw
