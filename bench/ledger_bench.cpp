@@ -2,15 +2,21 @@
 // each beside its plain reference: the trial balance and an account's sums
 // through the data layer against a plain scan of P0 in SQLite, and the
 // save of a voucher's lines with the ledger's indexes against a P0 without
-// indexes.
+// indexes; the trial balance read again right after another program saved a
+// voucher, against the same read with nothing new.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "base/kqdbset.h"
+#include "books/ledgerrow.h"
+#include "ledger/linetotals.h"
+#include "ledger/voucherhead.h"
+#include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
 #include "platform/db/database.h"
 
@@ -110,5 +116,116 @@ void BM_VoucherSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VoucherSave)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The trial balance of every account over the year, all lines, read by a
+// program that has read it before: with nothing new since (argument 0), and
+// right after another program saved one voucher of two lines through the
+// voucher store (argument 1; the vouchers are removed again at the end).
+// Before the timing, the balances after such a save are checked against
+// the plain sums of the lines per top-level account.
+struct BalanceReader {
+    fw::Database db, other;
+    CKqDataArray chart;
+    int saved = 0;
+
+    BalanceReader() {
+        db.open(Book());
+        CLineTotals::Ensure(&db);
+        other.open(Book());
+        CZwSubt all(1);
+        all.ReadList(&db, chart, 1);
+    }
+    int Read(CLedgerAmounts& amounts, CKqDataArray& accounts) {
+        accounts = chart;
+        int kinds = 0;
+        return CLedgerRow(QStringLiteral("P0"))
+            .QueryBalances(1, 0, false, false, QString(), "20070101", "20071231", "P0", &db, kinds,
+                           accounts, amounts);
+    }
+    void SaveOneVoucherElsewhere() {
+        CVoucherHead head;
+        head.m_strMonth = QStringLiteral("12");
+        head.m_strDate = QStringLiteral("20071220");
+        head.m_strNumber = QString::number(9600 + saved++);
+        head.m_strMaker = QStringLiteral("102");
+        CVoucherLineArray lines;
+        for (int k = 0; k < 2; ++k) {
+            CVoucherLine line;
+            line.m_strSummary = QStringLiteral("支付货款");
+            line.m_strAccount = QString::fromStdString(kqbench::LeafCode((saved * 7 + k) % 2000));
+            line.m_nDirection = k ? -1 : 1;
+            line.m_dAmount = 100 + saved;
+            lines.Add(line);
+        }
+        VoucherSaveHooks hooks;
+        hooks.headerInserted = [](const CVoucherHead&, const CVoucherLineArray&, fw::Database*) {
+            return true;
+        };
+        if (CVoucherHead::Save(head, lines, {}, {}, &other, nullptr, hooks) != CVoucherHead::Saved)
+            qFatal("the other program's voucher was not saved");
+    }
+    // The balances of the top-level accounts against the plain sums of the
+    // lines; empty when they agree.
+    QString Differs() {
+        CLedgerAmounts amounts;
+        CKqDataArray accounts;
+        Read(amounts, accounts);
+        QMap<QString, double> plain;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(),
+                           "SELECT lower(rtrim(KNO)), SUM(F*MY) FROM P0 WHERE T<='20071231' "
+                           "GROUP BY 1",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString code =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            plain[code.section(QLatin1Char('-'), 0, 0)] += sqlite3_column_double(stmt, 1);
+        }
+        sqlite3_finalize(stmt);
+        int compared = 0;
+        for (int k = 0; k < accounts.size(); ++k) {
+            const QString code = accounts[k].m_strValues.value(CZwSubt::KNO).trimmed().toLower();
+            if (code.contains(QLatin1Char('-'))) continue;
+            ++compared;
+            if (std::abs(amounts.values[4][k] - plain.value(code)) > 0.005)
+                return QStringLiteral("%1: %2, the lines give %3")
+                    .arg(code)
+                    .arg(amounts.values[4][k], 0, 'f', 2)
+                    .arg(plain.value(code), 0, 'f', 2);
+        }
+        return compared ? QString() : QStringLiteral("no top-level account");
+    }
+    ~BalanceReader() {
+        db.close();
+        other.execute("DELETE FROM P0 WHERE TT='12' AND CER>='9600' AND CER<'9800'");
+        other.execute("DELETE FROM CERDIR WHERE TT='12' AND CER>='9600' AND CER<'9800'");
+    }
+};
+
+void BM_BalanceReadAfterOtherSave(benchmark::State& state) {
+    BalanceReader reader;
+    reader.SaveOneVoucherElsewhere();
+    const std::string differs = reader.Differs().toStdString();
+    if (!differs.empty()) {
+        state.SkipWithError(differs.c_str());
+        return;
+    }
+    CLedgerAmounts amounts;
+    CKqDataArray accounts;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            reader.SaveOneVoucherElsewhere();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(reader.Read(amounts, accounts));
+    }
+    state.counters["waiting"] = double(CLineTotals::Pending(&reader.db));
+}
+BENCHMARK(BM_BalanceReadAfterOtherSave)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(150);
 
 }  // namespace

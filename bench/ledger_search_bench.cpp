@@ -21,6 +21,7 @@
 #include "books/booktables.h"
 #include "books/ledgersearch.h"
 #include "books/ledgersearchform.h"
+#include "freshprocess.h"
 #include "ledger/voucherhead.h"
 #include "ledgerbookgen.h"
 #include "platform/db/recordset.h"
@@ -217,6 +218,55 @@ void BM_BuildIndex(benchmark::State& state) {
     }
 }
 
+// The first record search by words on a book without the index, in a
+// program just started (bench/fresh): building the index from every line,
+// its time and peak memory; beside it the plain reference, a fresh program
+// that reads every line's summary once. Each run builds on a new copy of the
+// book without the index, whose lines the index must then hold all.
+void FreshBuild(benchmark::State& state, const char* mode) {
+    const QString copy = kqbench::SummaryBook() + QStringLiteral(".fresh");
+    for (auto _ : state) {
+        QFile::remove(copy);
+        if (!QFile::copy(kqbench::SummaryBook(), copy)) {
+            state.SkipWithError("no copy of the book");
+            break;
+        }
+        const kqbench::FreshRun run = kqbench::RunFresh({QLatin1String(mode), copy});
+        if (!run.ok) {
+            state.SkipWithError("the fresh program failed");
+            break;
+        }
+        state.SetIterationTime(run.figures.value(QStringLiteral("total_ms")) / 1000);
+        state.counters["peak_MB"] = run.peakMegabytes;
+        for (const char* figure : {"lines", "candidates"})
+            if (run.figures.contains(QLatin1String(figure)))
+                state.counters[figure] = run.figures.value(QLatin1String(figure));
+        if (qstrcmp(mode, "summary-index") == 0) {
+            // The index built finds what the plain LIKE finds.
+            fw::Database db;
+            db.open(copy);
+            for (const char* word : {"多付定金", "定金"}) {
+                CLedgerSearchCondition c;
+                c.words = QString::fromUtf8(word);
+                c.year = QStringLiteral("2007");
+                const std::string differs = DiffersFromPlainLike(c, db).toStdString();
+                if (!differs.empty()) {
+                    state.SkipWithError(differs.c_str());
+                    break;
+                }
+            }
+        }
+    }
+    QFile::remove(copy);
+}
+
+void BM_BuildIndexFreshProgram(benchmark::State& state) {
+    FreshBuild(state, "summary-index");
+}
+void BM_BuildIndexFreshProgramPlainRead(benchmark::State& state) {
+    FreshBuild(state, "summary-read");
+}
+
 // Ten-line vouchers in December, numbered from 9800 (above the book's own
 // numbers), each saved and committed on its own; removed again afterwards.
 void Saves(benchmark::State& state, bool indexed) {
@@ -265,6 +315,16 @@ void BM_VoucherSavesWithoutIndex(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BuildIndexFreshProgram)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_BuildIndexFreshProgramPlainRead)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_SearchIndexed)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPlainLike)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWindowRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

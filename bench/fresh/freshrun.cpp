@@ -10,6 +10,11 @@
 //                                           the book as a standard interface text
 //   kq_bench_fresh import-text <folder>     the import of that text into a new
 //                                           year file, as the command runs it
+//   kq_bench_fresh summary-index <book>     the first record search by words on
+//                                           a book without the summary index,
+//                                           which builds it
+//   kq_bench_fresh summary-read <book>      every summary read once, asked of
+//                                           SQLite with nothing of this program
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -22,6 +27,7 @@
 #include "admin/interfacetext.h"
 #include "base/kqdata.h"
 #include "books/ledgerrow.h"
+#include "books/summaryindex.h"
 #include "ledger/zwsubt.h"
 #include "support/corescriptedinteraction.h"
 
@@ -136,6 +142,39 @@ int ImportText(const QString& folder) {
     return result == CInterfaceImport::Result::Imported ? 0 : 1;
 }
 
+// The first search by words: the summary index built from every line, then
+// its candidates for a word.
+int SummaryIndex(const QString& book) {
+    const auto start = Clock::now();
+    fw::Database db;
+    db.open(book);
+    int candidates = 0;
+    SummaryCandidates(&db, QStringLiteral("多付定金"), &candidates);
+    std::printf("total_ms=%.3f candidates=%d\n", Milliseconds(start), candidates);
+    return candidates > 0 ? 0 : 1;
+}
+
+// The reference: each line's row id and summary read once, in the order of
+// the lines, the least any building of the index reads.
+int SummaryRead(const QString& book) {
+    const auto start = Clock::now();
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(book.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rowid, MRY FROM P0", -1, &stmt, nullptr);
+    qint64 lines = 0, bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++lines;
+        bytes += sqlite3_column_bytes(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(h);
+    std::printf("total_ms=%.3f lines=%lld summary_MB=%.1f\n", Milliseconds(start), lines,
+                bytes / 1e6);
+    return lines > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,12 +188,17 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("export-text") && args.size() == 4)
             return ExportText(args.at(2), args.at(3));
         if (mode == QLatin1String("import-text") && args.size() == 3) return ImportText(args.at(2));
+        if (mode == QLatin1String("summary-index") && args.size() == 3)
+            return SummaryIndex(args.at(2));
+        if (mode == QLatin1String("summary-read") && args.size() == 3)
+            return SummaryRead(args.at(2));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     std::fprintf(stderr,
                  "usage: kq_bench_fresh trial-balance|least-query <book> | "
-                 "export-text <book> <folder> | import-text <folder>\n");
+                 "export-text <book> <folder> | import-text <folder> | "
+                 "summary-index|summary-read <book>\n");
     return 2;
 }

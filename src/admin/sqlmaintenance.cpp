@@ -7,6 +7,8 @@
 #include "base/dbfunctions.h"
 #include "platform/db/dberror.h"
 #include "platform/db/jet/jettokenizer.h"
+#include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 
@@ -17,6 +19,19 @@ const QStringList kShieldedColumns = {QStringLiteral("OPR.PSD")};
 
 QString NotAllowed(const QString& what) {
     return QStringLiteral("此SQL语句不允许在这里执行：%1\n数据未做任何改动。").arg(what);
+}
+
+// The tables whose rows the triggers of the file follow by their row ids
+// (the summary index of the voucher lines): a changed row id would leave
+// them behind.
+QStringList TablesKeyedByRowid(fw::Database* db) {
+    fw::Recordset set(*db);
+    set.openNative(
+        QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type='trigger' AND "
+                       "(sql LIKE '%new.rowid%' OR sql LIKE '%old.rowid%')"));
+    QStringList tables;
+    for (; !set.isEOF(); set.moveNext()) tables << set.getText(0);
+    return tables;
 }
 
 }  // namespace
@@ -61,24 +76,47 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
     }
     QString refused;
     bool ran = false;
-    QStringList derived;
+    qint64 selected = -1;  // the rows a selection found
+    QStringList derived, keyed;
     try {
         derived = DerivedTables(m_db);
+        keyed = TablesKeyedByRowid(m_db);
     } catch (const fw::DbError&) {
     }
     try {
         fw::Transaction transaction(*m_db);
         try {
-            fw::MaintenanceScope scope(*m_db, kShieldedColumns, derived);
+            fw::MaintenanceScope scope(*m_db, kShieldedColumns, derived, keyed);
             try {
-                m_db->execute(text, {}, fw::dbFailOnError);
-                ran = true;
+                fw::jet::StatementKind kind = fw::jet::StatementKind::Update;
+                {
+                    const std::unique_ptr<fw::Statement> statement =
+                        m_db->prepare(text, false, &kind);
+                    if (kind == fw::jet::StatementKind::Select)
+                        for (selected = 0; statement->step();) ++selected;
+                }
+                if (selected < 0) {
+                    m_db->execute(text, {}, fw::dbFailOnError);
+                    ran = true;
+                }
             } catch (const fw::DbError&) {
                 refused = scope.refusal();
+                selected = -1;
             }
         } catch (const fw::DbError&) {
         }
         hide();
+        if (selected >= 0) {
+            // A selection changes nothing, and the tool shows no rows: the
+            // person learns so instead of seeing nothing happen.
+            transaction.rollback();
+            Log(Outcome::Selected, text);
+            fw::messageBox(QStringLiteral("这是一条查询语句，不改动任何数据：它找到 %1 行记录。\n"
+                                          "这里只执行修改数据的语句，不显示查到的记录。")
+                               .arg(selected),
+                           QString(), fw::MsgIcon::Information);
+            return Outcome::Selected;
+        }
         if (ran && fw::askYesNo(QStringLiteral("SQL语句处理完毕！提交吗？"))) {
             transaction.commit();
             Log(Outcome::Committed, text);
@@ -93,13 +131,18 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
     if (!refused.isEmpty()) {
         Log(Outcome::Refused, text);
         const QString table = refused.section(QLatin1Char(' '), 1);
-        fw::messageBox(refused.startsWith(QStringLiteral("写入 ")) &&
-                               derived.contains(table, Qt::CaseInsensitive)
-                           ? NotAllowed(QStringLiteral("写入 %1\n%1 由程序根据凭证分录等数据算出"
-                                                       "并维护，只能查询，不能用SQL语句修改。")
-                                            .arg(table))
-                           : NotAllowed(refused),
-                       QString(), fw::MsgIcon::Warning);
+        QString why = refused;
+        if (refused.startsWith(QStringLiteral("写入 ")) &&
+            derived.contains(table, Qt::CaseInsensitive))
+            why = QStringLiteral(
+                      "写入 %1\n%1 由程序根据凭证分录等数据算出并维护，只能查询，"
+                      "不能用SQL语句修改。")
+                      .arg(table);
+        else if (refused.endsWith(QStringLiteral(" 的 rowid")))
+            why = refused + QStringLiteral(
+                                "\nrowid 是记录在数据文件中的行号，程序按它维护由这些"
+                                "记录算出的数据（如摘要索引），不能修改。");
+        fw::messageBox(NotAllowed(why), QString(), fw::MsgIcon::Warning);
         return Outcome::Refused;
     }
     Log(ran ? Outcome::RolledBack : Outcome::Failed, text);
@@ -107,7 +150,7 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
 }
 
 void CSqlMaintenance::Log(Outcome outcome, const QString& text) {
-    static const char* const kWords[] = {"已提交", "已撤消", "不允许执行", "执行失败"};
+    static const char* const kWords[] = {"已提交", "已撤消", "不允许执行", "执行失败", "查询"};
     QString statement = text.simplified();
     if (statement.isEmpty()) statement = QStringLiteral("(空语句)");
     admin_log::Write(admin_log::kSqlMaintenance,

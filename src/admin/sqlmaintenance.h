@@ -12,21 +12,24 @@
 // maintenance rules of the data layer refuse (attaching other files,
 // pragmas, transaction statements of its own, extension loading, writes
 // outside the year file, the operators' passwords, which change only in
-// the password dialog, and writes to the tables the program derives from
+// the password dialog, writes to the tables the program derives from
 // others, which stay readable: kept totals, waiting lines, change marks and
-// the summary index). Every run is logged with its text and outcome.
+// the summary index, the program's triggers, and changes of the row ids that
+// those triggers follow). Every run is logged with its text and outcome.
 //
 // Errors. Nothing throws. Run asks the commit question and shows the
 // refusals through the interaction seam; a statement that the database
-// engine fails, a selection query and an empty text are rolled back
-// silently. The log entry that cannot be written is shown.
+// engine fails and an empty text are rolled back silently. A selection query
+// is rolled back too, with a message that it changed nothing and how many
+// rows it found. The log entry that cannot be written is shown.
 class CSqlMaintenance {
 public:
     enum class Outcome {
         Committed,   // the user answered Yes
         RolledBack,  // the user answered No
         Refused,     // not allowed here: nothing ran
-        Failed,      // the engine refused or failed it, or it returns rows
+        Failed,      // the engine refused or failed it
+        Selected,    // a selection: it changed nothing, the rows it found are told
     };
 
     explicit CSqlMaintenance(fw::Database* db) : m_db(db) {}

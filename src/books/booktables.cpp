@@ -5,6 +5,7 @@
 
 #include "base/dbfunctions.h"
 #include "ledger/ledgertables.h"
+#include "platform/db/bulkload.h"
 #include "platform/db/recordset.h"
 
 namespace booktables {
@@ -117,6 +118,8 @@ bool EnsureBookTables(fw::Database* db) {
     const QStringList& objects = booktables::SummaryIndexObjects();
     const QHash<QString, QString> present = PresentObjects(db, objects);
     if (!present.contains(QStringLiteral("P0")) || Whole(present)) return false;
+    // The filling reads every line, and the index's merge all it wrote.
+    const fw::UnmappedReads unmapped(*db);
     fw::Transaction transaction(*db);
     for (const QString& name : objects)
         if (present.value(name).startsWith(QStringLiteral("CREATE TRIGGER")))

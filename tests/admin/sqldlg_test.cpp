@@ -31,6 +31,10 @@ TEST(SqlDlgTest, TheFileBoxesProposeTheUnitNameAndTheDialogStaysOpenAfterARun) {
         EXPECT_EQ(d.pressOk(), 0);
         EXPECT_EQ(d.lastOutcome(), CSqlMaintenance::Outcome::RolledBack);
         EXPECT_EQ(d.textEdit()->toPlainText(), text);
+        // A selection says what it found, and the dialog stays open.
+        d.textEdit()->setPlainText("Select OPNO, NA From OPR");
+        EXPECT_EQ(d.pressOk(), 0);
+        EXPECT_EQ(d.lastOutcome(), CSqlMaintenance::Outcome::Selected);
     });
     CKqSqlDlg dlg(book.app.GetEnvironment());
     dlg.DoModal();
@@ -41,7 +45,10 @@ TEST(SqlDlgTest, TheFileBoxesProposeTheUnitNameAndTheDialogStaysOpenAfterARun) {
         EXPECT_EQ(choice.defaultSuffix, "sql");
     }
     EXPECT_EQ(ui.fileChoices()[0].mode, fw::FileChoice::Mode::Save);
-    EXPECT_EQ(ui.messageTexts(), QStringList{"SQL语句处理完毕！提交吗？"});
+    ASSERT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(ui.messageTexts().first(), "SQL语句处理完毕！提交吗？");
+    EXPECT_TRUE(
+        ui.messageTexts().last().startsWith("这是一条查询语句，不改动任何数据：它找到 2 行记录。"));
 }
 
 }  // namespace

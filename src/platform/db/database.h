@@ -199,13 +199,19 @@ private:
         int depth = 0;
         qint64 work = 0;  // virtual machine steps so far
         qint64 workLimit = 0;
-        QStringList hidden;    // "TABLE.COLUMN", upper case
-        QString key;           // cache key prefix of the statements compiled under it
-        bool trusted = false;  // our own reads of the schema
-        int maintenance = 0;   // depth of MaintenanceScope
-        QStringList shielded;  // "TABLE.COLUMN", upper case, of a MaintenanceScope
-        QStringList readOnly;  // "TABLE", upper case, of a MaintenanceScope
-        QString refused;       // what the maintenance rules last refused
+        QStringList hidden;        // "TABLE.COLUMN", upper case
+        QString key;               // cache key prefix of the statements compiled under it
+        bool trusted = false;      // our own reads of the schema
+        int maintenance = 0;       // depth of MaintenanceScope
+        QStringList shielded;      // "TABLE.COLUMN", upper case, of a MaintenanceScope
+        QStringList readOnly;      // "TABLE", upper case, of a MaintenanceScope
+        QStringList keyedByRowid;  // "TABLE", upper case, of a MaintenanceScope
+        QString refused;           // what the maintenance rules last refused
+        // The statement a MaintenanceScope runs: what compiles while it is
+        // busy is the engine's own work for it (the statements of a
+        // full-text index it writes), not a text of the person's.
+        sqlite3_stmt* running = nullptr;
+        QString dropping;  // the table a DROP TABLE being compiled names
     };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
@@ -282,14 +288,19 @@ private:
 // shielded column is neither read nor updated, and the rows and the schema
 // of its table are neither inserted, deleted, dropped nor altered. The
 // read-only tables are read as any other, but their rows change only through
-// the triggers of other tables, and their schema and indexes not at all.
+// the triggers of other tables (and the engine's own statements for them,
+// such as those of a full-text index), and their schema and indexes not at
+// all. The row ids of the tables keyed by row id (whose rows something else
+// follows by row id) are not updated; a table's triggers are neither created
+// nor dropped, by themselves or with their table.
 // prepare() then throws DbError and refusal() says what was refused
 // ("写入 TABLE" for a read-only table). Statements compiled under a scope
 // are cached apart from all others.
 class MaintenanceScope {
 public:
     explicit MaintenanceScope(Database& db, const QStringList& shieldedColumns = {},
-                              const QStringList& readOnlyTables = {});
+                              const QStringList& readOnlyTables = {},
+                              const QStringList& tablesKeyedByRowid = {});
     ~MaintenanceScope();
     MaintenanceScope(const MaintenanceScope&) = delete;
     MaintenanceScope& operator=(const MaintenanceScope&) = delete;

@@ -43,6 +43,7 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
         (readOnly      ? m_guard.key
          : maintenance ? QStringLiteral("M") + m_guard.shielded.join(QLatin1Char(',')) +
                              QLatin1Char(';') + m_guard.readOnly.join(QLatin1Char(',')) +
+                             QLatin1Char(';') + m_guard.keyedByRowid.join(QLatin1Char(',')) +
                              (skipRefusedRows ? QStringLiteral("1\n") : QStringLiteral("0\n"))
          : skipRefusedRows ? QStringLiteral("1\n")
                            : QStringLiteral("0\n")) +
@@ -115,8 +116,10 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     int rc;
     {
         jet::SkippingRefusedRows skipping(*m_lengths, options != dbFailOnError);
+        if (m_guard.maintenance > 0) m_guard.running = stmt->get();
         while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
         }
+        m_guard.running = nullptr;
     }
     if (rc != SQLITE_DONE) stmt->fail(rc);
     int changed = sqlite3_changes(m_db);

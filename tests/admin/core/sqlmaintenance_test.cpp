@@ -38,8 +38,8 @@ TEST_F(SqlMaintenanceTest, EachTextRunsOnceInsideItsTransactionAndIsLogged) {
     } cases[] = {
         {"Update OPR Set NA='张三' Where OPNO='101'", fw::MsgAnswer::No, Outcome::RolledBack, "",
          "SQL语句处理完毕！提交吗？", "已撤消：Update OPR Set NA='张三' Where OPNO='101'"},
-        {"Select * From SUBT", fw::MsgAnswer::Yes, Outcome::Failed, "", "",
-         "执行失败：Select * From SUBT"},
+        {"Select * From SUBT", fw::MsgAnswer::Yes, Outcome::Selected, "",
+         "这是一条查询语句，不改动任何数据：它找到 ", "查询：Select * From SUBT"},
         {"", fw::MsgAnswer::Yes, Outcome::Failed, "", "", "执行失败：(空语句)"},
         {"Update OPR Set NA='甲';\nUpdate OPR Set NA='乙'", fw::MsgAnswer::Yes, Outcome::Refused,
          "", "一次只能执行一条SQL语句！",
@@ -139,6 +139,33 @@ TEST_F(SqlMaintenanceTest, TheDerivedTablesAreReadButNeverWritten) {
     EXPECT_TRUE(CLineTotals::Present(book.db()));
     EXPECT_EQ(CLineTotals::Stored(book.db()), CLineTotals::Counted(book.db()));
     EXPECT_NE(CLineTotals::Stored(book.db()), totals);
+}
+
+// A selection changes nothing; the person is told so, with the number of
+// rows it found, instead of seeing nothing happen.
+TEST_F(SqlMaintenanceTest, ASelectionSaysItChangedNothingAndHowManyRowsItFound) {
+    book.voucherOf102();
+    const struct {
+        QString sql;
+        int rows;
+    } cases[] = {
+        {"Select OPNO, NA From OPR Order By OPNO", 3},
+        {"Select * From P0 Where KNO Like '10*'", 1},
+        {"Select * From P0 Where KNO='none'", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const int shown = ui.messageTexts().size();
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(c.sql), Outcome::Selected);
+        EXPECT_EQ(ui.messageTexts().mid(shown),
+                  QStringList{QString("这是一条查询语句，不改动任何数据：它找到 %1 行记录。\n"
+                                      "这里只执行修改数据的语句，不显示查到的记录。")
+                                  .arg(c.rows)});
+        EXPECT_EQ(book.db()->transactionDepth(), 0);
+    }
+    // What the rules refuse in a selection is refused as in any statement.
+    EXPECT_EQ(CSqlMaintenance(book.db()).Run("Select PSD From OPR"), Outcome::Refused);
+    EXPECT_TRUE(ui.messageTexts().last().startsWith("此SQL语句不允许在这里执行：OPR.PSD"));
 }
 
 TEST_F(SqlMaintenanceTest, ASqlFileIsWrittenInGbkAndReadBackAsTheSameText) {
