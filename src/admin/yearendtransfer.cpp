@@ -71,6 +71,7 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     const QList<CTransferItem>& items, QWidget* status, const std::function<void(int, int)>& step) {
     QList<Failure> failures;
     m_refusal.clear();
+    m_sourceShared = false;
     fw::Database* target = m_env.GetDatabase();
     // No other program may have the file while it is written: it carries
     // the items whole or not at all.
@@ -81,7 +82,12 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     }
     CKqFileWork work(target->path(), QStringLiteral("年末转账"));
     int done = 0;
+    m_sourceShared = m_source.fileUse().sharedWithOthers();
     try {
+        // The old year is read as it stands when the transfer begins: a
+        // voucher that another program saves meanwhile is carried whole or
+        // not at all, its save waiting for the end of this read.
+        fw::ReadTransaction read(m_source);
         fw::Transaction all(*target);
         for (const CTransferItem& item : items) {
             CKqDataType* module = FindModuleIn(m_modules, item.key / 1000);
@@ -99,6 +105,7 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
             if (step) step(++done, int(items.size()));
         }
         all.commit();
+        m_sourceShared = m_sourceShared || m_source.fileUse().sharedWithOthers();
     } catch (const fw::DbError& e) {
         failures.clear();
         for (const CTransferItem& item : items) failures.append({item.caption, e.text()});
@@ -114,10 +121,17 @@ void CYearEndTransfer::Log(const QStringList& carried) {
     admin_log::Write(admin_log::kYearEndTransfer, note);
 }
 
-QString CYearEndTransfer::ClosingMessage(const QList<Failure>& failures) {
+QString CYearEndTransfer::ClosingMessage(const QList<Failure>& failures) const {
     QString text = QStringLiteral("结转完毕！");
-    if (failures.isEmpty()) return text;
-    text += QStringLiteral("\n\n以下项目未能结转：");
-    for (const Failure& f : failures) text += QStringLiteral("\n%1：%2").arg(f.caption, f.reason);
+    if (!failures.isEmpty()) {
+        text += QStringLiteral("\n\n以下项目未能结转：");
+        for (const Failure& f : failures)
+            text += QStringLiteral("\n%1：%2").arg(f.caption, f.reason);
+    }
+    if (m_sourceShared)
+        text += QStringLiteral(
+                    "\n\n结转时另有程序打开着%1年度的数据文件：结转的是开始结转时的数据，"
+                    "此后在那里保存的改动没有结转。请在其他程序关闭该文件后再结转一次。")
+                    .arg(m_sourceYear);
     return text;
 }

@@ -58,7 +58,8 @@ public:
     // file is taken for the transfer alone (fw::ExclusiveUse), and every
     // item is written in one transaction: a cut-short transfer leaves the
     // file as it was. While another program has the file nothing is
-    // carried and Refusal says why.
+    // carried and Refusal says why. The old year is read in one read
+    // transaction, as one state.
     QList<Failure> Transfer(const QList<CTransferItem>& items, QWidget* status,
                             const std::function<void(int done, int total)>& step = {});
     // Why the last Transfer carried nothing; empty when it ran.
@@ -66,8 +67,13 @@ public:
     // The log entry of a transfer (the shell's operation 6): "转账：" source
     // year "到" current year, then the items carried.
     void Log(const QStringList& carried);
-    // The closing message: "结转完毕！", then the items that failed.
-    static QString ClosingMessage(const QList<Failure>& failures);
+    // Whether another program had the old year's file open during the last
+    // Transfer: what it saved after the transfer began was not carried.
+    bool SourceShared() const { return m_sourceShared; }
+    // The closing message: "结转完毕！", then the items that failed, then,
+    // when another program had the old year's file open, that changes saved
+    // there since the transfer began were not carried.
+    QString ClosingMessage(const QList<Failure>& failures) const;
 
 private:
     CKqEnvironment& m_env;
@@ -75,4 +81,5 @@ private:
     fw::Database m_source;
     QString m_sourceYear;
     QString m_refusal;
+    bool m_sourceShared = false;
 };

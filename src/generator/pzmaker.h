@@ -81,6 +81,7 @@ public:
     bool CheckNotGenerated(int generator, const QString& key, QString& source) override;
     bool CarriesVoucher(int generator, const QString& key, const QString& month,
                         const QString& number) override;
+    int SourceCarries(const QString& source, const QString& month, const QString& number) override;
     bool MarkGenerated(int generator, const QString& key, const QString& month,
                        const QString& number) override;
     bool WriteVoucherToSource(const QString& source, const QString& oldMonth,
@@ -172,6 +173,8 @@ private:
                            const QString& number, fw::Database& db);
     bool MoveCostSheetVoucher(int kindChar, const QString& oldSlot, const QString& newSlot,
                               fw::Database& db);
+    // The source kind whose kind character begins the text; null for none.
+    const CPzSourceKind* SourceKindOf(const QString& source) const;
     // Points the references of the source kind named by the source character
     // from the old month and number to the new ones (empty: cleared).
     bool MoveReferences(const QString& source, const QString& oldMonth, const QString& oldNumber,

@@ -226,16 +226,43 @@ bool CPzMaker::ClearVoucherInSource(const QString& source, const QString& month,
     return MoveReferences(source, month, number, QString(), QString());
 }
 
+const CPzSourceKind* CPzMaker::SourceKindOf(const QString& source) const {
+    for (const CPzSourceKind& k : m_sourceKinds)
+        if (!source.isEmpty() && source.at(0) == QChar(k.kindChar)) return &k;
+    return nullptr;
+}
+
+int CPzMaker::SourceCarries(const QString& source, const QString& month, const QString& number) {
+    const CPzSourceKind* kind = SourceKindOf(source);
+    if (!kind) return 0;
+    fw::Database related;
+    if (!OpenDataFile(kind->dataSource, related)) return -1;
+    try {
+        // The rows that MoveReferences would point elsewhere.
+        for (int i = 0; i < kind->tables.size(); ++i)
+            if (QueryScalarLong(
+                    &related,
+                    {QStringLiteral("Select Count(*) From %1 Where %2=? And %3=?")
+                         .arg(kind->tables[i], kind->dateColumns[i], kind->numberColumns[i]),
+                     {month, number}}) > 0)
+                return 1;
+        const int generator = kind->kindChar - '1';
+        if (!IsMonthly(generator)) return 0;
+        CKqParamArray sheets;
+        CKqParam().ReadGroup(kCostSheetParam, sheets, &related);
+        const QString wanted = RightTrimmed(CostVoucherSlot(month, number));
+        for (const CKqParam& sheet : std::as_const(sheets))
+            if (RightTrimmed(CostSheetSlot(sheet.CsNa, generator)) == wanted) return 1;
+        return 0;
+    } catch (const fw::DbError&) {
+        return -1;
+    }
+}
+
 bool CPzMaker::MoveReferences(const QString& source, const QString& oldMonth,
                               const QString& oldNumber, const QString& newMonth,
                               const QString& newNumber) {
-    const CPzSourceKind* kind = nullptr;
-    for (const CPzSourceKind& k : m_sourceKinds) {
-        if (!source.isEmpty() && source.at(0) == QChar(k.kindChar)) {
-            kind = &k;
-            break;
-        }
-    }
+    const CPzSourceKind* kind = SourceKindOf(source);
     // Manual vouchers and vouchers of other origins point at nothing.
     if (!kind) return true;
     fw::Database related;

@@ -30,6 +30,13 @@ public:
                                 const QString& number) {
         return false;
     }
+    // 1 when a document of the source kind (the character a generated
+    // voucher remembers) carries the month and number, 0 when none does, -1
+    // when the related file cannot be read; asks nothing and shows nothing.
+    virtual int SourceCarries(const QString& /*source*/, const QString& /*month*/,
+                              const QString& /*number*/) {
+        return 0;
+    }
     // Writes the new voucher's month and number into what the key names.
     virtual bool MarkGenerated(int generator, const QString& key, const QString& month,
                                const QString& number) = 0;

@@ -44,6 +44,22 @@ bool MonthClosed(const QString& month, fw::Database* db) {
     return month <= ClosedMonthText(db);
 }
 
+// A voucher of the voucher generator, whose documents in the related data
+// file carry its month and number.
+bool IsGenerated(const CVoucherHead& head) {
+    return !head.m_strSource.isEmpty() && head.m_strSource != QLatin1String("0");
+}
+
+// Once the related file has followed: the next opening finds the documents
+// right and drops the note itself when this fails.
+void DropMoveNote(fw::Database* db, const QString& source, const QString& month,
+                  const QString& number, const QString& newMonth, const QString& newNumber) {
+    try {
+        CPendingSourceMark::DoneMove(db, source, month, number, newMonth, newNumber);
+    } catch (const fw::DbError&) {
+    }
+}
+
 QStringList ClassCodes(fw::Database* db) {
     CCodeNameArray classes;
     LoadVoucherClasses(db, classes);
@@ -396,6 +412,27 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
     return 1;
 }
 
+int CVoucherHead::DeleteWhole(const QString& month, const QString& number, fw::Database* db,
+                              CVoucherGeneratorLink* link) {
+    CVoucherHead head;
+    bool generated = false;
+    {
+        fw::Transaction transaction(*db);
+        generated = link && Load(month, number, head, db) > 0 && IsGenerated(head);
+        if (!Delete(month, number, db, 1)) return 0;
+        if (generated) {
+            CPendingSourceMark::Follow(db, month, number, QString(), QString());
+            CPendingSourceMark::NoteMove(db, head.m_strSource, month, number, QString(), QString());
+        }
+        transaction.commit();
+    }
+    // The related data file follows once the voucher is gone; a clearing
+    // that failed stays noted for the next opening.
+    if (generated && link->ClearVoucherInSource(head.m_strSource, month, number))
+        DropMoveNote(db, head.m_strSource, month, number, QString(), QString());
+    return 1;
+}
+
 CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLineArray& lines,
                                             const QString& storedMonth, const QString& storedNumber,
                                             fw::Database* db, CEntryType* violated,
@@ -403,11 +440,16 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
     if (violated) *violated = CEntryType();
     const bool replacing = !storedNumber.isEmpty();
     CVoucherHead stored;
+    // A stored generated voucher saved under another month or number takes
+    // its documents along.
+    bool moves = false;
     {
         CLedgerBalanceCache::VoucherWrite balances(*db);  // its parts name their vouchers
         fw::Transaction transaction(*db);
         if (replacing && hooks.link) Load(storedMonth, storedNumber, stored, db);
         if (replacing && !Delete(storedMonth, storedNumber, db, 0)) return StoredFormRefused;
+        moves = replacing && hooks.link && IsGenerated(stored) &&
+                (storedMonth != head.m_strMonth || storedNumber != head.m_strNumber);
         if (hooks.link && !hooks.generatorKey.isEmpty() &&
             !hooks.link->CheckNotGenerated(hooks.generatorKind, hooks.generatorKey,
                                            head.m_strSource)) {
@@ -417,6 +459,12 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
         if (!Insert(head, db)) return NumberRefused;
         if (hooks.headerInserted && !hooks.headerInserted(head, lines, db)) return WriterRefused;
         InsertVoucherLines(head, lines, db);
+        if (moves) {
+            CPendingSourceMark::Follow(db, storedMonth, storedNumber, head.m_strMonth,
+                                       head.m_strNumber);
+            CPendingSourceMark::NoteMove(db, stored.m_strSource, storedMonth, storedNumber,
+                                         head.m_strMonth, head.m_strNumber);
+        }
         if (hooks.link && !hooks.generatorKey.isEmpty())
             CPendingSourceMark::Note(db, hooks.generatorKind, hooks.generatorKey, head.m_strMonth,
                                      head.m_strNumber);
@@ -429,10 +477,11 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
     }
     // The related data file follows once the voucher is stored.
     if (hooks.link) {
-        if (replacing && stored.m_strSource != QLatin1String("0") &&
-            (storedMonth != head.m_strMonth || storedNumber != head.m_strNumber))
-            hooks.link->WriteVoucherToSource(stored.m_strSource, storedMonth, storedNumber,
-                                             head.m_strMonth, head.m_strNumber);
+        // A move that failed stays noted: the next opening tries it again.
+        if (moves && hooks.link->WriteVoucherToSource(stored.m_strSource, storedMonth, storedNumber,
+                                                      head.m_strMonth, head.m_strNumber))
+            DropMoveNote(db, stored.m_strSource, storedMonth, storedNumber, head.m_strMonth,
+                         head.m_strNumber);
         if (!hooks.generatorKey.isEmpty()) {
             // A write-back that failed has told the user what to do; the
             // note only stands for a program that ended before it ran.

@@ -80,6 +80,12 @@ public:
     // one. 1 when gone (deleted is set when a header was deleted), else 0.
     static int Delete(const QString& month, const QString& number, fw::Database* db, int whole,
                       bool* deleted = nullptr);
+    // Deletes a voucher itself (Delete with whole set). With the link, the
+    // documents of a generated voucher lose its month and number in the
+    // related data file afterwards, which the delete's own transaction notes
+    // until they have (CPendingSourceMark). Answers as Delete.
+    static int DeleteWhole(const QString& month, const QString& number, fw::Database* db,
+                           CVoucherGeneratorLink* link);
 
     // Why a save was refused.
     enum SaveResult {
@@ -101,6 +107,10 @@ public:
     // given it receives the type broken, with an empty code when none is. On
     // any refusal or error the store stays as it was. The header takes the
     // generator's source mark (LY), "0" after a refusal of the documents.
+    // With the link, the documents of the related data file follow once the
+    // voucher is stored: they take a generated voucher's new month and
+    // number, or a new generated voucher's; the save's own transaction notes
+    // this until they have (CPendingSourceMark).
     static SaveResult Save(CVoucherHead& head, const CVoucherLineArray& lines,
                            const QString& storedMonth, const QString& storedNumber,
                            fw::Database* db, CEntryType* violated = nullptr,

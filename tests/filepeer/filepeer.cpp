@@ -18,6 +18,21 @@
 //                                  related file beside it, each writing its number back into
 //                                  its document: "start", "saved <month> <number>" per
 //                                  voucher, "done"
+//   kq_filepeer renumber <year file> <month> <number> <new number> [between]
+//   kq_filepeer delete <year file> <month> <number> [between]
+//                                  logs in as 101 as the log-in does (the modules prepare the
+//                                  file) and saves the generated voucher under the new number,
+//                                  or deletes it, its documents following in the related file:
+//                                  "start", "done <result>"; with "between" it says "between"
+//                                  once the year file is written and waits before the related
+//                                  file is, to be killed there
+//   kq_filepeer rework <year file> <mix|renumber|delete> <steps> <seed>
+//                                  logs in as the log-in does and, step by step, generates a
+//                                  voucher of January for a purchase document that carries
+//                                  none, renumbers a generated voucher to the first free number
+//                                  or deletes one, chosen at random from the seed (renumber
+//                                  and delete generate while there is nothing to rework):
+//                                  "start", "step <what> <month> <number>" per step, "done"
 //   kq_filepeer <operation> <year file> [<archive or folder>]
 //                                  logs in as 101 and runs the operation (restore, import,
 //                                  compact, compactlog, transfer), answering every question
@@ -26,6 +41,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 #include <QThread>
 #include <cstdio>
@@ -41,6 +57,7 @@
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
 #include "platform/db/fileuse.h"
+#include "platform/db/recordset.h"
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
@@ -150,9 +167,90 @@ int Save(const QString& path, int count, int pauseMs) {
     return 0;
 }
 
+// The generator's link of a peer. With pause it stops where the year file
+// is written and the related file is not yet, says "between" and waits to be
+// killed there.
+class PeerLink final : public CPzMaker {
+public:
+    explicit PeerLink(bool pause) : m_pause(pause) {}
+    bool WriteVoucherToSource(const QString& source, const QString& oldMonth,
+                              const QString& oldNumber, const QString& newMonth,
+                              const QString& newNumber) override {
+        Between();
+        return CPzMaker::WriteVoucherToSource(source, oldMonth, oldNumber, newMonth, newNumber);
+    }
+    bool ClearVoucherInSource(const QString& source, const QString& month,
+                              const QString& number) override {
+        Between();
+        return CPzMaker::ClearVoucherInSource(source, month, number);
+    }
+
+private:
+    void Between() {
+        if (!m_pause) return;
+        Say(QStringLiteral("between"));
+        WaitForEnd();
+    }
+    bool m_pause;
+};
+
+void UseLink(bool pause) {
+    CVoucherGeneratorLink::SetFactory([pause] { return std::make_unique<PeerLink>(pause); });
+}
+
+// Opens the book as the log-in does: the modules prepare the file, which
+// finishes what a program cut short left noted.
+void PrepareAsLogIn(Book& book) {
+    for (CKqDataType* module : book.app.GetModules()) module->CreateTables(book.db());
+}
+
+// Generates the voucher of January of purchase document i under the first
+// free number; its number, or empty when it was not saved.
+QString GenerateFor(fw::Database* db, int i) {
+    std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+    link->Init(*db);
+    const QString number = FindFreeVoucherNumber(QString(), QStringLiteral("01"), db);
+    VoucherSaveHooks hooks;
+    hooks.link = link.get();
+    hooks.generatorKind = 0;
+    hooks.generatorKey = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    return kqtest::SaveVoucher(db, number, i, QStringLiteral("101"), hooks) == CVoucherHead::Saved
+               ? number
+               : QString();
+}
+
+// Saves a stored voucher under another number as the voucher document does.
+CVoucherHead::SaveResult Renumber(fw::Database* db, const QString& month, const QString& number,
+                                  const QString& newNumber) {
+    std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+    link->Init(*db);
+    CVoucherHead head;
+    CVoucherHead::Load(month, number, head, db);
+    CVoucherLineArray lines;
+    ReadVoucherLines(month, number, lines, db);
+    head.m_strNumber = newNumber;
+    VoucherSaveHooks hooks;
+    hooks.link = link.get();
+    return CVoucherHead::Save(head, lines, month, number, db, nullptr, hooks);
+}
+
+// Deletes a voucher as the voucher list does.
+int DeleteVoucher(fw::Database* db, const QString& month, const QString& number) {
+    std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
+    link->Init(*db);
+    return CVoucherHead::DeleteWhole(month, number, db, link.get());
+}
+
+QStringList Column(fw::Database& db, const QString& sql) {
+    QStringList values;
+    fw::Recordset rs(db);
+    for (rs.open(sql); !rs.isEOF(); rs.moveNext()) values << rs.value(0).toString().trimmed();
+    return values;
+}
+
 int Generate(const QString& path, int count) {
     kqtest::CoreScriptedInteraction ui;
-    CVoucherGeneratorLink::SetFactory([] { return std::make_unique<CPzMaker>(); });
+    UseLink(false);
     Book book(path);
     if (!book.opened) {
         Say(QStringLiteral("failed to open"));
@@ -160,20 +258,82 @@ int Generate(const QString& path, int count) {
     }
     Say(QStringLiteral("start"));
     for (int i = 1; i <= count; ++i) {
-        std::unique_ptr<CVoucherGeneratorLink> link = CVoucherGeneratorLink::Create();
-        link->Init(*book.db());
-        const QString number = FindFreeVoucherNumber(QString(), QStringLiteral("01"), book.db());
-        VoucherSaveHooks hooks;
-        hooks.link = link.get();
-        hooks.generatorKind = 0;
-        hooks.generatorKey = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
         try {
-            if (kqtest::SaveVoucher(book.db(), number, i, QStringLiteral("101"), hooks) ==
-                CVoucherHead::Saved)
-                Say(QStringLiteral("saved 01 ") + number);
+            const QString number = GenerateFor(book.db(), i);
+            if (!number.isEmpty()) Say(QStringLiteral("saved 01 ") + number);
         } catch (const fw::DbError& e) {
             Say(QStringLiteral("failed ") + e.text());
         }
+    }
+    for (const QString& text : ui.messageTexts()) Say(QStringLiteral("message ") + text);
+    Say(QStringLiteral("done"));
+    return 0;
+}
+
+int Rework(const QStringList& args) {
+    kqtest::CoreScriptedInteraction ui;
+    const QString& command = args[1];
+    const bool pause = args.contains(QStringLiteral("between"));
+    UseLink(pause);
+    Book book(args[2]);
+    if (!book.opened) {
+        Say(QStringLiteral("failed to open"));
+        return 1;
+    }
+    fw::Database* db = book.db();
+    PrepareAsLogIn(book);
+    Say(QStringLiteral("start"));
+    try {
+        if (command == QLatin1String("renumber")) {
+            Say(QStringLiteral("done %1").arg(int(Renumber(db, args[3], args[4], args[5]))));
+            return 0;
+        }
+        if (command == QLatin1String("delete")) {
+            Say(QStringLiteral("done %1").arg(DeleteVoucher(db, args[3], args[4])));
+            return 0;
+        }
+        const QString mode = args[3];
+        const int steps = args.value(4).toInt();
+        QRandomGenerator random(args.value(5).toUInt());
+        CPzMaker maker;
+        maker.Init(*db);
+        fw::Database related;
+        if (!maker.OpenDataFile(CPzMaker::kStockBook, related)) {
+            Say(QStringLiteral("failed to open the related file"));
+            return 1;
+        }
+        for (int step = 0; step < steps; ++step) {
+            const QStringList generated =
+                Column(*db, QStringLiteral("Select CER From CERDIR Where TT='01' And LY<>'0'"));
+            const QStringList free = Column(
+                related,
+                QStringLiteral("Select GNO From GdDir Where Yw='0' And (CER='' Or CER Is Null)"));
+            QString what = QStringLiteral("generate");
+            if (!generated.isEmpty()) {
+                if (mode == QLatin1String("mix")) {
+                    const int roll = int(random.bounded(4));
+                    if (roll == 2 || free.isEmpty()) what = QStringLiteral("renumber");
+                    if (roll == 3) what = QStringLiteral("delete");
+                } else {
+                    what = mode;
+                }
+            }
+            const QString number = generated.value(int(random.bounded(qMax(1, generated.size()))));
+            QString done;
+            if (what == QLatin1String("generate")) {
+                if (free.isEmpty()) break;
+                done = GenerateFor(db, free.at(int(random.bounded(free.size()))).toInt());
+            } else if (what == QLatin1String("renumber")) {
+                const QString to = FindFreeVoucherNumber(QString(), QStringLiteral("01"), db);
+                if (Renumber(db, QStringLiteral("01"), number, to) == CVoucherHead::Saved)
+                    done = number + QStringLiteral(" ") + to;
+            } else if (DeleteVoucher(db, QStringLiteral("01"), number)) {
+                done = number;
+            }
+            Say(QStringLiteral("step %1 01 %2").arg(what, done));
+        }
+    } catch (const fw::DbError& e) {
+        Say(QStringLiteral("failed ") + e.text());
     }
     for (const QString& text : ui.messageTexts()) Say(QStringLiteral("message ") + text);
     Say(QStringLiteral("done"));
@@ -238,5 +398,8 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("save"))
         return Save(path, args.value(3).toInt(), args.value(4).toInt());
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
+    if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
+        command == QLatin1String("rework"))
+        return Rework(args);
     return Operation(command, path, args.value(3));
 }

@@ -163,7 +163,7 @@ bool CYearEndTransferDlg::CheckAndSave() {
         if (!failed) carried << item.caption;
     }
     m_transfer.Log(carried);
-    fw::messageBox(CYearEndTransfer::ClosingMessage(failures));
+    fw::messageBox(m_transfer.ClosingMessage(failures));
     m_ok->setEnabled(true);
     return false;
 }

@@ -249,14 +249,12 @@ void CVoucherListCtrl::OnDeleteItem() {
             else if (head.m_strMaker != me)
                 refusal = QStringLiteral("不能被") + me + QLatin1Char('(') + myName +
                           QStringLiteral(")操作员删除！");
-            else if (!CVoucherHead::Delete(month, number, m_pDB, 1))
+            else if (!CVoucherHead::DeleteWhole(month, number, m_pDB, link.get()))
                 refusal = QStringLiteral("无法被删除！");
             if (!refusal.isEmpty()) {
                 fw::messageBox(label + refusal, QString(), fw::MsgIcon::Warning);
                 continue;
             }
-            if (head.m_strSource != QLatin1String("0") && link)
-                link->ClearVoucherInSource(head.m_strSource, month, number);
             note += month + QLatin1Char('_') + number + QLatin1Char(' ');
             ++deleted;
         }

@@ -126,6 +126,11 @@ public:
     // writer within the busy timeout); when no write statement ran in it, its
     // commit ends it without writing.
     void beginTrans();
+    // The outermost level as a read: the file is read as one state, the
+    // one it has when this begins, until the level ends; other programs'
+    // commits wait for its end within their busy timeout. Inner levels may
+    // still write. Throws DbError, also when a transaction is under way.
+    void beginRead();
     void commitTrans();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -337,6 +342,23 @@ public:
 private:
     Database& m_db;
     bool m_done = false;
+};
+
+// One consistent read of a file, ended when the object goes (Database::beginRead).
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db) : m_db(db) { m_db.beginRead(); }
+    ~ReadTransaction() {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database& m_db;
 };
 
 }  // namespace fw

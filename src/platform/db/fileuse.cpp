@@ -131,6 +131,20 @@ void FileUse::release() {
     m_entry = nullptr;
 }
 
+bool FileUse::sharedWithOthers() const {
+    if (!m_entry) return false;
+    std::lock_guard lock(RegistryMutex());
+    if (!m_entry->locked) return false;
+    // This program's own lock is on the same open file description and
+    // stands against nothing asked through it.
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseByte;
+    fl.l_len = 1;
+    return ::fcntl(m_entry->fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 FileUse FileUse::share(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     int taken = 0;

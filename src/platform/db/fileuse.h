@@ -50,6 +50,9 @@ public:
     static FileUse share(const QString& path);
 
     bool held() const { return m_entry != nullptr; }
+    // True when another program marks the file too, or holds it for
+    // itself; false when none does, and for a file used unmarked.
+    bool sharedWithOthers() const;
 
     // This program's lock of one file, shared by its uses.
     struct Entry;

@@ -40,6 +40,24 @@ void Database::beginTrans() {
     ++m_depth;
 }
 
+void Database::beginRead() {
+    requireOpen();
+    if (m_depth > 0) throw DbError(QStringLiteral("已有进行中的事务。"));
+    const qint64 start = ownChanges();
+    exec("BEGIN");
+    try {
+        // The read lock is taken by the first read, which this is.
+        exec("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError&) {
+        Trusted uncounted(m_rollingBack);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_wrote = false;
+    m_levelStarts.append(start);
+    ++m_depth;
+}
+
 void Database::commitTrans() {
     requireOpen();
     if (m_depth == 0) throw DbError(QStringLiteral("没有进行中的事务。"));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include "admin/backuprestore.h"
 #include "admin/compactor.h"
@@ -10,6 +11,7 @@
 #include "admin/core/backupfiles.h"
 #include "admin/interfacetext.h"
 #include "admin/yearendtransfer.h"
+#include "base/kqdatatype.h"
 #include "base/kqfilework.h"
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
@@ -111,6 +113,71 @@ TEST_F(FileSafeTest, EveryWholeFileOperationIsRefusedWhileAnotherProgramSavesVou
     EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 60);
     EXPECT_EQ(kqtest::IntegrityOf(book.path), "ok");
     EXPECT_TRUE(kqtest::TotalsFollowTheLines(book.db()));
+}
+
+// A module whose two carry items count the old year's vouchers, the first
+// one a while before it lets the transfer go on.
+class VoucherCountWatch final : public CKqDataType {
+public:
+    VoucherCountWatch() { m_nModuleNo = 9; }
+    void GetTransferTables(QVector<int>& groups, QStringList& captions,
+                           QStringList& tables) override {
+        groups << 0 << 1;
+        captions << QStringLiteral("凭证数一") << QStringLiteral("凭证数二");
+        tables << QStringLiteral("CERDIR") << QStringLiteral("CERDIR");
+    }
+    void TransferTable(int, int index, fw::Database* source, fw::Database*, QWidget*) override {
+        counts[index] = QueryScalarLong(source, QStringLiteral("Select Count(*) From CERDIR"));
+        if (index == 0) QThread::msleep(600);
+    }
+    int counts[2] = {-1, -1};
+};
+
+// While another program saves vouchers into the old year, the year-end
+// transfer reads that year as it stood when the transfer began, from its
+// first item to its last, and its closing message says that another
+// program had the old year open; the other program's saves wait for the
+// transfer and are all kept. Without another program the message says
+// nothing of it.
+TEST_F(FileSafeTest, TheYearEndTransferReadsTheOldYearAsOneStateWhileAnotherProgramSavesThere) {
+    MakeLastYear();
+    VoucherCountWatch watch;
+    QList<CKqDataType*> modules = book.app.GetModules();
+    modules.prepend(&watch);
+    CYearEndTransfer transfer(env(), modules);
+    transfer.OpenSource(CYearEndTransfer::FindSourceFile(env()));
+    QList<CTransferItem> items = transfer.Items();
+    ASSERT_EQ(items.first().key, 9000);
+    items.move(1, items.size() - 1);  // every carry of the ledger between the two counts
+
+    FilePeer peer({"save", book.dir.file("2006.zwd"), "40", "25"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    ASSERT_TRUE(peer.nextLine().startsWith("saved"));
+    const QList<CYearEndTransfer::Failure> failures = transfer.Transfer(items, nullptr);
+    EXPECT_TRUE(transfer.Refusal().isEmpty());
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_GE(watch.counts[0], 1);
+    EXPECT_EQ(watch.counts[1], watch.counts[0]);
+    const QString told = transfer.ClosingMessage(failures);
+    EXPECT_TRUE(told.startsWith("结转完毕！")) << told.toStdString();
+    EXPECT_TRUE(told.contains("另有程序打开着2006年度的数据文件")) << told.toStdString();
+    EXPECT_TRUE(told.contains("请在其他程序关闭该文件后再结转一次")) << told.toStdString();
+
+    const QStringList lines = peer.rest();
+    EXPECT_EQ(lines.filter("saved").size(), 39) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("failed").isEmpty()) << lines.join('\n').toStdString();
+    {
+        fw::Database last;
+        last.open(book.dir.file("2006.zwd"), true);
+        EXPECT_EQ(QueryScalarLong(&last, QStringLiteral("Select Count(*) From CERDIR")), 40);
+    }
+
+    // The other program has gone: the transfer sees all its vouchers and
+    // says nothing of it.
+    const QList<CYearEndTransfer::Failure> again = transfer.Transfer(items, nullptr);
+    EXPECT_EQ(watch.counts[0], 40);
+    EXPECT_EQ(watch.counts[1], 40);
+    EXPECT_FALSE(transfer.ClosingMessage(again).contains("另有程序"));
 }
 
 // An archive that carries kept totals (made by hand or by another version)
