@@ -21,11 +21,13 @@
 
 namespace kqtest {
 
-// "ok" when the engine finds the file sound, else what it reports.
+// "ok" when the engine finds the file sound, else what it reports. The file
+// is opened for writing, as the next program to open it would, so that a
+// journal a killed program left behind is rolled back before the check reads.
 inline QString IntegrityOf(const QString& path) {
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         return QStringLiteral("does not open");
     }
