@@ -404,12 +404,7 @@ TEST_F(BookkeepersYearTest, FromANewYearFileToTheNextYearsOpeningBalances) {
         // columns inside the sheet's fixed rows and columns (two title
         // rows, a bottom row, a column at either side).
         if (sheet->m_data.nRowNum == 0) {
-            ui.onModal<CKqbbRowColDlg>([](CKqbbRowColDlg& d) {
-                d.Field(CKqbbRowColDlg::IDC_ROW_COUNT)->setText("5");
-                d.Field(CKqbbRowColDlg::IDC_COLUMN_COUNT)->setText("4");
-                d.pressOk();
-            });
-            Menu(app, "格式", "增加行、栏");
+            AddRowsAndColumns(app, "5", "4");
         }
         ASSERT_GE(sheet->m_data.nColNum, 2);
         auto* view = dynamic_cast<CKqbbView*>(sheet->views().value(0));

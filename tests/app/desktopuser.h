@@ -27,6 +27,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/doctemplate.h"
+#include "reportview/ui/kqbbrowcoldlgs.h"
 #include "res/commandids.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/kqpassworddlg.h"
@@ -282,6 +283,16 @@ protected:
         });
         Menu(app, "文件", "操作环境注册");
         ASSERT_EQ(app.GetEnvironment().GetOperatorNo(), op) << Messages().toStdString();
+    }
+
+    // 格式→增加行、栏 on the sheet shown: the rows and columns typed into its dialog.
+    void AddRowsAndColumns(CKqAccountApp& app, const QString& rows, const QString& columns) {
+        ui.onModal<CKqbbRowColDlg>([rows, columns](CKqbbRowColDlg& d) {
+            d.Field(CKqbbRowColDlg::IDC_ROW_COUNT)->setText(rows);
+            d.Field(CKqbbRowColDlg::IDC_COLUMN_COUNT)->setText(columns);
+            d.pressOk();
+        });
+        Menu(app, "格式", "增加行、栏");
     }
 
     // 设置→凭证分类设置: one voucher class added in its edit dialog.

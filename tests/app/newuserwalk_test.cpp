@@ -358,12 +358,7 @@ TEST_F(NewUserWalkTest, AssetsDollarsTheInterfaceTextAndALongReport) {
         const QList<CKqbbDoc*> docs = Open<CKqbbDoc>(app);
         ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
         CKqbbDoc* sheet = docs.first();
-        ui.onModal<CKqbbRowColDlg>([](CKqbbRowColDlg& d) {
-            d.Field(CKqbbRowColDlg::IDC_ROW_COUNT)->setText("90");
-            d.Field(CKqbbRowColDlg::IDC_COLUMN_COUNT)->setText("3");
-            d.pressOk();
-        });
-        Menu(app, "格式", "增加行、栏");
+        AddRowsAndColumns(app, "90", "3");
         ASSERT_GE(sheet->m_data.nRowNum, 90);
         auto* view = dynamic_cast<CKqbbView*>(sheet->views().value(0));
         ASSERT_NE(view, nullptr);
