@@ -126,16 +126,16 @@ void BM_ImportVouchersTextSqlite3Tool(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportVouchersTextSqlite3Tool)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The book as a whole standard interface text (descriptor, chart, balances,
-// currencies and vouchers), written once by the export command's own path
-// and kept beside the book.
-QString InterfaceFolder() {
-    const QString folder = QString(kqbench::LedgerBookPath(kLines))
+// The generated book of that many lines as a whole standard interface text
+// (descriptor, chart, balances, currencies and vouchers), written once by
+// the export command's own path and kept beside the book.
+QString InterfaceFolder(int lines) {
+    const QString folder = QString(kqbench::LedgerBookPath(lines))
                                .replace(QStringLiteral(".zwd"), QStringLiteral("-interface-v1"));
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Format.int")))) return folder;
     QDir(folder).removeRecursively();
     const kqbench::FreshRun run =
-        kqbench::RunFresh({QStringLiteral("export-text"), kqbench::LedgerBook(kLines),
+        kqbench::RunFresh({QStringLiteral("export-text"), kqbench::LedgerBook(lines),
                            folder + QStringLiteral(".part")});
     if (!run.ok || !QDir().rename(folder + QStringLiteral(".part"), folder)) return QString();
     return folder;
@@ -162,16 +162,22 @@ QMap<QString, double> TextFigures(const QString& folder) {
             {QStringLiteral("cents"), double(cents)}};
 }
 
+// Both are run on books of 100,000, 1,000,000 and 4,000,000 lines (the
+// argument): the book and its text are made at the first run of a size.
 void BM_ImportInterfaceTextCommand(benchmark::State& state) {
-    const QString folder = InterfaceFolder();
+    const int lines = int(state.range(0));
+    const QString folder = InterfaceFolder(lines);
     if (folder.isEmpty()) {
         state.SkipWithError("no interface text");
         return;
     }
     kqbench::TimeFreshRuns(state, {QStringLiteral("import-text"), folder}, "total_ms", QString(),
-                           kLines, TextFigures(folder));
+                           lines, TextFigures(folder));
 }
 BENCHMARK(BM_ImportInterfaceTextCommand)
+    ->Arg(100000)
+    ->Arg(kLines)
+    ->Arg(4 * kLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -180,7 +186,7 @@ BENCHMARK(BM_ImportInterfaceTextCommand)
 // The plain reference of the same vouchers' file, with the sqlite3 tool's
 // own figures.
 void BM_ImportInterfaceTextSqlite3Tool(benchmark::State& state) {
-    const QString folder = InterfaceFolder();
+    const QString folder = InterfaceFolder(int(state.range(0)));
     const QString path = env().dir.filePath(QStringLiteral("plain-command.db"));
     QStringList columns;
     for (int i = 0; i < 18; ++i) columns << QStringLiteral("c%1").arg(i);
@@ -193,6 +199,9 @@ void BM_ImportInterfaceTextSqlite3Tool(benchmark::State& state) {
         nullptr, QStringLiteral("sqlite3"));
 }
 BENCHMARK(BM_ImportInterfaceTextSqlite3Tool)
+    ->Arg(100000)
+    ->Arg(kLines)
+    ->Arg(4 * kLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,10 @@ const Totals kBalances{"P0BAL",
                        "%1.KNO IS NOT NULL AND %1.T IS NOT NULL"};
 
 const Totals* const kTables[] = {&kSums, &kBalances};
+
+// The totals a statement of Batch::Store adds at most: its values stay well
+// below the engine's limit of bound values.
+constexpr int kRowsPerStatement = 100;
 
 const char* const kTriggers[] = {"P0SUM_INSERT", "P0SUM_DELETE", "P0SUM_UPDATE"};
 
@@ -317,10 +323,10 @@ QString AddTotal(const Totals& t, const QString& source) {
            QStringLiteral(") DO UPDATE SET ") + set.join(u',');
 }
 
-// A row of values to bind, in the table's column order.
-QString Placeholders(const Totals& t) {
-    return QStringLiteral("VALUES(") +
-           QStringList(t.columns.size(), QStringLiteral("?")).join(u',') + u')';
+// Rows of values to bind, in the table's column order.
+QString Placeholders(const Totals& t, int rows = 1) {
+    const QString row = u'(' + QStringList(t.columns.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("VALUES") + QStringList(rows, row).join(u',');
 }
 
 // The waiting lines summed per key of the table, in its column order.
@@ -715,25 +721,88 @@ QStringList CLineTotals::Batch::ReviewedAccounts() const {
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
     OwnWrite own(db);
-    // Each statement is compiled once for all the batch's totals.
-    const auto add = [](fw::Statement& statement, const fw::SqlParams& row) {
-        statement.bind(row);
-        statement.run();
+    // The totals are added in the order of each table's key, as the table
+    // compares it: its pages then fill one after another instead of each
+    // total seeking its own, several times faster for a year's totals.
+    std::vector<QString> folded(size_t(d->foldedIds.size()));
+    for (auto at = d->foldedIds.cbegin(); at != d->foldedIds.cend(); ++at)
+        folded[size_t(at.value())] = at.key();
+    struct FoldedHead {
+        QString month, fetchMark, state;
     };
-    const auto sums = db->prepareNative(AddTotal(kSums, Placeholders(kSums)));
-    for (const Data::Sum& s : d->sums) {
+    std::vector<FoldedHead> heads;
+    heads.reserve(d->heads.size());
+    for (const Data::Head& h : d->heads)
+        heads.push_back(
+            {fw::noCaseKey(h.month), fw::noCaseKey(h.fetchMark), fw::noCaseKey(h.state)});
+    std::vector<int> order(d->sums.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        const Data::Sum& a = d->sums[size_t(x)];
+        const Data::Sum& b = d->sums[size_t(y)];
+        const FoldedHead& ha = heads[size_t(a.head)];
+        const FoldedHead& hb = heads[size_t(b.head)];
+        if (const int c = folded[size_t(d->foldedOf[size_t(a.account)])].compare(
+                folded[size_t(d->foldedOf[size_t(b.account)])]))
+            return c < 0;
+        if (const int c = ha.month.compare(hb.month)) return c < 0;
+        if (d->heads[size_t(a.head)].kind != d->heads[size_t(b.head)].kind)
+            return d->heads[size_t(a.head)].kind < d->heads[size_t(b.head)].kind;
+        if (const int c = ha.fetchMark.compare(hb.fetchMark)) return c < 0;
+        if (a.direction != b.direction) return a.direction < b.direction;
+        return ha.state < hb.state;
+    });
+    // The totals go in many to a statement: each statement of a table with
+    // triggers keeps a journal of its own, which cost more than the rows.
+    // The statement of a whole group is compiled once. The voucher store
+    // writes no NULL category (BN 0).
+    const auto store = [db](const Totals& t, qsizetype count,
+                            const std::function<void(fw::Statement&, int, qsizetype)>& bind) {
+        const int columns = int(t.columns.size());
+        std::unique_ptr<fw::Statement> whole;
+        for (qsizetype from = 0; from < count; from += kRowsPerStatement) {
+            const int rows = int(std::min<qsizetype>(kRowsPerStatement, count - from));
+            std::unique_ptr<fw::Statement> rest;
+            if (rows == kRowsPerStatement && !whole)
+                whole = db->prepareNative(AddTotal(t, Placeholders(t, rows)));
+            if (rows < kRowsPerStatement)
+                rest = db->prepareNative(AddTotal(t, Placeholders(t, rows)));
+            fw::Statement& statement = rest ? *rest : *whole;
+            for (int row = 0; row < rows; ++row) bind(statement, row * columns + 1, from + row);
+            statement.run();
+        }
+    };
+    store(kSums, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
+        const Data::Sum& s = d->sums[size_t(order[size_t(i)])];
         const Data::Head& h = d->heads[size_t(s.head)];
-        // The voucher store writes no NULL category.
-        add(*sums, {d->accounts.at(s.account), h.month, h.kind, h.fetchMark, 0, s.direction,
-                    h.state, s.lines, s.amount, s.quantity});
-    }
-    const auto balances = db->prepareNative(AddTotal(kBalances, Placeholders(kBalances)));
-    fw::SqlParams row;
-    for (const Data::Balance& t : d->balances) {
-        row = {d->accounts.at(t.account), d->months.at(t.month), t.lines, t.first, t.last};
-        for (const double v : t.values) row << v;
-        add(*balances, row);
-    }
+        st.bindText(at, d->accounts.at(s.account));
+        st.bindText(at + 1, h.month);
+        st.bindInt(at + 2, h.kind);
+        st.bindText(at + 3, h.fetchMark);
+        st.bindInt(at + 4, 0);
+        st.bindInt(at + 5, s.direction);
+        st.bindText(at + 6, h.state);
+        st.bindInt(at + 7, s.lines);
+        st.bindDouble(at + 8, s.amount);
+        st.bindDouble(at + 9, s.quantity);
+    });
+    order.resize(d->balances.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        const Data::Balance& a = d->balances[size_t(x)];
+        const Data::Balance& b = d->balances[size_t(y)];
+        if (a.account != b.account) return d->accounts.at(a.account) < d->accounts.at(b.account);
+        return d->months.at(a.month) < d->months.at(b.month);
+    });
+    store(kBalances, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
+        const Data::Balance& t = d->balances[size_t(order[size_t(i)])];
+        st.bindText(at, d->accounts.at(t.account));
+        st.bindText(at + 1, d->months.at(t.month));
+        st.bindInt(at + 2, t.lines);
+        st.bindText(at + 3, t.first);
+        st.bindText(at + 4, t.last);
+        for (size_t v = 0; v < t.values.size(); ++v) st.bindDouble(at + 5 + int(v), t.values[v]);
+    });
     own.commit();
 }
 

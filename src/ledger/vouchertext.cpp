@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
@@ -126,6 +134,14 @@ public:
     }
     const QString& Code(qint32 at) const { return m_codes.at(at); }
     const QByteArray& Utf8(qint32 at) const { return m_utf8.at(at); }
+    qint32 Count() const { return qint32(m_codes.size()); }
+    // Appends the codes of another list from that index on.
+    void AppendFrom(const AccountCodes& other, qint32 from) {
+        for (qint32 at = from; at < other.Count(); ++at) {
+            m_codes << other.m_codes.at(at);
+            m_utf8 << other.m_utf8.at(at);
+        }
+    }
 
 private:
     QStringList m_codes;
@@ -373,18 +389,42 @@ public:
         return Take;
     }
 
+    // Calls take with every line taken, in the file's order; false when a
+    // line is refused (the file then holds why) or take answers false.
+    bool ForEachTaken(const std::function<bool(const VoucherFileLine&)>& take) {
+        VoucherFileLine read;
+        return m_file.ForEachRow([&](int line, CInterfaceFields fields) {
+            switch (Read(line, fields, read)) {
+                case Refused:
+                    return false;
+                case Skip:
+                    return true;
+                case Take:
+                    break;
+            }
+            return take(read);
+        });
+    }
+
     // The voucher that a line read last begins.
     FileVoucher NewVoucher(const VoucherFileLine& line, fw::Database* db) const {
+        FileVoucher voucher = UndatedVoucher(line);
+        if (!m_dated) voucher.date = FormatDateText(db, line.month, 0);
+        return voucher;
+    }
+    // The same without its date when the line gives none (Dated()).
+    FileVoucher UndatedVoucher(const VoucherFileLine& line) const {
         FileVoucher voucher;
         voucher.month = line.month;
         voucher.word = line.word.toString();
         voucher.number = line.number.toString();
         voucher.numberValue = NumberValue(voucher.number);
-        voucher.date = m_dated ? m_validDate : FormatDateText(db, line.month, 0);
+        if (m_dated) voucher.date = m_validDate;
         voucher.attachments = line.attachments;
         voucher.posted = line.posted;
         return voucher;
     }
+    bool Dated() const { return m_dated; }
 
     // For reading the file once more from its first line.
     void Restart() {
@@ -463,6 +503,147 @@ constexpr qsizetype kLineBytes = 64;
 
 enum class Stream { Stored, Refused, Unordered };
 
+// The lines of 凭证.txt read and made ready to be written by a thread of
+// their own, while the caller writes the lines read before: reading the
+// text costs about as much as writing it. The lines come in pieces of a few
+// thousand, at most a few pieces ahead, so that the memory stays small
+// however long the file.
+//
+// Errors. A line the reader refuses ends the lines, and the file's refusal
+// says why. Next throws what the reading thread met (a want of memory). The
+// destructor stops the thread and waits for it.
+class VoucherLinePipe {
+public:
+    // A line taken: its voucher's values when it begins a voucher (the
+    // voucher's date empty when the file gives none), its line, and its
+    // summary in UTF-8, cut to its column.
+    struct Line {
+        bool begins = false;
+        bool dated = false;
+        FileVoucher voucher;
+        FileLine line;
+        QByteArray summary;
+    };
+    struct Piece {
+        std::vector<Line> lines;
+        AccountCodes codes;  // the codes that its lines name first, in the reader's order
+    };
+
+    explicit VoucherLinePipe(VoucherLineReader& reader)
+        : m_reader(reader), m_thread([this] { Read(); }) {}
+    ~VoucherLinePipe() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    VoucherLinePipe(const VoucherLinePipe&) = delete;
+    VoucherLinePipe& operator=(const VoucherLinePipe&) = delete;
+
+    // The next piece; false once the lines are over, Refused() then says
+    // whether the reader refused one.
+    bool Next(Piece& piece) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pieces.empty() || m_done; });
+        if (m_pieces.empty()) {
+            if (m_failure) std::rethrow_exception(m_failure);
+            return false;
+        }
+        piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    bool Refused() const {
+        std::lock_guard lock(m_mutex);
+        return m_refused;
+    }
+
+private:
+    static constexpr size_t kPieceLines = 4096;
+    static constexpr size_t kPiecesAhead = 4;
+
+    void Read() {
+        try {
+            Piece piece;
+            bool started = false;
+            int month = 0;
+            QString word, number;
+            // The summary of the line before, and its UTF-8 bytes: the lines
+            // of a voucher mostly share one.
+            std::u16string summary;
+            QByteArray summaryUtf8;
+            QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+            const bool complete = m_reader.ForEachTaken([&](const VoucherFileLine& read) {
+                Line& out = piece.lines.emplace_back();
+                if (!started || month != read.month || QStringView(word) != read.word ||
+                    QStringView(number) != read.number) {
+                    out.begins = true;
+                    out.dated = m_reader.Dated();
+                    out.voucher = m_reader.UndatedVoucher(read);
+                    month = read.month;
+                    word = out.voucher.word;
+                    number = out.voucher.number;
+                    started = true;
+                }
+                out.line = read.line;
+                const QStringView cut = CutSummary(read.summary);
+                if (summaryUtf8.isNull() || QStringView(summary) != cut) {
+                    summary.assign(cut.utf16(), size_t(cut.size()));
+                    summaryUtf8 = encoder.encode(cut);
+                }
+                out.summary = summaryUtf8;
+                if (piece.lines.size() < kPieceLines) return true;
+                return Hand(piece);
+            });
+            TakeCodes(piece);
+            std::lock_guard lock(m_mutex);
+            if (!piece.lines.empty() && !m_stop) m_pieces.push_back(std::move(piece));
+            m_refused = !complete && !m_stop;
+            m_done = true;
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // Hands the piece over once there is room; false when the caller stopped.
+    bool Hand(Piece& piece) {
+        TakeCodes(piece);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pieces.size() < kPiecesAhead || m_stop; });
+        if (m_stop) return false;
+        m_pieces.push_back(std::move(piece));
+        piece = Piece();
+        piece.lines.reserve(kPieceLines);
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // The codes the reader came to know since the piece before.
+    void TakeCodes(Piece& piece) {
+        piece.codes.AppendFrom(m_reader.Codes(), m_handedCodes);
+        m_handedCodes = m_reader.Codes().Count();
+    }
+
+    VoucherLineReader& m_reader;
+    qint32 m_handedCodes = 0;  // the reader's codes handed over
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Piece> m_pieces;
+    bool m_stop = false;
+    bool m_done = false;
+    bool m_refused = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;  // last: it starts once the rest is made
+};
+
 // Stores the file's vouchers as its lines are read, each voucher when its
 // first line comes, so that nothing of the year is held: for a file whose
 // vouchers come in their order (Earlier), each with its lines together.
@@ -471,64 +652,43 @@ Stream StoreInFileOrder(CInterfaceFile& file, VoucherLineReader& reader, fw::Dat
                         QString& refusal) {
     FileVoucherNumbers numbers(db);
     CNewVoucherWriter writer(db, file.ByteSize() / kLineBytes + 1);
-    const AccountCodes& codes = reader.Codes();
+    AccountCodes codes;  // the reader's, as far as the lines handed over name them
     FileVoucher current;
     bool started = false;
-    Stream result = Stream::Stored;
-    VoucherFileLine read;
-    // The summary of the line before and its UTF-8 bytes: the lines of a
-    // voucher mostly share one.
-    std::u16string summary;
-    QByteArray summaryUtf8;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    file.ForEachRow([&](int line, CInterfaceFields fields) {
-        switch (reader.Read(line, fields, read)) {
-            case VoucherLineReader::Refused:
-                result = Stream::Refused;
-                refusal = file.Refusal();
-                return false;
-            case VoucherLineReader::Skip:
-                return true;
-            case VoucherLineReader::Take:
-                break;
-        }
-        if (!started || current.month != read.month || QStringView(current.word) != read.word ||
-            QStringView(current.number) != read.number) {
-            FileVoucher voucher = reader.NewVoucher(read, db);
-            if (started && !Earlier(current, voucher)) {
-                result = Stream::Unordered;
-                return false;
+    VoucherLinePipe pipe(reader);
+    VoucherLinePipe::Piece piece;
+    while (pipe.Next(piece)) {
+        codes.AppendFrom(piece.codes, 0);
+        for (VoucherLinePipe::Line& read : piece.lines) {
+            if (read.begins) {
+                FileVoucher& voucher = read.voucher;
+                if (!read.dated) voucher.date = FormatDateText(db, voucher.month, 0);
+                if (started && !Earlier(current, voucher)) return Stream::Unordered;
+                const QString number = numbers.Next(voucher, refusal);
+                if (number.isEmpty()) return Stream::Refused;
+                if (!writer.MayTake(Month(voucher.month), number)) {
+                    refusal = UnstoredVoucher(voucher);
+                    return Stream::Refused;
+                }
+                CVoucherHead head;
+                FileVoucherHead(voucher, number, head);
+                writer.Begin(head);
+                writer.Rows().BeginLines(head);
+                current = std::move(voucher);
+                started = true;
             }
-            const QString number = numbers.Next(voucher, refusal);
-            if (number.isEmpty()) {
-                result = Stream::Refused;
-                return false;
-            }
-            if (!writer.MayTake(Month(voucher.month), number)) {
-                refusal = UnstoredVoucher(voucher);
-                result = Stream::Refused;
-                return false;
-            }
-            CVoucherHead head;
-            FileVoucherHead(voucher, number, head);
-            writer.Begin(head);
-            writer.Rows().BeginLines(head);
-            current = std::move(voucher);
-            started = true;
+            writer.Rows().WriteLine(read.summary, codes.Code(read.line.account),
+                                    codes.Utf8(read.line.account), read.line.direction,
+                                    read.line.amount, read.line.quantity);
         }
-        const QStringView cut = CutSummary(read.summary);
-        if (QStringView(summary) != cut) {
-            summary.assign(cut.utf16(), size_t(cut.size()));
-            summaryUtf8 = encoder.encode(cut);
-        }
-        writer.Rows().WriteLine(summaryUtf8, codes.Code(read.line.account),
-                                codes.Utf8(read.line.account), read.line.direction,
-                                read.line.amount, read.line.quantity);
-        return true;
-    });
+    }
+    if (pipe.Refused()) {
+        refusal = file.Refusal();
+        return Stream::Refused;
+    }
     // What the writer began is rolled back unless it finishes.
-    if (result == Stream::Stored) writer.Finish();
-    return result;
+    writer.Finish();
+    return Stream::Stored;
 }
 
 // Reads the whole file, orders its vouchers and stores them.
@@ -536,16 +696,7 @@ QString StoreInOrder(CInterfaceFile& file, VoucherLineReader& reader, fw::Databa
     FileVouchers vouchers(reader.Codes());
     QHash<QString, qsizetype> index;  // month, word and number of each voucher
     qsizetype current = -1;           // the voucher of the line before
-    VoucherFileLine read;
-    const bool complete = file.ForEachRow([&](int line, CInterfaceFields fields) {
-        switch (reader.Read(line, fields, read)) {
-            case VoucherLineReader::Refused:
-                return false;
-            case VoucherLineReader::Skip:
-                return true;
-            case VoucherLineReader::Take:
-                break;
-        }
+    const bool complete = reader.ForEachTaken([&](const VoucherFileLine& read) {
         // The lines of a voucher mostly follow one another.
         if (current < 0 || vouchers.At(current).month != read.month ||
             QStringView(vouchers.At(current).word) != read.word ||

@@ -16,9 +16,9 @@ constexpr int kLoadCacheKilobytes = -16384;
 
 // While the indexes are built: the engine sorts an index's keys in memory
 // up to the connection's cache size and only then in pieces. One piece of
-// hundreds of megabytes is sorted by one thread; pieces of a few megabytes
+// hundreds of megabytes is sorted by one thread; pieces of a megabyte
 // are sorted and merged by worker threads meanwhile, in a third of the time.
-constexpr int kSortPieceKilobytes = -4096;
+constexpr int kSortPieceKilobytes = -1024;
 constexpr int kSortThreads = 4;
 
 qint64 PragmaValue(sqlite3* h, const char* pragma) {

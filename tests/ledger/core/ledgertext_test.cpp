@@ -353,6 +353,67 @@ TEST_F(VoucherFileTest, AnOrderedFileAndItsLinesShuffledStoreTheSameRows) {
     EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CERDIR"), QStringList("0"));
 }
 
+// A file of many thousand lines is read ahead of the store, piece by piece:
+// a code first named late, a line refused late and a voucher out of order
+// late are met where they lie, as in a short file.
+TEST_F(VoucherFileTest, ALongFileIsReadAheadAndMetWhereItsLinesLie) {
+    constexpr int kVouchers = 10000;  // two lines each
+    const auto voucher = [](int month, int number, const char* debitCode, const char* amount) {
+        return QStringLiteral(
+                   "%1\t202601%2\t\t%3\t第%3张\t%4\t%5\t0\n"
+                   "%1\t202601%2\t\t%3\t第%3张\t1001\t0\t%5\n")
+            .arg(month, 2, 10, QLatin1Char('0'))
+            .arg(10 + month)
+            .arg(number)
+            .arg(QLatin1String(debitCode), QString::fromUtf8(amount));
+    };
+    struct Case {
+        const char* name;
+        int at;               // the voucher that differs
+        const char* month;    // its month, "" for its own
+        const char* amount;   // its amount
+        const char* refusal;  // "" when stored
+    };
+    const Case cases[] = {
+        {"stored", -1, "", "1", ""},
+        {"refused late", 9000, "", "一",
+         "凭证.txt第18001行的第7个字段“一”不是数，未引入任何数据！"},
+        {"out of order late", 7500, "01", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int i = 0; i < kVouchers; ++i) {
+            // 2101 is named first by the last vouchers.
+            const char* code = i >= kVouchers - 100 ? "2101" : "1001";
+            const int month = i == c.at && *c.month ? 1 : (i < kVouchers / 2 ? 1 : 2);
+            text += voucher(month, i + 1, code, i == c.at ? c.amount : "1");
+        }
+        WriteFile("凭证.txt", fw::gbk::encode(text));
+        EXPECT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()),
+                  QString::fromUtf8(c.refusal));
+        if (*c.refusal) {
+            EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM P0"), QStringList("0"));
+            EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CERDIR"), QStringList("0"));
+            continue;
+        }
+        EXPECT_EQ(Rows(target, "SELECT TT,COUNT(*) FROM CERDIR GROUP BY TT"),
+                  QStringList({QStringLiteral("01|%1").arg(kVouchers / 2 + (c.at >= 0)),
+                               QStringLiteral("02|%1").arg(kVouchers / 2 - (c.at >= 0))}));
+        EXPECT_EQ(Rows(target, "SELECT COUNT(*),SUM(F*MY) FROM P0"),
+                  QStringList(QStringLiteral("%1|0").arg(2 * kVouchers)));
+        EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM P0 WHERE KNO='2101' AND F=1"),
+                  QStringList("100"));
+        // The voucher out of order takes its place in its month.
+        if (c.at >= 0) {
+            EXPECT_EQ(Rows(target, "SELECT MRY FROM P0 WHERE TT='01' AND CER='5001' AND RN=1"),
+                      QStringList(QStringLiteral("第%1张").arg(c.at + 1)));
+        }
+        target.execute("DELETE FROM P0");
+        target.execute("DELETE FROM CERDIR");
+    }
+}
+
 // A voucher the store refuses (its number is taken in the year file) refuses
 // the whole file, named as the file names it, and stores nothing.
 TEST_F(VoucherFileTest, AVoucherTheStoreRefusesRefusesTheFile) {
