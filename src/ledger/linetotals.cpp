@@ -735,6 +735,19 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     for (const Data::Head& h : d->heads)
         heads.push_back(
             {fw::noCaseKey(h.month), fw::noCaseKey(h.fetchMark), fw::noCaseKey(h.state)});
+    // The texts in UTF-8, each made once for all the totals that bind it.
+    const auto utf8 = [](const QStringList& texts) {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(size_t(texts.size()));
+        for (const QString& text : texts) bytes.push_back(text.toUtf8());
+        return bytes;
+    };
+    const std::vector<QByteArray> accounts = utf8(d->accounts);
+    const std::vector<QByteArray> months = utf8(d->months);
+    std::vector<std::array<QByteArray, 3>> headTexts;
+    headTexts.reserve(d->heads.size());
+    for (const Data::Head& h : d->heads)
+        headTexts.push_back({h.month.toUtf8(), h.fetchMark.toUtf8(), h.state.toUtf8()});
     std::vector<int> order(d->sums.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int x, int y) {
@@ -774,14 +787,14 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     };
     store(kSums, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
         const Data::Sum& s = d->sums[size_t(order[size_t(i)])];
-        const Data::Head& h = d->heads[size_t(s.head)];
-        st.bindText(at, d->accounts.at(s.account));
-        st.bindText(at + 1, h.month);
-        st.bindInt(at + 2, h.kind);
-        st.bindText(at + 3, h.fetchMark);
+        const std::array<QByteArray, 3>& h = headTexts[size_t(s.head)];
+        st.bindUtf8(at, accounts[size_t(s.account)]);
+        st.bindUtf8(at + 1, h[0]);
+        st.bindInt(at + 2, d->heads[size_t(s.head)].kind);
+        st.bindUtf8(at + 3, h[1]);
         st.bindInt(at + 4, 0);
         st.bindInt(at + 5, s.direction);
-        st.bindText(at + 6, h.state);
+        st.bindUtf8(at + 6, h[2]);
         st.bindInt(at + 7, s.lines);
         st.bindDouble(at + 8, s.amount);
         st.bindDouble(at + 9, s.quantity);
@@ -796,8 +809,8 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     });
     store(kBalances, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
         const Data::Balance& t = d->balances[size_t(order[size_t(i)])];
-        st.bindText(at, d->accounts.at(t.account));
-        st.bindText(at + 1, d->months.at(t.month));
+        st.bindUtf8(at, accounts[size_t(t.account)]);
+        st.bindUtf8(at + 1, months[size_t(t.month)]);
         st.bindInt(at + 2, t.lines);
         st.bindText(at + 3, t.first);
         st.bindText(at + 4, t.last);
