@@ -390,16 +390,10 @@ TEST_F(BookkeepersYearTest, FromANewYearFileToTheNextYearsOpeningBalances) {
     // sub-tables made from the tree's menu; February's calculated and
     // printed.
     {
-        SelectTab(app, CBbDataType::kModuleNo);
-        auto* reports = dynamic_cast<CBbDataType*>(app.FindModule(CBbDataType::kModuleNo));
-        ASSERT_NE(reports, nullptr);
-        CKqbbTree* tree = reports->Tree();
+        CKqbbTree* tree = ReportTree(app);
         ASSERT_NE(tree, nullptr);
-        tree->setCurrentItem(tree->topLevelItem(0));
-        Menu(app, "文件", "新建");
-        QList<CKqbbDoc*> docs = Open<CKqbbDoc>(app);
-        ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
-        CKqbbDoc* sheet = docs.first();
+        CKqbbDoc* sheet = NewReportSheet(app);
+        ASSERT_NE(sheet, nullptr);
         // A sheet without cells gets some: a body of two rows and two
         // columns inside the sheet's fixed rows and columns (two title
         // rows, a bottom row, a column at either side).
@@ -449,7 +443,7 @@ TEST_F(BookkeepersYearTest, FromANewYearFileToTheNextYearsOpeningBalances) {
         ASSERT_NE(find({"1", "2"}), nullptr);
         tree->setCurrentItem(find({"1", "2"}));
         Menu(app, "文件", "打开");
-        docs = Open<CKqbbDoc>(app);
+        const QList<CKqbbDoc*> docs = Open<CKqbbDoc>(app);
         ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
         CKqbbDoc* february = docs.first();
         EXPECT_TRUE(february->m_bSubTable);

@@ -27,6 +27,9 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/doctemplate.h"
+#include "report/ui/bbdatatype.h"
+#include "report/ui/kqbbdoc.h"
+#include "report/ui/kqbbtree.h"
 #include "reportview/ui/kqbbrowcoldlgs.h"
 #include "res/commandids.h"
 #include "shell/ui/kqmainfrm.h"
@@ -283,6 +286,27 @@ protected:
         });
         Menu(app, "文件", "操作环境注册");
         ASSERT_EQ(app.GetEnvironment().GetOperatorNo(), op) << Messages().toStdString();
+    }
+
+    // The report tab shown, and its tree; null, with a failure, when there is none.
+    CKqbbTree* ReportTree(CKqAccountApp& app) {
+        SelectTab(app, CBbDataType::kModuleNo);
+        auto* reports = dynamic_cast<CBbDataType*>(app.FindModule(CBbDataType::kModuleNo));
+        CKqbbTree* tree = reports ? reports->Tree() : nullptr;
+        if (!tree) ADD_FAILURE() << "no report tree";
+        return tree;
+    }
+
+    // 文件→新建 on the report tree's top item: the new sheet; null, with a
+    // failure, when no sheet window opened.
+    CKqbbDoc* NewReportSheet(CKqAccountApp& app) {
+        CKqbbTree* tree = ReportTree(app);
+        if (!tree) return nullptr;
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Menu(app, "文件", "新建");
+        const QList<CKqbbDoc*> docs = Open<CKqbbDoc>(app);
+        EXPECT_EQ(docs.size(), 1) << Messages().toStdString();
+        return docs.value(0);
     }
 
     // 格式→增加行、栏 on the sheet shown: the rows and columns typed into its dialog.

@@ -348,16 +348,8 @@ TEST_F(NewUserWalkTest, AssetsDollarsTheInterfaceTextAndALongReport) {
     // and printed: it runs over several pages, the first row on the first
     // page and the last on the last.
     {
-        SelectTab(app, CBbDataType::kModuleNo);
-        auto* reports = dynamic_cast<CBbDataType*>(app.FindModule(CBbDataType::kModuleNo));
-        ASSERT_NE(reports, nullptr);
-        CKqbbTree* tree = reports->Tree();
-        ASSERT_NE(tree, nullptr);
-        tree->setCurrentItem(tree->topLevelItem(0));
-        Menu(app, "文件", "新建");
-        const QList<CKqbbDoc*> docs = Open<CKqbbDoc>(app);
-        ASSERT_EQ(docs.size(), 1) << Messages().toStdString();
-        CKqbbDoc* sheet = docs.first();
+        CKqbbDoc* sheet = NewReportSheet(app);
+        ASSERT_NE(sheet, nullptr);
         AddRowsAndColumns(app, "90", "3");
         ASSERT_GE(sheet->m_data.nRowNum, 90);
         auto* view = dynamic_cast<CKqbbView*>(sheet->views().value(0));
