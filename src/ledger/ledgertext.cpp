@@ -61,12 +61,15 @@ QString CLedgerText::ExportText(fw::Database* db, const QString& folder) {
 QString CLedgerText::ImportText(const QString& descriptor, fw::Database* db,
                                 const QString& folder) {
     fw::Transaction transaction(*db);
+    // The vouchers' text is read meanwhile, on a thread of its own.
+    CVoucherFileImport vouchers(descriptor, folder);
     for (const auto& step :
-         {ImportCurrencyText, CZwSubt::ImportText, CVoucherText::ImportOpeningBalancesText,
-          CVoucherText::ImportVouchersText}) {
+         {ImportCurrencyText, CZwSubt::ImportText, CVoucherText::ImportOpeningBalancesText}) {
         const QString refusal = step(descriptor, db, folder);
         if (!refusal.isEmpty()) return refusal;
     }
+    const QString refusal = vouchers.Store(db);
+    if (!refusal.isEmpty()) return refusal;
     transaction.commit();
     return QString();
 }

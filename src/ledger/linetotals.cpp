@@ -6,10 +6,12 @@
 #include <array>
 #include <functional>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "base/dbfunctions.h"
+#include "ledger/batchfeed.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
 
@@ -41,6 +43,22 @@ struct Totals {
 // The value of a reviewed line, and of one not reviewed.
 #define KQ_REVIEWED(value) "iif(%1.MK='4'," value ",0)"
 #define KQ_UNREVIEWED(value) "iif(%1.MK='4',0," value ")"
+
+// The rank of each of count items in the order less gives them, items equal
+// in that order sharing one.
+template <typename Less>
+std::vector<int> Ranks(size_t count, Less less) {
+    std::vector<size_t> sorted(count);
+    std::iota(sorted.begin(), sorted.end(), size_t(0));
+    std::sort(sorted.begin(), sorted.end(), less);
+    std::vector<int> rank(count);
+    int current = -1;
+    for (size_t i = 0; i < count; ++i) {
+        if (i == 0 || less(sorted[i - 1], sorted[i])) ++current;
+        rank[sorted[i]] = current;
+    }
+    return rank;
+}
 
 const Totals kSums{
     "P0SUM",
@@ -614,6 +632,13 @@ struct CLineTotals::Batch::Data {
         return slots[at];
     }
 
+    void AddVoucher(const QString& month, const QString& number, const QString& fetchMark,
+                    const QString& date, const QString& state);
+    void AddLine(const QString& account, qint64 direction, double amount, double quantity);
+
+    // The calls as they were given, counted above by the thread of the feed.
+    std::unique_ptr<BatchFeed> feed;
+
     template <typename Map>
     static int Intern(Map& ids, QStringList& texts, const QString& text) {
         const auto found = ids.constFind(text);
@@ -625,13 +650,40 @@ struct CLineTotals::Batch::Data {
     }
 };
 
-CLineTotals::Batch::Batch() : d(std::make_unique<Data>()) {}
+CLineTotals::Batch::Batch() : d(std::make_unique<Data>()) {
+    Data* data = d.get();
+    d->feed = std::make_unique<BatchFeed>([data](const BatchFeed::Piece& piece) {
+        for (const BatchFeed::Call& call : piece.calls) {
+            if (call.voucher < 0) {
+                data->AddLine(call.account, call.direction, call.amount, call.quantity);
+                continue;
+            }
+            const BatchFeed::VoucherCall& v = piece.vouchers[size_t(call.voucher)];
+            data->AddVoucher(v.month, v.number, v.fetchMark, v.date, v.state);
+        }
+    });
+}
 
-CLineTotals::Batch::~Batch() = default;
+CLineTotals::Batch::~Batch() {
+    // The feed's thread stops before the totals it counts into go.
+    d->feed.reset();
+}
 
 void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
                                  const QString& fetchMark, const QString& date,
                                  const QString& state) {
+    d->feed->Voucher(month, number, fetchMark, date, state);
+}
+
+void CLineTotals::Batch::Line(const QString& account, qint64 direction, double amount,
+                              double quantity) {
+    d->feed->Line(account, direction, amount, quantity);
+}
+
+void CLineTotals::Batch::Data::AddVoucher(const QString& month, const QString& number,
+                                          const QString& fetchMark, const QString& date,
+                                          const QString& state) {
+    Data* d = this;
     // A voucher line has a number that is not blank (trim takes spaces).
     d->movement = std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c != u' '; });
     const Data::HeadKey key{fw::noCaseKey(month), d->movement ? 1 : 0, fw::noCaseKey(fetchMark),
@@ -644,9 +696,9 @@ void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
     d->date = date;
 }
 
-void CLineTotals::Batch::Line(const QString& account, qint64 direction, double amount,
-                              double quantity) {
-    Data& b = *d;
+void CLineTotals::Batch::Data::AddLine(const QString& account, qint64 direction, double amount,
+                                       double quantity) {
+    Data& b = *this;
     const qsizetype known = b.accounts.size();
     const int id = Data::Intern(b.accountIds, b.accounts, account);
     if (id == known) {
@@ -714,13 +766,25 @@ void CLineTotals::Batch::Line(const QString& account, qint64 direction, double a
 }
 
 QStringList CLineTotals::Batch::ReviewedAccounts() const {
+    d->feed->Finish();
     QStringList codes;
     for (const int id : d->reviewedAccounts) codes << d->accounts.at(id);
     return codes;
 }
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
+    d->feed->Finish();
     OwnWrite own(db);
+    // The guards let this write pass, yet ask for every total whether it
+    // may: they are out of the way meanwhile, inside the same transaction.
+    const auto totalsGuards = [](const auto& each) {
+        for (const Guard& g : kGuards)
+            for (const Totals* t : kTables)
+                if (qstrcmp(g.table, t->table) == 0) each(g);
+    };
+    totalsGuards([db](const Guard& g) {
+        db->executeNative(QStringLiteral("DROP TRIGGER ") + QLatin1String(g.name));
+    });
     // The totals are added in the order of each table's key, as the table
     // compares it: its pages then fill one after another instead of each
     // total seeking its own, several times faster for a year's totals.
@@ -748,23 +812,38 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     headTexts.reserve(d->heads.size());
     for (const Data::Head& h : d->heads)
         headTexts.push_back({h.month.toUtf8(), h.fetchMark.toUtf8(), h.state.toUtf8()});
-    std::vector<int> order(d->sums.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int x, int y) {
-        const Data::Sum& a = d->sums[size_t(x)];
-        const Data::Sum& b = d->sums[size_t(y)];
-        const FoldedHead& ha = heads[size_t(a.head)];
-        const FoldedHead& hb = heads[size_t(b.head)];
-        if (const int c = folded[size_t(d->foldedOf[size_t(a.account)])].compare(
-                folded[size_t(d->foldedOf[size_t(b.account)])]))
-            return c < 0;
-        if (const int c = ha.month.compare(hb.month)) return c < 0;
-        if (d->heads[size_t(a.head)].kind != d->heads[size_t(b.head)].kind)
-            return d->heads[size_t(a.head)].kind < d->heads[size_t(b.head)].kind;
-        if (const int c = ha.fetchMark.compare(hb.fetchMark)) return c < 0;
-        if (a.direction != b.direction) return a.direction < b.direction;
-        return ha.state < hb.state;
+    // Each text ranked once, the totals then sorted by whole numbers.
+    const std::vector<int> accountRank =
+        Ranks(folded.size(), [&](size_t a, size_t b) { return folded[a] < folded[b]; });
+    const std::vector<int> headRank = Ranks(heads.size(), [&](size_t a, size_t b) {
+        if (const int c = heads[a].month.compare(heads[b].month)) return c < 0;
+        if (d->heads[a].kind != d->heads[b].kind) return d->heads[a].kind < d->heads[b].kind;
+        return heads[a].fetchMark < heads[b].fetchMark;
     });
+    const std::vector<int> stateRank =
+        Ranks(heads.size(), [&](size_t a, size_t b) { return heads[a].state < heads[b].state; });
+    struct SumOrder {
+        int account, head;
+        qint64 direction;
+        int state, sum;
+        bool operator<(const SumOrder& o) const {
+            return std::tie(account, head, direction, state) <
+                   std::tie(o.account, o.head, o.direction, o.state);
+        }
+    };
+    std::vector<SumOrder> sumOrder;
+    sumOrder.reserve(d->sums.size());
+    for (size_t i = 0; i < d->sums.size(); ++i) {
+        const Data::Sum& sum = d->sums[i];
+        sumOrder.push_back({accountRank[size_t(d->foldedOf[size_t(sum.account)])],
+                            headRank[size_t(sum.head)], sum.direction, stateRank[size_t(sum.head)],
+                            int(i)});
+    }
+    std::sort(sumOrder.begin(), sumOrder.end());
+    std::vector<int> order;
+    order.reserve(sumOrder.size());
+    for (const SumOrder& o : sumOrder) order.push_back(o.sum);
+    sumOrder = {};
     // The totals go in many to a statement: each statement of a table with
     // triggers keeps a journal of its own, which cost more than the rows.
     // The statement of a whole group is compiled once. The voucher store
@@ -799,14 +878,21 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
         st.bindDouble(at + 8, s.amount);
         st.bindDouble(at + 9, s.quantity);
     });
-    order.resize(d->balances.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int x, int y) {
-        const Data::Balance& a = d->balances[size_t(x)];
-        const Data::Balance& b = d->balances[size_t(y)];
-        if (a.account != b.account) return d->accounts.at(a.account) < d->accounts.at(b.account);
-        return d->months.at(a.month) < d->months.at(b.month);
+    const std::vector<int> codeRank = Ranks(size_t(d->accounts.size()), [&](size_t a, size_t b) {
+        return d->accounts.at(qsizetype(a)) < d->accounts.at(qsizetype(b));
     });
+    const std::vector<int> monthRank = Ranks(size_t(d->months.size()), [&](size_t a, size_t b) {
+        return d->months.at(qsizetype(a)) < d->months.at(qsizetype(b));
+    });
+    std::vector<std::pair<std::pair<int, int>, int>> balanceOrder;
+    balanceOrder.reserve(d->balances.size());
+    for (size_t i = 0; i < d->balances.size(); ++i) {
+        const Data::Balance& b = d->balances[i];
+        balanceOrder.push_back({{codeRank[size_t(b.account)], monthRank[size_t(b.month)]}, int(i)});
+    }
+    std::sort(balanceOrder.begin(), balanceOrder.end());
+    order.clear();
+    for (const auto& o : balanceOrder) order.push_back(o.second);
     store(kBalances, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
         const Data::Balance& t = d->balances[size_t(order[size_t(i)])];
         st.bindUtf8(at, accounts[size_t(t.account)]);
@@ -816,6 +902,8 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
         st.bindText(at + 4, t.last);
         for (size_t v = 0; v < t.values.size(); ++v) st.bindDouble(at + 5 + int(v), t.values[v]);
     });
+    totalsGuards(
+        [db](const Guard& g) { db->executeNative(Objects().value(QLatin1String(g.name))); });
     own.commit();
 }
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -529,8 +530,9 @@ public:
         AccountCodes codes;  // the codes that its lines name first, in the reader's order
     };
 
-    explicit VoucherLinePipe(VoucherLineReader& reader)
-        : m_reader(reader), m_thread([this] { Read(); }) {}
+    // The thread reads the file first (CInterfaceFile::Read), then its lines.
+    VoucherLinePipe(CInterfaceFile& file, VoucherLineReader& reader)
+        : m_file(file), m_reader(reader), m_thread([this] { Read(); }) {}
     ~VoucherLinePipe() {
         {
             std::lock_guard lock(m_mutex);
@@ -542,10 +544,16 @@ public:
     VoucherLinePipe(const VoucherLinePipe&) = delete;
     VoucherLinePipe& operator=(const VoucherLinePipe&) = delete;
 
-    // The next piece; false once the lines are over, Refused() then says
-    // whether the reader refused one.
+    // The next piece, in place of the one given; false once the lines are
+    // over, Refused() then says whether the file or a line was refused. The
+    // piece given serves the reading again: its memory is at hand, where a
+    // new piece's pages would first have to be handed over by the system.
     bool Next(Piece& piece) {
+        piece.lines.clear();
+        piece.codes = AccountCodes();
         std::unique_lock lock(m_mutex);
+        if (piece.lines.capacity() > 0 && m_spare.size() < kPiecesAhead)
+            m_spare.push_back(std::move(piece));
         m_changed.wait(lock, [this] { return !m_pieces.empty() || m_done; });
         if (m_pieces.empty()) {
             if (m_failure) std::rethrow_exception(m_failure);
@@ -568,6 +576,13 @@ private:
 
     void Read() {
         try {
+            if (m_file.Read() == CInterfaceFile::Refused) {
+                std::lock_guard lock(m_mutex);
+                m_refused = true;
+                m_done = true;
+                m_changed.notify_all();
+                return;
+            }
             Piece piece;
             bool started = false;
             int month = 0;
@@ -619,9 +634,14 @@ private:
         m_changed.wait(lock, [this] { return m_pieces.size() < kPiecesAhead || m_stop; });
         if (m_stop) return false;
         m_pieces.push_back(std::move(piece));
-        piece = Piece();
-        piece.lines.reserve(kPieceLines);
+        if (!m_spare.empty()) {
+            piece = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            piece = Piece();
+        }
         lock.unlock();
+        piece.lines.reserve(kPieceLines);
         m_changed.notify_all();
         return true;
     }
@@ -632,11 +652,13 @@ private:
         m_handedCodes = m_reader.Codes().Count();
     }
 
+    CInterfaceFile& m_file;
     VoucherLineReader& m_reader;
     qint32 m_handedCodes = 0;  // the reader's codes handed over
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Piece> m_pieces;
+    std::vector<Piece> m_spare;  // taken and emptied, to be filled again
     bool m_stop = false;
     bool m_done = false;
     bool m_refused = false;
@@ -648,16 +670,21 @@ private:
 // first line comes, so that nothing of the year is held: for a file whose
 // vouchers come in their order (Earlier), each with its lines together.
 // Unordered, with nothing stored, as soon as a line shows that they do not.
-Stream StoreInFileOrder(CInterfaceFile& file, VoucherLineReader& reader, fw::Database* db,
+Stream StoreInFileOrder(CInterfaceFile& file, VoucherLinePipe& pipe, fw::Database* db,
                         QString& refusal) {
     FileVoucherNumbers numbers(db);
+    VoucherLinePipe::Piece piece;
+    // The file is read once the first piece comes, or the lines are over.
+    bool more = pipe.Next(piece);
+    if (!more && pipe.Refused()) {
+        refusal = file.Refusal();
+        return Stream::Refused;
+    }
     CNewVoucherWriter writer(db, file.ByteSize() / kLineBytes + 1);
     AccountCodes codes;  // the reader's, as far as the lines handed over name them
     FileVoucher current;
     bool started = false;
-    VoucherLinePipe pipe(reader);
-    VoucherLinePipe::Piece piece;
-    while (pipe.Next(piece)) {
+    for (; more; more = pipe.Next(piece)) {
         codes.AppendFrom(piece.codes, 0);
         for (VoucherLinePipe::Line& read : piece.lines) {
             if (read.begins) {
@@ -953,22 +980,33 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
     return QString();
 }
 
-QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database* db,
-                                         const QString& folder) {
+struct CVoucherFileImport::Data {
     CInterfaceFile file;
-    const CInterfaceFile::Status status = file.Open(descriptor, QStringLiteral("凭证"), folder);
-    if (status != CInterfaceFile::Ready) return file.Refusal();
+    CInterfaceFile::Status status = CInterfaceFile::Absent;
     QVector<int> structure;
-    if (ReadAccountCodeStructure(descriptor, structure) == 0) return QString();
     AccountCodes codes;
-    VoucherLineReader reader(file, structure, codes);
-    if (!reader.HasRequiredColumns()) return QString();
-    if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
+    std::optional<VoucherLineReader> reader;
+    std::optional<VoucherLinePipe> pipe;
+};
 
+CVoucherFileImport::CVoucherFileImport(const QString& descriptor, const QString& folder)
+    : d(std::make_unique<Data>()) {
+    d->status = d->file.Open(descriptor, QStringLiteral("凭证"), folder);
+    if (d->status != CInterfaceFile::Ready) return;
+    if (ReadAccountCodeStructure(descriptor, d->structure) == 0) return;
+    d->reader.emplace(d->file, d->structure, d->codes);
+    if (d->reader->HasRequiredColumns()) d->pipe.emplace(d->file, *d->reader);
+}
+
+CVoucherFileImport::~CVoucherFileImport() = default;
+
+QString CVoucherFileImport::Store(fw::Database* db) {
+    if (d->status != CInterfaceFile::Ready) return d->file.Refusal();
+    if (!d->pipe) return QString();
     // A file that gives its vouchers in their order, as the export writes
     // them, is stored as it is read; another is read whole and ordered.
     QString refusal;
-    switch (StoreInFileOrder(file, reader, db, refusal)) {
+    switch (StoreInFileOrder(d->file, *d->pipe, db, refusal)) {
         case Stream::Stored:
             return QString();
         case Stream::Refused:
@@ -976,6 +1014,12 @@ QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database
         case Stream::Unordered:
             break;
     }
-    reader.Restart();
-    return StoreInOrder(file, reader, db);
+    d->pipe.reset();
+    d->reader->Restart();
+    return StoreInOrder(d->file, *d->reader, db);
+}
+
+QString CVoucherText::ImportVouchersText(const QString& descriptor, fw::Database* db,
+                                         const QString& folder) {
+    return CVoucherFileImport(descriptor, folder).Store(db);
 }

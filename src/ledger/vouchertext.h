@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace fw {
 class Database;
@@ -40,4 +41,27 @@ struct CVoucherText {
     // administrator's (the import command names a reviewer it lacks).
     static QString ImportVouchersText(const QString& descriptor, fw::Database* db,
                                       const QString& folder);
+};
+
+// The import of 凭证.txt, begun before the steps ahead of it: from the
+// constructor on, a thread of its own reads the file (the first few
+// thousand lines, no more, until Store takes them), so that the reading
+// goes on while those steps store theirs. Store stores the vouchers as
+// ImportVouchersText does and answers the same.
+//
+// Errors. Store answers an empty text or the refusal, and throws
+// fw::DbError as ImportVouchersText does. The destructor stops the reading
+// and waits for it.
+class CVoucherFileImport {
+public:
+    CVoucherFileImport(const QString& descriptor, const QString& folder);
+    ~CVoucherFileImport();
+    CVoucherFileImport(const CVoucherFileImport&) = delete;
+    CVoucherFileImport& operator=(const CVoucherFileImport&) = delete;
+
+    QString Store(fw::Database* db);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
 };

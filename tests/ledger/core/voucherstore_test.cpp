@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "base/kqdbset.h"
 #include "ledger/accountmarks.h"
 #include "ledger/linetotals.h"
 #include "ledger/vouchergeneratorlink.h"
@@ -563,6 +564,40 @@ TEST(VoucherSave, ABulkBatchAddsItsOwnTotalsAndMarks) {
         EXPECT_EQ(Lines(CLineTotals::Stored(&bulk.db)), Lines(CLineTotals::Counted(&bulk.db)))
             << withLines;
     }
+}
+
+// A batch of more lines than one piece of counting holds is counted beside
+// the writing of its lines, its last lines after them: the totals are those
+// its lines give, and the totals' guards stand again afterwards.
+TEST(VoucherSave, ABulkBatchOfManyLinesHasTheTotalsItsLinesGive) {
+    VoucherBook book;
+    book.AddClass("记");
+    book.LogIn("103");
+    const char* const accounts[] = {"1001", "1002-01", "10a1", "10A1", "2101", "5101"};
+    QVector<CNewVoucher> vouchers;
+    for (int i = 0; i < 1100; ++i) {
+        CVoucherHead head;
+        head.m_strMonth = QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        head.m_strNumber = QStringLiteral("记%1").arg(i / 12 + 1, 2, 10, QLatin1Char('0'));
+        head.m_strDate = QStringLiteral("2026%1%2")
+                             .arg(head.m_strMonth)
+                             .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        head.m_strMaker = QStringLiteral("102");
+        head.m_strState = i % 3 == 0 ? QStringLiteral("4") : QStringLiteral("0");
+        if (head.m_strState == "4") head.m_strReviewer = QStringLiteral("103");
+        head.m_strFetchMark = i % 5 == 0 ? QStringLiteral("a") : QString();
+        CVoucherLineArray lines;
+        const double amount = 10 + i % 97 + 0.01 * (i % 7);
+        lines.Add(VoucherBook::Line(accounts[i % 6], 1, amount));
+        lines.Add(VoucherBook::Line(accounts[(i + 1) % 6], -1, amount - 1));
+        lines.Add(VoucherBook::Line(accounts[(i + 3) % 6], -1, 0.5));
+        lines.Add(VoucherBook::Line(accounts[(i + 4) % 6], -1, 0.5));
+        vouchers.append({head, lines});
+    }
+    ASSERT_EQ(CVoucherHead::SaveNew(vouchers, &book.db), CVoucherHead::Saved);
+    EXPECT_EQ(QueryScalarLong(&book.db, QStringLiteral("Select Count(*) From P0")), 4400);
+    EXPECT_TRUE(CLineTotals::Present(&book.db));
+    EXPECT_EQ(Lines(CLineTotals::Stored(&book.db)), Lines(CLineTotals::Counted(&book.db)));
 }
 
 TEST(VoucherSave, AVoucherThatBreaksAnEntryTypeIsSavedAndTheTypeNamed) {
