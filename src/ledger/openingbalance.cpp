@@ -63,12 +63,16 @@ void COpeningBalance::ReplaceLines(const QString& code, const COpeningLine* line
     db->execute(
         QStringLiteral("Delete From %1 Where RTrim(KNO)=? And %2").arg(LineTable(), kOpeningLine),
         {code});
-    if (!line) return;
+    if (line) AddLine(code, *line, db);
+}
+
+void COpeningBalance::AddLine(const QString& code, const COpeningLine& line,
+                              fw::Database* db) const {
     db->execute(QStringLiteral("Insert Into %1 (T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                                "Values (?,?,0,?,?,?,?,?,'4','01',?,'0','0')")
                     .arg(LineTable()),
-                {line->date, line->number, line->summary, code, line->direction, line->amount,
-                 line->quantity, line->operatorNo});
+                {line.date, line.number, line.summary, code, line.direction, line.amount,
+                 line.quantity, line.operatorNo});
 }
 
 QString COpeningBalance::Summary(bool previousYearExists) {

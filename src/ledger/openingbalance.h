@@ -66,6 +66,8 @@ public:
     // them when line is null. No transaction of its own: writers that
     // replace many accounts run them in theirs.
     void ReplaceLines(const QString& code, const COpeningLine* line, fw::Database* db) const;
+    // Adds the line to the account's, which the caller knows to have none.
+    void AddLine(const QString& code, const COpeningLine& line, fw::Database* db) const;
 
     // The summary of a written line.
     static QString Summary(bool previousYearExists);

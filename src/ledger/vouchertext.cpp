@@ -28,6 +28,7 @@
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/sqltext.h"
 #include "platform/sys/gbk.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yearfileheader.h"
@@ -891,6 +892,22 @@ QString CVoucherText::ExportBalancesText(fw::Database* db, const QString& folder
     return file.Commit();
 }
 
+namespace {
+
+// The accounts that hold opening lines, each once.
+QStringList OpeningLineCodes(fw::Database* db) {
+    QStringList codes;
+    KQ_Dbset set(0, 0, 1, db);
+    set.m_strTextNames = QStringList{QStringLiteral("KNO")};
+    for (set.Open(QStringLiteral("Select Distinct RTrim(KNO) As KNO From P0 Where ") +
+                  OpeningLineCondition());
+         !set.IsEOF(); set.MoveNext())
+        codes << set.m_strValues.at(0).trimmed();
+    return codes;
+}
+
+}  // namespace
+
 QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::Database* db,
                                                 const QString& folder) {
     CInterfaceFile file;
@@ -947,11 +964,18 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
 
     const COpeningBalance balances(1);
     fw::Transaction transaction(*db);
+    // Only an account that holds opening lines has any to replace: finding
+    // them reads every line, once for all accounts rather than once for each.
+    QSet<QString> held;
+    for (const QString& code : OpeningLineCodes(db)) held.insert(fw::noCaseKey(code));
     for (const QString& code : std::as_const(order)) {
         const COpeningLine& opening = lines[code];
         const bool keep = std::fabs(opening.amount) >= kAmountZero ||
                           std::fabs(opening.quantity) >= kQuantityZero;
-        balances.ReplaceLines(code, keep ? &opening : nullptr, db);
+        if (held.contains(fw::noCaseKey(code)))
+            balances.ReplaceLines(code, keep ? &opening : nullptr, db);
+        else if (keep)
+            balances.AddLine(code, opening, db);
     }
     // Opening lines only on the lowest-level accounts of the chart.
     QSet<QString> chart, parents;
@@ -965,16 +989,8 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
         }
     }
     QStringList stray;
-    {
-        KQ_Dbset set(0, 0, 1, db);
-        set.m_strTextNames = QStringList{QStringLiteral("KNO")};
-        for (set.Open(QStringLiteral("Select Distinct RTrim(KNO) As KNO From P0 Where ") +
-                      OpeningLineCondition());
-             !set.IsEOF(); set.MoveNext()) {
-            const QString code = set.m_strValues.at(0).trimmed();
-            if (!chart.contains(code) || parents.contains(code)) stray << code;
-        }
-    }
+    for (const QString& code : OpeningLineCodes(db))
+        if (!chart.contains(code) || parents.contains(code)) stray << code;
     for (const QString& code : std::as_const(stray)) balances.ReplaceLines(code, nullptr, db);
     transaction.commit();
     return QString();

@@ -222,6 +222,30 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
     EXPECT_EQ(Tables(book.db), before);
 }
 
+// The opening balances replace an account's opening line where it holds
+// one, add one where it holds none, and leave none on an account outside the
+// chart.
+TEST_F(LedgerTextTest, OpeningBalancesReplaceTheLinesAnAccountHolds) {
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    fw::Database target;
+    MakeYearFile(target, book.dir.file("opening/2026.zwd"), 2026);
+    for (const char* code : {"1001", "2101"})
+        target.execute("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(?,'科目',1)",
+                       {QString::fromLatin1(code)});
+    for (const char* code : {"1001", "9999"})
+        target.execute(
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "VALUES('20260101','',0,'年初余额',?,1,77,0,'4','01','102','0','0')",
+            {QString::fromLatin1(code)});
+    ASSERT_EQ(CLedgerText::ImportText(
+                  "[科目]\n科目结构=4,1\n" + descriptor.mid(descriptor.indexOf("[余额]")), &target,
+                  Folder()),
+              "");
+    EXPECT_EQ(Rows(target, "SELECT KNO,F,MY,NU FROM P0 ORDER BY KNO"),
+              QStringList({"1001|1|1000|10", "2101|-1|500.5|0"}));
+}
+
 // A voucher file of its own: the [凭证] section of 7 columns.
 class VoucherFileTest : public LedgerTextTest {
 protected:
