@@ -61,14 +61,17 @@ QString CLedgerText::ExportText(fw::Database* db, const QString& folder) {
 QString CLedgerText::ImportText(const QString& descriptor, fw::Database* db,
                                 const QString& folder) {
     fw::Transaction transaction(*db);
-    // The vouchers' text is read meanwhile, on a thread of its own.
+    // The balances' and vouchers' texts are read meanwhile, each on a thread
+    // of its own.
+    COpeningBalanceFileImport balances(descriptor, folder, db);
     CVoucherFileImport vouchers(descriptor, folder);
-    for (const auto& step :
-         {ImportCurrencyText, CZwSubt::ImportText, CVoucherText::ImportOpeningBalancesText}) {
+    for (const auto& step : {ImportCurrencyText, CZwSubt::ImportText}) {
         const QString refusal = step(descriptor, db, folder);
         if (!refusal.isEmpty()) return refusal;
     }
-    const QString refusal = vouchers.Store(db);
+    QString refusal = balances.Store(db);
+    if (!refusal.isEmpty()) return refusal;
+    refusal = vouchers.Store(db);
     if (!refusal.isEmpty()) return refusal;
     transaction.commit();
     return QString();

@@ -4,10 +4,13 @@
 #include <QMap>
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <functional>
 #include <numeric>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/dbfunctions.h"
@@ -639,6 +642,23 @@ struct CLineTotals::Batch::Data {
     // The calls as they were given, counted above by the thread of the feed.
     std::unique_ptr<BatchFeed> feed;
 
+    // The order in which Store adds the totals of each table (indexes of
+    // sums and balances), and the texts it binds in UTF-8.
+    struct Ordered {
+        std::vector<int> sums, balances;
+        std::vector<QByteArray> accounts, months;
+        std::vector<std::array<QByteArray, 3>> heads;  // month, fetch mark, state
+    };
+    Ordered MakeOrder() const;
+    // Every call counted, then the order: made by OrderAhead's thread, or
+    // here when none was begun.
+    const Ordered& Order();
+    // Begins counting the last calls and ordering on a thread of their own.
+    void OrderAhead();
+    std::unique_ptr<Ordered> ordered;
+    std::thread ordering;
+    std::exception_ptr orderFailure;
+
     template <typename Map>
     static int Intern(Map& ids, QStringList& texts, const QString& text) {
         const auto found = ids.constFind(text);
@@ -665,8 +685,13 @@ CLineTotals::Batch::Batch() : d(std::make_unique<Data>()) {
 }
 
 CLineTotals::Batch::~Batch() {
-    // The feed's thread stops before the totals it counts into go.
+    // The threads stop before the totals they count into go.
+    if (d->ordering.joinable()) d->ordering.join();
     d->feed.reset();
+}
+
+void CLineTotals::Batch::OrderAhead() {
+    d->OrderAhead();
 }
 
 void CLineTotals::Batch::Voucher(const QString& month, const QString& number,
@@ -765,15 +790,115 @@ void CLineTotals::Batch::Data::AddLine(const QString& account, qint64 direction,
     for (size_t i = 0; i < values.size(); ++i) t.values[i] += values[i];
 }
 
+const CLineTotals::Batch::Data::Ordered& CLineTotals::Batch::Data::Order() {
+    if (ordering.joinable()) ordering.join();
+    if (orderFailure) std::rethrow_exception(std::exchange(orderFailure, nullptr));
+    if (!ordered) {
+        feed->Finish();
+        ordered = std::make_unique<Ordered>(MakeOrder());
+    }
+    return *ordered;
+}
+
+void CLineTotals::Batch::Data::OrderAhead() {
+    if (ordered || ordering.joinable()) return;
+    ordering = std::thread([this] {
+        try {
+            feed->Finish();
+            ordered = std::make_unique<Ordered>(MakeOrder());
+        } catch (...) {
+            orderFailure = std::current_exception();
+        }
+    });
+}
+
+CLineTotals::Batch::Data::Ordered CLineTotals::Batch::Data::MakeOrder() const {
+    Ordered o;
+    // The totals are added in the order of each table's key, as the table
+    // compares it: its pages then fill one after another instead of each
+    // total seeking its own, several times faster for a year's totals.
+    std::vector<QString> folded(size_t(foldedIds.size()));
+    for (auto at = foldedIds.cbegin(); at != foldedIds.cend(); ++at)
+        folded[size_t(at.value())] = at.key();
+    struct FoldedHead {
+        QString month, fetchMark, state;
+    };
+    std::vector<FoldedHead> foldedHeads;
+    foldedHeads.reserve(heads.size());
+    for (const Head& h : heads)
+        foldedHeads.push_back(
+            {fw::noCaseKey(h.month), fw::noCaseKey(h.fetchMark), fw::noCaseKey(h.state)});
+    // The texts in UTF-8, each made once for all the totals that bind it.
+    const auto utf8 = [](const QStringList& texts) {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(size_t(texts.size()));
+        for (const QString& text : texts) bytes.push_back(text.toUtf8());
+        return bytes;
+    };
+    o.accounts = utf8(accounts);
+    o.months = utf8(months);
+    o.heads.reserve(heads.size());
+    for (const Head& h : heads)
+        o.heads.push_back({h.month.toUtf8(), h.fetchMark.toUtf8(), h.state.toUtf8()});
+    // Each text ranked once, the totals then sorted by whole numbers.
+    const std::vector<int> accountRank =
+        Ranks(folded.size(), [&](size_t a, size_t b) { return folded[a] < folded[b]; });
+    const std::vector<int> headRank = Ranks(heads.size(), [&](size_t a, size_t b) {
+        if (const int c = foldedHeads[a].month.compare(foldedHeads[b].month)) return c < 0;
+        if (heads[a].kind != heads[b].kind) return heads[a].kind < heads[b].kind;
+        return foldedHeads[a].fetchMark < foldedHeads[b].fetchMark;
+    });
+    const std::vector<int> stateRank = Ranks(heads.size(), [&](size_t a, size_t b) {
+        return foldedHeads[a].state < foldedHeads[b].state;
+    });
+    struct SumOrder {
+        int account, head;
+        qint64 direction;
+        int state, sum;
+        bool operator<(const SumOrder& other) const {
+            return std::tie(account, head, direction, state) <
+                   std::tie(other.account, other.head, other.direction, other.state);
+        }
+    };
+    std::vector<SumOrder> sumOrder;
+    sumOrder.reserve(sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const Sum& sum = sums[i];
+        sumOrder.push_back({accountRank[size_t(foldedOf[size_t(sum.account)])],
+                            headRank[size_t(sum.head)], sum.direction, stateRank[size_t(sum.head)],
+                            int(i)});
+    }
+    std::sort(sumOrder.begin(), sumOrder.end());
+    o.sums.reserve(sumOrder.size());
+    for (const SumOrder& at : sumOrder) o.sums.push_back(at.sum);
+
+    const std::vector<int> codeRank = Ranks(size_t(accounts.size()), [&](size_t a, size_t b) {
+        return accounts.at(qsizetype(a)) < accounts.at(qsizetype(b));
+    });
+    const std::vector<int> monthRank = Ranks(size_t(months.size()), [&](size_t a, size_t b) {
+        return months.at(qsizetype(a)) < months.at(qsizetype(b));
+    });
+    std::vector<std::pair<std::pair<int, int>, int>> balanceOrder;
+    balanceOrder.reserve(balances.size());
+    for (size_t i = 0; i < balances.size(); ++i) {
+        const Balance& b = balances[i];
+        balanceOrder.push_back({{codeRank[size_t(b.account)], monthRank[size_t(b.month)]}, int(i)});
+    }
+    std::sort(balanceOrder.begin(), balanceOrder.end());
+    o.balances.reserve(balanceOrder.size());
+    for (const auto& at : balanceOrder) o.balances.push_back(at.second);
+    return o;
+}
+
 QStringList CLineTotals::Batch::ReviewedAccounts() const {
-    d->feed->Finish();
+    d->Order();
     QStringList codes;
     for (const int id : d->reviewedAccounts) codes << d->accounts.at(id);
     return codes;
 }
 
 void CLineTotals::Batch::Store(fw::Database* db) const {
-    d->feed->Finish();
+    const Data::Ordered& ordered = d->Order();
     OwnWrite own(db);
     // The guards let this write pass, yet ask for every total whether it
     // may: they are out of the way meanwhile, inside the same transaction.
@@ -785,65 +910,6 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
     totalsGuards([db](const Guard& g) {
         db->executeNative(QStringLiteral("DROP TRIGGER ") + QLatin1String(g.name));
     });
-    // The totals are added in the order of each table's key, as the table
-    // compares it: its pages then fill one after another instead of each
-    // total seeking its own, several times faster for a year's totals.
-    std::vector<QString> folded(size_t(d->foldedIds.size()));
-    for (auto at = d->foldedIds.cbegin(); at != d->foldedIds.cend(); ++at)
-        folded[size_t(at.value())] = at.key();
-    struct FoldedHead {
-        QString month, fetchMark, state;
-    };
-    std::vector<FoldedHead> heads;
-    heads.reserve(d->heads.size());
-    for (const Data::Head& h : d->heads)
-        heads.push_back(
-            {fw::noCaseKey(h.month), fw::noCaseKey(h.fetchMark), fw::noCaseKey(h.state)});
-    // The texts in UTF-8, each made once for all the totals that bind it.
-    const auto utf8 = [](const QStringList& texts) {
-        std::vector<QByteArray> bytes;
-        bytes.reserve(size_t(texts.size()));
-        for (const QString& text : texts) bytes.push_back(text.toUtf8());
-        return bytes;
-    };
-    const std::vector<QByteArray> accounts = utf8(d->accounts);
-    const std::vector<QByteArray> months = utf8(d->months);
-    std::vector<std::array<QByteArray, 3>> headTexts;
-    headTexts.reserve(d->heads.size());
-    for (const Data::Head& h : d->heads)
-        headTexts.push_back({h.month.toUtf8(), h.fetchMark.toUtf8(), h.state.toUtf8()});
-    // Each text ranked once, the totals then sorted by whole numbers.
-    const std::vector<int> accountRank =
-        Ranks(folded.size(), [&](size_t a, size_t b) { return folded[a] < folded[b]; });
-    const std::vector<int> headRank = Ranks(heads.size(), [&](size_t a, size_t b) {
-        if (const int c = heads[a].month.compare(heads[b].month)) return c < 0;
-        if (d->heads[a].kind != d->heads[b].kind) return d->heads[a].kind < d->heads[b].kind;
-        return heads[a].fetchMark < heads[b].fetchMark;
-    });
-    const std::vector<int> stateRank =
-        Ranks(heads.size(), [&](size_t a, size_t b) { return heads[a].state < heads[b].state; });
-    struct SumOrder {
-        int account, head;
-        qint64 direction;
-        int state, sum;
-        bool operator<(const SumOrder& o) const {
-            return std::tie(account, head, direction, state) <
-                   std::tie(o.account, o.head, o.direction, o.state);
-        }
-    };
-    std::vector<SumOrder> sumOrder;
-    sumOrder.reserve(d->sums.size());
-    for (size_t i = 0; i < d->sums.size(); ++i) {
-        const Data::Sum& sum = d->sums[i];
-        sumOrder.push_back({accountRank[size_t(d->foldedOf[size_t(sum.account)])],
-                            headRank[size_t(sum.head)], sum.direction, stateRank[size_t(sum.head)],
-                            int(i)});
-    }
-    std::sort(sumOrder.begin(), sumOrder.end());
-    std::vector<int> order;
-    order.reserve(sumOrder.size());
-    for (const SumOrder& o : sumOrder) order.push_back(o.sum);
-    sumOrder = {};
     // The totals go in many to a statement: each statement of a table with
     // triggers keeps a journal of its own, which cost more than the rows.
     // The statement of a whole group is compiled once. The voucher store
@@ -864,9 +930,10 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
             statement.run();
         }
     };
-    store(kSums, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
-        const Data::Sum& s = d->sums[size_t(order[size_t(i)])];
-        const std::array<QByteArray, 3>& h = headTexts[size_t(s.head)];
+    const std::vector<QByteArray>& accounts = ordered.accounts;
+    store(kSums, qsizetype(ordered.sums.size()), [&](fw::Statement& st, int at, qsizetype i) {
+        const Data::Sum& s = d->sums[size_t(ordered.sums[size_t(i)])];
+        const std::array<QByteArray, 3>& h = ordered.heads[size_t(s.head)];
         st.bindUtf8(at, accounts[size_t(s.account)]);
         st.bindUtf8(at + 1, h[0]);
         st.bindInt(at + 2, d->heads[size_t(s.head)].kind);
@@ -878,30 +945,17 @@ void CLineTotals::Batch::Store(fw::Database* db) const {
         st.bindDouble(at + 8, s.amount);
         st.bindDouble(at + 9, s.quantity);
     });
-    const std::vector<int> codeRank = Ranks(size_t(d->accounts.size()), [&](size_t a, size_t b) {
-        return d->accounts.at(qsizetype(a)) < d->accounts.at(qsizetype(b));
-    });
-    const std::vector<int> monthRank = Ranks(size_t(d->months.size()), [&](size_t a, size_t b) {
-        return d->months.at(qsizetype(a)) < d->months.at(qsizetype(b));
-    });
-    std::vector<std::pair<std::pair<int, int>, int>> balanceOrder;
-    balanceOrder.reserve(d->balances.size());
-    for (size_t i = 0; i < d->balances.size(); ++i) {
-        const Data::Balance& b = d->balances[i];
-        balanceOrder.push_back({{codeRank[size_t(b.account)], monthRank[size_t(b.month)]}, int(i)});
-    }
-    std::sort(balanceOrder.begin(), balanceOrder.end());
-    order.clear();
-    for (const auto& o : balanceOrder) order.push_back(o.second);
-    store(kBalances, qsizetype(order.size()), [&](fw::Statement& st, int at, qsizetype i) {
-        const Data::Balance& t = d->balances[size_t(order[size_t(i)])];
-        st.bindUtf8(at, accounts[size_t(t.account)]);
-        st.bindUtf8(at + 1, months[size_t(t.month)]);
-        st.bindInt(at + 2, t.lines);
-        st.bindText(at + 3, t.first);
-        st.bindText(at + 4, t.last);
-        for (size_t v = 0; v < t.values.size(); ++v) st.bindDouble(at + 5 + int(v), t.values[v]);
-    });
+    store(kBalances, qsizetype(ordered.balances.size()),
+          [&](fw::Statement& st, int at, qsizetype i) {
+              const Data::Balance& t = d->balances[size_t(ordered.balances[size_t(i)])];
+              st.bindUtf8(at, accounts[size_t(t.account)]);
+              st.bindUtf8(at + 1, ordered.months[size_t(t.month)]);
+              st.bindInt(at + 2, t.lines);
+              st.bindText(at + 3, t.first);
+              st.bindText(at + 4, t.last);
+              for (size_t v = 0; v < t.values.size(); ++v)
+                  st.bindDouble(at + 5 + int(v), t.values[v]);
+          });
     totalsGuards(
         [db](const Guard& g) { db->executeNative(Objects().value(QLatin1String(g.name))); });
     own.commit();

@@ -109,6 +109,9 @@ public:
                  const QString& date, const QString& state);
     void Line(const QString& account, qint64 direction, double amount, double quantity);
 
+    // Once the last line is given: the last calls are counted, and the
+    // totals ordered for Store, on a thread of their own meanwhile.
+    void OrderAhead();
     // The codes of the accounts of reviewed lines (MK "4"), each as first
     // written.
     QStringList ReviewedAccounts() const;

@@ -621,6 +621,9 @@ void CNewVoucherWriter::Finish() {
     if (!m_rows) Prepare();
     m_rows.reset();
     m_stored.clear();
+    // The totals are ordered while the indexes are built.
+    if (m_load->totals) m_load->totals->OrderAhead();
+    if (m_load->load) m_load->load->finish();
     if (m_load->keepsTotals) {
         m_load->totals->Store(m_db);
         CLineTotals::CreateTriggers(m_db);
@@ -629,7 +632,6 @@ void CNewVoucherWriter::Finish() {
         CAccountMarks::MarkAccounts(m_db, m_load->totals->ReviewedAccounts());
         CAccountMarks::CreateTriggers(m_db);
     }
-    if (m_load->load) m_load->load->finish();
     m_load.reset();
     m_transaction.commit();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/dbfunctions.h"
@@ -908,34 +909,62 @@ QStringList OpeningLineCodes(fw::Database* db) {
 
 }  // namespace
 
-QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::Database* db,
-                                                const QString& folder) {
+struct COpeningBalanceFileImport::Data {
     CInterfaceFile file;
-    const CInterfaceFile::Status status = file.Open(descriptor, QStringLiteral("余额"), folder);
-    if (status != CInterfaceFile::Ready) return file.Refusal();
+    CInterfaceFile::Status status = CInterfaceFile::Absent;
     QVector<int> structure;
-    if (ReadAccountCodeStructure(descriptor, structure) == 0 || file.FieldCount() <= 1)
-        return QString();
+    // What the reading found: whether the file was read, then whether its
+    // rows were; the opening line of each account (its last row holds),
+    // undated, and the accounts in the order of their first rows.
+    bool fileRead = false;
+    bool rowsRead = false;
+    QHash<QString, COpeningLine> lines;
+    QStringList order;
+    std::exception_ptr failure;
+    std::thread reading;
+
+    void Read(const QString& year);
+};
+
+COpeningBalanceFileImport::COpeningBalanceFileImport(const QString& descriptor,
+                                                     const QString& folder, fw::Database* db)
+    : d(std::make_unique<Data>()) {
+    d->status = d->file.Open(descriptor, QStringLiteral("余额"), folder);
+    if (d->status != CInterfaceFile::Ready) return;
+    if (ReadAccountCodeStructure(descriptor, d->structure) == 0 || d->file.FieldCount() <= 1 ||
+        d->file.Column(QStringLiteral("会计期间")) < 0 ||
+        d->file.Column(QStringLiteral("科目代码")) < 0) {
+        d->structure.clear();
+        return;
+    }
+    const QString year = QString::number(YearFileHeader::Year(db));
+    Data* data = d.get();
+    d->reading = std::thread([data, year] {
+        try {
+            data->Read(year);
+        } catch (...) {
+            data->failure = std::current_exception();
+        }
+    });
+}
+
+COpeningBalanceFileImport::~COpeningBalanceFileImport() {
+    if (d->reading.joinable()) d->reading.join();
+}
+
+void COpeningBalanceFileImport::Data::Read(const QString& year) {
     const int yearColumn = file.Column(QStringLiteral("会计年度"));
     const int monthColumn = file.Column(QStringLiteral("会计期间"));
     const int codeColumn = file.Column(QStringLiteral("科目代码"));
-    if (monthColumn < 0 || codeColumn < 0) return QString();
     const int amounts[6] = {file.Column(QStringLiteral("原币期初借方余额")),
                             file.Column(QStringLiteral("本位币期初借方余额")),
                             file.Column(QStringLiteral("期初借方数量")),
                             file.Column(QStringLiteral("原币期初贷方余额")),
                             file.Column(QStringLiteral("本位币期初贷方余额")),
                             file.Column(QStringLiteral("期初贷方数量"))};
-    if (file.Read() == CInterfaceFile::Refused) return file.Refusal();
-    if (HoldsVouchers(db)) return QStringLiteral("当前年度数据文件中已有凭证，不能引入年初余额！");
-    const QString year = QString::number(YearFileHeader::Year(db));
-    const QString date = OpeningLineDate(db);
-    if (date.isEmpty()) return QStringLiteral("会计月历中没有第1期的起始日，不能引入年初余额！");
-
-    // The last line of an account holds.
-    QHash<QString, COpeningLine> lines;
-    QStringList order;
-    const bool read = file.ForEachRow([&](int line, CInterfaceFields fields) {
+    fileRead = file.Read() != CInterfaceFile::Refused;
+    if (!fileRead) return;
+    rowsRead = file.ForEachRow([&](int line, CInterfaceFields fields) {
         if (yearColumn >= 0 && InterfaceField(fields, yearColumn) != year) return true;
         if (InterfaceField(fields, monthColumn) != QLatin1String("1")) return true;
         QString code;
@@ -950,7 +979,7 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
                           {amounts[4], &v[4]},
                           {amounts[5], &v[5]}}))
             return false;
-        COpeningLine opening{date, QString(), QStringLiteral("年初余额"), kMaker};
+        COpeningLine opening{QString(), QString(), QStringLiteral("年初余额"), kMaker};
         opening.direction = v[1] - v[4] >= -kAmountZero ? 1 : -1;
         opening.amount = std::round((v[1] - v[4]) * opening.direction * 100) / 100;
         opening.quantity = (v[2] - v[5]) * opening.direction;
@@ -960,7 +989,18 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
         lines.insert(code, opening);
         return true;
     });
-    if (!read) return file.Refusal();
+}
+
+QString COpeningBalanceFileImport::Store(fw::Database* db) {
+    if (d->status != CInterfaceFile::Ready) return d->file.Refusal();
+    if (d->structure.isEmpty()) return QString();
+    if (d->reading.joinable()) d->reading.join();
+    if (d->failure) std::rethrow_exception(std::exchange(d->failure, nullptr));
+    if (!d->fileRead) return d->file.Refusal();
+    if (HoldsVouchers(db)) return QStringLiteral("当前年度数据文件中已有凭证，不能引入年初余额！");
+    const QString date = OpeningLineDate(db);
+    if (date.isEmpty()) return QStringLiteral("会计月历中没有第1期的起始日，不能引入年初余额！");
+    if (!d->rowsRead) return d->file.Refusal();
 
     const COpeningBalance balances(1);
     fw::Transaction transaction(*db);
@@ -968,8 +1008,9 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
     // them reads every line, once for all accounts rather than once for each.
     QSet<QString> held;
     for (const QString& code : OpeningLineCodes(db)) held.insert(fw::noCaseKey(code));
-    for (const QString& code : std::as_const(order)) {
-        const COpeningLine& opening = lines[code];
+    for (const QString& code : std::as_const(d->order)) {
+        COpeningLine& opening = d->lines[code];
+        opening.date = date;
         const bool keep = std::fabs(opening.amount) >= kAmountZero ||
                           std::fabs(opening.quantity) >= kQuantityZero;
         if (held.contains(fw::noCaseKey(code)))
@@ -994,6 +1035,11 @@ QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::D
     for (const QString& code : std::as_const(stray)) balances.ReplaceLines(code, nullptr, db);
     transaction.commit();
     return QString();
+}
+
+QString CVoucherText::ImportOpeningBalancesText(const QString& descriptor, fw::Database* db,
+                                                const QString& folder) {
+    return COpeningBalanceFileImport(descriptor, folder, db).Store(db);
 }
 
 struct CVoucherFileImport::Data {

@@ -65,3 +65,26 @@ private:
     struct Data;
     std::unique_ptr<Data> d;
 };
+
+// The import of 余额.txt, begun before the steps ahead of it: from the
+// constructor on, a thread of its own reads the file and its month-1 rows,
+// so that the reading goes on while those steps store theirs. The year the
+// rows must give is the year file's at construction. Store writes the
+// opening lines as ImportOpeningBalancesText does and answers the same.
+//
+// Errors. Store answers an empty text or the refusal, and throws
+// fw::DbError as ImportOpeningBalancesText does. The destructor waits for
+// the reading.
+class COpeningBalanceFileImport {
+public:
+    COpeningBalanceFileImport(const QString& descriptor, const QString& folder, fw::Database* db);
+    ~COpeningBalanceFileImport();
+    COpeningBalanceFileImport(const COpeningBalanceFileImport&) = delete;
+    COpeningBalanceFileImport& operator=(const COpeningBalanceFileImport&) = delete;
+
+    QString Store(fw::Database* db);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};

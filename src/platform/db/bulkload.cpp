@@ -8,13 +8,13 @@ namespace fw {
 
 namespace {
 
-// Pages the connection keeps while loading: 4 MB, in SQLite's negative
+// Pages the connection keeps while loading: 2 MB, in SQLite's negative
 // form that counts kilobytes. The pages beyond go into the file before the
 // commit, and their memory serves the next ones: a load written into the
 // file as it goes costs less than the same pages first kept in fresh
 // memory, whose every page the system must first hand over. Even a book of
 // 100,000 lines commits in half the time.
-constexpr int kLoadCacheKilobytes = -4096;
+constexpr int kLoadCacheKilobytes = -2048;
 
 // While the indexes are built: the engine sorts an index's keys in memory
 // up to the connection's cache size and only then in pieces. One piece of

@@ -178,6 +178,13 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
     badVouchers[1].replace("01\t2026", "13\t2026");
     // Six characters, twelve GBK bytes.
     badVouchers[2].replace("记01", "记账凭证一二");
+    // The home currency's opening debit of the first row (month 1) no number.
+    QStringList balanceRows = ReadFile("余额.txt").split('\n');
+    QStringList firstRow = balanceRows.at(0).split('\t');
+    ASSERT_EQ(firstRow.at(1), "1");
+    firstRow[17] = "1O00";
+    balanceRows[0] = firstRow.join('\t');
+    const QString badBalances = balanceRows.join('\n');
     const struct {
         const char* file;
         QByteArray bytes;
@@ -199,6 +206,8 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
          "", "凭证.txt第2行含有无法识别的字符，未引入任何数据！"},
         {"凭证.txt", fw::gbk::encode(vouchers), "文件名=凭证.txt", "文件名=../凭证.txt",
          "凭证文件名不能带路径：../凭证.txt"},
+        {"余额.txt", fw::gbk::encode(badBalances), "", "",
+         "余额.txt第1行的第18个字段“1O00”不是数，未引入任何数据！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -211,6 +220,22 @@ TEST_F(LedgerTextTest, BadFilesAreRefusedByLineAndNothingIsImported) {
         EXPECT_EQ(CLedgerText::ImportText(text, &target, Folder()), QString::fromUtf8(c.refusal));
         EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM SUBT"), QStringList("0"));
         EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM WBT"), QStringList("0"));
+    }
+    // Of several bad files, the one read first is named: the chart before
+    // the balances and the vouchers, however their reading goes.
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    WriteFile("会计科目.txt", fw::gbk::encode(chart + "1001\t1\t又一个\t资产\t借\t\t\n"));
+    WriteFile("余额.txt", fw::gbk::encode(badBalances));
+    WriteFile("凭证.txt", fw::gbk::encode(badVouchers[0]));
+    {
+        fw::Database target;
+        MakeYearFile(target, book.dir.file(QStringLiteral("several/2026.zwd")), 2026);
+        EXPECT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()),
+                  "会计科目.txt第7行的科目代码1001已存在，未引入任何数据！");
+        WriteFile("会计科目.txt", fw::gbk::encode(chart));
+        EXPECT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()),
+                  "余额.txt第1行的第18个字段“1O00”不是数，未引入任何数据！");
+        EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM P0"), QStringList("0"));
     }
     // Opening balances go only into a year file without vouchers.
     ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
