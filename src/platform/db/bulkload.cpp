@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/jet/jetlengthguard.h"
+#include "platform/sys/files.h"
 
 namespace fw {
 
@@ -92,6 +93,9 @@ void BulkLoad::finish() {
     }
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(m_cacheSpill));
+    // The pages the load and the indexes wrote go to the disk while the
+    // rest of the transaction runs: its commit then waits for less.
+    startWriteback(m_db.path());
 }
 
 UnmappedReads::UnmappedReads(Database& db) : m_db(db) {

@@ -1,5 +1,6 @@
 #include "platform/sys/files.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <QDir>
@@ -106,6 +107,13 @@ void releaseMappedPages(const void* start, qsizetype length) {
     const std::uintptr_t from = (std::uintptr_t(start) + page - 1) / page * page;
     const std::uintptr_t to = (std::uintptr_t(start) + std::uintptr_t(length)) / page * page;
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void startWriteback(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
 }
 
 }  // namespace fw
