@@ -228,6 +228,9 @@ void Database::close() {
     m_ages.clear();
     sqlite3_finalize(m_dataVersion);
     m_dataVersion = nullptr;
+    for (const auto& level : m_levels)
+        for (sqlite3_stmt* stmt : level) sqlite3_finalize(stmt);
+    m_levels.clear();
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;

@@ -6,11 +6,13 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <array>
 #include <list>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
@@ -220,6 +222,7 @@ private:
     };
     void attach(sqlite3* db, const QString& path);
     void exec(const char* sql);
+    void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;
     void clearCaches();
@@ -254,6 +257,8 @@ private:
     QVector<qint64> m_levelStarts;
     bool m_rollingBack = false;  // rollback() is at work: it counts itself
     sqlite3_stmt* m_dataVersion = nullptr;
+    // The compiled SAVEPOINT and RELEASE of each nested level (from 1).
+    std::vector<std::array<sqlite3_stmt*, 2>> m_levels;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_cacheData;
 };
 

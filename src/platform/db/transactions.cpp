@@ -34,7 +34,7 @@ void Database::beginTrans() {
         exec("BEGIN IMMEDIATE");
         m_wrote = false;
     } else {
-        exec(QStringLiteral("SAVEPOINT kq%1").arg(m_depth).toUtf8().constData());
+        stepLevel(false);
     }
     m_levelStarts.append(start);
     ++m_depth;
@@ -71,7 +71,7 @@ void Database::commitTrans() {
     } else if (m_depth == 1) {
         exec("COMMIT");
     } else
-        exec(QStringLiteral("RELEASE kq%1").arg(m_depth - 1).toUtf8().constData());
+        stepLevel(true);
     --m_depth;
     if (!m_levelStarts.isEmpty()) m_levelStarts.removeLast();
 }
@@ -91,6 +91,32 @@ void Database::rollback() {
     }
     // A rollback may undo schema changes.
     clearCaches();
+}
+
+// SAVEPOINT kqN as a level begins (N its depth), RELEASE kqN as it ends: each
+// compiled once for the connection, since a write of many records opens and
+// ends a level for each and compiling the text took longer than running it.
+void Database::stepLevel(bool release) {
+    const int level = release ? m_depth - 1 : m_depth;
+    if (m_levels.size() <= size_t(level)) m_levels.resize(size_t(level) + 1, {nullptr, nullptr});
+    sqlite3_stmt*& stmt = m_levels[size_t(level)][release ? 1 : 0];
+    if (!stmt) {
+        const QByteArray sql =
+            QByteArray(release ? "RELEASE kq" : "SAVEPOINT kq") + QByteArray::number(level);
+        const int rc = sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            stmt = nullptr;
+            throw engineError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+        throw engineError(rc, text);
+    }
+    sqlite3_reset(stmt);
 }
 
 qint64 Database::ownChanges() const {
