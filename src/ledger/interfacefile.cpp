@@ -91,14 +91,28 @@ quint64 Eight(const unsigned char* bytes) {
 // for a code that does not decode to one character.
 const std::vector<char16_t>& GbkTable() {
     static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t(126 * 191, 0);
+        // Every code on a line of its own, decoded in one call: a line end
+        // is never part of a GBK character, so each line decodes as its code
+        // alone does.
+        QByteArray codes;
+        codes.reserve(126 * 191 * 3);
         for (int lead = 0x81; lead <= 0xFE; ++lead)
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F) continue;
-                const char pair[2] = {char(lead), char(trail)};
-                const QString c = fw::gbk::decode(QByteArray(pair, 2));
+                codes.append(char(lead)).append(char(trail)).append('\n');
+            }
+        const QString text = fw::gbk::decode(codes);
+        std::vector<char16_t> t(126 * 191, 0);
+        qsizetype from = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                qsizetype end = text.indexOf(u'\n', from);
+                if (end < 0) end = text.size();
+                const QStringView c = QStringView(text).mid(from, end - from);
                 if (c.size() == 1 && c.at(0) != u'?')
                     t[(lead - 0x81) * 191 + trail - 0x40] = c.at(0).unicode();
+                from = end + 1;
             }
         return t;
     }();

@@ -608,8 +608,9 @@ void CNewVoucherWriter::Prepare() {
 CNewVoucherWriter::~CNewVoucherWriter() = default;
 
 bool CNewVoucherWriter::MayTake(const QString& month, const QString& number) const {
+    // A file without vouchers (the common bulk load) needs no key made.
     return HasVoucherNumberForm(number, m_classCodes) &&
-           !m_stored.contains(MonthNumberKey(month, number));
+           (m_stored.isEmpty() || !m_stored.contains(MonthNumberKey(month, number)));
 }
 
 void CNewVoucherWriter::Begin(const CVoucherHead& head) {
