@@ -29,9 +29,10 @@ bool GroupColumns(const QVector<fw::FieldDef>& fields, ColumnGroups& groups) {
 }
 
 bool TableExists(fw::Database* db, const QString& table) {
-    for (const fw::TableDef& t : db->tableDefs())
-        if (t.name.compare(table, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    // Asked of the engine's schema: listing the tables with their details
+    // took a making of the year file's tables, which asks for each, longer
+    // than making them.
+    return db->hasTable(table);
 }
 
 bool FieldExists(fw::Database* db, const QString& table, const QString& column) {
