@@ -8,11 +8,7 @@ BatchFeed::BatchFeed(Count count) : m_count(std::move(count)) {
 
 BatchFeed::~BatchFeed() {
     if (!m_thread.joinable()) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
+    m_handOver.Stop();
     m_thread.join();
 }
 
@@ -31,29 +27,12 @@ void BatchFeed::Line(const QString& account, qint64 direction, double amount, do
 
 void BatchFeed::Full() {
     if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_pieces.size() < kPiecesAhead || m_failure; });
-    if (m_failure) std::rethrow_exception(m_failure);
-    m_pieces.push_back(std::move(m_piece));
-    // A piece counted before serves again: its memory is at hand, where a
-    // new one's pages would first have to be handed over by the system.
-    if (!m_spare.empty()) {
-        m_piece = std::move(m_spare.back());
-        m_spare.pop_back();
-    } else {
-        m_piece = Piece();
-    }
-    lock.unlock();
-    m_changed.notify_all();
+    m_handOver.Put(m_piece);
     m_piece.calls.reserve(kPieceCalls);
 }
 
 void BatchFeed::Finish() {
-    if (m_thread.joinable()) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return (m_pieces.empty() && !m_busy) || m_failure; });
-        if (m_failure) std::rethrow_exception(m_failure);
-    }
+    if (m_thread.joinable()) m_handOver.Drain();
     // The last calls, fewer than a piece, are counted here: the thread has
     // counted every piece before them.
     Piece rest = std::move(m_piece);
@@ -62,32 +41,13 @@ void BatchFeed::Finish() {
 }
 
 void BatchFeed::Run() {
-    for (;;) {
-        Piece piece;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_pieces.empty() || m_stop; });
-            if (m_stop) return;
-            piece = std::move(m_pieces.front());
-            m_pieces.pop_front();
-            m_busy = true;
-        }
-        m_changed.notify_all();
-        std::exception_ptr failure;
+    Piece piece;
+    while (m_handOver.Take(piece)) {
         try {
             m_count(piece);
         } catch (...) {
-            failure = std::current_exception();
+            m_handOver.Fail(std::current_exception());
+            return;
         }
-        piece.calls.clear();
-        piece.vouchers.clear();
-        {
-            std::lock_guard lock(m_mutex);
-            m_busy = false;
-            if (failure) m_failure = failure;
-            if (m_spare.size() < kPiecesAhead) m_spare.push_back(std::move(piece));
-        }
-        m_changed.notify_all();
-        if (failure) return;
     }
 }

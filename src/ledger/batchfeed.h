@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "ledger/piecehandover.h"
 
 // The calls of a batch of lines, handed in pieces to a thread that counts
 // them, so that the writer of a year's lines waits on the engine alone. A
@@ -33,6 +31,10 @@ public:
     struct Piece {
         std::vector<Call> calls;
         std::vector<VoucherCall> vouchers;
+        void clear() {
+            calls.clear();
+            vouchers.clear();
+        }
     };
     using Count = std::function<void(const Piece&)>;
 
@@ -51,19 +53,11 @@ public:
     static constexpr size_t kPieceCalls = 4096;
 
 private:
-    static constexpr size_t kPiecesAhead = 4;
-
     void Full();
     void Run();
 
     Count m_count;
-    Piece m_piece;  // the calls not handed over yet
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Piece> m_pieces;  // handed over, not counted yet
-    std::vector<Piece> m_spare;  // counted, emptied, to be filled again
-    bool m_busy = false;         // the thread counts a piece
-    bool m_stop = false;
-    std::exception_ptr m_failure;
+    Piece m_piece;                       // the calls not handed over yet
+    PieceHandOver<Piece> m_handOver{4};  // at most four pieces wait
     std::thread m_thread;
 };

@@ -6,12 +6,10 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +21,7 @@
 #include "ledger/interfacefile.h"
 #include "ledger/ledgersql.h"
 #include "ledger/openingbalance.h"
+#include "ledger/piecehandover.h"
 #include "ledger/voucherclass.h"
 #include "ledger/voucherhead.h"
 #include "ledger/voucherrows.h"
@@ -530,47 +529,26 @@ public:
     struct Piece {
         std::vector<Line> lines;
         AccountCodes codes;  // the codes that its lines name first, in the reader's order
+        void clear() {
+            lines.clear();
+            codes = AccountCodes();
+        }
     };
 
     // The thread reads the file first (CInterfaceFile::Read), then its lines.
     VoucherLinePipe(CInterfaceFile& file, VoucherLineReader& reader)
         : m_file(file), m_reader(reader), m_thread([this] { Read(); }) {}
     ~VoucherLinePipe() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
+        m_handOver.Stop();
         m_thread.join();
     }
     VoucherLinePipe(const VoucherLinePipe&) = delete;
     VoucherLinePipe& operator=(const VoucherLinePipe&) = delete;
 
     // The next piece, in place of the one given; false once the lines are
-    // over, Refused() then says whether the file or a line was refused. The
-    // piece given serves the reading again: its memory is at hand, where a
-    // new piece's pages would first have to be handed over by the system.
-    bool Next(Piece& piece) {
-        piece.lines.clear();
-        piece.codes = AccountCodes();
-        std::unique_lock lock(m_mutex);
-        if (piece.lines.capacity() > 0 && m_spare.size() < kPiecesAhead)
-            m_spare.push_back(std::move(piece));
-        m_changed.wait(lock, [this] { return !m_pieces.empty() || m_done; });
-        if (m_pieces.empty()) {
-            if (m_failure) std::rethrow_exception(m_failure);
-            return false;
-        }
-        piece = std::move(m_pieces.front());
-        m_pieces.pop_front();
-        lock.unlock();
-        m_changed.notify_all();
-        return true;
-    }
-    bool Refused() const {
-        std::lock_guard lock(m_mutex);
-        return m_refused;
-    }
+    // over, Refused() then says whether the file or a line was refused.
+    bool Next(Piece& piece) { return m_handOver.Take(piece); }
+    bool Refused() const { return m_refused; }
 
 private:
     static constexpr size_t kPieceLines = 4096;
@@ -579,10 +557,8 @@ private:
     void Read() {
         try {
             if (m_file.Read() == CInterfaceFile::Refused) {
-                std::lock_guard lock(m_mutex);
                 m_refused = true;
-                m_done = true;
-                m_changed.notify_all();
+                m_handOver.Close();
                 return;
             }
             Piece piece;
@@ -617,34 +593,19 @@ private:
                 return Hand(piece);
             });
             TakeCodes(piece);
-            std::lock_guard lock(m_mutex);
-            if (!piece.lines.empty() && !m_stop) m_pieces.push_back(std::move(piece));
-            m_refused = !complete && !m_stop;
-            m_done = true;
+            if (!piece.lines.empty()) m_handOver.Put(piece);
+            m_refused = !complete && !m_handOver.Stopped();
+            m_handOver.Close();
         } catch (...) {
-            std::lock_guard lock(m_mutex);
-            m_failure = std::current_exception();
-            m_done = true;
+            m_handOver.Close(std::current_exception());
         }
-        m_changed.notify_all();
     }
 
     // Hands the piece over once there is room; false when the caller stopped.
     bool Hand(Piece& piece) {
         TakeCodes(piece);
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_pieces.size() < kPiecesAhead || m_stop; });
-        if (m_stop) return false;
-        m_pieces.push_back(std::move(piece));
-        if (!m_spare.empty()) {
-            piece = std::move(m_spare.back());
-            m_spare.pop_back();
-        } else {
-            piece = Piece();
-        }
-        lock.unlock();
+        if (!m_handOver.Put(piece)) return false;
         piece.lines.reserve(kPieceLines);
-        m_changed.notify_all();
         return true;
     }
 
@@ -657,14 +618,8 @@ private:
     CInterfaceFile& m_file;
     VoucherLineReader& m_reader;
     qint32 m_handedCodes = 0;  // the reader's codes handed over
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Piece> m_pieces;
-    std::vector<Piece> m_spare;  // taken and emptied, to be filled again
-    bool m_stop = false;
-    bool m_done = false;
-    bool m_refused = false;
-    std::exception_ptr m_failure;
+    PieceHandOver<Piece> m_handOver{kPiecesAhead};
+    std::atomic<bool> m_refused = false;
     std::thread m_thread;  // last: it starts once the rest is made
 };
 
