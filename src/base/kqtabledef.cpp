@@ -56,11 +56,14 @@ QStringList CKqTableDef::IndexSql() const {
     return statements;
 }
 
-QString CKqTableDef::InsertSql() const {
+QString CKqTableDef::InsertSql(int rows) const {
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList values;
+    for (int i = 0; i < rows; ++i) values << row;
     return QStringLiteral("INSERT INTO ") + name + QLatin1Char('(') + ColumnList() +
-           QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+           QStringLiteral(") VALUES") + values.join(QLatin1Char(','));
 }
 
 QString CKqTableDef::AddColumnSql(const CKqColumnDef& column) const {

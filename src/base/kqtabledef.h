@@ -49,8 +49,9 @@ struct CKqTableDef {
     // One "CREATE [UNIQUE ]INDEX i ON name(c1,c2)" per index, in order.
     QStringList IndexSql() const;
     // "INSERT INTO name(c1,c2,...) VALUES(?,?,...)": a row of every column,
-    // the values bound in column order.
-    QString InsertSql() const;
+    // the values bound in column order; for more rows, "VALUES(?,...),(?,...)",
+    // each row's values after the row before.
+    QString InsertSql(int rows = 1) const;
     // "ALTER TABLE name ADD COLUMN c T".
     QString AddColumnSql(const CKqColumnDef& column) const;
     // The column names in order, joined by commas: "c1,c2,...".

@@ -602,7 +602,8 @@ void CNewVoucherWriter::Prepare() {
         m_load->load->skipLengthChecks(QStringLiteral("CERDIR"));
     }
     if (m_load->keepsTotals || m_load->keepsMarks) m_load->totals.emplace();
-    m_rows = std::make_unique<CVoucherRows>(*db, m_load->totals ? &*m_load->totals : nullptr);
+    // Without P0's triggers, its lines go in many to a statement.
+    m_rows = std::make_unique<CVoucherRows>(*db, m_load->totals ? &*m_load->totals : nullptr, bulk);
 }
 
 CNewVoucherWriter::~CNewVoucherWriter() = default;
@@ -620,6 +621,7 @@ void CNewVoucherWriter::Begin(const CVoucherHead& head) {
 
 void CNewVoucherWriter::Finish() {
     if (!m_rows) Prepare();
+    m_rows->Flush();
     m_rows.reset();
     m_stored.clear();
     // The totals are ordered while the indexes are built.

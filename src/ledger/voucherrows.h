@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringEncoder>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,20 @@ struct CKqTableDef;
 // column declares, in GBK bytes, as every write of the data layer is. The
 // voucher store's own tool: others write vouchers through CVoucherHead.
 //
+// Grouped, as a bulk load without triggers on P0 may have them, the lines
+// are held and inserted many to a statement: each statement's own work costs
+// about as much as a row's. Flush inserts those held; what is still held
+// when the rows are destroyed is dropped, as the caller's rollback drops
+// what was inserted.
+//
 // Errors. Throws fw::DbError for an engine error or a text too long for its
-// column ("字段 KNO 的长度超过 25"); the caller's transaction then rolls back
-// what was written.
+// column ("字段 KNO 的长度超过 25"), the length when the line is given; the
+// caller's transaction then rolls back what was written.
 class CVoucherRows {
 public:
     // totals, when given, counts every line written.
-    explicit CVoucherRows(fw::Database& db, CLineTotals::Batch* totals = nullptr);
+    explicit CVoucherRows(fw::Database& db, CLineTotals::Batch* totals = nullptr,
+                          bool grouped = false);
     ~CVoucherRows();
     CVoucherRows(const CVoucherRows&) = delete;
     CVoucherRows& operator=(const CVoucherRows&) = delete;
@@ -50,8 +58,20 @@ public:
     void BeginLines(const CVoucherHead& head);
     void WriteLine(QByteArrayView summary, const QString& account, QByteArrayView accountUtf8,
                    qint64 direction, double amount, double quantity);
+    // Inserts the lines held, if any.
+    void Flush();
 
 private:
+    // A line held, its texts in UTF-8.
+    struct HeldLine {
+        size_t head;  // in m_heldHeads
+        int rn;
+        QByteArray summary, account;
+        qint64 direction;
+        double amount, quantity;
+    };
+    static constexpr size_t kGroupLines = 32;
+
     // The UTF-8 form of a text for a placeholder of the statement.
     QByteArrayView Utf8(std::vector<QByteArray>& buffers, int at, const QString& text);
     // Binds texts to their placeholders (from 1) in that form.
@@ -59,6 +79,7 @@ private:
                    std::vector<QByteArray>& buffers,
                    std::initializer_list<std::pair<int, const QString*>> texts);
 
+    fw::Database& m_db;
     // The declared tables, whose column order the statements bind in.
     const CKqTableDef& m_heads;
     const CKqTableDef& m_lines;
@@ -70,4 +91,14 @@ private:
     std::vector<QByteArray> m_headTexts;
     std::vector<QByteArray> m_lineTexts;
     int m_rn = 0;  // the number of the line written last
+
+    // Grouped: the lines held and the header texts they take (T, CER, MK,
+    // TT, OPNO, LY, bz), the header of the lines given now last. The entries
+    // beyond the counts keep their memory for the next ones.
+    bool m_grouped;
+    std::unique_ptr<fw::Statement> m_group;  // of a whole group
+    std::vector<HeldLine> m_held;
+    size_t m_heldCount = 0;
+    std::vector<std::array<QByteArray, 7>> m_heldHeads;
+    size_t m_heldHeadCount = 0;
 };

@@ -37,6 +37,9 @@ bool ConfigureEngine() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
 #endif
+    // The engine's count of its memory, which nothing here reads, takes a
+    // lock at every allocation, the sorting threads' as well.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
 }
 const bool kEngineConfigured = ConfigureEngine();

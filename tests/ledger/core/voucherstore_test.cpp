@@ -600,6 +600,68 @@ TEST(VoucherSave, ABulkBatchOfManyLinesHasTheTotalsItsLinesGive) {
     EXPECT_EQ(Lines(CLineTotals::Stored(&book.db)), Lines(CLineTotals::Counted(&book.db)));
 }
 
+// A bulk batch writes its lines many to a statement: vouchers of one line to
+// more than two statements' worth, lines without amount left out, every line
+// with its own header's texts and in the order given.
+TEST(VoucherSave, ABulkBatchStoresEveryLineWithItsOwnHeaderInOrder) {
+    VoucherBook book;
+    book.AddClass("记");
+    book.LogIn("103");
+    const char* const accounts[] = {"1001", "1002-01", "2101", "5101"};
+    QVector<CNewVoucher> vouchers;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        CVoucherHead head;
+        head.m_strMonth = QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        head.m_strNumber = QStringLiteral("记%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        head.m_strDate = QStringLiteral("2026%1%2")
+                             .arg(head.m_strMonth)
+                             .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        head.m_strMaker = i % 2 ? QStringLiteral("102") : QStringLiteral("103");
+        head.m_strState = i % 3 == 0 ? QStringLiteral("4") : QStringLiteral("0");
+        if (head.m_strState == "4") head.m_strReviewer = QStringLiteral("104");
+        head.m_strFetchMark = i % 5 == 0 ? QStringLiteral("a") : QString();
+        // 1 to 70 lines, one of them without amount now and then.
+        const int count = i == 7 ? 70 : i % 9 + 1;
+        CVoucherLineArray lines;
+        int rn = 0;
+        for (int k = 0; k < count; ++k) {
+            const double amount = k == 2 ? 0 : 1 + k + 0.01 * i;
+            const QString summary = QStringLiteral("第%1张第%2行").arg(i).arg(k);
+            const QString account = QString::fromLatin1(accounts[(i + k) % 4]);
+            lines.Add(VoucherBook::Line(account, k % 2 ? -1 : 1, amount, summary));
+            if (amount == 0) continue;
+            expected << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                                .arg(head.m_strMonth, head.m_strNumber)
+                                .arg(++rn)
+                                .arg(summary, account)
+                                .arg(k % 2 ? -1 : 1)
+                                .arg(amount, 0, 'f', 2)
+                                .arg(head.m_strDate, head.m_strMaker) +
+                            u'|' + head.m_strState + u'|' + head.m_strFetchMark;
+        }
+        vouchers.append({head, lines});
+    }
+    ASSERT_EQ(CVoucherHead::SaveNew(vouchers, &book.db), CVoucherHead::Saved);
+    QStringList stored;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(book.db.handle(),
+                                 "SELECT TT,CER,RN,MRY,KNO,F,printf('%.2f',MY),T,OPNO,MK,bz "
+                                 "FROM P0 ORDER BY rowid",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < 11; ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+        stored << row.join(u'|');
+    }
+    sqlite3_finalize(stmt);
+    EXPECT_GT(expected.size(), 2 * 32);
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(Lines(CLineTotals::Stored(&book.db)), Lines(CLineTotals::Counted(&book.db)));
+}
+
 TEST(VoucherSave, AVoucherThatBreaksAnEntryTypeIsSavedAndTheTypeNamed) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
