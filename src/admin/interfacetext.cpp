@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <future>
 
 #include "admin/backuprestore.h"
 #include "base/dbfunctions.h"
@@ -245,6 +246,7 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         return Abandon(side, QStringLiteral("创建当前年度数据文件失败！\n%1").arg(e.text()));
     }
     try {
+        db->skipCommitSyncs();
         Build(db, d);
     } catch (const fw::DbError& e) {
         return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
@@ -261,12 +263,19 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         }
         if (!refusal.isEmpty()) return Abandon(side, refusal);
     }
-    QString unknown;
+    // The new file goes to the disk while the operators are looked for.
+    std::future<bool> written = db->fileUse().startSync();
+    QString unknown, failure;
     try {
         unknown = MissingOperators(db);
     } catch (const fw::DbError& e) {
-        return Abandon(side, QStringLiteral("导入失败：\n%1").arg(e.text()));
+        failure = QStringLiteral("导入失败：\n%1").arg(e.text());
     }
+    const bool synced = written.get();
+    if (!failure.isEmpty()) return Abandon(side, failure);
+    if (!synced)
+        return Abandon(
+            side, QStringLiteral("新的数据文件不能替换当前数据文件！") + fw::fullDiskNote(side));
     db->close();
     work.SetNewFile(side);
     if (!fw::replaceDataFile(side, m_dataFile))

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/db/fileuse.h"
 #include "platform/db/jet/jetlengthguard.h"
-#include "platform/sys/files.h"
 
 namespace fw {
 
@@ -95,7 +95,7 @@ void BulkLoad::finish() {
     exec(QStringLiteral("PRAGMA cache_spill = %1").arg(m_cacheSpill));
     // The pages the load and the indexes wrote go to the disk while the
     // rest of the transaction runs: its commit then waits for less.
-    startWriteback(m_db.path());
+    m_db.fileUse().startWriteback();
 }
 
 UnmappedReads::UnmappedReads(Database& db) : m_db(db) {

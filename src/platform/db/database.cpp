@@ -223,6 +223,11 @@ void Database::makeDurable() {
     exec("PRAGMA synchronous = FULL");
 }
 
+void Database::skipCommitSyncs() {
+    requireOpen();
+    exec("PRAGMA synchronous = OFF");
+}
+
 void Database::close() {
     if (!m_db) return;
     m_cacheData.clear();

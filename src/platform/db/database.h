@@ -90,6 +90,11 @@ public:
     // engine is accepted and has no effect. Throws DbError.
     void create(const QString& path, const QString& locale = QString());
     void close();
+    // For a file built beside the one it is to replace: its commits no
+    // longer wait for the disk, which replaceDataFile's sync of the whole
+    // file does before it puts the file in place. A file a crash leaves
+    // half-written is never put in place. Throws DbError.
+    void skipCommitSyncs();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
     // The open file's use as the other programs see it; marked from the

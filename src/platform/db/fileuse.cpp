@@ -16,6 +16,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/sys/files.h"
 
 namespace fw {
 
@@ -143,6 +144,25 @@ bool FileUse::sharedWithOthers() const {
     fl.l_start = kUseByte;
     fl.l_len = 1;
     return ::fcntl(m_entry->fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+void FileUse::startWriteback() const {
+    std::lock_guard lock(RegistryMutex());
+    if (m_entry) fw::startWriteback(m_entry->fd);
+}
+
+std::future<bool> FileUse::startSync() const {
+    int fd = -1;
+    {
+        std::lock_guard lock(RegistryMutex());
+        if (m_entry) fd = m_entry->fd;
+    }
+    if (fd < 0) {
+        std::promise<bool> none;
+        none.set_value(true);
+        return none.get_future();
+    }
+    return std::async(std::launch::async, [fd] { return ::fsync(fd) == 0; });
 }
 
 FileUse FileUse::share(const QString& path) {
@@ -301,10 +321,12 @@ bool replaceDataFile(const QString& sideFile, const QString& dataFile) {
     const QString target = dataFileTarget(dataFile);
     const QByteArray side = QFile::encodeName(sideFile);
     const QByteArray data = QFile::encodeName(target);
-    if (const int fd = ::open(side.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    // The new file is on the disk whole before it takes the old one's place.
+    const int fd = ::open(side.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return false;
     for (const char* journal : {"-journal", "-wal", "-shm"}) ::unlink((data + journal).constData());
     if (::rename(side.constData(), data.constData()) != 0) return false;
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());

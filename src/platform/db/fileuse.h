@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 #include <memory>
 
 namespace fw {
@@ -53,6 +54,15 @@ public:
     // True when another program marks the file too, or holds it for
     // itself; false when none does, and for a file used unmarked.
     bool sharedWithOthers() const;
+    // Asks the system to begin writing the file's changed pages (see
+    // startWriteback), through the use's own descriptor: another descriptor
+    // of the file, once closed, would drop every lock the program's engine
+    // holds on the file. Nothing when the file is not held.
+    void startWriteback() const;
+    // Syncs the file on a thread of its own, through the same descriptor;
+    // the future tells whether the system wrote it all. The use must last
+    // until the future is waited for. True at once when the file is not held.
+    std::future<bool> startSync() const;
 
     // This program's lock of one file, shared by its uses.
     struct Entry;
@@ -108,7 +118,8 @@ QString dataFileTarget(const QString& dataFile);
 // opened it since taking it, which rolled back a journal that was due). The
 // folder's new entry is written to the disk. A data file reached through a
 // symbolic link is replaced where the link leads (dataFileTarget). False
-// when the rename failed; the data file is then as it was.
+// when the side file could not be written to the disk or the rename failed;
+// the data file is then as it was.
 bool replaceDataFile(const QString& sideFile, const QString& dataFile);
 
 // The identity of a data file's content: the file (device, inode) and the

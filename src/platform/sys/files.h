@@ -26,11 +26,10 @@ bool copyFileWhole(const QString& source, const QString& target, const Progress&
 // unmapped. A page read again later comes back from the file.
 void releaseMappedPages(const void* start, qsizetype length);
 
-// Asks the system to begin writing the file's changed pages to the disk and
-// returns without waiting: a later sync then waits only for what is left.
-// Nothing is promised and nothing fails: a file that cannot be opened is
-// left to its sync.
-void startWriteback(const QString& path);
+// Asks the system to begin writing the changed pages of an open file to the
+// disk and returns without waiting: a later sync then waits only for what
+// is left. Nothing is promised and nothing fails.
+void startWriteback(int fd);
 
 // What a write that failed in the folder of the path is told with when the
 // disk there cannot take another megabyte: "\n磁盘空间不足。"; empty

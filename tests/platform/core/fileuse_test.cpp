@@ -5,6 +5,9 @@
 #include <QString>
 #include <cstdio>
 
+#include <sqlite3.h>
+
+#include "platform/db/bulkload.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
@@ -121,6 +124,25 @@ TEST(FileUseTest, TheTakersOwnDatabaseMayCloseAndReopenWhileOthersOfTheProgramSt
     }
     EXPECT_EQ(FilePeer({"open", path}).nextLine(), "opened");
     EXPECT_EQ(FilePeer({"take", path}).nextLine(), "refused");
+}
+
+// What a bulk load does to the file beside the engine (the system set to
+// write its pages early) leaves the engine's lock standing: another program
+// reads nothing of the load before it commits.
+TEST(FileUseTest, ABulkLoadKeepsOtherProgramsOutUntilItCommits) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    ASSERT_EQ(sqlite3_exec(db.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        fw::BulkLoad load(db);
+        db.execute("INSERT INTO T (A, B) VALUES (2, '转账')");
+        load.finish();
+    }
+    EXPECT_EQ(FilePeer({"open", path}).nextLine(), QStringLiteral("refused %1").arg(SQLITE_BUSY));
+    ASSERT_EQ(sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(FilePeer({"open", path}).nextLine(), "opened");
 }
 
 // The rename puts the side file in place whole and drops a journal the old
