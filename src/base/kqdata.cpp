@@ -512,16 +512,21 @@ bool CKqData::Compare(const CKqData& other) {
 
 // --- writes
 
-int CKqData::InsertAndCount(int option, fw::Database* db) {
+void CKqData::InsertStatements(fw::BoundSql& insert, fw::BoundSql& count) {
     ParseFields();
     if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
     const fw::BoundSql values = BuildValueList();
-    const fw::BoundSql insert(
+    insert = fw::BoundSql(
         QStringLiteral("Insert Into %1(%2) Values (%3)").arg(m_strTable, JoinNames(), values.sql),
         values.params);
     const fw::BoundSql key = KeyCondition(0);
-    const fw::BoundSql count(QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql),
-                             key.params);
+    count = fw::BoundSql(QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql),
+                         key.params);
+}
+
+int CKqData::InsertAndCount(int option, fw::Database* db) {
+    fw::BoundSql insert, count;
+    InsertStatements(insert, count);
     if (option == fw::dbDenyWrite) return GuardedWrite(db, insert, count);
     db->execute(insert.sql, insert.params, option);
     return QueryScalarLong(db, count);
@@ -531,7 +536,13 @@ int CKqData::Insert(fw::Database* db, bool messages) {
     if (!CheckFields(messages)) return 0;
     // The record and the references its parent hands over commit together.
     fw::Transaction transaction(*db);
-    const int n = InsertAndCount(fw::dbDenyWrite, db);
+    // A guarded write, which this transaction undoes unless its key occurs
+    // once: a refused row counts 0.
+    fw::BoundSql insert, count;
+    InsertStatements(insert, count);
+    const int n = db->execute(insert.sql, insert.params, fw::dbDenyWrite) > 0
+                      ? QueryScalarLong(db, count)
+                      : 0;
     if (n != 1) {
         transaction.rollback();
         if (messages)

@@ -180,6 +180,8 @@ public:
     QVector<int> m_nKeyFlags;
 
 private:
+    // The insert of the record and the count of its key.
+    void InsertStatements(fw::BoundSql& insert, fw::BoundSql& count);
     void ReadRow(const class KQ_Dbset& set);
     fw::BoundSql SelectText(const fw::BoundSql& condition, const QString& order) const;
     void RefreshList(fw::Database* db, CKqDataArray& list);

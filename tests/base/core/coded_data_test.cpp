@@ -273,6 +273,19 @@ TEST_F(CodedDataTest, InsertRefusesDuplicatesAndHandsParentReferencesToFirstChil
     EXPECT_EQ(ui.messageTexts(), QStringList{"产生重码，不能插入！"});
     EXPECT_EQ(codes(), QStringList{"1001"});
 
+    // A text too long for its column refuses the row, and the parent keeps
+    // its references.
+    TestAccount tooLong("1001-1", "账户", "十一个字节的文字");
+    EXPECT_EQ(tooLong.Insert(&db, true), 0);
+    EXPECT_EQ(ui.messageTexts().last(), "插入失败，可能是某些字段不合要求！");
+    EXPECT_EQ(codes(), QStringList{"1001"});
+    EXPECT_EQ(codes("P0"), QStringList{"1001"});
+    // Refused beside a stored row of its code, it is no success either.
+    TestAccount tooLongAgain("1001", "账户", "十一个字节的文字");
+    EXPECT_EQ(tooLongAgain.Insert(&db, true), 0);
+    EXPECT_EQ(ui.messageTexts().last(), "插入失败，可能是某些字段不合要求！");
+    EXPECT_EQ(codes(), QStringList{"1001"});
+
     add("1001-1");
     EXPECT_EQ(codes("P0"), QStringList{"1001-1"});
     add("1001-2");
