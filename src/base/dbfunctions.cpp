@@ -196,15 +196,19 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
 
 int GuardedWrite(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count) {
     fw::Transaction trans(*db);
-    const int changed = db->execute(write.sql, write.params, fw::dbDenyWrite);
-    // A refused row writes nothing: the code may still occur once, from
-    // before, and that is no success.
-    const int found = changed > 0 ? QueryScalarLong(db, count) : 0;
+    const int found = WriteAndCount(db, write, count);
     if (found == 1)
         trans.commit();
     else
         trans.rollback();
     return found;
+}
+
+int WriteAndCount(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count) {
+    // A refused row writes nothing: the code may still occur once, from
+    // before, and that is no success.
+    return db->execute(write.sql, write.params, fw::dbDenyWrite) > 0 ? QueryScalarLong(db, count)
+                                                                     : 0;
 }
 
 bool GuardedWriteWith(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count,

@@ -67,6 +67,9 @@ QString CopyDatabase(const QString& sourcePath, const QString& targetPath,
 // Both statements take ? placeholders bound to their own values. Throws
 // fw::DbError when a statement fails (the transaction is rolled back).
 int GuardedWrite(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count);
+// The same write and count inside the caller's transaction, which is to undo
+// the write unless the count is exactly 1. Throws fw::DbError.
+int WriteAndCount(fw::Database* db, const fw::BoundSql& write, const fw::BoundSql& count);
 
 // The guarded write with what goes with it, in one transaction: the write
 // (deny-write option), the count of the key, then, when the write changed a

@@ -536,13 +536,10 @@ int CKqData::Insert(fw::Database* db, bool messages) {
     if (!CheckFields(messages)) return 0;
     // The record and the references its parent hands over commit together.
     fw::Transaction transaction(*db);
-    // A guarded write, which this transaction undoes unless its key occurs
-    // once: a refused row counts 0.
+    // Undone with this transaction unless the key occurs once.
     fw::BoundSql insert, count;
     InsertStatements(insert, count);
-    const int n = db->execute(insert.sql, insert.params, fw::dbDenyWrite) > 0
-                      ? QueryScalarLong(db, count)
-                      : 0;
+    const int n = WriteAndCount(db, insert, count);
     if (n != 1) {
         transaction.rollback();
         if (messages)

@@ -54,11 +54,15 @@ CVoucherRows::CVoucherRows(fw::Database& db, CLineTotals::Batch* totals, bool gr
 
 CVoucherRows::~CVoucherRows() = default;
 
-QByteArrayView CVoucherRows::Utf8(std::vector<QByteArray>& buffers, int at, const QString& text) {
-    QByteArray& buffer = buffers[size_t(at)];
+QByteArrayView CVoucherRows::Encode(QByteArray& buffer, const QString& text) {
     buffer.resize(m_encoder.requiredSpace(text.size()));
     const char* end = m_encoder.appendToBuffer(buffer.data(), text);
-    return QByteArrayView(buffer.constData(), end - buffer.constData());
+    buffer.truncate(end - buffer.constData());
+    return buffer;
+}
+
+QByteArrayView CVoucherRows::Utf8(std::vector<QByteArray>& buffers, int at, const QString& text) {
+    return Encode(buffers[size_t(at)], text);
 }
 
 void CVoucherRows::BindTexts(fw::Statement& statement, const CKqTableDef& table,
@@ -93,10 +97,7 @@ void CVoucherRows::BeginLines(const CVoucherHead& head) {
         if (m_heldHeadCount == m_heldHeads.size()) m_heldHeads.emplace_back();
         std::array<QByteArray, 7>& held = m_heldHeads[m_heldHeadCount++];
         for (size_t i = 0; i < texts.size(); ++i) {
-            const int at = kHeadPlaceholders[i];
-            const QByteArrayView utf8 = Utf8(m_lineTexts, at, *texts[i]);
-            CheckFits(at, utf8, m_lines);
-            CopyInto(held[i], utf8);
+            CheckFits(kHeadPlaceholders[i], Encode(held[i], *texts[i]), m_lines);
         }
     } else {
         for (size_t i = 0; i < texts.size(); ++i)

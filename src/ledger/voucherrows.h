@@ -72,7 +72,10 @@ private:
     };
     static constexpr size_t kGroupLines = 32;
 
-    // The UTF-8 form of a text for a placeholder of the statement.
+    // The UTF-8 form of a text, written into the buffer (its memory used
+    // again when it has enough).
+    QByteArrayView Encode(QByteArray& buffer, const QString& text);
+    // The same for a placeholder of the statement, in its buffer.
     QByteArrayView Utf8(std::vector<QByteArray>& buffers, int at, const QString& text);
     // Binds texts to their placeholders (from 1) in that form.
     void BindTexts(fw::Statement& statement, const CKqTableDef& table,
