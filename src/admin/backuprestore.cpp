@@ -122,6 +122,11 @@ QStringList CYearFileRestore::Usable(const QStringList& files) const {
     return usable;
 }
 
+QString CYearFileRestore::NotUsableText(const QString& path, const CKqMDBBak& header) {
+    const QString text = QStringLiteral("所选择源文件，不是可用备份件！");
+    return header.m_bNotPlain ? text + QLatin1Char('\n') + fw::notPlainFileText(path) : text;
+}
+
 QString CYearFileRestore::Describe(const QString& path, const CKqMDBBak& header) {
     const QString indent(4, QLatin1Char(' '));
     const qint64 kilobytes = QFileInfo(path).size() / 1024;
@@ -141,8 +146,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     {
         CKqMDBBak header(db, m_host);
         if (!ReadHeader(archive, header)) {
-            fw::messageBox(QStringLiteral("所选择源文件，不是可用备份件！"), QString(),
-                           fw::MsgIcon::Warning);
+            fw::messageBox(NotUsableText(archive, header), QString(), fw::MsgIcon::Warning);
             return Result::NotUsable;
         }
     }

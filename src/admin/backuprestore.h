@@ -80,6 +80,9 @@ public:
     bool ReadHeader(const QString& path, CKqMDBBak& header) const;
     // The files among the given ones that ReadHeader accepts.
     QStringList Usable(const QStringList& files) const;
+    // What a file that ReadHeader refused is told with; a pipe or a device
+    // is named.
+    static QString NotUsableText(const QString& path, const CKqMDBBak& header);
     // What the prompt says of a usable backup.
     static QString Describe(const QString& path, const CKqMDBBak& header);
 

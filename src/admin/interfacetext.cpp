@@ -125,9 +125,15 @@ QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fil
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return QStringLiteral("位置:\n%1\n下无格式文件：\n%2").arg(folder, fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取格式文件：\n%1").arg(QDir::toNativeSeparators(path));
+    QFile file;
+    switch (fw::openPlainFile(file, path)) {
+        case fw::PlainOpen::Opened:
+            break;
+        case fw::PlainOpen::NotPlain:
+            return fw::notPlainFileText(path);
+        case fw::PlainOpen::Failed:
+            return QStringLiteral("无法读取格式文件：\n%1").arg(QDir::toNativeSeparators(path));
+    }
     const QByteArray bytes = file.readAll();
     const qsizetype bad = fw::gbk::firstUnreadableByte(bytes);
     if (bad >= 0) {

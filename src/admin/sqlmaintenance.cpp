@@ -9,6 +9,7 @@
 #include "platform/db/jet/jettokenizer.h"
 #include "platform/db/recordset.h"
 #include "platform/db/statement.h"
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 
@@ -158,8 +159,16 @@ void CSqlMaintenance::Log(Outcome outcome, const QString& text) {
 }
 
 bool CSqlMaintenance::ReadFile(const QString& path, QString& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    switch (fw::openPlainFile(file, path)) {
+        case fw::PlainOpen::Opened:
+            break;
+        case fw::PlainOpen::NotPlain:
+            fw::messageBox(fw::notPlainFileText(path), QString(), fw::MsgIcon::Warning);
+            return false;
+        case fw::PlainOpen::Failed:
+            return false;
+    }
     text = fw::gbk::decodeFileText(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return true;

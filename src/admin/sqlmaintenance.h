@@ -21,7 +21,9 @@
 // refusals through the interaction seam; a statement that the database
 // engine fails and an empty text are rolled back silently. A selection query
 // is rolled back too, with a message that it changed nothing and how many
-// rows it found. The log entry that cannot be written is shown.
+// rows it found. The log entry that cannot be written is shown. ReadFile
+// reads nothing from a file that is no plain file (a pipe, a device) and
+// shows that it is none.
 class CSqlMaintenance {
 public:
     enum class Outcome {

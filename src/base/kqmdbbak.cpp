@@ -219,10 +219,13 @@ bool CKqMDBBak::WriteTable(fw::ArchiveStream& ar, const QString& table, qint32 r
 }
 
 bool CKqMDBBak::RestoreArchive(const QString& path, int mode) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const fw::PlainOpen opened = fw::openPlainFile(file, path);
+    m_bNotPlain = opened == fw::PlainOpen::NotPlain;
+    if (opened != fw::PlainOpen::Opened) {
         if (mode != modeKindTest && !m_bQuiet)
-            fw::reportFileFailure(fw::FileFailure::OpenForReading, path);
+            fw::reportFileFailure(
+                m_bNotPlain ? fw::FileFailure::NotPlain : fw::FileFailure::OpenForReading, path);
         return false;
     }
     if (mode == modeKindTest) {

@@ -95,6 +95,9 @@ public:
     fw::Database* m_pDB;
     // Shows nothing while set: for reading the headers of many files.
     bool m_bQuiet = false;
+    // After a read: the file was no plain file (a pipe, a device), and was
+    // not read; RestoreArchive shows that as it shows a file it cannot open.
+    bool m_bNotPlain = false;
     // Told now and then how far a backup (rows written of the rows of all
     // tables) or a rebuild (bytes of the archive read) has come.
     fw::Progress m_progress;

@@ -258,10 +258,17 @@ CInterfaceFile::Status CInterfaceFile::Open(const QString& descriptor, const QSt
 CInterfaceFile::Status CInterfaceFile::Read() {
     m_text.clear();
     m_data.clear();
-    m_file = std::make_unique<QFile>(m_path);
-    if (!m_file->open(QIODevice::ReadOnly)) {
-        m_refusal = QStringLiteral("不能读文件%1：%2").arg(m_path, m_file->errorString());
-        return Refused;
+    m_file = std::make_unique<QFile>();
+    QString reason;
+    switch (fw::openPlainFile(*m_file, m_path, &reason)) {
+        case fw::PlainOpen::Opened:
+            break;
+        case fw::PlainOpen::NotPlain:
+            m_refusal = fw::notPlainFileText(m_path);
+            return Refused;
+        case fw::PlainOpen::Failed:
+            m_refusal = QStringLiteral("不能读文件%1：%2").arg(m_path, reason);
+            return Refused;
     }
     // The file is read where it lies, line by line, rather than copied and
     // decoded whole: a year's vouchers are a hundred megabytes.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/sys/archivestream.h"
+#include "platform/sys/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/windowsystem.h"
 #include "report/kqbbdata.h"
@@ -280,9 +281,12 @@ bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
     const QString ext = m_pathUtil.GetExt(path);
     const bool zrq = ext == QLatin1String("ZRQ"), ymv = ext == QLatin1String("YMV");
     if (!headerOnly && !zrq && !ymv) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fw::reportFileFailure(fw::FileFailure::OpenForReading, path);
+    QFile file;
+    if (const fw::PlainOpen opened = fw::openPlainFile(file, path);
+        opened != fw::PlainOpen::Opened) {
+        fw::reportFileFailure(opened == fw::PlainOpen::NotPlain ? fw::FileFailure::NotPlain
+                                                                : fw::FileFailure::OpenForReading,
+                              path);
         return false;
     }
     if (file.size() == 0) return false;

@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include "base/kqdbset.h"
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "reportwindowbooks.h"
+#include "support/pipewatch.h"
 #include "support/scriptedinteraction.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -146,6 +148,21 @@ TEST_F(ReportTextTest, ImportIgnoresLinesAndFilesItMayNotUse) {
     noValue.replace("字段=值,5,2", "字段=数值,5,2");
     module()->ImportText(noValue);
     module()->ImportText("[报表]\n报表数=1\n报表名=甲表,a.txt\n字段数=3\n");
+    EXPECT_EQ(books.count("Select Count(*) From bbInfo7"), before);
+}
+
+// A report's data file that is a pipe refuses the import at once, naming
+// the file; no report is made of it.
+TEST_F(ReportTextTest, ADataFileThatIsAPipeIsRefusedAtOnce) {
+    const QString pipe = QDir::current().filePath("a.txt");
+    ASSERT_TRUE(kqtest::MakePipe(pipe));
+    const qint32 before = books.count("Select Count(*) From bbInfo7");
+    kqtest::PipeWatch watch(pipe, std::chrono::milliseconds(1000));
+    const QString refusal = module()->ImportText(
+        "[帐套]\n会计年度=2007\n[报表]\n报表数=1\n报表名=甲表,a.txt\n" + kFields);
+    watch.Stop();
+    EXPECT_FALSE(watch.stuck());
+    EXPECT_EQ(refusal, fw::notPlainFileText(pipe));
     EXPECT_EQ(books.count("Select Count(*) From bbInfo7"), before);
 }
 

@@ -199,7 +199,7 @@ bool CBackupRestoreDlg::ShowChosen() {
     const QString path = m_backups->currentText();
     CKqMDBBak header(m_env.GetDatabase(), m_host);
     if (!m_restore.ReadHeader(path, header)) {
-        fw::messageBox(QStringLiteral("所选择源文件，不是可用备份件！"), QString(),
+        fw::messageBox(CYearFileRestore::NotUsableText(path, header), QString(),
                        fw::MsgIcon::Warning);
         return false;
     }

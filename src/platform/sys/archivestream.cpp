@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <cstring>
 
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 
@@ -178,6 +179,8 @@ QString fileFailureText(FileFailure kind, const QString& path) {
             return QStringLiteral("无法读取文档“%1”：文件已损坏或格式不对。").arg(path);
         case FileFailure::SaveFailed:
             return QStringLiteral("保存文档“%1”失败。").arg(path);
+        case FileFailure::NotPlain:
+            return notPlainFileText(path);
     }
     return QString();
 }

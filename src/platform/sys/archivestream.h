@@ -86,6 +86,7 @@ enum class FileFailure {
     InvalidName,     // the file could not be created
     LoadFailed,      // reading failed inside the data (damaged or truncated)
     SaveFailed,      // writing failed (a full disk)
+    NotPlain,        // no plain file (a pipe, a device): not read
 };
 QString fileFailureText(FileFailure kind, const QString& path);
 void reportFileFailure(FileFailure kind, const QString& path);

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/sys/gbk.h"
@@ -30,6 +32,57 @@ QString findExistingNoCase(const QString& path) {
         }
     }
     return {};
+}
+
+PlainOpen openPlainFile(QFile& file, const QString& path, QString* reason) {
+    file.close();
+    file.setFileName(path);
+    const QByteArray native = QFile::encodeName(path);
+    const auto failed = [reason](int error) {
+        if (reason) *reason = qt_error_string(error);
+        return PlainOpen::Failed;
+    };
+    // Without waiting: a pipe opens at once, a device that would wait for
+    // its other end does not.
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd < 0) {
+        const int error = errno;
+        // A socket is never opened, and is no plain file either.
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return PlainOpen::NotPlain;
+        return failed(error);
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return PlainOpen::NotPlain;
+    }
+    // A plain file from here on is read as any other, waiting where a read
+    // of a slow disk must.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (reason) *reason = file.errorString();
+        ::close(fd);
+        return PlainOpen::Failed;
+    }
+    return PlainOpen::Opened;
+}
+
+QString notPlainFileText(const QString& path) {
+    return QStringLiteral("“%1”不是普通文件，不能读取！").arg(QDir::toNativeSeparators(path));
 }
 
 bool copyFileWhole(const QString& source, const QString& target, const Progress& progress) {
@@ -72,7 +125,8 @@ bool TextFile::open(const QString& path, Mode mode) {
     QIODevice::OpenMode flags = QIODevice::ReadOnly;
     if (mode == Mode::Write) flags = QIODevice::WriteOnly | QIODevice::Truncate;
     if (mode == Mode::Append) flags = QIODevice::WriteOnly | QIODevice::Append;
-    if (!m_file.open(flags)) return false;
+    if (mode == Mode::Read ? openPlainFile(m_file, path) != PlainOpen::Opened : !m_file.open(flags))
+        return false;
     m_mode = mode;
     m_open = true;
     if (mode == Mode::Read) {

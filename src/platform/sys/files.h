@@ -36,12 +36,32 @@ void startWriteback(int fd);
 // otherwise.
 QString fullDiskNote(const QString& path);
 
+// How opening a file that the user or another program put in a folder went.
+enum class PlainOpen {
+    Opened,    // a plain file, open for reading
+    NotPlain,  // a pipe, a device, a socket or a folder: not read
+    Failed,    // missing, or not readable (the reason is given)
+};
+
+// Opens a file of a folder that the user or another program fills (the
+// interface folder, archives, report and SQL files) for reading, when it is
+// a plain file, into file (closed first). The opening never waits: a pipe
+// or a device under the name would block it, or never end the reading,
+// while the program holds the year file. A link is followed. On Failed,
+// reason (when given) says why in the system's words.
+PlainOpen openPlainFile(QFile& file, const QString& path, QString* reason = nullptr);
+// What a file that openPlainFile refused as NotPlain is told with:
+// "“<path>”不是普通文件，不能读取！".
+QString notPlainFileText(const QString& path);
+
 // A text file of the system: read whole and decoded at opening (UTF-8 when
 // the bytes are valid UTF-8, else GBK), written in GBK.
 class TextFile {
 public:
     enum class Mode { Read, Write, Append };
 
+    // A file opened for reading is read only when it is a plain file
+    // (openPlainFile).
     bool open(const QString& path, Mode mode);
     void close();
     bool isOpen() const { return m_open; }

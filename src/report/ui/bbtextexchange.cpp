@@ -60,10 +60,11 @@ QString insideCurrentFolder(const QString& name) {
     return QDir::current().filePath(clean);
 }
 
-// The lines of a text file, blank ones left out; false when it cannot be read.
-bool readLines(const QString& path, QStringList& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+// The lines of a text file, blank ones left out; read only from a plain file.
+fw::PlainOpen readLines(const QString& path, QStringList& lines) {
+    QFile file;
+    const fw::PlainOpen opened = fw::openPlainFile(file, path);
+    if (opened != fw::PlainOpen::Opened) return opened;
     const QString text = fw::gbk::decodeFileText(file.readAll());
     lines.clear();
     qsizetype start = 0;
@@ -72,7 +73,7 @@ bool readLines(const QString& path, QStringList& lines) {
         if (i > start) lines << text.mid(start, i - start);
         start = i + 1;
     }
-    return true;
+    return opened;
 }
 
 struct DataLine {
@@ -241,7 +242,9 @@ QString CBbDataType::ImportText(const QString& descriptor) {
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists() || info.isDir()) continue;
         QStringList lines;
-        if (!readLines(path, lines))
+        const fw::PlainOpen read = readLines(path, lines);
+        if (read == fw::PlainOpen::NotPlain) return fw::notPlainFileText(path);
+        if (read == fw::PlainOpen::Failed)
             return QStringLiteral("不能读文件%1，未引入任何数据！")
                 .arg(QDir::toNativeSeparators(path));
         // A cell named twice keeps its last value.
