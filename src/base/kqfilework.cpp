@@ -10,6 +10,7 @@
 
 #include "platform/db/database.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ bool CKqFileWork::Find(const QString& dataFile, Found& found) {
     const QFileInfo info(path);
     if (!info.exists()) return false;
     if (!info.isFile() || info.size() > kLongestNote) return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return true;
+    QFile file;
+    if (fw::openPlainFile(file, path) != fw::PlainOpen::Opened) return true;
     const QByteArray bytes = file.read(kLongestNote + 1);
     if (bytes.size() > kLongestNote) return true;
     found.readable = true;
