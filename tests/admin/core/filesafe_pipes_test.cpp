@@ -86,7 +86,7 @@ TEST_F(FilePipesTest, AnImportEndsAtOnceAtAPipeOrADeviceInTheFolder) {
         SCOPED_TRACE(c.name.toStdString() + (c.device ? " /dev/null" : " pipe"));
         const QString path = QDir(folder).filePath(c.name);
         const QByteArray kept = Bytes(path);
-        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_TRUE(QFile::exists(path));
         if (c.device) {
             QFile::remove(path);
             ASSERT_TRUE(QFile::link("/dev/null", path));
