@@ -36,8 +36,8 @@ void startWriteback(int fd);
 // otherwise.
 QString fullDiskNote(const QString& path);
 
-// A text file of the system: read whole and decoded at opening (UTF-8 when
-// the bytes are valid UTF-8, else GBK), written in GBK.
+// A text file of the system: read whole and decoded at opening (GBK unless a
+// UTF-8 byte-order mark begins it, fw::gbk::decodeFileText), written in GBK.
 class TextFile {
 public:
     enum class Mode { Read, Write, Append };
