@@ -146,7 +146,9 @@ QString InterfaceFolder(int lines) {
 // year file and the modules' parts. Timed is the command; beside it the
 // process's peak memory and processor time.
 // What the plain reference loads of the vouchers' file, as the import must
-// store it: its lines, and their debit and credit amounts in cents.
+// store it: its lines, their debit and credit amounts in cents, and every
+// line's summary as the source book holds it (the generated summaries,
+// 摘要1 to 摘要9999, are GBK bytes that are also well-formed UTF-8).
 QMap<QString, double> TextFigures(const QString& folder) {
     QFile file(QDir(folder).filePath(QStringLiteral("凭证.txt")));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -159,7 +161,8 @@ QMap<QString, double> TextFigures(const QString& folder) {
                  std::llround(fields.at(10).toDouble() * 100);
     }
     return {{QStringLiteral("voucher_lines"), double(lines)},
-            {QStringLiteral("cents"), double(cents)}};
+            {QStringLiteral("cents"), double(cents)},
+            {QStringLiteral("summaries"), double(lines)}};
 }
 
 // Both are run on books of 100,000, 1,000,000 and 4,000,000 lines (the
@@ -171,8 +174,9 @@ void BM_ImportInterfaceTextCommand(benchmark::State& state) {
         state.SkipWithError("no interface text");
         return;
     }
-    kqbench::TimeFreshRuns(state, {QStringLiteral("import-text"), folder}, "total_ms", QString(),
-                           lines, TextFigures(folder));
+    kqbench::TimeFreshRuns(state,
+                           {QStringLiteral("import-text"), folder, kqbench::LedgerBook(lines)},
+                           "total_ms", QString(), lines, TextFigures(folder));
 }
 BENCHMARK(BM_ImportInterfaceTextCommand)
     ->Arg(100000)

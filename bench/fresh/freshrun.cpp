@@ -8,8 +8,11 @@
 //   kq_bench_fresh least-query <book>       the least query over the kept totals
 //   kq_bench_fresh export-text <book> <folder>
 //                                           the book as a standard interface text
-//   kq_bench_fresh import-text <folder>     the import of that text into a new
-//                                           year file, as the command runs it
+//   kq_bench_fresh import-text <folder> <book>
+//                                           the import of that text into a new
+//                                           year file, as the command runs it;
+//                                           its summaries held against the
+//                                           book's
 //   kq_bench_fresh summary-index <book>     the first record search by words on
 //                                           a book without the summary index,
 //                                           which builds it
@@ -114,8 +117,9 @@ int ExportText(const QString& book, const QString& folder) {
 }
 
 // The import command after its folder was chosen: the question answered
-// yes, the safety copy, the new file and every module's part.
-int ImportText(const QString& folder) {
+// yes, the safety copy, the new file and every module's part. Then, untimed,
+// the voucher lines whose summary is the source book's summary of that line.
+int ImportText(const QString& folder, const QString& source) {
     kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook year;
     ui.answerNext(fw::MsgAnswer::Yes);
@@ -134,8 +138,18 @@ int ImportText(const QString& folder) {
     // hold against the text's own.
     fw::Recordset rs(*year.db());
     rs.open(QStringLiteral("Select Count(*),Sum(MY) From P0 Where CER<>'' And CER<>'    '"));
-    std::printf("total_ms=%.3f lines=%d voucher_lines=%d cents=%lld\n", total, lines, rs.getLong(0),
-                std::llround(rs.getDouble(1) * 100));
+    const qint32 voucherLines = rs.getLong(0);
+    const qint64 cents = std::llround(rs.getDouble(1) * 100);
+    year.db()->executeNative(QStringLiteral("ATTACH DATABASE ? AS src"), {source});
+    sqlite3_stmt* same = nullptr;
+    sqlite3_prepare_v2(year.db()->handle(),
+                       "SELECT count(*) FROM main.P0 a JOIN src.P0 b ON b.TT=a.TT AND b.CER=a.CER "
+                       "AND b.RN=a.RN WHERE a.CER<>'' AND a.CER<>'    ' AND b.MRY=a.MRY",
+                       -1, &same, nullptr);
+    const int summaries = sqlite3_step(same) == SQLITE_ROW ? sqlite3_column_int(same, 0) : -1;
+    sqlite3_finalize(same);
+    std::printf("total_ms=%.3f lines=%d voucher_lines=%d cents=%lld summaries=%d\n", total, lines,
+                voucherLines, cents, summaries);
     for (const QString& text : ui.messageTexts())
         if (!text.startsWith(QStringLiteral("导入完毕")))
             std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -187,7 +201,8 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("least-query") && args.size() == 3) return LeastQuery(args.at(2));
         if (mode == QLatin1String("export-text") && args.size() == 4)
             return ExportText(args.at(2), args.at(3));
-        if (mode == QLatin1String("import-text") && args.size() == 3) return ImportText(args.at(2));
+        if (mode == QLatin1String("import-text") && args.size() == 4)
+            return ImportText(args.at(2), args.at(3));
         if (mode == QLatin1String("summary-index") && args.size() == 3)
             return SummaryIndex(args.at(2));
         if (mode == QLatin1String("summary-read") && args.size() == 3)
@@ -198,7 +213,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: kq_bench_fresh trial-balance|least-query <book> | "
-                 "export-text <book> <folder> | import-text <folder> | "
+                 "export-text <book> <folder> | import-text <folder> <book> | "
                  "summary-index|summary-read <book>\n");
     return 2;
 }

@@ -44,9 +44,9 @@ public:
     // data layer is to judge it.
     static QString Refusal(const QString& text);
 
-    // SQL files: written in GBK, read as UTF-8 when the bytes are valid
-    // UTF-8 (a byte-order mark dropped), else as GBK. False when the file
-    // cannot be opened; nothing is changed then.
+    // SQL files: written in GBK, read as GBK unless a UTF-8 byte-order mark
+    // begins them (fw::gbk::decodeFileText). False when the file cannot be
+    // opened; nothing is changed then.
     static bool ReadFile(const QString& path, QString& text);
     static bool WriteFile(const QString& path, const QString& text);
 

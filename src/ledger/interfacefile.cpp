@@ -36,47 +36,6 @@ QStringView Trimmed(QStringView text) {
 // kReleaseChunk bytes it passes: the bytes behind are given back.
 using Passed = std::function<void(qsizetype)>;
 
-// Whether the bytes are well-formed UTF-8: no stray or missing continuation
-// byte, no overlong form, no surrogate, nothing above U+10FFFF. Stops at the
-// first fault, which a GBK text with a Chinese character meets at once.
-bool IsUtf8(QByteArrayView bytes, const Passed& passed) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0, release = kReleaseChunk;
-    while (i < n) {
-        if (i >= release) {
-            passed(i);
-            release = i + kReleaseChunk;
-        }
-        const unsigned char c = b[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + more >= n) return false;
-        if (b[i + 1] < low || b[i + 1] > high) return false;
-        for (int k = 2; k <= more; ++k)
-            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 constexpr quint64 kHighBits = 0x8080808080808080ULL;
 
 // Eight bytes as one number, for testing their high bits at once.
@@ -280,20 +239,17 @@ CInterfaceFile::Status CInterfaceFile::Read() {
         m_size = m_data.size();
     }
     const QByteArrayView bytes(m_bytes, m_size);
-    m_start = 0;
-    m_encoding = Encoding::Utf8;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        m_start = 3;
-        return Ready;
-    }
-    // The scans give the bytes they passed back as they go: a year's vouchers
-    // would otherwise be in memory whole until the end of the scan.
-    const Passed passed = [this](qsizetype end) { ReleaseRead(end); };
-    if (IsUtf8(bytes, passed)) {
-        ReleaseRead(m_size);
+    // Decided once for the whole file, from its first bytes.
+    const fw::gbk::FileEncoding encoding = fw::gbk::fileEncoding(bytes);
+    m_start = encoding.textStart;
+    if (encoding.utf8) {
+        m_encoding = Encoding::Utf8;
         return Ready;
     }
     m_encoding = Encoding::Gbk;
+    // The scan gives the bytes it passed back as it goes: a year's vouchers
+    // would otherwise be in memory whole until the end of the scan.
+    const Passed passed = [this](qsizetype end) { ReleaseRead(end); };
     qsizetype bad = -1;
     bool rare = false;
     if (!ScanGbk(m_bytes, m_size, bad, rare, passed)) {

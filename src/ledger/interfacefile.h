@@ -39,9 +39,10 @@ public:
     // 字段数 - 1 counts as missing; a file name with a folder in it is
     // refused; a field count that is no number above 0 counts as missing.
     Status Open(const QString& descriptor, const QString& section, const QString& folder);
-    // Reads the whole file (UTF-8 when it is valid UTF-8, else GBK); a byte
-    // that is no GBK character refuses it, naming its line. The text is
-    // decoded once, in one pass over the bytes.
+    // Reads the whole file (UTF-8 after a byte-order mark, else GBK, as
+    // fw::gbk::fileEncoding decides); a byte that is no GBK character refuses
+    // a GBK file, naming its line. The text is decoded once, in one pass over
+    // the bytes.
     Status Read();
 
     // The column of a named field; -1 when the descriptor does not give one.

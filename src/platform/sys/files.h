@@ -54,8 +54,8 @@ PlainOpen openPlainFile(QFile& file, const QString& path, QString* reason = null
 // "“<path>”不是普通文件，不能读取！".
 QString notPlainFileText(const QString& path);
 
-// A text file of the system: read whole and decoded at opening (UTF-8 when
-// the bytes are valid UTF-8, else GBK), written in GBK.
+// A text file of the system: read whole and decoded at opening (GBK unless a
+// UTF-8 byte-order mark begins it, fw::gbk::decodeFileText), written in GBK.
 class TextFile {
 public:
     enum class Mode { Read, Write, Append };

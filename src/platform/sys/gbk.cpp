@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <QStringDecoder>
 #include <cerrno>
 
 namespace fw::gbk {
@@ -248,20 +247,20 @@ QString decode(const QByteArray& bytes) {
     return QString::fromUtf8(convert(false, bytes, nullptr));
 }
 
+FileEncoding fileEncoding(QByteArrayView bytes) {
+    static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(kUtf8Mark)) return {true, kUtf8Mark.size()};
+    return {};
+}
+
 QString decodeFileText(const QByteArray& bytes) {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(body.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError()) return text;
-    return decode(body);
+    const FileEncoding encoding = fileEncoding(bytes);
+    if (encoding.utf8) return QString::fromUtf8(QByteArrayView(bytes).sliced(encoding.textStart));
+    return decode(bytes);
 }
 
 qsizetype firstUnreadableByte(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return -1;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(bytes);
-    if (!utf8.hasError()) return -1;
+    if (fileEncoding(bytes).utf8) return -1;
     // GBK: ASCII and 0x80 alone, else a lead byte 0x81-0xFE and a trail
     // byte 0x40-0xFE other than 0x7F.
     for (qsizetype i = 0; i < bytes.size(); ++i) {

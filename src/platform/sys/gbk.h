@@ -63,13 +63,24 @@ QByteArray encode(const QString& text);
 // Text of GBK bytes; an incomplete double-byte character at the end is dropped.
 QString decode(const QByteArray& bytes);
 
-// Text of a file's bytes: UTF-8 when they are valid UTF-8 (a byte-order mark
-// is dropped), else GBK.
+// How the bytes of a text file read: GBK from the first byte, as the system
+// writes its files, unless they begin with the UTF-8 byte-order mark; then
+// UTF-8 after the mark. Whether the bytes happen to be well-formed UTF-8
+// never decides: many GBK texts are, byte for byte (摘要 is D5AA D2AA, 税
+// CBB0, 支 D6A7), and would come back as other characters. Every reader of
+// the system's text files asks this once per file, never per line.
+struct FileEncoding {
+    bool utf8 = false;
+    qsizetype textStart = 0;  // the first byte of the text: after the mark
+};
+FileEncoding fileEncoding(QByteArrayView bytes);
+
+// Text of a file's bytes, read as fileEncoding says.
 QString decodeFileText(const QByteArray& bytes);
 
 // Where the bytes of a file stop being text that decodeFileText reads
 // faithfully: the offset of the first byte that belongs to no GBK character
-// of a file that is not UTF-8; -1 when there is none.
+// of a file without the UTF-8 mark; -1 when there is none.
 qsizetype firstUnreadableByte(const QByteArray& bytes);
 
 }  // namespace fw::gbk

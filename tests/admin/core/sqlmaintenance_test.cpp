@@ -7,6 +7,7 @@
 #include "ledger/linetotals.h"
 #include "platform/sys/gbk.h"
 #include "support/corescriptedinteraction.h"
+#include "support/gbktexts.h"
 
 namespace {
 
@@ -186,6 +187,13 @@ TEST_F(SqlMaintenanceTest, ASqlFileIsWrittenInGbkAndReadBackAsTheSameText) {
     other.close();
     ASSERT_TRUE(CSqlMaintenance::ReadFile(other.fileName(), read));
     EXPECT_EQ(read, "Select 现金\nFrom SUBT");
+    // Its own file comes back also when its GBK bytes would be UTF-8.
+    for (const QString& name : kqtest::Utf8LookingGbkTexts()) {
+        const QString statement = "Select KNO From SUBT Where NA='" + name + "'";
+        ASSERT_TRUE(CSqlMaintenance::WriteFile(path, statement));
+        ASSERT_TRUE(CSqlMaintenance::ReadFile(path, read));
+        EXPECT_EQ(read, statement);
+    }
 
     read = "kept";
     EXPECT_FALSE(CSqlMaintenance::ReadFile(book.dir.file("none.sql"), read));

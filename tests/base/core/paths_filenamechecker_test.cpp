@@ -6,6 +6,7 @@
 #include "base/kqfilenamechecker.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
+#include "support/gbktexts.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -200,10 +201,11 @@ TEST(TextFieldsTest, ReadAndWriteFileFields) {
     EXPECT_TRUE(ReadFileField(in, field, ";"));
     EXPECT_EQ(field, "");
 
-    // A UTF-8 file is read as UTF-8; the end of the file ends the last field.
+    // A UTF-8 file with its byte-order mark is read as UTF-8; the end of the
+    // file ends the last field.
     QFile utf8(dir.file("utf8.txt"));
     ASSERT_TRUE(utf8.open(QIODevice::WriteOnly));
-    utf8.write(QStringLiteral("期间\t凭证\r\n1").toUtf8());
+    utf8.write("\xEF\xBB\xBF" + QStringLiteral("期间\t凭证\r\n1").toUtf8());
     utf8.close();
     ASSERT_TRUE(in.open(dir.file("utf8.txt"), fw::TextFile::Mode::Read));
     QStringList fields;
@@ -215,6 +217,16 @@ TEST(TextFieldsTest, ReadAndWriteFileFields) {
     EXPECT_EQ(fields, QStringList({"期间\t凭证", "1"}));
     EXPECT_FALSE(in.open(dir.file("missing.txt"), fw::TextFile::Mode::Read));
     EXPECT_TRUE(ReadFileField(in, field, ";"));
+
+    // What it writes comes back, also when its GBK bytes would be UTF-8.
+    for (const QString& text : kqtest::Utf8LookingGbkTexts()) {
+        ASSERT_TRUE(out.open(path, fw::TextFile::Mode::Write));
+        EXPECT_TRUE(WriteFileField(out, text, ";"));
+        out.close();
+        ASSERT_TRUE(in.open(path, fw::TextFile::Mode::Read));
+        EXPECT_FALSE(ReadFileField(in, field, ";"));
+        EXPECT_EQ(field, text);
+    }
 }
 
 TEST(SystemNamesTest, NamesAndDrives) {

@@ -7,6 +7,7 @@
 
 #include "ledger/interfacefile.h"
 #include "platform/sys/gbk.h"
+#include "support/gbktexts.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -33,13 +34,27 @@ QStringList Rows(const kqtest::TempDir& dir, const QByteArray& bytes) {
     return rows;
 }
 
-TEST(InterfaceFile, TheSameTextReadsAlikeInGbkAndUtf8) {
+TEST(InterfaceFile, TheSameTextReadsAlikeInGbkAndMarkedUtf8) {
     kqtest::TempDir dir;
     const QString text = QStringLiteral("记\t 收款 \r\n\r\n\t \n一\t二\t三\n1\t账\r2\t");
     const QStringList rows = {"1:记| 收款 ", "5:1|账", "6:2|"};
-    EXPECT_EQ(Rows(dir, text.toUtf8()), rows);
     EXPECT_EQ(Rows(dir, "\xEF\xBB\xBF" + text.toUtf8()), rows);
     EXPECT_EQ(Rows(dir, fw::gbk::encode(text)), rows);
+    // Without the mark the file is GBK: these UTF-8 bytes are none.
+    EXPECT_EQ(Rows(dir, text.toUtf8()),
+              QStringList("a.txt第1行含有无法识别的字符，未引入任何数据！"));
+}
+
+// A file whose every byte pair would also be well-formed UTF-8 is still GBK,
+// as the export writes it.
+TEST(InterfaceFile, GbkThatLooksLikeUtf8IsReadAsGbk) {
+    kqtest::TempDir dir;
+    for (const QString& text : kqtest::Utf8LookingGbkTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList rows = {"1:" + text + "|1", "2:2|" + text};
+        EXPECT_EQ(Rows(dir, fw::gbk::encode(text + "\t1\r\n2\t" + text + "\r\n")), rows);
+        EXPECT_EQ(Rows(dir, "\xEF\xBB\xBF" + QString(text + "\t1\n2\t" + text).toUtf8()), rows);
+    }
 }
 
 // Every double-byte code of GBK that stands for a character reads as the

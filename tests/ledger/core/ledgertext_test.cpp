@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "base/kqparam.h"
 #include "ledger/currency.h"
@@ -16,6 +17,7 @@
 #include "platform/sys/gbk.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorinfo.h"
+#include "support/gbktexts.h"
 #include "voucherbook.h"
 
 namespace {
@@ -47,13 +49,8 @@ protected:
     void SetUp() override {
         // 1001 keeps tons, 1002-2 US dollars; class 记 numbers the vouchers.
         book.AddClass(QStringLiteral("记"));
-        // The text carries a level's code as a number: 1002-1, not 1002-01.
-        book.db.execute("UPDATE SUBT SET KNO='1002-1' WHERE KNO='1002-01'");
-        book.db.execute("UPDATE SUBT SET KNO='1002-2' WHERE KNO='1002-02'");
-        book.db.execute("UPDATE SUBT SET FZ='1',FZN='吨' WHERE KNO='1001'");
-        book.db.execute("UPDATE SUBT SET FZ='2',FZN='0001' WHERE KNO='1002-2'");
+        SetChart(QStringLiteral("吨"));
         book.db.execute("UPDATE SUBT SET NA='现金' WHERE KNO='1001'");
-        book.db.execute("UPDATE SUBT SET FZ='0',FZN='' WHERE FZ IS NULL");
         ASSERT_TRUE(InsertCurrency({"0001", "美元", ""}, &book.db));
         COpeningBalance opening;
         ASSERT_EQ(opening.Write("1001", 1, 10, 1000, &book.db), 1);
@@ -77,6 +74,15 @@ protected:
         ASSERT_EQ(CVoucherHead::Review(message, "03", QStringLiteral("记01"), &book.db), 1);
         book.LogIn("102");
         QDir().mkpath(Folder());
+    }
+    // The chart as the text carries it: a level's code as a number (1002-1,
+    // not 1002-01); 1001 keeps quantities in the unit, 1002-2 currency 0001.
+    void SetChart(const QString& unit) {
+        book.db.execute("UPDATE SUBT SET KNO='1002-1' WHERE KNO='1002-01'");
+        book.db.execute("UPDATE SUBT SET KNO='1002-2' WHERE KNO='1002-02'");
+        book.db.execute("UPDATE SUBT SET FZ='0',FZN='' WHERE FZ IS NULL");
+        book.db.execute("UPDATE SUBT SET FZ='1',FZN=? WHERE KNO='1001'", {unit});
+        book.db.execute("UPDATE SUBT SET FZ='2',FZN='0001' WHERE KNO='1002-2'");
     }
     QString Folder() { return book.dir.file("exchange"); }
     void WriteFile(const QString& name, const QByteArray& bytes) {
@@ -136,6 +142,53 @@ TEST_F(LedgerTextTest, ExportedYearImportsIntoAnEmptyYearFileTableByTable) {
     // stays the administrator's choice.
     COperatorInfo reviewer;
     EXPECT_FALSE(ReadOperator("103", reviewer, &target));
+}
+
+// A book whose every text is made of characters whose GBK bytes are also
+// well-formed UTF-8 (摘 D5AA, 税 CBB0, 支 D6A7): class 支, the chart's
+// names, a unit, a currency and the summaries. Its vouchers' file is UTF-8
+// byte for byte and must still come back as the GBK it is.
+class Utf8LookingTextTest : public LedgerTextTest {
+protected:
+    void SetUp() override {
+        book.AddClass(QStringLiteral("支"));
+        SetChart(QStringLiteral("台"));
+        const QStringList texts = kqtest::Utf8LookingGbkTexts();
+        const char* codes[] = {"1001", "1002", "1002-1", "1002-2", "2101", "5101"};
+        for (int i = 0; i < 6; ++i)
+            book.db.execute("UPDATE SUBT SET NA=? WHERE KNO=?",
+                            {texts.at(i), QString::fromUtf8(codes[i])});
+        ASSERT_TRUE(InsertCurrency({"0001", QStringLiteral("欧元"), ""}, &book.db));
+        COpeningBalance opening;
+        ASSERT_EQ(opening.Write("1001", 1, 10, 1000, &book.db), 1);
+        for (int v = 0; v < texts.size(); ++v) {
+            CVoucherLineArray lines;
+            lines.Add(VoucherBook::Line("1001", 1, 100 + v, texts.at(v)));
+            lines.back().m_dQuantity = 1 + v;
+            lines.Add(VoucherBook::Line("1002-2", -1, 100 + v, texts.at((v + 1) % texts.size())));
+            ASSERT_TRUE(
+                book.Make("01", QStringLiteral("支%1").arg(v + 1, 2, 10, QChar(u'0')), lines));
+        }
+        QDir().mkpath(Folder());
+    }
+};
+
+TEST_F(Utf8LookingTextTest, ExportedTextsComeBackAsTheyWere) {
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    QFile vouchers(QDir(Folder()).filePath("凭证.txt"));
+    ASSERT_TRUE(vouchers.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    utf8.decode(vouchers.readAll());
+    ASSERT_FALSE(utf8.hasError());  // well-formed UTF-8 byte for byte
+
+    fw::Database target;
+    MakeYearFile(target, book.dir.file("other/2026.zwd"), 2026);
+    target.execute("INSERT INTO CERCLS(CNO,NA) VALUES('支','支出')");
+    ASSERT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()), "");
+    const QStringList after = Tables(target);
+    EXPECT_EQ(after.join('\n').toStdString(), Tables(book.db).join('\n').toStdString());
+    EXPECT_EQ(after.filter(QStringLiteral("摘要9999")).size(), 3);  // an account, two lines
 }
 
 // A level's code is a number in the text: a code written with a leading
@@ -335,7 +388,8 @@ TEST_F(VoucherFileTest, PostedVouchersAreReviewedAndAFullMonthIsRefused) {
 }
 
 // A voucher's lines are stored together in the file's order wherever they
-// lie in the file, each summary cut to 40 GBK bytes, in either encoding.
+// lie in the file, each summary cut to 40 GBK bytes, in either encoding
+// (UTF-8 with its byte-order mark).
 TEST_F(VoucherFileTest, LinesAreStoredByVoucherWithTheirSummariesCut) {
     const QString longSummary = QString(25, u'长');
     QString emoji;
@@ -354,7 +408,7 @@ TEST_F(VoucherFileTest, LinesAreStoredByVoucherWithTheirSummariesCut) {
         text += "01\t20260105\t记\t12\t收款\t2101\t0\t3\n";
         text += "01\t20260105\t记\t12\t" + c.odd + "\t1001\t0\t0\n";  // nothing to store
         text += "01\t20260105\t记\t7\t" + c.odd + "\t1001\t0\t0.004\n";
-        WriteFile("凭证.txt", c.utf8 ? text.toUtf8() : fw::gbk::encode(text));
+        WriteFile("凭证.txt", c.utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : fw::gbk::encode(text));
         ASSERT_EQ(CLedgerText::ImportText(Descriptor(false), &target, Folder()), "") << c.name;
         EXPECT_EQ(
             Rows(target, "SELECT CER,RN,KNO,F,MY,MRY FROM P0 ORDER BY CER,RN"),

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include "platform/sys/gbk.h"
+#include "support/gbktexts.h"
 
 namespace {
 
@@ -83,6 +86,50 @@ TEST(Gbk, MeasuresCutsAndPadsInBytes) {
     EXPECT_EQ(fw::gbk::midBytes(slots, 4), "05" + QString(7, ' ') + "04_0001");
     EXPECT_EQ(fw::gbk::midBytes(slots, 30), "");
     EXPECT_EQ(fw::gbk::splitBytes(slots, 7), QStringList({"03_记05", QString(7, ' '), "04_0001"}));
+}
+
+// A file's text is GBK unless the UTF-8 byte-order mark begins it, whatever
+// else its bytes would make as UTF-8.
+TEST(Gbk, AFileIsGbkUnlessTheUtf8MarkBeginsIt) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    for (const QString& text : kqtest::Utf8LookingGbkTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray gbk = fw::gbk::encode(text);
+        // The GBK bytes are well-formed UTF-8 of other characters.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString misread = utf8.decode(gbk);
+        ASSERT_FALSE(utf8.hasError());
+        ASSERT_NE(misread, text);
+        EXPECT_EQ(fw::gbk::decodeFileText(gbk), text);
+        EXPECT_EQ(fw::gbk::firstUnreadableByte(gbk), -1);
+        EXPECT_EQ(fw::gbk::decodeFileText(mark + text.toUtf8()), text);
+        EXPECT_EQ(fw::gbk::firstUnreadableByte(mark + text.toUtf8()), -1);
+    }
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+        qsizetype start;
+        QString text;
+        qsizetype unreadable;
+    } cases[] = {
+        {"", false, 0, "", -1},
+        {mark, true, 3, "", -1},
+        {mark + "a\xFF", true, 3, "a\uFFFD", -1},
+        // A mark cut short, or not at the start, is GBK's to read.
+        {"\xEF\xBB", false, 0, "锘", -1},
+        {"a" + mark, false, 0, "a锘", 3},
+        // UTF-8 without the mark is GBK, and here not even readable as GBK.
+        {"\xE8\xAE\xB0\t1", false, 0, fw::gbk::decode("\xE8\xAE\xB0\t1"), 2},
+        {"\xBC\xC7\t\xB0", false, 0, "记\t", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const fw::gbk::FileEncoding encoding = fw::gbk::fileEncoding(c.bytes);
+        EXPECT_EQ(encoding.utf8, c.utf8);
+        EXPECT_EQ(encoding.textStart, c.start);
+        EXPECT_EQ(fw::gbk::decodeFileText(c.bytes), c.text);
+        EXPECT_EQ(fw::gbk::firstUnreadableByte(c.bytes), c.unreadable);
+    }
 }
 
 }  // namespace
