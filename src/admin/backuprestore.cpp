@@ -164,8 +164,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     // The plain copy to fall back on gets a name of its own, so that it can
     // never be the archive being restored.
     m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_恢复前"));
-    work.SetSafetyCopy(m_safetyCopy);
-    if (!fw::copyFileWhole(m_dataFile, m_safetyCopy, progress)) {
+    if (!work.MakeSafetyCopy(m_safetyCopy, progress)) {
         if (m_workDone) m_workDone();
         fw::messageBox(
             QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
@@ -199,6 +198,9 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
         return false;
     };
     const bool restored = rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore);
+    // The restored file is in place and on the disk: nothing is left for a
+    // log-in to finish while the user reads what follows.
+    if (restored) work.Finish();
     if (m_workDone) m_workDone();
     if (!restored) {
         if (!rebuild.m_bReplaced) {
@@ -211,6 +213,7 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
         Write(kRestoreOperation, QStringLiteral("数据恢复失败。"));
         if (!rebuild.m_bReplaced) {
             if (!db->isOpen()) return Reopen();
+            work.Finish();
             fw::messageBox(
                 QStringLiteral("数据恢复失败！\n  数据恢复没有进行，当前数据文件未做任何改动。"),
                 QString(), fw::MsgIcon::Error);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <future>
 
@@ -228,9 +229,10 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
     // it died is rolled back here, before the copy.
     m_env.GetIdentCode(true);
     CKqFileWork work(m_dataFile, QStringLiteral("导入标准接口数据"));
+    m_work = &work;
+    const auto forget = qScopeGuard([this] { m_work = nullptr; });
     m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_导入前"));
-    work.SetSafetyCopy(m_safetyCopy);
-    if (!fw::copyFileWhole(m_dataFile, m_safetyCopy)) {
+    if (!work.MakeSafetyCopy(m_safetyCopy)) {
         fw::messageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，未做任何处理！")
                                .arg(m_dataFile, m_safetyCopy) +
                            fw::fullDiskNote(m_safetyCopy),
@@ -293,6 +295,9 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         if (result == Result::Lost) work.Keep();
         return result;
     }
+    // The imported file is in place and on the disk: nothing is left for a
+    // log-in to finish while the user reads what follows.
+    work.Finish();
     m_env.ReadHeader(false);
     fw::messageBox(QStringLiteral("导入完毕！\n原数据文件的副本保存在：\n%1")
                            .arg(QDir::toNativeSeparators(m_safetyCopy)) +
@@ -392,6 +397,8 @@ CInterfaceImport::Result CInterfaceImport::Reopen(const QString& told) {
             QString(), fw::MsgIcon::Error);
         return Result::Lost;
     }
+    // The file is the old one again, whole: the note has nothing left to tell.
+    if (m_work) m_work->Finish();
     m_env.GetIdentCode(true);
     fw::messageBox(told, QString(), fw::MsgIcon::Error);
     return Result::FellBack;

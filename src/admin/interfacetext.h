@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 
 class CKqDataType;
+class CKqFileWork;
 class CKqEnvironment;
 
 // One 期间 line of the descriptor's calendar section: the period, its first
@@ -128,4 +129,5 @@ private:
     QList<CKqDataType*> m_modules;
     QString m_dataFile;
     QString m_safetyCopy;
+    CKqFileWork* m_work = nullptr;  // the note of the import that runs
 };

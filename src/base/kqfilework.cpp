@@ -1,16 +1,18 @@
 #include "base/kqfilework.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "platform/db/database.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/files.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ const QString kStarted = QStringLiteral("started");
 const QString kMark = QStringLiteral("mark");
 const QString kNewMark = QStringLiteral("new");
 const QString kSafetyCopy = QStringLiteral("safety");
+const QString kCopy = QStringLiteral("copy");
 const QString kSideFile = QStringLiteral("side");
 
 // By CKqFileWork::Side.
@@ -40,6 +43,67 @@ bool SamePath(const QString& noted, const QString& made) {
     return QFileInfo(noted).isAbsolute() && QDir::cleanPath(noted) == noted && noted == made;
 }
 
+void Parse(const QByteArray& bytes, CKqFileWork::Found& found) {
+    found.readable = true;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) continue;
+        const QString key = line.left(equals);
+        const QString value = line.mid(equals + 1);
+        if (key == kOperation)
+            found.operation = value;
+        else if (key == kStarted)
+            found.started = value;
+        else if (key == kMark)
+            found.mark = fw::DataFileMark::fromText(value);
+        else if (key == kNewMark)
+            found.newMark = fw::DataFileMark::fromText(value);
+        else if (key == kSafetyCopy)
+            found.safetyCopy = value;
+        else if (key == kCopy)
+            found.copy = fw::FileIdentity::fromText(value);
+        else if (key == kSideFile)
+            found.sideFile = value;
+    }
+}
+
+// The lock a running operation holds on its note's file.
+struct flock WholeFile(short type) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+bool LockedByOther(int fd) {
+    struct flock lock = WholeFile(F_RDLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// A new file beside the path, "<path>.XXXXXX", for writing; -1 when none
+// could be made.
+int CreateBeside(const QByteArray& path, QByteArray& made) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = path + '.';
+        for (int i = 0; i < 6; ++i)
+            made += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 CKqFileWork::CKqFileWork(const QString& dataFile, const QString& operation) : m_dataFile(dataFile) {
@@ -52,6 +116,29 @@ CKqFileWork::CKqFileWork(const QString& dataFile, const QString& operation) : m_
 
 CKqFileWork::~CKqFileWork() {
     if (!m_keep) Remove(m_dataFile);
+    Release();
+}
+
+void CKqFileWork::Finish() {
+    if (m_keep) return;
+    Remove(m_dataFile);
+    Release();
+    m_keep = true;
+}
+
+void CKqFileWork::Release() {
+    if (m_held >= 0) ::close(m_held);
+    m_held = -1;
+}
+
+bool CKqFileWork::MakeSafetyCopy(const QString& path, const fw::Progress& progress) {
+    SetSafetyCopy(path);
+    return fw::copyFileWhole(m_dataFile, path, progress, [this](const fw::FileIdentity& copy) {
+        if (!copy.valid()) return false;
+        m_found.copy = copy;
+        Write();
+        return true;
+    });
 }
 
 void CKqFileWork::SetSafetyCopy(const QString& path) {
@@ -80,47 +167,64 @@ void CKqFileWork::Write() {
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return key + QLatin1Char('=') + text + QLatin1Char('\n');
     };
-    QSaveFile file(NotePath(m_dataFile));
-    if (!file.open(QIODevice::WriteOnly)) return;
     QString text = line(kOperation, m_found.operation) + line(kStarted, m_found.started) +
                    line(kMark, m_found.mark.toText()) + line(kSafetyCopy, m_found.safetyCopy) +
                    line(kSideFile, m_found.sideFile);
     if (m_found.newMark.valid()) text += line(kNewMark, m_found.newMark.toText());
-    file.write(text.toUtf8());
-    file.commit();
+    if (m_found.copy.valid()) text += line(kCopy, m_found.copy.toText());
+    // The new note is locked before it takes the name, and the old one is
+    // let go after: under the name there is always a held note.
+    const QByteArray path = QFile::encodeName(NotePath(m_dataFile));
+    QByteArray made;
+    const int fd = CreateBeside(path, made);
+    if (fd < 0) return;
+    struct flock lock = WholeFile(F_WRLCK);
+    ::fcntl(fd, F_OFD_SETLK, &lock);  // a file system without locks: a note without one
+    if (!WriteAll(fd, text.toUtf8()) || ::fsync(fd) != 0 ||
+        ::rename(made.constData(), path.constData()) != 0) {
+        ::unlink(made.constData());
+        ::close(fd);
+        return;
+    }
+    Release();
+    m_held = fd;
 }
 
 bool CKqFileWork::Find(const QString& dataFile, Found& found) {
     found = Found();
-    const QString path = NotePath(dataFile);
-    // Only a plain file is read: a pipe or a device of that name would
-    // never end.
-    const QFileInfo info(path);
-    if (!info.exists()) return false;
-    if (!info.isFile() || info.size() > kLongestNote) return true;
-    QFile file;
-    if (fw::openPlainFile(file, path) != fw::PlainOpen::Opened) return true;
-    const QByteArray bytes = file.read(kLongestNote + 1);
-    if (bytes.size() > kLongestNote) return true;
-    found.readable = true;
-    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0) continue;
-        const QString key = line.left(equals);
-        const QString value = line.mid(equals + 1);
-        if (key == kOperation)
-            found.operation = value;
-        else if (key == kStarted)
-            found.started = value;
-        else if (key == kMark)
-            found.mark = fw::DataFileMark::fromText(value);
-        else if (key == kNewMark)
-            found.newMark = fw::DataFileMark::fromText(value);
-        else if (key == kSafetyCopy)
-            found.safetyCopy = value;
-        else if (key == kSideFile)
-            found.sideFile = value;
+    const QByteArray path = QFile::encodeName(NotePath(dataFile));
+    // The note read is the one under the name once its lock was asked
+    // about: a note replaced or removed meanwhile is read again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        found = Found();
+        // Only a plain file is read: a pipe or a device of that name would
+        // never end.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno != ENOENT;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_size > kLongestNote) {
+            ::close(fd);
+            return true;
+        }
+        found.held = LockedByOther(fd);
+        QFile file;
+        QByteArray bytes;
+        if (file.open(fd, QIODevice::ReadOnly)) bytes = file.read(kLongestNote + 1);
+        file.close();
+        ::close(fd);
+        struct stat named;
+        if (::stat(path.constData(), &named) != 0) {
+            if (errno == ENOENT) continue;
+        } else if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+            continue;
+        }
+        if (bytes.size() > kLongestNote) return true;
+        Parse(bytes, found);
+        return true;
     }
+    // A note that changes faster than it can be read is being written.
+    found.held = true;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/fileuse.h"
+#include "platform/sys/files.h"
 
 // The note a whole-file operation (a restore, an import, compacting, a
 // year-end transfer, putting a safety copy back) keeps beside its data file
@@ -14,6 +15,17 @@
 // a note found on a file that no program holds for itself tells of an
 // operation that was cut short, and the next log-in says what it left
 // (CUnfinishedWork).
+//
+// While the operation's program runs, its note shows so: the program holds
+// a lock on the note's own file (an "OFD" write lock on the whole file,
+// taken before the file gets the note's name and kept until it loses it),
+// which the system drops when the program ends in any way, killed
+// included. Find tells a held note from one left behind.
+//
+// The safety copy is named in the note before it is made, and its identity
+// (fw::FileIdentity) is added once it is written whole, before it gets that
+// name: a file under the name that is not the noted copy is not this
+// operation's copy.
 //
 // The note is a small UTF-8 text "<file>.kqwork", written whole by a rename,
 // beside the file a symbolic link leads to. It lies in the book's folder, so
@@ -33,6 +45,10 @@ public:
     CKqFileWork(const CKqFileWork&) = delete;
     CKqFileWork& operator=(const CKqFileWork&) = delete;
 
+    // Copies the data file to the path as the operation's safety copy,
+    // noted before and identified once whole; false when the copy failed,
+    // which leaves nothing under the path.
+    bool MakeSafetyCopy(const QString& path, const fw::Progress& progress = {});
     void SetSafetyCopy(const QString& path);
     void SetSideFile(const QString& path);
     // Notes the mark of the file built beside, whole now, right before it
@@ -41,6 +57,9 @@ public:
     // Leaves the note for the next log-in: the operation ended with the
     // data file not as it should be.
     void Keep() { m_keep = true; }
+    // Removes the note now: the operation's result is final (the data file
+    // replaced and on the disk, or left as it was), whatever it still tells.
+    void Finish();
 
     // The longest note a reader takes; a longer one is not this program's.
     static constexpr qint64 kLongestNote = 64 * 1024;
@@ -52,10 +71,13 @@ public:
         fw::DataFileMark mark;     // of the data file when the operation began
         fw::DataFileMark newMark;  // of the new file before it took the place
         QString safetyCopy;        // empty when the operation made none
+        fw::FileIdentity copy;     // of the safety copy, once written whole
         QString sideFile;          // empty when it built none
+        bool held = false;         // its operation's program still runs
     };
     // The note on the data file; false when there is none. A note that is
-    // there but too long to be this program's is found unreadable.
+    // there but too long to be this program's is found unreadable; one
+    // whose program runs is found held.
     static bool Find(const QString& dataFile, Found& found);
     static void Remove(const QString& dataFile);
     static QString NotePath(const QString& dataFile);
@@ -76,8 +98,11 @@ public:
 
 private:
     void Write();
+    // Lets the note go: the lock ends, the note stays.
+    void Release();
 
     QString m_dataFile;
     Found m_found;
     bool m_keep = false;
+    int m_held = -1;  // the descriptor that holds the note's lock
 };

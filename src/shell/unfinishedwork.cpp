@@ -23,8 +23,8 @@ void RemoveWithJournal(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// The pieces a copy cut short left: "<copy>.XXXXXX", written beside it
-// before it is renamed whole.
+// The pieces a copy or a note cut short left: "<copy>.XXXXXX", written
+// beside it before it is renamed whole.
 void RemovePartialCopies(const QString& copy) {
     const QFileInfo info(copy);
     const QString prefix = info.fileName() + QLatin1Char('.');
@@ -98,18 +98,27 @@ bool CUnfinishedWork::Recognise(fw::Database& db, const CKqFileWork::Found& foun
     if (!CKqFileWork::IsSafetyCopyName(file, found.safetyCopy)) return false;
     const QFileInfo copy(found.safetyCopy);
     if (!copy.exists() && !copy.isSymLink()) return true;  // the copy was cut short
-    return !copy.isSymLink() && copy.isFile() && SameBooks(db, found.safetyCopy);
+    // The copy the operation made, as it made it, and of these books.
+    return !copy.isSymLink() && found.copy.valid() &&
+           fw::FileIdentity::of(found.safetyCopy) == found.copy && SameBooks(db, found.safetyCopy);
 }
 
-bool CUnfinishedWork::Check(fw::Database& db) {
+CUnfinishedWork::Outcome CUnfinishedWork::Check(fw::Database& db) {
     const QString file = db.path();
     CKqFileWork::Found found;
-    if (file.isEmpty() || !CKqFileWork::Find(file, found)) return false;
+    if (file.isEmpty() || !CKqFileWork::Find(file, found)) return Outcome::Nothing;
+    if (found.held) {
+        // The operation runs in another program: its note is its own.
+        fw::messageBox(fw::takenText(file), QString(), fw::MsgIcon::Warning);
+        return Outcome::InUse;
+    }
+    // A note its program was writing when it ended.
+    RemovePartialCopies(CKqFileWork::NotePath(file));
     bool replaced = false;
     if (!Recognise(db, found, replaced)) {
         fw::messageBox(DescribeUnknown(file), QString(), fw::MsgIcon::Warning);
         CKqFileWork::Remove(file);
-        return false;
+        return Outcome::Nothing;
     }
     bool sideRemoved = false;
     if (!found.sideFile.isEmpty() && QFileInfo::exists(found.sideFile)) {
@@ -126,10 +135,12 @@ bool CUnfinishedWork::Check(fw::Database& db) {
                             fw::MsgAnswer::No);
     // The note has been told; putting back keeps a note of its own.
     CKqFileWork::Remove(file);
-    return putBack && PutBack(db, found.safetyCopy);
+    return putBack && PutBack(db, found.safetyCopy, found.copy) ? Outcome::PutBack
+                                                                : Outcome::Nothing;
 }
 
-bool CUnfinishedWork::PutBack(fw::Database& db, const QString& copy) {
+bool CUnfinishedWork::PutBack(fw::Database& db, const QString& copy,
+                              const fw::FileIdentity& identity) {
     const QString file = db.path();
     fw::ExclusiveUse use(db);
     if (!use.taken()) {
@@ -140,13 +151,14 @@ bool CUnfinishedWork::PutBack(fw::Database& db, const QString& copy) {
     // file it replaces is kept first, so that a wrong answer loses nothing.
     CKqFileWork work(file, QStringLiteral("换回副本"));
     const QString kept = CKqFileWork::SafetyCopyPath(file, QStringLiteral("_换回前"));
-    work.SetSafetyCopy(kept);
     const QString side = CKqFileWork::SideFilePath(file, CKqFileWork::Side::PutBack);
     work.SetSideFile(side);
     db.close();
     bool replaced = false;
     QString failure;
-    if (!fw::copyFileWhole(file, kept)) {
+    if (fw::FileIdentity::of(copy) != identity) {
+        // Changed or replaced since the user was asked.
+    } else if (!work.MakeSafetyCopy(kept)) {
         failure = fw::fullDiskNote(kept);
     } else if (!fw::copyFileWhole(copy, side)) {
         QFile::remove(kept);

@@ -4,6 +4,7 @@
 
 #include "base/kqfilework.h"
 #include "platform/db/database.h"
+#include "platform/sys/files.h"
 
 // What a log-in says of a whole-file operation that was cut short on the
 // year file or its log file, from the note the operation left
@@ -25,17 +26,29 @@
 // these is told as a note the program does not recognise, and nothing it
 // names is deleted or put back.
 //
-// A note only stands for an operation cut short while no program holds the
-// file for itself: an operation that runs holds it so, and the file does
-// not open meanwhile. So the check runs once the file is open.
+// A note only stands for an operation cut short once its program has
+// ended: while an operation runs, it holds the file for itself, and once it
+// has put its new file in place (the hold then being on the old one) its
+// note is held as long as the note stands (CKqFileWork). A held note is
+// told as the opener tells a file taken by another program, and the note
+// and the files stay as they are. So the check runs once the file is open.
+//
+// Only the safety copy the operation made is put back: the note holds the
+// copy's identity, taken when the copy was written, and a file under the
+// copy's name that is not that copy, or a note without it, is a note the
+// program does not recognise.
 //
 // Errors. Nothing throws. Check shows what it found and asks through the
 // interaction seam.
 class CUnfinishedWork {
 public:
-    // db is open on the file; it is open on the file again afterwards. True
-    // when the safety copy was put back.
-    static bool Check(fw::Database& db);
+    enum class Outcome {
+        Nothing,  // no note, or told of and removed
+        PutBack,  // the safety copy was put back
+        InUse,    // another program's operation on the file still runs
+    };
+    // db is open on the file; it is open on the file again afterwards.
+    static Outcome Check(fw::Database& db);
     // What the user is told of the note; replaced: the file is not the one
     // the operation began with; sideRemoved: the half-built file was there
     // and is gone; copyThere: the safety copy is there.
@@ -51,5 +64,6 @@ private:
     // True when the file at the path is a year file of db's year and set
     // of books.
     static bool SameBooks(fw::Database& db, const QString& path);
-    static bool PutBack(fw::Database& db, const QString& copy);
+    // Puts back the copy, while it is still the one identified.
+    static bool PutBack(fw::Database& db, const QString& copy, const fw::FileIdentity& identity);
 };

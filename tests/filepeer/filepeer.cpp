@@ -37,7 +37,9 @@
 //                                  logs in as 101 and runs the operation (restore, import,
 //                                  compact, compactlog, transfer), answering every question
 //                                  Yes: "start", then "message <text>" per message shown
-//                                  and "done <outcome>"
+//                                  and "done <outcome>"; with "hold <beginning>" it says
+//                                  "box <text>" when it shows a message that begins so, and
+//                                  keeps it open until a line comes on its input
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -340,8 +342,28 @@ int Rework(const QStringList& args) {
     return 0;
 }
 
-int Operation(const QString& operation, const QString& path, const QString& argument) {
-    kqtest::CoreScriptedInteraction ui;
+// The interaction of a user who reads the boxes that begin with the held
+// text until the test lets them go.
+class HeldBoxes final : public kqtest::CoreScriptedInteraction {
+public:
+    explicit HeldBoxes(const QString& held) : m_held(held) {}
+    fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,
+                          fw::MsgButtons buttons, fw::MsgAnswer defaultAnswer) override {
+        if (!m_held.isEmpty() && text.startsWith(m_held)) {
+            Say(QStringLiteral("box ") + text);
+            std::string line;
+            std::getline(std::cin, line);
+        }
+        return CoreScriptedInteraction::message(text, caption, icon, buttons, defaultAnswer);
+    }
+
+private:
+    QString m_held;
+};
+
+int Operation(const QString& operation, const QString& path, const QString& argument,
+              const QString& held) {
+    HeldBoxes ui(held);
     for (int i = 0; i < 20; ++i) ui.answerNext(fw::MsgAnswer::Yes);
     Book book(path);
     if (!book.opened) {
@@ -401,5 +423,6 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
         command == QLatin1String("rework"))
         return Rework(args);
-    return Operation(command, path, args.value(3));
+    return Operation(command, path, args.value(3),
+                     args.value(4) == QLatin1String("hold") ? args.value(5) : QString());
 }

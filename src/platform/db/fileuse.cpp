@@ -193,11 +193,7 @@ FileUse FileUse::share(const QString& path) {
         if (Conflict(error)) {
             ::close(fd);
             lock.unlock();
-            if (++taken > kTakenRetries)
-                throw DbError(QStringLiteral("数据文件“%1”正被其他程序独占使用（恢复、导入、整理或"
-                                             "结转数据），请稍后再试。")
-                                  .arg(QDir::toNativeSeparators(path)),
-                              kFileTakenError);
+            if (++taken > kTakenRetries) throw DbError(takenText(path), kFileTakenError);
             QThread::msleep(kTakenWaitMs);
             continue;
         }
@@ -335,6 +331,12 @@ bool replaceDataFile(const QString& sideFile, const QString& dataFile) {
         ::close(fd);
     }
     return true;
+}
+
+QString takenText(const QString& path) {
+    return QStringLiteral(
+               "数据文件“%1”正被其他程序独占使用（恢复、导入、整理或结转数据），请稍后再试。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 DataFileMark DataFileMark::of(const QString& path) {

@@ -12,6 +12,10 @@ class Database;
 // the file for itself.
 constexpr int kFileTakenError = 0x4b51;
 
+// What a program is told of a data file another program has taken for a
+// whole-file operation, naming it.
+QString takenText(const QString& path);
+
 // The use of a data file as every program of the suite sees it, on one
 // machine or from a shared folder.
 //

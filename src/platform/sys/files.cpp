@@ -85,7 +85,55 @@ QString notPlainFileText(const QString& path) {
     return QStringLiteral("“%1”不是普通文件，不能读取！").arg(QDir::toNativeSeparators(path));
 }
 
-bool copyFileWhole(const QString& source, const QString& target, const Progress& progress) {
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity identity;
+    if (!S_ISREG(st.st_mode)) return identity;
+    identity.device = qint64(st.st_dev);
+    identity.inode = qint64(st.st_ino);
+    identity.size = qint64(st.st_size);
+    identity.written = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::of(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return IdentityOf(st);
+}
+
+FileIdentity FileIdentity::ofOpen(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return {};
+    return IdentityOf(st);
+}
+
+QString FileIdentity::toText() const {
+    return QStringLiteral("%1:%2:%3:%4").arg(device).arg(inode).arg(size).arg(written);
+}
+
+FileIdentity FileIdentity::fromText(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 4) return {};
+    qint64 values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toLongLong(&ok);
+        if (!ok || values[i] < 0) return {};
+    }
+    FileIdentity identity;
+    identity.device = values[0];
+    identity.inode = values[1];
+    identity.size = values[2];
+    identity.written = values[3];
+    return identity;
+}
+
+bool copyFileWhole(const QString& source, const QString& target, const Progress& progress,
+                   const CopyWritten& written) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QSaveFile out(target);
@@ -108,6 +156,12 @@ bool copyFileWhole(const QString& source, const QString& target, const Progress&
         }
         done += n;
         if (progress) progress(done, total);
+    }
+    // Every byte is written before the identity is taken: the commit that
+    // follows only syncs and renames, which keep it.
+    if (written && (!out.flush() || !written(FileIdentity::ofOpen(out.handle())))) {
+        out.cancelWriting();
+        return false;
     }
     return out.commit();
 }

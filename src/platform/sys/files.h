@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 
 #include "platform/sys/progress.h"
 
@@ -14,11 +15,38 @@ namespace fw {
 // system composes ("<title>.ZRQ") thus find files saved as "<title>.zrq".
 QString findExistingNoCase(const QString& path);
 
+// What tells a plain file apart from every other, and from itself once
+// written again: the file (device, inode), its size and the time of its
+// last write to the nanosecond, as the system keeps them. Renaming keeps
+// it; a file written under the same name, or the file rewritten, has
+// another.
+struct FileIdentity {
+    qint64 device = -1;
+    qint64 inode = -1;
+    qint64 size = -1;
+    qint64 written = -1;  // nanoseconds since the epoch
+    bool operator==(const FileIdentity&) const = default;
+    bool valid() const { return inode >= 0 && size >= 0; }
+    // Of the plain file at the path (a link followed); invalid for anything
+    // else, or when there is none.
+    static FileIdentity of(const QString& path);
+    // Of the open file; invalid when it is not a plain file.
+    static FileIdentity ofOpen(int fd);
+    // "<device>:<inode>:<size>:<written>"; fromText takes only that form.
+    QString toText() const;
+    static FileIdentity fromText(const QString& text);
+};
+
+// Told the identity of a copy written whole, before the copy takes its
+// name: false abandons the copy.
+using CopyWritten = std::function<bool(const FileIdentity& copy)>;
+
 // Copies a file so that the target is only ever replaced by a complete
 // copy: the bytes go into a new file beside the target, which is flushed to
 // the disk and then renamed over it. A failure leaves the target as it was
 // and no partial file behind. Progress counts bytes. False on any failure.
-bool copyFileWhole(const QString& source, const QString& target, const Progress& progress = {});
+bool copyFileWhole(const QString& source, const QString& target, const Progress& progress = {},
+                   const CopyWritten& written = {});
 
 // Lets the system take back the pages of a read-only file mapping that lie
 // wholly within [start, start + length): pages read and no longer needed,

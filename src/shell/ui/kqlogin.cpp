@@ -235,9 +235,20 @@ bool CKqLogin::OpenDataFileAtStart(const QString& fileName) {
     if (!chosen && !operatorChange) return false;
 
     // 6. Open the chosen file for the operator; an operation cut short on
-    // it is told of, and its safety copy may come back.
+    // it is told of, and its safety copy may come back. A file on which
+    // another program's operation still runs does not open, as while that
+    // operation holds it.
     if (!env.Open(path, operatorNo, true, ext)) return operatorChange ? EndProgram(0) : false;
-    if (CUnfinishedWork::Check(*env.GetDatabase())) env.ReadHeader(false);
+    switch (CUnfinishedWork::Check(*env.GetDatabase())) {
+        case CUnfinishedWork::Outcome::PutBack:
+            env.ReadHeader(false);
+            break;
+        case CUnfinishedWork::Outcome::InUse:
+            env.CloseDatabase();
+            return operatorChange ? EndProgram(0) : false;
+        case CUnfinishedWork::Outcome::Nothing:
+            break;
+    }
 
     // 7. - 8. The operator's rights; the last use for the next start.
     env.SetRootDir(root);

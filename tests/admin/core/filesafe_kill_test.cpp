@@ -53,6 +53,25 @@ protected:
         if (vouchers > 0) kqtest::SaveVouchers(&db, vouchers, QStringLiteral("101"));
         return path;
     }
+    // The start: a year file whose archive and interface text hold the
+    // vouchers archived, with the vouchers added after; last year's file
+    // holds its own.
+    void MakeStart(int archived, int added, int lastYears) {
+        const QString base = MakeYearFile(dir.file("base"), 2007, archived);
+        QDir().mkpath(folder);
+        CKqEnvironment& env = app.GetEnvironment();
+        ASSERT_TRUE(env.Open(base, "101", false, "zwd"));
+        CYearFileBackup backup(env.GetDatabase(), &app);
+        ASSERT_TRUE(backup.WriteArchive());
+        ASSERT_TRUE(QFile::copy(backup.ArchivePath(), archive));
+        ASSERT_TRUE(CInterfaceText::Export(folder, "Format.int", app.BuildInterfaceDescriptor(),
+                                           app.GetModules())
+                        .isEmpty());
+        kqtest::SaveVouchers(env.GetDatabase(), added, QStringLiteral("101"));
+        env.CloseDatabase();
+        start = base;
+        lastYear = MakeYearFile(dir.file("last"), 2006, lastYears);
+    }
     // The year file of a run: a copy of the start in a folder of its own,
     // with last year's file beside it.
     QString RunFolder(const QString& name) {
@@ -129,40 +148,111 @@ protected:
                     operation.toUtf8().constData(), Kills(), oldFound, newFound, toldOf);
     }
 
+    // Another program logs in while the operation runs in a program of its
+    // own whose user reads the last box until told: at its start, at the
+    // moments given (parts of its whole run) and while that box is open. The
+    // log-in never offers the safety copy back nor tells of the running
+    // operation as cut short, and the operation's result stays.
+    void LogInsBeside(const QString& operation, const QString& argument, const QString& lastBox,
+                      int done) {
+        const QString whole = RunFolder(operation + "_beside");
+        QElapsedTimer timer;
+        qint64 lasts = 0;
+        {
+            FilePeer peer({operation, whole, argument});
+            ASSERT_EQ(peer.nextLine(), "start");
+            timer.start();
+            peer.rest();
+            lasts = timer.elapsed();
+        }
+        QStringList told;
+        const QStringList made = NextStart(whole, told);
+        const QStringList old = NextStart(RunFolder(operation + "_beside_old"), told);
+        CKqEnvironment& env = app.GetEnvironment();
+        const struct {
+            const char* when;
+            qint64 after;  // ms after the start; -1: while the last box is open
+        } moments[] = {{"at its start", 0},
+                       {"a third in", lasts / 3},
+                       {"two thirds in", lasts * 2 / 3},
+                       {"near its end", lasts * 9 / 10},
+                       {"during its last box", -1}};
+        int run = 0;
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(operation.toStdString() + " " + moment.when);
+            const QString path =
+                RunFolder(QStringLiteral("%1_beside_%2").arg(operation).arg(run++));
+            FilePeer peer({operation, path, argument, "hold", lastBox});
+            ASSERT_EQ(peer.nextLine(), "start");
+            if (moment.after < 0)
+                ASSERT_TRUE(peer.nextLine().startsWith("box " + lastBox));
+            else
+                QThread::msleep(quint32(moment.after));
+            // Its user would take the copy back if asked.
+            ui.answerNext(fw::MsgAnswer::Yes);
+            const int shown = ui.messages().size();
+            if (env.Open(path, "101", false, "zwd")) {
+                EXPECT_NE(CUnfinishedWork::Check(*env.GetDatabase()),
+                          CUnfinishedWork::Outcome::PutBack);
+                env.CloseDatabase();
+            }
+            for (const auto& message : ui.messages().mid(shown)) {
+                EXPECT_EQ(message.buttons, fw::MsgButtons::Ok) << message.text.toStdString();
+                EXPECT_FALSE(message.text.contains("没有做完")) << message.text.toStdString();
+            }
+            // The user closes the last box, whenever it comes. A log-in
+            // before the operation took the file makes it refuse, which
+            // leaves the file as it was.
+            peer.process().write("\n");
+            const QStringList lines = peer.rest();
+            const bool finished = lines.contains(QStringLiteral("done %1").arg(done));
+            const bool refused = !lines.filter("正被其他程序使用").isEmpty();
+            EXPECT_TRUE(finished || (refused && moment.after >= 0))
+                << lines.join('\n').toStdString();
+            EXPECT_EQ(NextStart(path, told), finished ? made : old);
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        }
+        // Killed while its last box is open, the operation is whole: the
+        // next log-in finds the new file and nothing to tell.
+        const QString path = RunFolder(operation + "_beside_killed");
+        FilePeer peer({operation, path, argument, "hold", lastBox});
+        ASSERT_EQ(peer.nextLine(), "start");
+        ASSERT_TRUE(peer.nextLine().startsWith("box " + lastBox));
+        peer.kill();
+        EXPECT_EQ(NextStart(path, told), made);
+        EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    }
+
     kqtest::CoreScriptedInteraction ui;
     kqtest::TempDir dir;
     kqtest::CoreTestApp app;
     LedgerCoreModule* module;
     QString start;
     QString lastYear;
+    const QString archive = dir.file("备份_zwd.bak");
+    const QString folder = dir.file("接口");
 };
 
 TEST_F(FileSafeKillTest, AKilledWholeFileOperationLeavesTheOldFileOrTheNewOneAndIsToldOf) {
     // The archive and the interface text hold 1,500 vouchers; the start
     // holds 3,000 more.
-    const QString base = MakeYearFile(dir.file("base"), 2007, 1500);
-    const QString archive = dir.file("备份_zwd.bak");
-    const QString folder = dir.file("接口");
-    QDir().mkpath(folder);
-    {
-        CKqEnvironment& env = app.GetEnvironment();
-        ASSERT_TRUE(env.Open(base, "101", false, "zwd"));
-        CYearFileBackup backup(env.GetDatabase(), &app);
-        ASSERT_TRUE(backup.WriteArchive());
-        ASSERT_TRUE(QFile::copy(backup.ArchivePath(), archive));
-        ASSERT_TRUE(CInterfaceText::Export(folder, "Format.int", app.BuildInterfaceDescriptor(),
-                                           app.GetModules())
-                        .isEmpty());
-        kqtest::SaveVouchers(env.GetDatabase(), 3000, QStringLiteral("101"));
-        env.CloseDatabase();
-    }
-    start = base;
-    lastYear = MakeYearFile(dir.file("last"), 2006, 200);
+    ASSERT_NO_FATAL_FAILURE(MakeStart(1500, 3000, 200));
 
     KillRuns("restore", archive);
     KillRuns("import", folder);
     KillRuns("compact", QString());
     KillRuns("transfer", QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileSafeKillTest, AnotherProgramsLogInNeverUndoesAFinishedImportOrRestore) {
+    ASSERT_NO_FATAL_FAILURE(MakeStart(600, 1200, 20));
+
+    LogInsBeside("restore", archive, "数据恢复成功！", int(CYearFileRestore::Result::Restored));
+    LogInsBeside("import", folder, "导入完毕！", int(CInterfaceImport::Result::Imported));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include "admin/backuprestore.h"
 #include "admin/compactor.h"
@@ -64,7 +65,7 @@ protected:
     // The next log-in's check of the open year file: what it said.
     QStringList Check(bool* putBack = nullptr) {
         const int shown = ui.messages().size();
-        const bool back = CUnfinishedWork::Check(*book.db());
+        const bool back = CUnfinishedWork::Check(*book.db()) == CUnfinishedWork::Outcome::PutBack;
         if (putBack) *putBack = back;
         return ui.messageTexts().mid(shown);
     }
@@ -88,6 +89,9 @@ TEST_F(FileNotesTest, AHostileOrBrokenNoteDeletesAndReplacesNothing) {
     const QString textCopy = book.path + "_恢复前20070101120000";
     WriteText(textCopy, "这不是数据文件");
     const QString otherUnit = YearFile(book.path + "_导入前20070101120000", 2007, "西方公司", 5);
+    // Another book of the year under the unit's name, and under a copy's.
+    const QString sameUnit = YearFile(book.path + "_恢复前20070102120000", 2007, "东方公司", 8);
+    const QByteArray sameUnitCopy = "safety=" + sameUnit.toUtf8() + "\ncopy=";
     // A relative name is read against the current folder: here the book's.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
@@ -111,6 +115,11 @@ TEST_F(FileNotesTest, AHostileOrBrokenNoteDeletesAndReplacesNothing) {
         {"a text under a copy's name", head + stale + "safety=" + textCopy.toUtf8()},
         {"another unit's year file under a copy's name",
          head + stale + "safety=" + otherUnit.toUtf8()},
+        {"a book of the same year and unit under a copy's name, without the copy's identity",
+         head + stale + "safety=" + sameUnit.toUtf8()},
+        {"a book of the same year and unit under a copy's name, not the copy identified",
+         head + stale + sameUnitCopy + "1:2:3:4"},
+        {"the copy's identity cut short", head + stale + sameUnitCopy + "1:2:3"},
         {"a missing copy outside", head + mark + "safety=" + outside.toUtf8() + "/ledger"},
         {"a note cut inside its mark", head + "mark=12"},
         {"a mark of another file", "operation=年末转账\nstarted=2007-03-05 10:30:00\nmark=1:2:3\n"},
@@ -139,7 +148,7 @@ TEST_F(FileNotesTest, AHostileOrBrokenNoteDeletesAndReplacesNothing) {
     fw::Database& log = book.app.GetLogDatabase();
     WriteText(CKqFileWork::NotePath(log.path()), head + mark + "side=" + book.path.toUtf8());
     const int shown = ui.messages().size();
-    EXPECT_FALSE(CUnfinishedWork::Check(log));
+    EXPECT_EQ(CUnfinishedWork::Check(log), CUnfinishedWork::Outcome::Nothing);
     EXPECT_EQ(ui.messageTexts().mid(shown),
               QStringList{CUnfinishedWork::DescribeUnknown(log.path())});
     EXPECT_EQ(fw::DataFileMark::of(book.path), file);
@@ -154,8 +163,7 @@ TEST_F(FileNotesTest, AProgramsOwnNoteIsToldAndAPutBackKeepsTheFileItReplaces) {
     QString safety;
     const auto startRestore = [&](CKqFileWork& work) {
         safety = CKqFileWork::SafetyCopyPath(book.path, "_恢复前");
-        work.SetSafetyCopy(safety);
-        ASSERT_TRUE(QFile::copy(book.path, safety));
+        ASSERT_TRUE(work.MakeSafetyCopy(safety));
         work.SetSideFile(side);
         ASSERT_TRUE(QFile::copy(book.path, side));
         fw::Database built;
@@ -179,14 +187,15 @@ TEST_F(FileNotesTest, AProgramsOwnNoteIsToldAndAPutBackKeepsTheFileItReplaces) {
     QFile::remove(safety);
 
     // Cut short right after the new file (five vouchers) took the place.
-    {
+    const auto cutShortAfterTheNewFile = [&] {
         CKqFileWork work(book.path, "数据恢复");
         startRestore(work);
         work.SetNewFile(side);
         env().CloseDatabase();
         ASSERT_TRUE(fw::replaceDataFile(side, book.path));
         work.Keep();
-    }
+    };
+    cutShortAfterTheNewFile();
     ASSERT_TRUE(env().Open(book.path, "101", false, "zwd"));
     ASSERT_EQ(book.count("Select Count(*) From CERDIR"), 5);
     ui.answerNext(fw::MsgAnswer::Yes);
@@ -204,6 +213,73 @@ TEST_F(FileNotesTest, AProgramsOwnNoteIsToldAndAPutBackKeepsTheFileItReplaces) {
     EXPECT_TRUE(QFile::exists(safety));
     EXPECT_FALSE(QFile::exists(CKqFileWork::NotePath(book.path)));
     EXPECT_FALSE(QFile::exists(CKqFileWork::SideFilePath(book.path, CKqFileWork::Side::PutBack)));
+
+    // Cut short again; the copy's name then comes to hold another book of
+    // the year and unit (a new year file keeps the default unit name until
+    // it is changed), or the copy is written again: the note is not
+    // recognised and nothing is put back.
+    cutShortAfterTheNewFile();
+    ASSERT_TRUE(QFile::remove(safety));
+    YearFile(safety, 2007, "东方公司", 40);
+    ASSERT_TRUE(env().Open(book.path, "101", false, "zwd"));
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(Check(&putBack), QStringList{CUnfinishedWork::DescribeUnknown(book.path)});
+    EXPECT_FALSE(putBack);
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 5);
+    EXPECT_EQ(Vouchers(safety), 40);
+
+    QFile::remove(safety);
+    cutShortAfterTheNewFile();
+    {
+        fw::Database copy;
+        copy.open(safety);
+        copy.execute("Delete From CERDIR Where CER>'0002'");
+    }
+    ASSERT_TRUE(env().Open(book.path, "101", false, "zwd"));
+    ui.answerNext(fw::MsgAnswer::Yes);
+    EXPECT_EQ(Check(&putBack), QStringList{CUnfinishedWork::DescribeUnknown(book.path)});
+    EXPECT_FALSE(putBack);
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 5);
+}
+
+// A note whose program still runs belongs to that program, even once the
+// new file is in place and opens: the log-in says the file is taken, as
+// the opener does, and leaves the note and every file alone. Once that
+// program has ended without removing it, killed, the note is told of.
+TEST_F(FileNotesTest, ANoteWhoseProgramStillRunsIsLeftToIt) {
+    const QString side = CKqMDBBak::RebuildPath(book.path);
+    auto work = std::make_unique<CKqFileWork>(book.path, "导入标准接口数据");
+    const QString safety = CKqFileWork::SafetyCopyPath(book.path, "_导入前");
+    ASSERT_TRUE(work->MakeSafetyCopy(safety));
+    work->SetSideFile(side);
+    ASSERT_TRUE(QFile::copy(book.path, side));
+    {
+        fw::Database built;
+        built.open(side);
+        built.execute("Delete From CERDIR Where CER>'0005'");
+    }
+    work->SetNewFile(side);
+    env().CloseDatabase();
+    ASSERT_TRUE(fw::replaceDataFile(side, book.path));
+    ASSERT_TRUE(env().Open(book.path, "101", false, "zwd"));
+    const QStringList before = kqtest::FolderState(book.dir.path());
+    for (int login = 0; login < 2; ++login) {
+        ui.answerNext(fw::MsgAnswer::Yes);
+        const int shown = ui.messages().size();
+        EXPECT_EQ(CUnfinishedWork::Check(*book.db()), CUnfinishedWork::Outcome::InUse);
+        EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{fw::takenText(book.path)});
+        EXPECT_EQ(kqtest::FolderState(book.dir.path()), before);
+    }
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 5);
+
+    work->Keep();
+    work.reset();
+    ui.answerNext(fw::MsgAnswer::Yes);
+    bool putBack = false;
+    const QStringList told = Check(&putBack);
+    ASSERT_TRUE(putBack) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("没有做完")) << told.first().toStdString();
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 20);
 }
 
 // Folder B is a copy of folder A, made while A's restore had left its
