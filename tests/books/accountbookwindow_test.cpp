@@ -3,6 +3,7 @@
 // carry rows of a printed book and the settings that outlive the window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 
 #include "books/accountbookform.h"
@@ -141,6 +143,54 @@ TEST_F(AccountBookWindowTest, LayoutFollowsTheAccountAndTheOutputMode) {
     EXPECT_EQ(bank->m_nDetail, 1);
     EXPECT_EQ(bank->Settings().value(SetOutputMode), "1");
     EXPECT_TRUE(Summaries(bank).contains("收款"));
+}
+
+// The keyboard stays with the book after each command of its context menu:
+// the keys go to the widget with the focus, as the keyboard sends them, and
+// Ctrl+F searches the book and Ctrl+F4 closes it. (查凭证 hands the keyboard
+// to the voucher it opens.)
+TEST_F(AccountBookWindowTest, TheKeysActInTheBookAfterEachContextMenuCommand) {
+    frame->resize(1000, 700);
+    const fw::CommandId commands[] = {res::ID_ZW_OUTPUT_DETAIL,
+                                      res::ID_ZW_OUTPUT_MONTHLY,
+                                      res::ID_ZW_OUTPUT_AUTO,
+                                      res::ID_ZW_INCLUDE_RECORDS,
+                                      res::ID_ZW_PRINT_SEVERAL_BOOKS,
+                                      res::ID_ZW_FORM_PRINT_SEVERAL_BOOKS,
+                                      res::ID_KQ_REFRESH};
+    const auto press = [](int key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keys reach no widget";
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+    };
+    const auto searches = [&] {
+        return std::count_if(ui.modals().begin(), ui.modals().end(),
+                             [](const auto& run) { return run.className == "CKqFindDlg"; });
+    };
+    for (const fw::CommandId id : commands) {
+        SCOPED_TRACE(id);
+        CZwSanLDoc* doc = Book("1001");
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QWidget* grid = view->area()->viewport();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rect().center());
+        ui.chooseMenuNext(id);
+        const QPoint at = grid->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+        QApplication::sendEvent(grid, &click);
+        ASSERT_FALSE(ui.menus().isEmpty());
+        const auto& items = ui.menus().last();
+        ASSERT_TRUE(std::any_of(items.begin(), items.end(),
+                                [id](const auto& item) { return item.id == id && item.enabled; }));
+        const auto searched = searches();
+        press(Qt::Key_F);
+        EXPECT_EQ(searches(), searched + 1) << "Ctrl+F";
+        press(Qt::Key_F4);
+        EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 0) << "Ctrl+F4";
+        if (OpenDocuments<CZwSanLDoc>()) frame->sendCommand(res::ID_FILE_CLOSE);
+        flush();
+    }
 }
 
 // 查凭证 on a line row opens that voucher: month, "_" and its number.

@@ -18,6 +18,7 @@
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
+#include "support/painttexts.h"
 #include "support/userinput.h"
 #include "voucherdocfixture.h"
 
@@ -394,6 +395,95 @@ TEST_F(VoucherWindowTest, SummariesKeepTheirLastCharacterThroughARefusedReview) 
     Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
     EXPECT_EQ(Count("SELECT Count(*) FROM P0 WHERE CER='0001' AND MY=100"), 2);
     EXPECT_EQ(summaries(), typed);
+}
+
+// An account cell left with a code that is no account to post to says so in
+// the information box at once (shown again if it was closed), and the code
+// stays in the cell, in sight, for putting right; no message box stops the
+// typing.
+TEST_F(VoucherWindowTest, LeavingAnAccountCellSaysWhatIsWrongWithItsCode) {
+    const struct {
+        const char* code;
+        QStringList said;
+    } cases[] = {
+        {"9999", {"科目：9999 不存在！"}},
+        {"1002", {"科目：1002 非最低级！", "代码：1002", "名称：银行存款", "1  级：银行存款"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        OpenNew();
+        const qsizetype boxes = ui.messages().size();
+        SetHeader(doc, "20260110", "0001");
+        const int account = doc->FindColumnByField(CDulkpzDoc::FieldAccount);
+        view->SetCurrentCell(0, account, 0, "TEXT");
+        frame->outBox()->hide();
+        Type(c.code);
+        Key(view->area(), Qt::Key_Tab);
+        ASSERT_NE(view->CurrentCell().column, account);
+        EXPECT_TRUE(frame->outBox()->isVisible());
+        EXPECT_EQ(InfoList(), c.said);
+        EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), c.code);
+        QStringList painted;
+        for (const kqtest::PaintedText& t : kqtest::PaintedTexts(*view->area()->viewport()))
+            painted << t.text;
+        EXPECT_TRUE(painted.contains(c.code) || painted.contains(QStringLiteral("银行存款")))
+            << painted.join(u'|').toStdString();
+        EXPECT_EQ(ui.messages().size(), boxes) << "no message box";
+
+        // Back in the cell the code is put right; the next cell says nothing.
+        Key(view->area(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(view->CurrentCell().column, account);
+        Key(view->area(), Qt::Key_End);
+        for (qsizetype i = 0; i < QString(c.code).size(); ++i) Key(view->area(), Qt::Key_Backspace);
+        Type("1001");
+        Key(view->area(), Qt::Key_Tab);
+        EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldAccount), "1001");
+        EXPECT_TRUE(InfoList().isEmpty());
+        ui.answerNext(fw::MsgAnswer::No);
+        frame->sendCommand(res::ID_FILE_CLOSE);
+        ASSERT_EQ(Windows(), 0);
+    }
+}
+
+// A head cell that is full as it is clicked takes the typing as its new
+// text: the month 12 becomes 01 and the number 0001 becomes 0005 by typing
+// 01 and 5. Once typed into, a full cell refuses a further character, as a
+// body cell does.
+TEST_F(VoucherWindowTest, TypingIntoAFullHeadCellReplacesItsText) {
+    OpenNew();
+    SetHeader(doc, "20261210", "0001");
+    const auto click = [&](const char* name, bool atEnd) {
+        int line = 0, position = 0;
+        bool tail = false;
+        ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail));
+        const QString region = tail ? "FOOT" : "HEAD";
+        const QRect cell = view->GetCellRect(line, position, region, view->ScreenDC());
+        QTest::mouseClick(view->area()->viewport(), Qt::LeftButton, {},
+                          QPoint(atEnd ? cell.right() - 3 : cell.left() + 3, cell.center().y()) -
+                              QPoint(view->ScrollX(), 0));
+        ASSERT_EQ(view->CurrentCell(), (CKqCellRef{line, position, region}));
+    };
+    for (const bool atEnd : {false, true}) {  // at the first digit, behind the last
+        SCOPED_TRACE(atEnd);
+        SetHead(doc, "制证月", "12");
+        SetHead(doc, "凭证号", "0001");
+        click("制证月", atEnd);
+        Type("01");
+        EXPECT_EQ(Head(doc, "制证月"), "01");
+        Type("2");
+        EXPECT_EQ(Head(doc, "制证月"), "01") << "typed into, the cell is full";
+        click("凭证号", atEnd);
+        Type("5");
+        click("制证日", atEnd);
+        EXPECT_EQ(Head(doc, "凭证号"), "0005") << "completed as the cell is left";
+    }
+    // Home and Delete still edit in place.
+    click("凭证号", false);
+    Key(view->area(), Qt::Key_Home);
+    Key(view->area(), Qt::Key_Delete);
+    Type("1");
+    EXPECT_EQ(Head(doc, "凭证号"), "1005");
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 }  // namespace

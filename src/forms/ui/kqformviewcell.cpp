@@ -12,6 +12,16 @@
 
 using namespace kqgrid;
 
+namespace {
+
+// A cell whose text fills its width (a date, a month, a voucher number)
+// takes no character behind its text.
+bool IsFullCellText(const QString& text, int width) {
+    return width > 0 && !text.isEmpty() && fw::gbk::byteLength(text) >= width;
+}
+
+}  // namespace
+
 QString CKqFormView::ReadCell(int row, int column, const QString& region) {
     QString text;
     GetCellValue(row, column, region, text, m_strValueType, m_nValueWidth, m_nValueDecimals);
@@ -167,12 +177,24 @@ void CKqFormView::OnChar(const QString& character) {
     if (m_strValueType.contains(QStringLiteral("NUMBER")) && inserted == QStringLiteral("。"))
         inserted = QStringLiteral(".");
     const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
-    if (!CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth, m_nValueDecimals))
+    // A full cell not yet touched since it became current takes the typing
+    // as its new text, as if its text were selected: clicking or Tab into 12
+    // and typing 01 gives 01.
+    QString typed;
+    int caret = 0;
+    if (CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth, m_nValueDecimals)) {
+        typed = text.left(at) + inserted + text.mid(at);
+        caret = fw::gbk::ceilToCharBoundary(text, m_nCaretIndex) + fw::gbk::byteLength(inserted);
+    } else if (m_prev == m_cur && text == m_strPrevText && IsFullCellText(text, m_nValueWidth) &&
+               CheckValueType(inserted, QString(), 0, m_strValueType, m_nValueWidth,
+                              m_nValueDecimals)) {
+        typed = inserted;
+        caret = fw::gbk::byteLength(inserted);
+    } else {
         return;
-    const int caret =
-        fw::gbk::ceilToCharBoundary(text, m_nCaretIndex) + fw::gbk::byteLength(inserted);
+    }
     m_nAnchorIndex = m_nCaretIndex = caret;
-    SetCellValue(m_cur.row, m_cur.column, m_cur.region, text.left(at) + inserted + text.mid(at));
+    SetCellValue(m_cur.row, m_cur.column, m_cur.region, typed);
     SetCurrentCell(m_cur.row, m_cur.column, caret, m_cur.region);
     EnsureCurrentCellVisible();
     m_bChanged = true;

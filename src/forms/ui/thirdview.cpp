@@ -279,10 +279,6 @@ void CThirdView::OnContextMenu(const QPoint& globalPos) {
 }
 
 void CThirdView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (!m_bEditable) {
-        CSecondView::OnKeyDown(key, modifiers);
-        return;
-    }
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool none = mods == Qt::NoModifier;
@@ -290,7 +286,7 @@ void CThirdView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = mods == Qt::ShiftModifier;
     fw::CommandId id = 0;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && none) {
-        if (OnEnterKey()) return;
+        if (m_bEditable && OnEnterKey()) return;
     } else if (key == Qt::Key_Delete && none) {
         id = res::ID_KQ_DELETE;
     } else if (key == Qt::Key_F3 && none) {
@@ -330,7 +326,11 @@ void CThirdView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
                 break;
         }
     }
-    if (id != 0) {
+    // A view that is only read keeps the keys that read: its context menu
+    // offers 查找 with Ctrl+F in every view.
+    const bool reads = id == res::ID_EDIT_FIND || id == res::ID_EDIT_REPEAT ||
+                       id == res::ID_EDIT_COPY || id == res::ID_EDIT_SELECT_ALL;
+    if (id != 0 && (m_bEditable || reads)) {
         fw::runCommand(*this, id);
         return;
     }

@@ -14,6 +14,9 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
+#include "shell/ui/kqapp.h"
+#include "shell/ui/kqmainfrm.h"
+#include "shell/ui/outbox.h"
 
 using namespace kqgrid;
 
@@ -191,6 +194,10 @@ void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
     if (!doc) return;
     const AccountFacts facts = LookUpMainAccount(doc->m_pDB, code);
     if (!facts.IsLeaf() && !code.isEmpty()) QApplication::beep();
+    ListAccountInfo(code, facts);
+}
+
+void CDulkpzView::ListAccountInfo(const QString& code, const AccountFacts& facts) {
     const QStringList lines = AccountInfoLines(code, facts);
     ClearInfo();
     for (const QString& line : lines) AddInfo(line);
@@ -199,8 +206,29 @@ void CDulkpzView::ShowAccountInfo(int row, const QString& code) {
 void CDulkpzView::OnCellLeaving(int row, int column, const QString& region) {
     ClearInfo();
     CDulkpzDoc* doc = GetDoc();
-    if (doc && region == kText && FieldOf(column) == CDulkpzDoc::FieldAccount && !doc->m_bReadOnly)
-        UpdateFormNumber();
+    if (!doc || region != kText || FieldOf(column) != CDulkpzDoc::FieldAccount) return;
+    if (!doc->m_bReadOnly) UpdateFormNumber();
+    TellUnpostableAccount(row);
+}
+
+// The line's account is no account to post to (missing, or with accounts
+// below it): the information box says so as the cell is left, so that the
+// bookkeeper learns it before typing the amounts, not at the save.
+void CDulkpzView::TellUnpostableAccount(int row) {
+    const CDulkpzDoc* doc = GetDoc();
+    const QString code = AccountCode(row);
+    if (!doc || doc->m_bReadOnly || code.isEmpty()) return;
+    AccountFacts facts;
+    try {
+        facts = LookUpMainAccount(doc->m_pDB, code);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        return;
+    }
+    if (facts.IsLeaf()) return;
+    if (CKqMainFrm* frame = KqApp() ? KqApp()->GetMainFrm() : nullptr; frame && frame->outBox())
+        frame->outBox()->show();
+    ListAccountInfo(code, facts);
 }
 
 void CDulkpzView::UpdateFormNumber() {

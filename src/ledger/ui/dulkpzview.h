@@ -165,4 +165,7 @@ private:
     QString AccountCode(int row) const;
     void AddInfo(const QString& line);
     void ClearInfo();
+    // The information list says what the chart says of the code.
+    void ListAccountInfo(const QString& code, const AccountFacts& facts);
+    void TellUnpostableAccount(int row);
 };

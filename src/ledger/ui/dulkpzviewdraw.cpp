@@ -46,8 +46,12 @@ bool CDulkpzView::DrawSpecialCell(CKqGridDC& dc, int row, int column, const QStr
         return dc.printing && NoteName(row, column, region) == QStringLiteral("凭证号");
     if (Column(CDulkpzDoc::FieldName) >= 0 || FieldOf(column) != CDulkpzDoc::FieldAccount)
         return false;
-    const QString fullName = doc->m_rows.GetAt(row).value(doc->GetColumnCount());
-    DrawFieldText(dc, row, column, kText, fullName, doc->ColumnOf(column).colFormat.align);
+    // A code the chart does not know has no name: the code itself stays in
+    // sight (in the colour of its mark) for the bookkeeper to put right.
+    const CKqStringArray& cells = doc->m_rows.GetAt(row);
+    const QString fullName = cells.value(doc->GetColumnCount());
+    const QString shown = fullName.isEmpty() ? cells.value(column) : fullName;
+    DrawFieldText(dc, row, column, kText, shown, doc->ColumnOf(column).colFormat.align);
     return true;
 }
 
