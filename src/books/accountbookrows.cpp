@@ -175,9 +175,13 @@ std::unique_ptr<CKqRowSource> QuantityRows(CQtyLedgerLineArray records, const CB
                     return AmountText(r.m_dCreditQuantity, 0, 4);
                 case FieldCreditPrice:
                     return AmountText(UnitPrice(r.m_dCredit, r.m_dCreditQuantity), 2, 4);
+                // A row that closes the year shows no balance, neither its
+                // amount nor its quantity or foreign amount and their price.
                 case FieldBalanceQuantity:
+                    if (ShowsNoBalance(r)) return QString();
                     return AmountText(std::fabs(r.m_dQuantityBalance), 0, 4);
                 case FieldBalancePrice:
+                    if (ShowsNoBalance(r)) return QString();
                     return AmountText(UnitPrice(r.m_dBalance, r.m_dQuantityBalance), 2, 4);
                 default:
                     return QString();

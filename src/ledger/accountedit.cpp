@@ -21,6 +21,15 @@ constexpr int kAccountsCategory = 0;
 constexpr int kBalancesCategory = 1;
 // The largest code part "%d" can write back.
 constexpr qint64 kLargestCodePart = 2147483647;
+constexpr int kAmountId = 1029;
+constexpr int kQuantityId = 1027;
+
+// Why an opening balance was not written: no first day of month 1, or a
+// month closed meanwhile (by another program).
+QString UnwrittenBalanceNotice(int written, fw::Database* db) {
+    if (written == COpeningBalance::Closed) return COpeningBalance::ClosedRefusal(db);
+    return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
+}
 
 // A code part of digits only; an empty part is none.
 bool AllDigits(const QString& text) {
@@ -141,6 +150,9 @@ void CAccountEdit::Load() {
         m_strAmount = NumberText(balance.m_dAmount, 2, 2);
         m_strPrice = PriceText(balance.m_dQuantity, balance.m_dAmount, 2);
         if (direction != 0) m_nDirection = direction;
+        m_nReadDirection = direction;
+        m_dReadQuantity = balance.m_dQuantity;
+        m_dReadAmount = balance.m_dAmount;
     }
     const QString kind = m_strKind.isEmpty() ? QStringLiteral("0") : m_strKind;
     if (kind == QLatin1String("0")) {
@@ -228,6 +240,26 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
     const double amountValue = amount.trimmed().toDouble();
     double quantityValue = quantity.trimmed().toDouble();
 
+    // Once a month is closed the opening balance stays as stored: typed as
+    // it is, it is left alone; typed otherwise, nothing is saved.
+    bool keepBalance = false;
+    if (m_nLayout != NoBalance) {
+        const QString closed = COpeningBalance::ClosedRefusal(m_pDB);
+        if (!closed.isEmpty()) {
+            const double typedQuantity = m_nLayout == QuantityPriceAmount ? quantityValue : 0;
+            const bool zero = std::fabs(amountValue) + std::fabs(typedQuantity) <= 0.0001;
+            const bool same = std::fabs(amountValue - m_dReadAmount) < 0.005 &&
+                              std::fabs(typedQuantity - m_dReadQuantity) < 0.00005 &&
+                              (zero || m_nDirection == m_nReadDirection);
+            if (!same) {
+                out.message = closed;
+                out.field = m_nLayout == AmountOnly ? kAmountId : kQuantityId;
+                return out;
+            }
+            keepBalance = true;
+        }
+    }
+
     CZwSubt record(m_nBook);
     if (m_bNew) {
         record.m_strValues[CZwSubt::KNO] = code;
@@ -239,13 +271,14 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
         if (!record.Insert(m_pDB, true)) return out;
         CKqLogTask(m_nModule, kAccountsCategory,
                    QStringLiteral("增加科目：%1(%2)").arg(name, code));
-        if (m_nLayout != NoBalance && std::fabs(amountValue) > 0.0001) {
+        if (m_nLayout != NoBalance && !keepBalance && std::fabs(amountValue) > 0.0001) {
             COpeningBalance balance(m_nBook);
-            if (balance.Write(code, m_nDirection, 0, amountValue, m_pDB)) {
+            const int written = balance.Write(code, m_nDirection, 0, amountValue, m_pDB);
+            if (written > 0) {
                 CKqLogTask(m_nModule, kBalancesCategory,
                            QStringLiteral("录入科目%1(%2)的期初余额：%3").arg(name, code, amount));
             } else {
-                out.notice = QStringLiteral("请先设置业务月，否则不能保存期初余额。");
+                out.notice = UnwrittenBalanceNotice(written, m_pDB);
             }
         }
     } else {
@@ -265,15 +298,17 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
         CKqLogTask(
             m_nModule, kAccountsCategory,
             QStringLiteral("修改科目：%1(%2)成%3(%4)").arg(m_strOldName, m_strCode, name, code));
-        if (m_bOpeningMode && m_nLayout != NoBalance) {
+        if (m_bOpeningMode && m_nLayout != NoBalance && !keepBalance) {
             const QString kind = record.m_strValues.at(CZwSubt::FZ);
             if (kind.isEmpty() || kind == QLatin1String("0")) quantityValue = 0;
             COpeningBalance balance(m_nBook);
-            if (balance.Write(code, m_nDirection, quantityValue, amountValue, m_pDB)) {
+            const int written =
+                balance.Write(code, m_nDirection, quantityValue, amountValue, m_pDB);
+            if (written > 0) {
                 CKqLogTask(m_nModule, kBalancesCategory,
                            QStringLiteral("将(%1)的期初余额修改成：%2").arg(code, amount));
             } else {
-                out.notice = QStringLiteral("请先设置业务月，否则不能保存期初余额。");
+                out.notice = UnwrittenBalanceNotice(written, m_pDB);
             }
         }
     }

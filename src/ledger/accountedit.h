@@ -15,6 +15,9 @@ class Database;
 // show the members; Save() the user's texts. Save inserts or modifies the
 // account through the chart's coded record (its refusals are shown through
 // the interaction seam), writes the opening balance and the log entries.
+// Once a month of the year is closed an opening balance typed other than
+// stored is refused before anything is written; the code and the name may
+// still change.
 //
 // Errors. Load and Save throw fw::DbError; a throw from Save leaves the
 // chart and the balance as they were before the failing write.
@@ -84,4 +87,8 @@ private:
     QString m_strOldName;
     QString m_strOldPart;  // the stored code part of an existing account
     int m_nModule;
+    // The opening balance as Load read it (direction 0: no line).
+    int m_nReadDirection = 0;
+    double m_dReadQuantity = 0;
+    double m_dReadAmount = 0;
 };

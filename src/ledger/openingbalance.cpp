@@ -9,6 +9,7 @@
 #include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorhost.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ void COpeningBalance::AddLine(const QString& code, const COpeningLine& line,
                     .arg(LineTable()),
                 {line.date, line.number, line.summary, code, line.direction, line.amount,
                  line.quantity, line.operatorNo});
+}
+
+QString COpeningBalance::ClosedRefusal(fw::Database* db) {
+    const int closed = YearFileHeader::ClosedMonths(db);
+    if (closed <= 0) return {};
+    return QStringLiteral("本年度已结账至%1月份，不能再修改期初余额！")
+        .arg(closed, 2, 10, QLatin1Char('0'));
 }
 
 QString COpeningBalance::Summary(bool previousYearExists) {
@@ -165,6 +173,8 @@ int COpeningBalance::Write(const QString& code, int direction, double quantity, 
     }
     const QString parent = CKqData::ParentCode(code);
     fw::Transaction transaction(*db);
+    // Asked inside the write: another program may just have closed a month.
+    if (!ClosedRefusal(db).isEmpty()) return Closed;
     if (!parent.isEmpty()) ReplaceLines(parent, nullptr, db);
     COpeningLine line{date,
                       QStringLiteral("    "),

@@ -29,9 +29,15 @@ struct COpeningLine {
 // only, whoever wrote it. Only accounts without sub-accounts carry opening
 // lines; a parent's balance is the sum of its sub-accounts'.
 //
+// Once a month of the year is closed, the opening balances are part of the
+// closed months' figures and stay as they are: Write refuses them then,
+// and the year carry into a year under way asks ClosedRefusal itself. (The
+// text import builds a new file, whose closed months and opening balances
+// come from the same text.)
+//
 // Errors. Read, ReadForAccounts and Write throw fw::DbError; Write runs its
 // delete and insert in one transaction, so that a failure leaves the
-// previous lines. Nothing is shown.
+// previous lines. Nothing is shown: a refusal is a return value.
 class COpeningBalance {
 public:
     explicit COpeningBalance(int book = 1) : m_nBook(book == 1 ? 1 : 0) {}
@@ -58,9 +64,16 @@ public:
     // Replaces the opening lines of the account, and removes any its parent
     // still has, by one line of the direction, quantity and amount (none
     // when both are zero). 0, and nothing written, when the calendar has no
-    // first day of month 1; else 1. The line's operator is the running
-    // operator and its summary says whether last year's file exists.
+    // first day of month 1; Closed, and nothing written, when a month of
+    // the year is closed (ClosedRefusal says why); else 1. The line's
+    // operator is the running operator and its summary says whether last
+    // year's file exists.
+    static constexpr int Closed = -1;
     int Write(const QString& code, int direction, double quantity, double amount, fw::Database* db);
+
+    // Why the opening balances of the year file may no longer change: a
+    // month is closed. Empty while none is.
+    static QString ClosedRefusal(fw::Database* db);
 
     // Replaces the account's opening lines by the given line, or removes
     // them when line is null. No transaction of its own: writers that

@@ -32,3 +32,8 @@ public:
 Q_DECLARE_TYPEINFO(CVoucherLine, Q_RELOCATABLE_TYPE);
 
 using CVoucherLineArray = CKqArray<CVoucherLine>;
+
+// "借贷不平：借方合计 100.00，贷方合计 90.00" for lines whose debit and credit
+// sums (each amount rounded to two decimals, as stored) differ by more than
+// 0.001, the tolerance of the review; empty for a balanced voucher.
+QString UnbalancedText(const CVoucherLineArray& lines);

@@ -132,6 +132,9 @@ QStringList CYearCarry::CarryClosingBalances(int book, fw::Database* source, fw:
                                              const Progress& progress) {
     const CZwSubt chart(book == 1 ? 1 : 0);
     const COpeningBalance balances(book);
+    // A year under way whose first months are closed keeps its opening.
+    const QString closed = COpeningBalance::ClosedRefusal(target);
+    if (!closed.isEmpty()) throw fw::DbError(closed);
     // The carry date: the first day of month 1 in the target's calendar,
     // else in the source's, else the open year's 1 January.
     QString date = OpeningLineDate(target);

@@ -38,7 +38,9 @@ struct CYearCarry {
     static void CarryExchangeRates(fw::Database* source, fw::Database* target,
                                    const Progress& progress = {});
     // Answers one note per account skipped: missing in the target, or with
-    // sub-accounts there.
+    // sub-accounts there. Into a target with a closed month it carries
+    // nothing and throws fw::DbError with the refusal of its opening
+    // balances, which the transfer reports as the item's failure.
     static QStringList CarryClosingBalances(int book, fw::Database* source, fw::Database* target,
                                             const Progress& progress = {});
     static void CarryChartOfAccounts(int book, fw::Database* source, fw::Database* target,

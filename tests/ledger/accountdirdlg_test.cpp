@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "base/ui/kqclipboard.h"
+#include "ledger/closemonth.h"
 #include "ledger/entrytemplate.h"
 #include "ledger/ledgertables.h"
 #include "ledger/ui/accounteditdlg.h"
@@ -23,6 +24,7 @@
 #include "ledger/ui/entrytypedlg.h"
 #include "ledger/voucherhead.h"
 #include "ledgerapp.h"
+#include "platform/db/recordset.h"
 #include "res/commandids.h"
 #include "shell/yeardatafile.h"
 #include "support/scriptedinteraction.h"
@@ -43,24 +45,25 @@ class AccountDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
         la.grant("0111");
-        // Each account dialog takes the next typed entry; none left cancels it.
-        ui.onModal<CAccountEditDlg>([this](CAccountEditDlg& d) {
-            if (typed.isEmpty()) return;
-            const Typed t = typed.takeFirst();
-            if (!t.code.isNull()) d.codeEdit()->setText(t.code);
-            if (!t.name.isNull()) d.nameEdit()->setText(t.name);
-            if (!t.quantity.isNull()) {
-                d.quantityEdit()->setText(t.quantity);
-                d.OnQuantityOrAmountLeft();
-            }
-            if (!t.amount.isNull()) {
-                d.amountEdit()->setText(t.amount);
-                d.OnQuantityOrAmountLeft();
-            }
-            (t.direction == 1 ? d.debitButton() : d.creditButton())->setChecked(true);
-            prices << d.priceEdit()->text();
-            d.pressOk();
-        });
+        ui.onModal<CAccountEditDlg>([this](CAccountEditDlg& d) { TypeInto(d); });
+    }
+    // Each account dialog takes the next typed entry; none left cancels it.
+    void TypeInto(CAccountEditDlg& d) {
+        if (typed.isEmpty()) return;
+        const Typed t = typed.takeFirst();
+        if (!t.code.isNull()) d.codeEdit()->setText(t.code);
+        if (!t.name.isNull()) d.nameEdit()->setText(t.name);
+        if (!t.quantity.isNull()) {
+            d.quantityEdit()->setText(t.quantity);
+            d.OnQuantityOrAmountLeft();
+        }
+        if (!t.amount.isNull()) {
+            d.amountEdit()->setText(t.amount);
+            d.OnQuantityOrAmountLeft();
+        }
+        (t.direction == 1 ? d.debitButton() : d.creditButton())->setChecked(true);
+        prices << d.priceEdit()->text();
+        d.pressOk();
     }
     void AddAccounts(const QList<Typed>& entries) {
         for (const Typed& t : entries) typed << t;
@@ -478,6 +481,95 @@ TEST_F(AccountDirTest, AForeignBalanceStartsAtTheRateOfTheOpeningDate) {
     QTest::keyClick(dlg.list(), Qt::Key_Return);
     EXPECT_EQ(proposed, "6.835");
     EXPECT_EQ(la.count("SELECT Count(*) FROM P0 WHERE KNO='1002' AND NU=1000 AND MY=6835"), 1);
+}
+
+// Once January is closed the opening balances stay as they are: a changed
+// amount, a changed side and a new account's balance are each refused in
+// the account dialog with the reason, which stays open; the figures do not
+// move. A name may still change beside the balance typed as it stands.
+TEST_F(AccountDirTest, AClosedMonthKeepsTheOpeningBalances) {
+    for (const char* code : {"1601", "1602", "4001"})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,'科目',1,'0','0')",
+                         {QString(code)});
+    for (auto [code, side, amount] :
+         {std::tuple{"1601", 1, 80000.0}, {"1602", -1, 12000.0}, {"4001", -1, 68000.0}})
+        la.db()->execute(
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "VALUES('20080101','    ',0,'期 初 余 额',?,?,?,0,'4','01','102','0','0')",
+            {QString(code), side, amount});
+    la.voucher("01", "0001", {{"1601", 1, 500}, {"4001", -1, 500}});
+    ASSERT_EQ(CMonthClosing(la.db()).Close("01"), "");
+    const auto figures = [&] {
+        QStringList rows;
+        fw::Recordset rs(*la.db());
+        for (rs.open("SELECT KNO,F,MY,NU,MRY,OPNO FROM P0 ORDER BY KNO,CER"); !rs.isEOF();
+             rs.moveNext())
+            rows << QStringList{rs.getText(0), rs.getText(1), rs.getText(2),
+                                rs.getText(3), rs.getText(4), rs.getText(5)}
+                        .join('|');
+        return rows;
+    };
+    const QStringList before = figures();
+    const QString refusal = "本年度已结账至01月份，不能再修改期初余额！";
+
+    // Each try types into the dialog, confirms with Alt+S and is refused.
+    struct Try {
+        const char* account;
+        const char* amount;
+        bool credit;
+    };
+    const QList<Try> tries{{"1601", "90000", false},  // another amount
+                           {"1602", "12000", false},  // the other side
+                           {"4001", "", true}};       // no balance at all
+    QList<Try> pending = tries;
+    QStringList stillOpen;
+    ui.onModal<CAccountEditDlg>([&](CAccountEditDlg& d) {
+        if (pending.isEmpty()) return TypeInto(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const Try t = pending.takeFirst();
+        EXPECT_EQ(d.windowTitle(), "修改账户代码、名称和期初数...");
+        d.amountEdit()->selectAll();
+        if (*t.amount)
+            QTest::keyClicks(d.amountEdit(), t.amount);
+        else
+            QTest::keyClick(d.amountEdit(), Qt::Key_Delete);
+        (t.credit ? d.creditButton() : d.debitButton())->click();
+        d.amountEdit()->setFocus();
+        const qsizetype shown = ui.messages().size();
+        QTest::keyClick(d.amountEdit(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.messages().size() > shown; }, 1000));
+        EXPECT_EQ(ui.messageTexts().last(), refusal);
+        if (!d.hasEnded()) stillOpen << t.account;
+        EXPECT_TRUE(d.amountEdit()->hasFocus());
+        QTest::keyClick(d.amountEdit(), Qt::Key_Escape);
+    });
+    CAccountDirDlg dlg(1, la.db(), 0, QString(), false, true);
+    dlg.beginModal();
+    dlg.show();
+    dlg.activateWindow();
+    for (const Try& t : tries) {
+        Select(dlg, {t.account});
+        dlg.list()->setFocus();
+        QTest::keyClick(dlg.list(), Qt::Key_Return);
+    }
+    EXPECT_EQ(stillOpen, QStringList({"1601", "1602", "4001"}));
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(dlg.rowTexts(0).mid(4), QStringList({"借", "80000.00"}));
+    EXPECT_EQ(dlg.totalText(CAccountDirDlg::kDebitTotalId).trimmed(), "80000.00");
+
+    // A new account with an opening balance is refused before it is added.
+    AddAccounts({{"1603", "在建工程", QString(), "300"}});
+    dlg.press(CAccountDirDlg::kNewId);
+    EXPECT_EQ(ui.messageTexts().last(), refusal);
+    EXPECT_EQ(la.count("SELECT Count(*) FROM SUBT WHERE KNO='1603'"), 0);
+
+    // The name changes; the balance, typed as it stands, is left untouched.
+    Select(dlg, {"1602"});
+    typed << Typed{QString(), "累计折旧", QString(), "12000.00", -1};
+    dlg.press(CAccountDirDlg::kOpenId);
+    EXPECT_EQ(Account("1602"), "累计折旧/1/0/");
+    EXPECT_EQ(figures(), before);
+    EXPECT_FALSE(la.logNotes().join('\n').contains("期初余额"));
 }
 
 // Deleting an account that holds voucher lines asks once, as for every

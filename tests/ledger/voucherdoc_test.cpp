@@ -370,9 +370,10 @@ TEST_F(VoucherDocTest, ASavedVoucherIsStoredReportedAndLogged) {
                   {"", "", "", ""},
                   {"收入", "6001", "", "100.01"}});
     ASSERT_TRUE(doc->SaveData(false));
-    EXPECT_EQ(doc->saveReport(),
-              QStringList({"文档存盘信息：", "第2行：会计科目非最低级", "一共有 1 行记录有问题",
-                           "有效记录：2行", "存盘成功！"}));
+    EXPECT_EQ(
+        doc->saveReport(),
+        QStringList({"文档存盘信息：", "第2行：会计科目非最低级", "一共有 1 行记录有问题",
+                     "有效记录：2行", "借贷不平：借方合计 100.00，贷方合计 100.01", "存盘成功！"}));
     EXPECT_EQ(ui.messageTexts().last(), "该凭证不符合：\n(0001)现金收入\n对分录的限制！");
     EXPECT_EQ(Store(),
               QStringList({"03|0004|20260315|102||3|0|0", "03|0004|1|收现|1001|1|100|0|102",

@@ -23,14 +23,16 @@
 
 namespace {
 
-void SetMarker(const QString& path, const QString& name, const QString& value) {
+void SetMarker(const QString& path, const QString& name, const QString& value,
+               const QString& program = "甲（标准版）") {
     fw::Database db;
     db.open(path);
     db.execute("DELETE FROM SYSCSTAB WHERE CS=9133");
     if (!value.isEmpty())
         db.execute(QString("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'%1','%2')")
                        .arg(name, value));
-    db.execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'','甲（标准版）')");
+    if (!program.isNull())
+        db.execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'',?)", {program});
 }
 
 TEST(YearfileDataFileDlg, OperatorsAreListedInNumericOrderPadded) {
@@ -62,6 +64,7 @@ TEST(YearfileDataFileDlg, DataVersionRefusesNewerAndAsksForOlder) {
         fw::MsgAnswer answer;
         bool accepted;
         QStringList messages;
+        QString program = "甲（标准版）";  // null: no label row at all
     };
     const QString ask = "这是低版本软件“甲（标准版）”创建的数据文件，要升级数据吗？";
     const QList<Case> cases{
@@ -79,9 +82,13 @@ TEST(YearfileDataFileDlg, DataVersionRefusesNewerAndAsksForOlder) {
          true,
          {"此文件中的数据原来是其他数据库格式的，用此版软件打开后，需要手工修改部份公式，方可正常使"
           "用！"}},
+        // A file whose label names no program says so without empty quotes.
+        {"", "", fw::MsgAnswer::No, false, {"这是低版本软件创建的数据文件，要升级数据吗？"}, ""},
+        {"", "", fw::MsgAnswer::No, false, {"这是低版本软件创建的数据文件，要升级数据吗？"}, {}},
+        {"0", "6", fw::MsgAnswer::Yes, false, {"这是高版本软件创建的数据文件,不能打开！"}, " "},
     };
     for (const Case& c : cases) {
-        SetMarker(path, c.name, c.value);
+        SetMarker(path, c.name, c.value, c.program);
         kqtest::ScriptedInteraction ui;
         ui.answerNext(c.answer);
         fw::Database db;

@@ -169,6 +169,10 @@ bool CDulkpzDoc::Save(bool asNew) {
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
     if (result != CVoucherHead::Saved) return false;
     AddInfo(QStringLiteral("有效记录：%1行").arg(lines.GetSize()));
+    // An unbalanced voucher is saved all the same; review and closing
+    // refuse it, and the user learns it now.
+    const QString unbalanced = UnbalancedText(lines);
+    if (!unbalanced.isEmpty()) AddInfo(unbalanced);
     m_strGeneratorKey.clear();
 
     QStringList& settings = Settings();

@@ -35,6 +35,12 @@ bool SameFolder(const QString& a, const QString& b) {
     return ca.isEmpty() || cb.isEmpty() ? a == b : ca == cb;
 }
 
+// The program that made a file, in quotes, as the version messages name
+// it; nothing for a file that names none.
+QString QuotedProgram(const QString& program) {
+    return program.isEmpty() ? QString() : QStringLiteral("“%1”").arg(program);
+}
+
 }  // namespace
 
 bool CheckDataVersion(fw::Database* db) {
@@ -48,15 +54,16 @@ bool CheckDataVersion(fw::Database* db) {
     const QString program =
         param.Read(kVersionGroup, 2, label) > 0 ? label.CsVal.trimmed() : QString();
     if (value > kDataVersion) {
-        fw::messageBox(QStringLiteral("这是高版本软件“%1”创建的数据文件,不能打开！").arg(program),
-                       QString(), fw::MsgIcon::Error);
+        fw::messageBox(
+            QStringLiteral("这是高版本软件%1创建的数据文件,不能打开！").arg(QuotedProgram(program)),
+            QString(), fw::MsgIcon::Error);
         return false;
     }
     if (value < kDataVersion &&
-        fw::interaction().message(
-            QStringLiteral("这是低版本软件“%1”创建的数据文件，要升级数据吗？").arg(program),
-            QString(), fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel,
-            fw::MsgAnswer::Yes) != fw::MsgAnswer::Yes)
+        fw::interaction().message(QStringLiteral("这是低版本软件%1创建的数据文件，要升级数据吗？")
+                                      .arg(QuotedProgram(program)),
+                                  QString(), fw::MsgIcon::Question, fw::MsgButtons::YesNoCancel,
+                                  fw::MsgAnswer::Yes) != fw::MsgAnswer::Yes)
         return false;
     if (nameNo != 0 && nameNo != -1)
         fw::messageBox(QStringLiteral("此文件中的数据原来是其他数据库格式的，"

@@ -1,6 +1,30 @@
 #include "shell/ui/outbox.h"
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Every entry takes one row of the list: the line breaks of a message
+// ("……\n\n不能存盘！") are shown as blanks, so that its further lines never
+// paint over the entries below.
+class OneLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return COutBox::OneLine(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+}  // namespace
+
+QString COutBox::OneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return line;
+}
 
 COutBox::COutBox(QWidget* parent) : CKqBar(parent) {}
 
@@ -14,6 +38,7 @@ bool COutBox::Create(QWidget* frame, const QList<QIcon>* buttonImages) {
     m_list->setWrapping(true);
     m_list->setGridSize(QSize(360, m_list->fontMetrics().height() + 2));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setItemDelegate(new OneLineDelegate(m_list));
     OnBarLayout(width(), height());
     return true;
 }

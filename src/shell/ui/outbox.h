@@ -21,6 +21,8 @@ public:
     bool Create(QWidget* frame, const QList<QIcon>* buttonImages);
 
     QListWidget* listBox() const { return m_list; }
+    // An entry's text as its one row shows it: line breaks become blanks.
+    static QString OneLine(const QString& text);
     // The list's rectangle for a bar of the given state and size.
     static QRect ListRect(KqBarState state, int cx, int cy);
 

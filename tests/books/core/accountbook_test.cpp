@@ -209,6 +209,17 @@ TEST_F(AccountBookRowsTest, QuantityRowsWithUnitPrices) {
     EXPECT_EQ(bought.value(columns.Of(FieldCreditPrice)), "");
     EXPECT_EQ(bought.value(columns.Of(FieldBalanceQuantity)), "12");
     EXPECT_EQ(bought.value(columns.Of(FieldBalance)), "2400");
+    // The year's total row shows no balance at all: neither the amount and
+    // its direction nor the quantity and its price.
+    int yearRows = 0;
+    for (const CKqStringArray& row : rows) {
+        if (row.value(columns.Of(FieldSummary)) != "  本 年 累 计") continue;
+        ++yearRows;
+        EXPECT_NE(row.value(columns.Of(FieldDebitQuantity)), "");
+        for (int field : {FieldBalance, FieldDirection, FieldBalanceQuantity, FieldBalancePrice})
+            EXPECT_EQ(row.value(columns.Of(field)), "") << field;
+    }
+    EXPECT_GT(yearRows, 0);
 }
 
 TEST(AccountBookRows, EmptyColumnsDropOut) {

@@ -14,6 +14,7 @@
 #include "ledger/ledgertext.h"
 #include "ledger/openingbalance.h"
 #include "ledger/yearcarry.h"
+#include "platform/db/dberror.h"
 #include "platform/sys/gbk.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorinfo.h"
@@ -562,6 +563,19 @@ TEST_F(LedgerTextTest, CarryIntoTheNextYearNamesWhatItSkips) {
     EXPECT_EQ(Rows(next, "SELECT KNO,T,TT,CER,MRY,F,MY,NU,MK FROM P0 ORDER BY KNO"),
               QStringList({"1001|20270105|01||上年结转|1|1300|12|4",
                            "1002-2|20270105|01||上年结转|1|-160|-20|4"}));
+
+    // Once the new year has closed a month its opening stays: the carry is
+    // refused with the reason, and nothing of it is written.
+    const QStringList opening = Rows(next, "SELECT KNO,MY,NU FROM P0 ORDER BY KNO");
+    book.db.execute("UPDATE P0 SET MY=MY+1 WHERE KNO='1001'");
+    next.execute("UPDATE SYSTAB SET MM=1");
+    try {
+        CYearCarry::TransferTable(0, 4, &book.db, &next);
+        ADD_FAILURE() << "carried into a closed month";
+    } catch (const fw::DbError& e) {
+        EXPECT_EQ(e.text(), "本年度已结账至01月份，不能再修改期初余额！");
+    }
+    EXPECT_EQ(Rows(next, "SELECT KNO,MY,NU FROM P0 ORDER BY KNO"), opening);
 }
 
 }  // namespace

@@ -58,3 +58,24 @@ TEST(VoucherLine, TheArrayGrowsWithEmptyLines) {
 }
 
 }  // namespace
+
+// The sums of an unbalanced voucher, as the save tells them: the amounts as
+// stored (two decimals), the review's tolerance.
+TEST(VoucherLine, AnUnbalancedVoucherIsToldWithBothSums) {
+    const struct {
+        const char* what;
+        QList<CVoucherLine> lines;
+        const char* text;
+    } cases[] = {
+        {"ten short", {Line(100), Line(90, 0, -1)}, "借贷不平：借方合计 100.00，贷方合计 90.00"},
+        {"a debit alone", {Line(50.5)}, "借贷不平：借方合计 50.50，贷方合计 0.00"},
+        {"balanced", {Line(100), Line(60, 0, -1), Line(40, 0, -1)}, ""},
+        {"apart below a cent", {Line(100.004), Line(100, 0, -1)}, ""},
+        {"red debits", {Line(-10), Line(-10, 0, -1)}, ""},
+    };
+    for (const auto& c : cases) {
+        CVoucherLineArray lines;
+        for (const CVoucherLine& line : c.lines) lines.Add(line);
+        EXPECT_EQ(UnbalancedText(lines), QString::fromUtf8(c.text)) << c.what;
+    }
+}
