@@ -12,6 +12,7 @@
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/admincommands.h"
+#include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "report/ui/bbdatatype.h"
 #include "shell/operatorinfo.h"
@@ -214,7 +215,7 @@ TEST_F(InterfaceImportCommandTest, AnUnreadableReportFileLeavesTheYearFileAsItWa
     Write("Format.int", Bytes(FilePath("Format.int"))
                             .replace(fw::gbk::encode("报表数=0"),
                                      fw::gbk::encode("报表数=1\r\n报表名=月报,报表1.txt")));
-    // A socket where the file should be: no program opens it for reading,
+    // A socket where the file should be: no plain file, which is not read,
     // whatever its rights.
     const QByteArray socketPath = QFile::encodeName(FilePath("报表1.txt"));
     sockaddr_un address{};
@@ -226,9 +227,8 @@ TEST_F(InterfaceImportCommandTest, AnUnreadableReportFileLeavesTheYearFileAsItWa
     const QByteArray before = Bytes(book.path);
     ui.answerNext(fw::MsgAnswer::Yes);
     CKqAdminCommands::ImportInterfaceData(book.app);
-    EXPECT_EQ(ui.messageTexts().last(), "不能读文件" +
-                                            QDir::toNativeSeparators(FilePath("报表1.txt")) +
-                                            "，未引入任何数据！\n原数据文件未做任何改动。");
+    EXPECT_EQ(ui.messageTexts().last(),
+              fw::notPlainFileText(FilePath("报表1.txt")) + "\n原数据文件未做任何改动。");
     EXPECT_EQ(Bytes(book.path), before);
     ::close(socket);
 }
