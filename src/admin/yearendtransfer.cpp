@@ -72,6 +72,7 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     QList<Failure> failures;
     m_refusal.clear();
     m_sourceShared = false;
+    m_itemCount = int(items.size());
     fw::Database* target = m_env.GetDatabase();
     // No other program may have the file while it is written: it carries
     // the items whole or not at all.
@@ -122,13 +123,30 @@ void CYearEndTransfer::Log(const QStringList& carried) {
 }
 
 QString CYearEndTransfer::ClosingMessage(const QList<Failure>& failures) const {
+    // The first words say whether everything was carried; only then is the
+    // transfer done.
+    const bool nothing = !failures.isEmpty() && failures.size() >= m_itemCount;
     QString text = QStringLiteral("结转完毕！");
-    if (!failures.isEmpty()) {
-        text += QStringLiteral("\n\n以下项目未能结转：");
-        for (const Failure& f : failures)
-            text += QStringLiteral("\n%1：%2").arg(f.caption, f.reason);
+    if (nothing)
+        text = QStringLiteral("结转没有完成，所选项目都没有结转！请再结转一次。");
+    else if (!failures.isEmpty())
+        text = QStringLiteral("结转没有全部完成，部分项目没有结转！请再结转未能结转的项目。");
+    if (!failures.isEmpty()) text += QStringLiteral("\n\n以下项目未能结转：");
+    // Items that failed one after another for one reason (the old year could
+    // not be read at all) share its line.
+    for (qsizetype i = 0; i < failures.size();) {
+        const QString& reason = failures[i].reason;
+        QStringList captions;
+        for (; i < failures.size() && failures[i].reason == reason; ++i)
+            captions << failures[i].caption;
+        text += QStringLiteral("\n%1：%2").arg(captions.join(QStringLiteral("、")), reason);
     }
-    if (m_sourceShared)
+    if (m_sourceShared && nothing)
+        text += QStringLiteral(
+                    "\n\n结转时另有程序打开着%1年度的数据文件：请在其他程序关闭该文件后"
+                    "再结转一次。")
+                    .arg(m_sourceYear);
+    else if (m_sourceShared)
         text += QStringLiteral(
                     "\n\n结转时另有程序打开着%1年度的数据文件：结转的是开始结转时的数据，"
                     "此后在那里保存的改动没有结转。请在其他程序关闭该文件后再结转一次。")

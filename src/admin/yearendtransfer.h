@@ -70,9 +70,14 @@ public:
     // Whether another program had the old year's file open during the last
     // Transfer: what it saved after the transfer began was not carried.
     bool SourceShared() const { return m_sourceShared; }
-    // The closing message: "结转完毕！", then the items that failed, then,
-    // when another program had the old year's file open, that changes saved
-    // there since the transfer began were not carried.
+    // The closing message of the last Transfer and its failures: "结转完毕！"
+    // only when every item was carried; otherwise first that none or not all
+    // of them were and that the transfer is to be run again, then the items
+    // that failed with their reasons (one line for the items next to each
+    // other that failed for one reason). When another program had the old
+    // year's file open, it ends saying that changes saved there since the
+    // transfer began were not carried (or, when nothing was, to carry again
+    // once that program has closed the file).
     QString ClosingMessage(const QList<Failure>& failures) const;
 
 private:
@@ -82,4 +87,5 @@ private:
     QString m_sourceYear;
     QString m_refusal;
     bool m_sourceShared = false;
+    int m_itemCount = 0;  // items of the last Transfer
 };

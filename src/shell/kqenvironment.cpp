@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "base/kqfilenamechecker.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/registry.h"
@@ -20,6 +22,10 @@ constexpr int kFirstYear = 1990;
 QString lastUseKeyPath(const QString& internalName, const QString& edition) {
     return QStringLiteral("Software\\RaDevaz\\%1\\%2").arg(internalName, edition);
 }
+
+// A busy engine while a file opens is another program writing it, which
+// passes: the opening waits for it this long in all before it says so.
+constexpr int kWriterPatienceMs = 10000;
 
 // The folder of a file without a trailing separator; the root folder reads empty.
 QString folderOf(const QFileInfo& file) {
@@ -78,7 +84,8 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
     QString file = path;
     QString folder;
     int year = 0;
-    if (!CheckDataFile(file, folder, year, window)) {
+    const QDeadlineTimer patience(kWriterPatienceMs);
+    if (!CheckDataFile(file, folder, year, window, patience)) {
         restore();
         return false;
     }
@@ -87,16 +94,20 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
     bool swapped = false;
     bool ok = false;
     try {
-        db->open(file, readOnly);
+        fw::whileWriting(patience, [&] { db->open(file, readOnly); });
         m_pDB.swap(db);  // db now holds the previous database
         swapped = true;
         m_bOpen = false;
         m_strDataDir = folder;
         m_nYear = year;
         m_strOperatorNo = operatorNo;
+        // The header and the operator are read as one state: once the read
+        // has begun, another program's commits wait for it, not it for them.
+        std::optional<fw::ReadTransaction> read;
+        fw::whileWriting(patience, [&] { read.emplace(*m_pDB); });
         ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
     } catch (const fw::DbError& e) {
-        ReportCannotOpen(e, window);
+        ReportCannotOpen(e, window, file);
     }
     if (!ok) {
         // The previous database comes back; the new one closes with db.
@@ -114,6 +125,11 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
 }
 
 bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window) {
+    return CheckDataFile(path, folder, year, window, QDeadlineTimer(kWriterPatienceMs));
+}
+
+bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window,
+                                   const QDeadlineTimer& patience) {
     if (path.isEmpty()) return ReportOpenError(errEmptyName, window);
 
     // The extension is looked for in the file name only, never in a folder name.
@@ -145,11 +161,11 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
 
     try {
         fw::Database probe;
-        probe.open(found);
+        fw::whileWriting(patience, [&] { probe.open(found); });
         if (!probe.isOpen()) return ReportOpenError(errCannotOpen, window);
         probe.close();
     } catch (const fw::DbError& e) {
-        return ReportCannotOpen(e, window);
+        return ReportCannotOpen(e, window, found);
     }
 
     path = info.absoluteFilePath();
@@ -199,12 +215,24 @@ int CKqEnvironment::ReportOpenError(int code, bool window, int headerYear) {
     return 0;
 }
 
-int CKqEnvironment::ReportCannotOpen(const fw::DbError& e, bool window) {
+int CKqEnvironment::ReportCannotOpen(const fw::DbError& e, bool window, const QString& path) {
     // Another program's restore, import, compacting or transfer is not a
     // damaged file: the data layer's message says so and names the file.
-    if (e.code() != fw::kFileTakenError) return ReportOpenError(errCannotOpen, window);
-    if (window) fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+    // Nor is another program's writing that outlasted the opening's patience.
+    QString text;
+    if (e.code() == fw::kFileTakenError)
+        text = e.text();
+    else if (fw::isBusy(e))
+        text = BusyFileText(path);
+    else
+        return ReportOpenError(errCannotOpen, window);
+    if (window) fw::messageBox(text, QString(), fw::MsgIcon::Warning);
     return 0;
+}
+
+QString CKqEnvironment::BusyFileText(const QString& path) {
+    return QStringLiteral("数据文件“%1”正被其他程序写入，请稍后再试。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 bool CKqEnvironment::ReadHeader(bool window) {

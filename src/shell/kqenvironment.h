@@ -5,6 +5,8 @@
 
 #include "platform/db/database.h"
 
+class QDeadlineTimer;
+
 // The state of one log-in: the open year data file, what its header table
 // SYSTAB says, the logged-in operator with name, stored password and rights,
 // and where data files are looked for. The application holds one; the log-in
@@ -16,13 +18,16 @@
 // Errors. Open and CheckDataFile never throw: an engine error while opening
 // is the refusal "无法打开此文件！", and a file that another program holds for
 // itself (a restore, an import, compacting, a transfer) is refused with the
-// data layer's message that says so. ReadHeader, LoadOperator, LoadFirstOperator
-// and LoadRights throw fw::DbError for an engine error (SYSTAB or the
-// operator tables missing); their refusals are the false answer, shown
-// through the interaction seam when window is set (LoadRights shows nothing).
-// The header getters with refresh keep the cached values when the read fails,
-// silently. ReadLastUse and WriteLastUse return false when the settings store
-// fails them, without a message.
+// data layer's message that says so. Another program writing the file keeps
+// the engine busy only for moments: the opening waits for it, up to ten
+// seconds in all, and then refuses with BusyFileText, never as a damaged
+// file. ReadHeader, LoadOperator, LoadFirstOperator and LoadRights throw
+// fw::DbError for an engine error (SYSTAB or the operator tables missing);
+// their refusals are the false answer, shown through the interaction seam
+// when window is set (LoadRights shows nothing). The header getters with
+// refresh keep the cached values when the read fails, silently. ReadLastUse
+// and WriteLastUse return false when the settings store fails them, without
+// a message.
 class CKqEnvironment {
 public:
     // Open errors; ReportOpenError shows their texts.
@@ -64,9 +69,12 @@ public:
     // The message of an open error; empty for a code without one. Error -10
     // names the year the file should have.
     static QString OpenErrorText(int code, int headerYear, const QString& ext);
-    // An engine error while the file opens: errCannotOpen, or the data
-    // layer's own message when another program holds the file for itself.
-    int ReportCannotOpen(const fw::DbError& e, bool window);
+    // An engine error while the file at the path opens: errCannotOpen, the
+    // data layer's own message when another program holds the file for
+    // itself, or BusyFileText when another program kept writing it.
+    int ReportCannotOpen(const fw::DbError& e, bool window, const QString& path);
+    // The refusal of a file that another program kept writing while it opened.
+    static QString BusyFileText(const QString& path);
 
     // Reads SYSTAB; true when its year equals the file's year.
     bool ReadHeader(bool window);
@@ -146,6 +154,9 @@ public:
     static QString DefaultRootDir();
 
 private:
+    // CheckDataFile within the patience of one opening.
+    bool CheckDataFile(QString& path, QString& folder, int& year, bool window,
+                       const QDeadlineTimer& patience);
     // With refresh set, re-reads the header without messages; a failed read
     // keeps the cached values.
     void Refresh(bool refresh);

@@ -165,10 +165,61 @@ TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures
     const QStringList messages = ui.messageTexts();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "未选择结转项目！");
-    EXPECT_TRUE(messages[1].startsWith("结转完毕！\n\n以下项目未能结转：\n坏项目："))
+    EXPECT_TRUE(
+        messages[1].startsWith("结转没有全部完成，部分项目没有结转！请再结转未能结转的项目。"
+                               "\n\n以下项目未能结转：\n坏项目："))
         << messages[1].toStdString();
     EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
     EXPECT_EQ(book.logNotes(6), QStringList{"转账：2006到2007（凭证类别）"});
+}
+
+// While another program holds the old year's file for its commit beyond the
+// engine's wait, nothing can be read there: the box says first that nothing
+// was carried and that the transfer is to be run again, never 结转完毕！.
+// Once that program has let go, the same items are carried and the box is
+// 结转完毕！ alone.
+TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
+    {
+        fw::Database source;
+        source.open(YearFile(2006));
+        source.execute("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')");
+        source.execute("Insert Into Flxz(KNO,NA) Values('01','现金')");
+    }
+    book.db()->execute("Delete From CerCls");
+    book.db()->execute("Delete From Flxz");
+    ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg& d) {
+        const auto carry = [&] {
+            d.list()->topLevelItem(3)->setSelected(true);  // 会计凭证类别
+            d.list()->topLevelItem(4)->setSelected(true);  // 分录类型
+            EXPECT_EQ(d.pressOk(), 0);
+        };
+        {
+            fw::Database writer;
+            writer.open(book.dir.file("2006.zwd"));
+            writer.executeNative("BEGIN EXCLUSIVE");
+            carry();
+            writer.executeNative("COMMIT");
+        }
+        EXPECT_EQ(book.count("Select Count(*) From CerCls"), 0);
+        EXPECT_EQ(book.count("Select Count(*) From Flxz"), 0);
+        carry();
+    });
+    CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+    dlg.DoModal();
+    const QStringList messages = ui.messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(
+        messages[0].startsWith("结转没有完成，所选项目都没有结转！请再结转一次。\n\n"
+                               "以下项目未能结转：\n会计凭证类别、分录类型：另一位操作员"
+                               "正在写入这个数据文件，请稍后再试；"))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[0].count('\n'), 3) << "one line for the items of one reason";
+    EXPECT_EQ(messages[1], "结转完毕！");
+    EXPECT_EQ(ui.messages()[0].icon, fw::MsgIcon::Warning);
+    EXPECT_EQ(ui.messages()[1].icon, fw::MsgIcon::Information);
+    EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
+    EXPECT_EQ(book.count("Select Count(*) From Flxz Where KNO='01'"), 1);
+    EXPECT_EQ(book.logNotes(6).last(), "转账：2006到2007（会计凭证类别、分录类型）");
 }
 
 // Alt+X closes the dialog from its list of items, whose search takes only

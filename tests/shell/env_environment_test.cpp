@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "base/kqdbset.h"
 #include "env_fixture.h"
@@ -210,6 +215,91 @@ TEST(EnvironmentTest, AFailedOpenLeavesTheEnvironmentAsItWas) {
         EXPECT_EQ(env.GetDataFilePath(), dir.file("2008.zwd"));
         EXPECT_EQ(QueryScalarLong(env.GetDatabase(), "SELECT Max(PY) FROM SYSTAB"), 2008)
             << "the previous database stays open";
+    }
+}
+
+// Another program writing a year file: a connection of its own, in a thread
+// of its own, that begins its transaction with the statement given and holds
+// the lock it takes until it is let go, or for holdMs.
+class WritingProgram {
+public:
+    WritingProgram(const QString& path, const QString& begin, int holdMs) {
+        std::promise<void> taken;
+        std::future<void> ready = taken.get_future();
+        m_thread = std::thread([this, path, begin, holdMs, taken = std::move(taken)]() mutable {
+            fw::Database db;
+            try {
+                db.open(path);
+                db.executeNative(begin);
+            } catch (const fw::DbError&) {
+                taken.set_exception(std::current_exception());
+                return;
+            }
+            taken.set_value();
+            QElapsedTimer held;
+            held.start();
+            while (!m_letGo && held.elapsed() < holdMs) QThread::msleep(10);
+            try {
+                db.executeNative("COMMIT");
+            } catch (const fw::DbError&) {
+                // Closing the connection lets go all the same.
+            }
+        });
+        ready.get();
+    }
+    ~WritingProgram() {
+        m_letGo = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_letGo = false;
+    std::thread m_thread;
+};
+
+// A log-in beside another program that writes the year file: a writer that
+// has not begun to commit keeps no reader out; one that holds the file for
+// its commit a little longer than the engine waits is waited for; one that
+// never lets go is told as another program writing, never as a damaged file.
+TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    MakeYearFile(path, 2007, DefaultOperators());
+    const int forever = 60000;
+    struct Case {
+        const char* begin;
+        int holdMs;
+        bool opens;
+        int leastMs;  // the log-in took at least this long
+        int mostMs;   // and at most this long
+    } cases[] = {
+        {"BEGIN IMMEDIATE", forever, true, 0, 2500},
+        {"BEGIN EXCLUSIVE", 4500, true, 4000, 9000},
+        {"BEGIN EXCLUSIVE", forever, false, 10000, 16000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " " + std::to_string(c.holdMs));
+        const QByteArray before = contents(path);
+        WritingProgram writer(path, c.begin, c.holdMs);
+        kqtest::ScriptedInteraction ui;
+        CKqEnvironment env;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(env.Open(path, "102", true, "zwd"), c.opens);
+        EXPECT_GE(took.elapsed(), c.leastMs);
+        EXPECT_LE(took.elapsed(), c.mostMs);
+        EXPECT_EQ(env.IsOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(ui.messages().isEmpty());
+            EXPECT_EQ(env.GetOperatorName(), "×××");
+        } else {
+            ASSERT_EQ(ui.messages().size(), 1);
+            EXPECT_EQ(ui.messages()[0].text,
+                      "数据文件“" + path + "”正被其他程序写入，请稍后再试。");
+            EXPECT_EQ(ui.messages()[0].text, CKqEnvironment::BusyFileText(path));
+        }
+        env.CloseDatabase();
+        EXPECT_EQ(contents(path), before);
     }
 }
 

@@ -163,7 +163,9 @@ bool CYearEndTransferDlg::CheckAndSave() {
         if (!failed) carried << item.caption;
     }
     m_transfer.Log(carried);
-    fw::messageBox(m_transfer.ClosingMessage(failures));
+    // A transfer that did not carry everything is to be run again: a warning.
+    fw::messageBox(m_transfer.ClosingMessage(failures), QString(),
+                   failures.isEmpty() ? fw::MsgIcon::Information : fw::MsgIcon::Warning);
     m_ok->setEnabled(true);
     return false;
 }

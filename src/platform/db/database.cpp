@@ -12,6 +12,7 @@
 
 #include "platform/db/connectionparts.h"
 #include "platform/db/jet/jetfunctions.h"
+#include "platform/db/writerwait.h"
 
 namespace fw {
 
@@ -60,6 +61,10 @@ bool isEngineFailure(const DbError& error) {
         default:
             return false;
     }
+}
+
+bool isBusy(const DbError& error) {
+    return (error.code() & 0xff) == SQLITE_BUSY;
 }
 
 int movedOr(sqlite3* db, int code) {

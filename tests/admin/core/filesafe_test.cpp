@@ -180,6 +180,34 @@ TEST_F(FileSafeTest, TheYearEndTransferReadsTheOldYearAsOneStateWhileAnotherProg
     EXPECT_FALSE(transfer.ClosingMessage(again).contains("另有程序"));
 }
 
+// Log-ins beside a program that saves vouchers one after another, from its
+// first save to its last: the other program's commits keep the engine busy
+// for moments only, and every log-in opens the year file; none is told that
+// the file cannot be opened, and every save of the other program stays.
+TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
+    FilePeer peer({"save", book.path, "300", "0"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    QStringList lines;
+    const auto saving = [&] {
+        peer.process().waitForReadyRead(0);
+        while (peer.process().canReadLine())
+            lines << QString::fromUtf8(peer.process().readLine()).trimmed();
+        return !lines.contains("done") && peer.process().state() == QProcess::Running;
+    };
+    int logIns = 0, opened = 0;
+    do {
+        CKqEnvironment login;
+        opened += login.Open(book.path, "101", true, "zwd");
+        login.CloseDatabase();
+        ++logIns;
+    } while (saving());
+    EXPECT_EQ(opened, logIns);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+    lines << peer.rest();
+    EXPECT_EQ(lines.filter("saved").size(), 300) << lines.join('\n').toStdString();
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 320);
+}
+
 // An archive that carries kept totals (made by hand or by another version)
 // restores the lines only: the totals are counted from them, not taken
 // from the archive and then added to once more.
