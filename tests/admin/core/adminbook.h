@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include "admin/interfacetext.h"
 #include "base/kqdbset.h"
 #include "ledger/ledgercoremodule.h"
 #include "platform/db/database.h"
@@ -37,6 +38,13 @@ public:
     }
 
     fw::Database* db() { return app.GetEnvironment().GetDatabase(); }
+    // The import of the interface text into this book, as the program makes it.
+    CInterfaceImport interfaceImport() {
+        return CInterfaceImport(
+            app.GetEnvironment(), [this](fw::Database* copy) { app.CreateDataFileSchema(copy); },
+            [this](fw::Database* copy, int year) { app.InsertDefaults(copy, year); },
+            app.GetModules());
+    }
     qint32 count(const QString& sql, const fw::SqlParams& params = {}) {
         return QueryScalarLong(db(), {sql, params});
     }

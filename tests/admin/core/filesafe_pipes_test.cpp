@@ -34,12 +34,7 @@ protected:
         kqtest::SaveVouchers(book.db(), 20, QStringLiteral("101"));
     }
     CKqEnvironment& env() { return book.app.GetEnvironment(); }
-    CInterfaceImport Import() {
-        return CInterfaceImport(
-            env(), [this](fw::Database* db) { book.app.CreateDataFileSchema(db); },
-            [this](fw::Database* db, int year) { book.app.InsertDefaults(db, year); },
-            book.app.GetModules());
-    }
+    CInterfaceImport Import() { return book.interfaceImport(); }
     // The files beside the year file other than itself.
     QStringList Beside() {
         QStringList names = QDir(book.dir.path()).entryList(QDir::Files | QDir::Hidden);

@@ -29,12 +29,7 @@ protected:
         kqtest::SaveVouchers(book.db(), 20, QStringLiteral("101"));
     }
     CKqEnvironment& env() { return book.app.GetEnvironment(); }
-    CInterfaceImport Import() {
-        return CInterfaceImport(
-            env(), [this](fw::Database* db) { book.app.CreateDataFileSchema(db); },
-            [this](fw::Database* db, int year) { book.app.InsertDefaults(db, year); },
-            book.app.GetModules());
-    }
+    CInterfaceImport Import() { return book.interfaceImport(); }
     CDatabaseCompactor Compactor(fw::Database& db) {
         return CDatabaseCompactor(
             db, [this](fw::Database* copy) { book.app.CreateDataFileSchema(copy); });

@@ -66,13 +66,7 @@ protected:
         return "帐套名称=" + unit + "\n单位名称=" + unit + "\n会计年度=" + year +
                "\n软件名称=别的软件\n软件版本=3.0\n";
     }
-    CInterfaceImport Import() {
-        return CInterfaceImport(
-            book.app.GetEnvironment(),
-            [this](fw::Database* db) { book.app.CreateDataFileSchema(db); },
-            [this](fw::Database* db, int year) { book.app.InsertDefaults(db, year); },
-            book.app.GetModules());
-    }
+    CInterfaceImport Import() { return book.interfaceImport(); }
     QStringList Calendar() {
         QStringList values;
         fw::Recordset rs(*book.db());
