@@ -192,27 +192,24 @@ void CKqFileWork::Write() {
 
 bool CKqFileWork::Find(const QString& dataFile, Found& found) {
     found = Found();
-    const QByteArray path = QFile::encodeName(NotePath(dataFile));
+    const QString note = NotePath(dataFile);
+    const QByteArray path = QFile::encodeName(note);
     // The note read is the one under the name once its lock was asked
     // about: a note replaced or removed meanwhile is read again.
     for (int attempt = 0; attempt < 20; ++attempt) {
         found = Found();
         // Only a plain file is read: a pipe or a device of that name would
         // never end.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return errno != ENOENT;
-        struct stat opened;
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            opened.st_size > kLongestNote) {
-            ::close(fd);
-            return true;
-        }
-        found.held = LockedByOther(fd);
         QFile file;
-        QByteArray bytes;
-        if (file.open(fd, QIODevice::ReadOnly)) bytes = file.read(kLongestNote + 1);
+        const fw::PlainOpen opening = fw::openPlainFile(file, note);
+        if (opening == fw::PlainOpen::Failed) return QFile::exists(note);
+        struct stat opened;
+        if (opening == fw::PlainOpen::NotPlain || ::fstat(file.handle(), &opened) != 0 ||
+            opened.st_size > kLongestNote)
+            return true;
+        found.held = LockedByOther(file.handle());
+        const QByteArray bytes = file.read(kLongestNote + 1);
         file.close();
-        ::close(fd);
         struct stat named;
         if (::stat(path.constData(), &named) != 0) {
             if (errno == ENOENT) continue;
