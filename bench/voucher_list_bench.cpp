@@ -1,14 +1,18 @@
 // The voucher list of one month and of the whole year on a year file of
 // 119,988 vouchers (9,999 a month, the most a month can number without
 // classes, about a million lines at eight lines a voucher): the list filled
-// from the headers, with the heap it holds, beside the plain reference, the
-// same header rows read as text by a bare prepared sqlite3 statement.
+// from the headers, with the heap it holds, beside two plain references: the
+// same header rows read as text by a bare prepared sqlite3 statement (Plain),
+// and the least read of what the list shows, its columns alone read so
+// (LeastRead), which the list is held against.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,15 +75,18 @@ struct PlainHead {
 
 class PlainHeads {
 public:
+    // Every column of the headers.
+    static constexpr const char* kEveryColumn = "T,TT,CER,OPP,OPN,PN,LY,MK,bz";
+    // The columns the list shows: all but the source and the state.
+    static constexpr const char* kShownColumns = "T,TT,CER,OPP,OPN,PN,bz";
+
     // The headers of a month ("03"), or of the year (empty).
-    explicit PlainHeads(const char* month) : m_month(month) {
+    explicit PlainHeads(const char* month, const char* columns = kEveryColumn)
+        : m_month(month), m_columns(1 + int(std::count(columns, columns + strlen(columns), ','))) {
         sqlite3_open_v2(book().path.toUtf8().constData(), &m_raw, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(m_raw,
-                           *month ? "SELECT T,TT,CER,OPP,OPN,PN,LY,MK,bz FROM CERDIR WHERE TT=?1 "
-                                    "ORDER BY TT,CER"
-                                  : "SELECT T,TT,CER,OPP,OPN,PN,LY,MK,bz FROM CERDIR "
-                                    "ORDER BY TT,CER",
-                           -1, &m_select, nullptr);
+        const std::string sql = std::string("SELECT ") + columns + " FROM CERDIR " +
+                                (*month ? "WHERE TT=?1 " : "") + "ORDER BY TT,CER";
+        sqlite3_prepare_v2(m_raw, sql.c_str(), -1, &m_select, nullptr);
     }
     ~PlainHeads() {
         sqlite3_finalize(m_select);
@@ -105,7 +112,7 @@ private:
         int rows = 0;
         if (*m_month) sqlite3_bind_text(m_select, 1, m_month, -1, SQLITE_STATIC);
         for (; sqlite3_step(m_select) == SQLITE_ROW; ++rows)
-            for (int c = 0; c < 9; ++c) {
+            for (int c = 0; c < m_columns; ++c) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_select, c));
                 benchmark::DoNotOptimize(t);
                 take(c, t);
@@ -115,6 +122,7 @@ private:
     }
 
     const char* m_month;
+    int m_columns;
     sqlite3* m_raw = nullptr;
     sqlite3_stmt* m_select = nullptr;
 };
@@ -154,7 +162,10 @@ void VoucherList(benchmark::State& state, const char* month) {
     double held = 0;
     bool checked = false;
     for (auto _ : state) {
+        // The heap's count walks its free blocks: no part of the list's time.
+        state.PauseTiming();
         const double before = kqbench::HeapBytes();
+        state.ResumeTiming();
         CVoucherListCtrl list(&db);
         list.m_filter.m_strMonth = QString::fromLatin1(month);
         rows = list.Query();
@@ -172,8 +183,9 @@ void VoucherList(benchmark::State& state, const char* month) {
     state.counters["held_MB"] = held / 1e6;
 }
 
-void PlainList(benchmark::State& state, const char* month) {
-    PlainHeads plain(month);
+void PlainList(benchmark::State& state, const char* month,
+               const char* columns = PlainHeads::kEveryColumn) {
+    PlainHeads plain(month, columns);
     int rows = 0;
     for (auto _ : state) rows = plain.Read();
     state.counters["rows"] = rows;
@@ -189,6 +201,12 @@ void BM_VoucherListMonthPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_VoucherListMonthPlain)->Unit(benchmark::kMillisecond);
 
+// The least read of what the month's list shows: its columns alone.
+void BM_VoucherListMonthLeastRead(benchmark::State& state) {
+    PlainList(state, "03", PlainHeads::kShownColumns);
+}
+BENCHMARK(BM_VoucherListMonthLeastRead)->Unit(benchmark::kMillisecond);
+
 void BM_VoucherListYear(benchmark::State& state) {
     VoucherList(state, "");
 }
@@ -198,5 +216,10 @@ void BM_VoucherListYearPlain(benchmark::State& state) {
     PlainList(state, "");
 }
 BENCHMARK(BM_VoucherListYearPlain)->Unit(benchmark::kMillisecond);
+
+void BM_VoucherListYearLeastRead(benchmark::State& state) {
+    PlainList(state, "", PlainHeads::kShownColumns);
+}
+BENCHMARK(BM_VoucherListYearLeastRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

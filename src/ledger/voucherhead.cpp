@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -255,20 +256,24 @@ private:
     int m_next = 0;
 };
 
+// The columns of the headers that meet the condition (empty: all), ordered
+// by month and number, ready to step.
+std::unique_ptr<fw::Statement> SelectHeads(const QString& columns, const fw::BoundSql& condition,
+                                           fw::Database* db) {
+    if (!db) throw fw::DbError(QStringLiteral("没有数据库。"));
+    fw::BoundSql sql(QStringLiteral("Select ") + columns + QStringLiteral(" From CERDIR"));
+    if (!condition.isEmpty()) (sql += QStringLiteral(" Where ")) += condition;
+    sql += QStringLiteral(" Order By TT,CER");
+    std::unique_ptr<fw::Statement> rows = db->prepare(sql.sql);
+    rows->bind(sql.params);
+    return rows;
+}
+
 }  // namespace
 
 int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw::Database* db) {
-    if (!db) throw fw::DbError(QStringLiteral("没有数据库。"));
-    fw::BoundSql where;
-    if (!condition.isEmpty()) (where += QStringLiteral(" Where ")) += condition;
-    // Room for every header at once: a year's list does not grow by copies.
-    const int expected =
-        QueryScalarLong(db, fw::BoundSql(QStringLiteral("Select Count(*) From CERDIR")) += where);
-    heads.reserve(heads.size() + std::max(expected, 0));
-    fw::BoundSql sql(QStringLiteral("Select T,TT,CER,OPP,OPN,LY,MK,bz,PN From CERDIR"));
-    (sql += where) += QStringLiteral(" Order By TT,CER");
-    const std::unique_ptr<fw::Statement> rows = db->prepare(sql.sql);
-    rows->bind(sql.params);
+    const std::unique_ptr<fw::Statement> rows =
+        SelectHeads(QStringLiteral("T,TT,CER,OPP,OPN,LY,MK,bz,PN"), condition, db);
     const int before = heads.GetSize();
     CVoucherHead head;
     QString* const texts[] = {&head.m_strDate,  &head.m_strMonth,    &head.m_strNumber,
@@ -285,6 +290,51 @@ int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw
         heads.Add(head);
     }
     return heads.GetSize() - before;
+}
+
+int CVoucherHeadList::Load(const fw::BoundSql& condition, fw::Database* db) {
+    m_rows.clear();
+    m_texts.clear();
+    const std::unique_ptr<fw::Statement> rows =
+        SelectHeads(QStringLiteral("T,TT,CER,OPP,OPN,bz,PN"), condition, db);
+    while (rows->step()) {
+        Row& row = m_rows.emplace_back();
+        row.at = m_texts.size();
+        row.attachments = int(rows->columnInt(kTexts));
+        for (int c = 0; c < kTexts; ++c) {
+            const QByteArrayView bytes = rows->columnUtf8(c);
+            // A long text's length comes before its bytes.
+            if (bytes.size() >= kLongText) {
+                const auto size = quint32(bytes.size());
+                m_texts.append(reinterpret_cast<const char*>(&size), sizeof size);
+            }
+            row.sizes[c] = quint8(std::min<qsizetype>(bytes.size(), kLongText));
+            m_texts.append(bytes.data(), size_t(bytes.size()));
+        }
+    }
+    // The room the reading left over goes.
+    m_rows.shrink_to_fit();
+    m_texts.shrink_to_fit();
+    return Count();
+}
+
+QString CVoucherHeadList::Get(int row, Text text) const {
+    if (row < 0 || row >= Count()) return QString();
+    const Row& r = m_rows[size_t(row)];
+    const char* at = m_texts.data() + r.at;
+    for (int c = 0;; ++c) {
+        quint32 size = r.sizes[c];
+        if (size == kLongText) {
+            std::memcpy(&size, at, sizeof size);
+            at += sizeof size;
+        }
+        if (c == text) return QString::fromUtf8(at, qsizetype(size)).trimmed();
+        at += size;
+    }
+}
+
+int CVoucherHeadList::Attachments(int row) const {
+    return row < 0 || row >= Count() ? 0 : m_rows[size_t(row)].attachments;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/kqarray.h"
 #include "ledger/entrytype.h"
@@ -235,6 +237,42 @@ public:
 // "Where" with its bound values; empty: all), ordered by month and number,
 // texts trimmed. Returns the number appended.
 int LoadVoucherHeads(const fw::BoundSql& condition, CVoucherHeadArray& heads, fw::Database* db);
+// The voucher headers as a list of them shows them: for each header (a
+// CERDIR row) its date T, month TT, number CER, maker OPP, reviewer OPN and
+// fetch mark bz, and its attachments PN, ordered by month and number. The
+// texts stay the file's bytes, one after another in one block, and become a
+// text (trimmed, as LoadVoucherHeads gives it) only when one is asked for:
+// a year's list of 120,000 headers holds about 50 bytes a header and makes
+// no text while it is read.
+//
+// Errors. Load throws fw::DbError; the rest throws nothing.
+class CVoucherHeadList {
+public:
+    enum Text { Date, Month, Number, Maker, Reviewer, FetchMark };
+
+    // Replaces the headers by those that meet the condition (as
+    // LoadVoucherHeads takes it). Returns their number.
+    int Load(const fw::BoundSql& condition, fw::Database* db);
+    int Count() const { return int(m_rows.size()); }
+    // A text of the header of that row (from 0); empty outside the rows.
+    QString Get(int row, Text text) const;
+    // Its attachments; 0 outside the rows.
+    int Attachments(int row) const;
+
+private:
+    static constexpr int kTexts = FetchMark + 1;
+    // A text's length: its own below this, else this and the length in four
+    // bytes before the text.
+    static constexpr int kLongText = 255;
+    struct Row {
+        size_t at;  // where its texts begin in m_texts, one after another
+        int attachments;
+        quint8 sizes[kTexts];
+    };
+    std::vector<Row> m_rows;
+    std::string m_texts;
+};
+
 // Appends the lines of a voucher in line order. Returns the number appended.
 int ReadVoucherLines(const QString& month, const QString& number, CVoucherLineArray& lines,
                      fw::Database* db);

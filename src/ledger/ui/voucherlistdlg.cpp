@@ -65,6 +65,37 @@ void LogVoucherChanges(const QString& note) {
     }
 }
 
+// The list's rows over the headers it read: a row's texts are written when
+// the list shows, finds, prints or copies it.
+class VoucherListRows : public CKqRowSource {
+public:
+    int RowCount() const override { return heads.Count(); }
+    QString Cell(int row, int cell) const override {
+        using H = CVoucherHeadList;
+        if (row < 0 || row >= RowCount()) return QString();
+        switch (cell) {
+            case 0:
+                return ChosenVoucherEntry(heads.Get(row, H::Month), heads.Get(row, H::Number));
+            case 1: {
+                const QString t = heads.Get(row, H::Date);
+                return t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+            }
+            case 2:
+                return heads.Get(row, H::Maker);
+            case 3:
+                return heads.Get(row, H::Reviewer);
+            case 4:
+                return QString::number(heads.Attachments(row));
+            case 5:
+                return heads.Get(row, H::FetchMark);
+            default:
+                return QString();
+        }
+    }
+
+    CVoucherHeadList heads;
+};
+
 }  // namespace
 
 // --- the list ----------------------------------------------------------------------
@@ -100,31 +131,9 @@ fw::BoundSql CVoucherListCtrl::Condition() const {
 
 int CVoucherListCtrl::Query() {
     clear();
-    CVoucherHeadArray heads;
-    LoadVoucherHeads(Condition(), heads, m_pDB);
-    // The headers stay the list's records: a row's texts are written when
-    // the list shows, finds, prints or copies it.
-    return SetRows(std::make_unique<CKqRecordRows<CVoucherHeadArray>>(
-        std::move(heads), [](const CVoucherHead& h, int column) {
-            const QString& t = h.m_strDate;
-            switch (column) {
-                case 0:
-                    return ChosenVoucherEntry(h.m_strMonth, h.m_strNumber);
-                case 1:
-                    return t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') +
-                           t.mid(6, 2);
-                case 2:
-                    return h.m_strMaker;
-                case 3:
-                    return h.m_strReviewer;
-                case 4:
-                    return QString::number(h.m_nAttachments);
-                case 5:
-                    return h.m_strFetchMark;
-                default:
-                    return QString();
-            }
-        }));
+    auto rows = std::make_unique<VoucherListRows>();
+    rows->heads.Load(Condition(), m_pDB);
+    return SetRows(std::move(rows));
 }
 
 QString CVoucherListCtrl::SelectedEntries() const {

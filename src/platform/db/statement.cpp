@@ -323,8 +323,12 @@ double Statement::columnDouble(int column) const {
 }
 
 QByteArrayView Statement::columnUtf8(int column) const {
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+    // One look-up of the column serves the text and its length: the
+    // connection is used by one thread at a time, as the value's own calls
+    // ask of their caller.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? QByteArrayView(text, sqlite3_value_bytes(value)) : QByteArrayView();
 }
 
 QString Statement::columnText(int column) const {

@@ -166,6 +166,47 @@ TEST(VoucherHeads, ListedByMonthAndNumberUnderABoundCondition) {
     EXPECT_EQ(LoadVoucherHeads({"TT=? And OPP=?", {"03", "x' Or 'a'='a"}}, heads, &book.db), 0);
 }
 
+// The headers a list keeps give the texts the store's load gives (trimmed, a
+// NULL as empty), however long, and the attachments.
+TEST(VoucherHeads, AListsHeadersGiveTheLoadsTexts) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("04", "0001"));
+    // Written past the program's widths by another program.
+    const QString longName(100, u'记');  // 300 bytes
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(book.db.path().toUtf8().constData(), &other), SQLITE_OK);
+    const std::string sql =
+        "UPDATE CERDIR SET OPN=NULL,PN=7,bz=' 记 ' WHERE TT='03';"
+        "UPDATE CERDIR SET OPP='" +
+        longName.toStdString() + "' WHERE TT='04'";
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    CVoucherHeadArray heads;
+    ASSERT_EQ(LoadVoucherHeads({}, heads, &book.db), 2);
+    CVoucherHeadList list;
+    ASSERT_EQ(list.Load({}, &book.db), 2);
+    using H = CVoucherHeadList;
+    for (int r = 0; r < 2; ++r) {
+        const CVoucherHead& h = heads.GetAt(r);
+        EXPECT_EQ(list.Get(r, H::Date), h.m_strDate);
+        EXPECT_EQ(list.Get(r, H::Month), h.m_strMonth);
+        EXPECT_EQ(list.Get(r, H::Number), h.m_strNumber);
+        EXPECT_EQ(list.Get(r, H::Maker), h.m_strMaker);
+        EXPECT_EQ(list.Get(r, H::Reviewer), h.m_strReviewer);
+        EXPECT_EQ(list.Get(r, H::FetchMark), h.m_strFetchMark);
+        EXPECT_EQ(list.Attachments(r), h.m_nAttachments);
+    }
+    EXPECT_EQ(list.Get(0, H::FetchMark), "记");
+    EXPECT_EQ(list.Attachments(0), 7);
+    EXPECT_EQ(list.Get(1, H::Maker), longName);
+    EXPECT_EQ(list.Get(1, H::Reviewer), "");
+    EXPECT_EQ(list.Get(2, H::Number), "");
+    // A load replaces what the list held.
+    EXPECT_EQ(list.Load({"TT=?", {"04"}}, &book.db), 1);
+    EXPECT_EQ(list.Get(0, H::Maker), longName);
+}
+
 TEST(VoucherDelete, RefusalsLeaveTheVoucher) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
