@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "res/commandids.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "ui/kqbar.h"
 
@@ -12,7 +13,7 @@ class COutBox : public CKqBar {
     Q_OBJECT
 
 public:
-    static constexpr int kBarId = 43102;
+    static constexpr int kBarId = res::ID_KQ_OUT_BOX;
     static constexpr int kListId = 1302;
 
     explicit COutBox(QWidget* parent = nullptr);
