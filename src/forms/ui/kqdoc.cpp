@@ -787,6 +787,7 @@ bool CKqDoc::SaveModified() {
 }
 
 bool CKqDoc::DoFileSave() {
+    CommitEditedCells();
     if (!SaveData(false)) return false;
     SetModifiedFlag(false);
     ClearViewChanges();
@@ -798,6 +799,11 @@ bool CKqDoc::CanSave() const {
     for (fw::View* view : views())
         if (auto* grid = dynamic_cast<CKqFormView*>(view); grid && grid->IsChanged()) return true;
     return false;
+}
+
+void CKqDoc::CommitEditedCells() {
+    for (fw::View* view : views())
+        if (auto* grid = dynamic_cast<CKqFormView*>(view)) grid->CommitCurrentCell();
 }
 
 void CKqDoc::ClearViewChanges() {
@@ -867,6 +873,7 @@ void CKqDoc::OnFileSave() {
 }
 
 void CKqDoc::OnFileSaveAs() {
+    CommitEditedCells();
     SaveData(true);
 }
 

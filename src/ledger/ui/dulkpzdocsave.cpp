@@ -8,6 +8,7 @@
 #include "ledger/ledgersql.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/zwdatatype.h"
+#include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
@@ -46,6 +47,36 @@ QString CDulkpzDoc::CheckVoucherDate() {
     // The closed months are read afresh: another window may just have closed one.
     if (ClosedMonth(m_pDB) >= month) return QStringLiteral("本月已作月结，不能再作凭证！");
     return QString();
+}
+
+bool CDulkpzDoc::FollowDateWithNumber() {
+    if (IsStored() || m_strProposedNumber.isEmpty()) return false;
+    if (!ValidateHeader().isEmpty() || m_head.m_strMonth == m_strProposedMonth ||
+        m_head.m_strNumber != m_strProposedNumber)
+        return false;
+    const QString number = FindFreeVoucherNumber(
+        FindVoucherClassOfNumber(m_pDB, m_head.m_strNumber), m_head.m_strMonth, m_pDB);
+    if (number.isEmpty()) return false;  // the month's numbers are used up, and told
+    m_head.m_strNumber = m_strProposedNumber = number;
+    m_strProposedMonth = m_head.m_strMonth;
+    FillNoteFields(QVariant(1));
+    return true;
+}
+
+QString CDulkpzDoc::ClosedMonthNotice() {
+    UpdateReadOnly();
+    if (!m_bReadOnly || !IsStored()) return QString();
+    const int month = m_storedHead.m_strMonth.toInt();
+    if (month < 1 || ClosedMonth(m_pDB) < month) return QString();
+    return QStringLiteral("%1月份已作月结，此凭证只能查看，不能修改！")
+        .arg(m_storedHead.m_strMonth);
+}
+
+QString CDulkpzDoc::ClosedMonthNoticeOnce() {
+    if (m_bClosedMonthTold) return QString();
+    const QString notice = ClosedMonthNotice();
+    m_bClosedMonthTold = !notice.isEmpty();
+    return notice;
 }
 
 int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
@@ -111,7 +142,11 @@ bool CDulkpzDoc::SaveData(bool asNew) {
 
 bool CDulkpzDoc::Save(bool asNew) {
     UpdateReadOnly();
-    if (m_bReadOnly) return Refuse(QStringLiteral("该文档是只读的，不能存盘！"));
+    if (m_bReadOnly) {
+        const QString notice = ClosedMonthNotice();
+        m_bClosedMonthTold = m_bClosedMonthTold || !notice.isEmpty();
+        return Refuse(notice.isEmpty() ? QStringLiteral("该文档是只读的，不能存盘！") : notice);
+    }
     const QString me = CurrentOperator();
     if (asNew) {
         m_nOpenMode = 0;
