@@ -116,8 +116,10 @@ public:
     QString ValidateHeader();
     // The date's refusal, empty when good; sets the header's month.
     QString CheckVoucherDate();
-    // Appends the lines of the valid rows; the number of faulty rows.
-    int BuildLines(CVoucherLineArray& lines);
+    // Appends the lines of the valid rows; the number of faulty rows. With
+    // report set the save's report in the information list is begun and
+    // each faulty row told there; the question on closing builds silently.
+    int BuildLines(CVoucherLineArray& lines, bool report = true);
     // Whether any row holds typed text in a shown cell.
     bool HasTypedRows() const;
     bool HasQuantityOrForeignLines() const;
