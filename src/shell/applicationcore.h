@@ -71,7 +71,7 @@ public:
     virtual void InsertDefaults(fw::Database* db, int year);
     // Every right code with its name: the shell's, the modules' shared ones
     // without later duplicates, then every module's own codes widened.
-    virtual void GetRightList(QStringList& codes, QStringList& names);
+    void GetRightList(QStringList& codes, QStringList& names) override;
     // True when no column that a module names for the key holds the value
     // (the number when one is given, else the text).
     virtual bool IsUnreferenced(fw::Database* db, const QString& key, const QString& value,

@@ -588,6 +588,17 @@ TEST(GridClipboard, CopiesBlocksAndRangesByteForByte) {
     ASSERT_TRUE(grid.OnEditCopy());
     EXPECT_EQ(Clipboard(), QStringLiteral("中y"));
 
+    // Nothing selected: the whole current cell, whatever the caret; a cut
+    // takes only a selection and leaves the cell as it is.
+    grid.Go(0, 0, kText, 2);
+    ASSERT_FALSE(grid.HasSelection());
+    ASSERT_TRUE(grid.OnEditCopy());
+    EXPECT_EQ(Clipboard(), QStringLiteral("x中yz"));
+    fw::clipboard::setText(QStringLiteral("旧"), fw::CF_TEXT);
+    grid.OnEditCut();
+    EXPECT_EQ(grid.body[0][0], QStringLiteral("x中yz"));
+    EXPECT_EQ(Clipboard(), QStringLiteral("旧"));
+
     // Round trip of the text format.
     const QVector<QStringList> rows{{"a", "b"}, {"c", "d"}, {"e", "f"}};
     EXPECT_EQ(BuildClipboardText(rows), QStringLiteral("a\tb\nc\td\ne\tf\n"));

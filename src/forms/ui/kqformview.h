@@ -189,7 +189,8 @@ public:
     int ColumnBelowLastRow(int x, int y) const;
 
     // --- commands
-    // True when the clipboard was written.
+    // Copies the selection, or the whole current cell when nothing is
+    // selected; true when the clipboard was written.
     bool OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -230,6 +231,9 @@ public:
     int AnchorIndex() const { return m_nAnchorIndex; }
     // Anchor and current cell differ, or the anchor's and caret's index.
     bool HasSelection() const;
+    // Whether 复制 has something to copy: the selection, or the current cell
+    // alone, within one region.
+    bool CanCopy() const;
     const CKqFormUndoArray& UndoStack() const { return m_aUndo; }
     const CKqFormUndoArray& RedoStack() const { return m_aRedo; }
     int FormNo() const { return m_nFormNo; }

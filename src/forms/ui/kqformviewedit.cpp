@@ -41,9 +41,13 @@ bool HasControlCharacter(const QString& text) {
 // --- copy and cut
 
 bool CKqFormView::OnEditCopy() {
-    if (!HasSelection() || m_anchor.region != m_cur.region) return false;
+    if (!CanCopy()) return false;
     QString text;
-    if (m_anchor == m_cur) {
+    if (!HasSelection()) {
+        // Nothing selected: the current cell is what the user points at, in
+        // a book that is only read as in a cell being typed.
+        text = ReadCurrentText();
+    } else if (m_anchor == m_cur) {
         const QString cell = ReadCurrentText();
         text = fw::gbk::midBytes(cell, std::min(m_nAnchorIndex, m_nCaretIndex),
                                  std::max(m_nAnchorIndex, m_nCaretIndex));
@@ -65,7 +69,9 @@ bool CKqFormView::OnEditCopy() {
 }
 
 void CKqFormView::OnEditCut() {
-    if (m_bEditable && OnEditCopy()) fw::routeCommand(*this, res::ID_KQ_DELETE);
+    // A cut takes only what is selected: without a selection the delete
+    // that follows the copy would take one character, not the copied cell.
+    if (m_bEditable && HasSelection() && OnEditCopy()) fw::routeCommand(*this, res::ID_KQ_DELETE);
 }
 
 // --- delete

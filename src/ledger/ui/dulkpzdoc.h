@@ -135,8 +135,10 @@ public:
     // The same notice, but only the first time it is asked for in this
     // window (a key typed into the voucher); empty afterwards.
     QString ClosedMonthNoticeOnce();
-    // Appends the lines of the valid rows; the number of faulty rows.
-    int BuildLines(CVoucherLineArray& lines);
+    // Appends the lines of the valid rows; the number of faulty rows. With
+    // report set the save's report in the information list is begun and
+    // each faulty row told there; the question on closing builds silently.
+    int BuildLines(CVoucherLineArray& lines, bool report = true);
     // Whether any row holds typed text in a shown cell.
     bool HasTypedRows() const;
     bool HasQuantityOrForeignLines() const;

@@ -79,8 +79,11 @@ QString CDulkpzDoc::ClosedMonthNoticeOnce() {
     return notice;
 }
 
-int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
-    AddInfo(QStringLiteral("文档存盘信息："));
+int CDulkpzDoc::BuildLines(CVoucherLineArray& lines, bool report) {
+    const auto tell = [this, report](const QString& line) {
+        if (report) AddInfo(line);
+    };
+    tell(QStringLiteral("文档存盘信息："));
     const int rows = m_rows.GetSize();
     const int summary = FindColumnByField(FieldSummary);
     const int account = FindColumnByField(FieldAccount);
@@ -99,23 +102,23 @@ int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
         const QString code = row.value(account).trimmed();
         if (code.isEmpty()) {
             // An amount without an account is told but does not count as a fault.
-            AddInfo(prefix + QStringLiteral("会计科目不存在"));
+            tell(prefix + QStringLiteral("会计科目不存在"));
             continue;
         }
         // The account itself must exist (a code whose only rows are
         // sub-accounts names no account) and have no sub-accounts.
         const AccountFacts facts = chart.LookUp(m_pDB, code);
         if (!facts.IsLeaf()) {
-            AddInfo(prefix + (facts.exists ? QStringLiteral("会计科目非最低级")
-                                           : QStringLiteral("会计科目不存在")));
+            tell(prefix + (facts.exists ? QStringLiteral("会计科目非最低级")
+                                        : QStringLiteral("会计科目不存在")));
             ++faulty;
             continue;
         }
         const QString& kind = facts.kind;
         if (line.m_dAmount * line.m_dQuantity < 0 && kind != QLatin1String("0")) {
-            AddInfo(prefix + (kind == QLatin1String("1")
-                                  ? QStringLiteral("数量、金额的符号不匹配！")
-                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            tell(prefix + (kind == QLatin1String("1")
+                               ? QStringLiteral("数量、金额的符号不匹配！")
+                               : QStringLiteral("外币与本位币金额的符号不匹配！")));
             ++faulty;
             continue;
         }
@@ -251,8 +254,10 @@ bool CDulkpzDoc::GetSavePrompt(QString& question) {
     question.clear();
     UpdateReadOnly();
     if (!CanSave()) return false;
+    // Only a save reports to the information list: closing without saving
+    // leaves no report of a save that never ran.
     CVoucherLineArray lines;
-    if (BuildLines(lines) > 0) return true;
+    if (BuildLines(lines, false) > 0) return true;
     // A new voucher with nothing to save goes unasked; but typed rows that
     // make no line yet (a summary and an account without an amount) are
     // the user's typing all the same, and closing must not drop them.

@@ -8,7 +8,8 @@
 
 class QListWidget;
 
-// The information box: a docking bar holding one list, hidden at start.
+// The information box: a docking bar holding one list, hidden at start. The
+// list is one column of one-line entries that scrolls down to the newest.
 class COutBox : public CKqBar {
     Q_OBJECT
 
