@@ -5,7 +5,9 @@
 // lays out its document, reads its rows, computes its columns and paints the
 // first screen of its grid view; the counters give the rows and the heap the
 // open window holds. Beside each, the plain reference: the same rows read by
-// a bare statement and kept as plain records of their columns.
+// a bare statement and kept as plain records of their columns. The account
+// book's first screen (its opening row and first page) is timed apart,
+// beside the least reads of the same sums and rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,6 +26,7 @@
 #include "books/ui/markyview.h"
 #include "books/ui/zwsanldoc.h"
 #include "books/ui/zwsanlview.h"
+#include "ledger/linetotals.h"
 #include "printbench.h"
 #include "searchbook.h"
 #include "shell/yeardatafile.h"
@@ -56,7 +59,12 @@ const QString& WindowBook() {
 
 fw::Database& Book() {
     static fw::Database db;
-    if (!db.isOpen()) db.open(WindowBook());
+    if (!db.isOpen()) {
+        db.open(WindowBook());
+        // As a log-in leaves it: the totals of the lines kept, no line
+        // waiting to be added to them (a book made before gets them once).
+        CLineTotals::Ensure(&db);
+    }
     return db;
 }
 
@@ -83,6 +91,7 @@ void OpenWindow(
     benchmark::State& state, int kind, Query query, Finish finish,
     const std::function<bool(Doc&)>& check = [](Doc&) { return true; }) {
     static Window window;
+    Book();  // opened before the clock runs
     int rows = 0;
     double held = 0, firstScreen = 0;
     bool checked = false;
@@ -178,8 +187,9 @@ const char* const kBookPlainSql =
     "trim(CER)<>'' ORDER BY TT,T,CER,RN";
 
 // Whether the book's line rows (those with a voucher number) are the plain
-// rows, text for text and amount for amount.
-bool BookEqualsPlainRows(CZwSanLDoc& doc) {
+// rows, text for text and amount for amount: all of them, or while it
+// loads, the first ones.
+bool BookHoldsPlainRows(CZwSanLDoc& doc, bool whole) {
     using namespace accountbook;
     PlainStatement statement(kBookPlainSql);
     const std::vector<PlainRow> plain = statement.Read("1001");
@@ -214,7 +224,15 @@ bool BookEqualsPlainRows(CZwSanLDoc& doc) {
             return false;
         }
     }
-    return at == plain.size();
+    return whole ? at == plain.size() : at > 0;
+}
+
+bool BookEqualsPlainRows(CZwSanLDoc& doc) {
+    return BookHoldsPlainRows(doc, true);
+}
+
+bool BookBeginsWithPlainRows(CZwSanLDoc& doc) {
+    return BookHoldsPlainRows(doc, false);
 }
 
 void BM_SearchWindowOpens(benchmark::State& state) {
@@ -228,17 +246,65 @@ void BM_SearchWindowOpens(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The book shows its first months, then reads the rest.
+// The book of the six accounts line by line.
+void AskBookAccounts(CZwSanLDoc& doc) {
+    doc.m_strAccount = kBookAccounts;
+    doc.m_nOutputMode = 1;
+}
+
+// The book shows its first screen, then reads the rest.
 void BM_AccountBookWindowOpensAndLoads(benchmark::State& state) {
     OpenWindow<CZwSanLDoc, CZwSanLView>(
-        state, accountbook::kKind,
-        [](CZwSanLDoc& doc) {
-            doc.m_strAccount = kBookAccounts;
-            doc.m_nOutputMode = 1;
-        },
-        [](CZwSanLDoc& doc) { doc.FinishLoading(); }, BookEqualsPlainRows);
+        state, accountbook::kKind, AskBookAccounts, [](CZwSanLDoc& doc) { doc.FinishLoading(); },
+        BookEqualsPlainRows);
 }
 BENCHMARK(BM_AccountBookWindowOpensAndLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The book's first screen: the window opened until its first page is
+// painted, the rest left to load.
+void BM_AccountBookWindowFirstScreen(benchmark::State& state) {
+    OpenWindow<CZwSanLDoc, CZwSanLView>(
+        state, accountbook::kKind, AskBookAccounts, [](CZwSanLDoc&) {}, BookBeginsWithPlainRows);
+}
+BENCHMARK(BM_AccountBookWindowFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The least reads of the same screen, by bare statements: the opening sums
+// from the totals the file keeps, the date of the page's last line from the
+// account index alone (its keys, the accounts with lines in the month, from
+// the totals), and the lines up to that date.
+void BM_AccountBookWindowFirstScreenPlain(benchmark::State& state) {
+    Book();  // the totals kept
+    PlainStatement sums(
+        "SELECT SUM(N),SUM(F*MY),SUM(CASE WHEN K=1 AND F>0 THEN MY ELSE 0 END),"
+        "SUM(CASE WHEN K=1 AND F<0 THEN MY ELSE 0 END) FROM P0SUM "
+        "WHERE KNO>=?1 AND KNO<'1007' AND MK='4' AND (K=0 OR TT<'01')");
+    const std::string keys =
+        "KNO IN (SELECT KNO FROM P0SUM WHERE KNO>=?1 AND KNO<'1007' AND TT='01' AND K=1 AND "
+        "MK='4') AND TT='01' AND MK='4' AND trim(CER)<>''";
+    PlainStatement cut(
+        ("SELECT T FROM P0 WHERE " + keys + " ORDER BY T LIMIT 1 OFFSET 59").c_str());
+    PlainStatement page(
+        ("SELECT T,CER,MRY,TT,F,MY FROM P0 WHERE " + keys + " AND T<=?2 ORDER BY T,CER,RN")
+            .c_str());
+    size_t rows = 0;
+    double opening = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(sums.select, 1, "1001", -1, SQLITE_STATIC);
+        if (sqlite3_step(sums.select) == SQLITE_ROW)
+            opening = sqlite3_column_double(sums.select, 1);
+        sqlite3_reset(sums.select);
+        sqlite3_bind_text(cut.select, 1, "1001", -1, SQLITE_STATIC);
+        std::string last;
+        if (sqlite3_step(cut.select) == SQLITE_ROW)
+            last = reinterpret_cast<const char*>(sqlite3_column_text(cut.select, 0));
+        sqlite3_reset(cut.select);
+        sqlite3_bind_text(page.select, 2, last.c_str(), -1, SQLITE_TRANSIENT);
+        rows = page.Read("1001").size();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["opening"] = opening;
+}
+BENCHMARK(BM_AccountBookWindowFirstScreenPlain)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SearchWindowPlainRows(benchmark::State& state) {
     PlainRows(state,

@@ -292,8 +292,8 @@ void BM_AccountBookTopAccountYear(benchmark::State& state) {
 BENCHMARK(BM_AccountBookTopAccountYear)->Unit(benchmark::kMillisecond);
 
 // What the window waits on before it shows that book: its opening row and
-// the months read until a screen page of rows came.
-// The rest loads while the window is shown. The plain reference is
+// the lines of the first days that fill a screen page. The rest loads while
+// the window is shown. The plain reference is
 // BM_AccountBookTopAccountYearPlain.
 void BM_AccountBookTopAccountYearFirstPage(benchmark::State& state) {
     CKqFormDef def;
@@ -304,8 +304,7 @@ void BM_AccountBookTopAccountYearFirstPage(benchmark::State& state) {
         CLedgerRowArray records;
         CLedgerDetailReader reader(QStringLiteral("P0"), 0, 0, "1020", "01", "12", &Book());
         reader.Start(records);
-        while (records.size() < 60 && reader.ReadMonth(records)) {
-        }
+        reader.ReadFirstPage(records, 60);
         rows = accountbook::ThreeColumnRows(records, columns, {})->RowCount();
     }
     state.counters["rows"] = rows;

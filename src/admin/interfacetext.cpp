@@ -136,14 +136,11 @@ QString CInterfaceText::ReadDescriptor(const QString& folder, const QString& fil
             return QStringLiteral("无法读取格式文件：\n%1").arg(QDir::toNativeSeparators(path));
     }
     const QByteArray bytes = file.readAll();
-    const qsizetype bad = fw::gbk::firstUnreadableByte(bytes);
-    if (bad >= 0) {
-        // Lines end with CR LF, LF or CR.
-        QByteArray head = bytes.left(bad);
-        head.replace("\r\n", "\n").replace('\r', '\n');
-        return QStringLiteral("格式文件第%1行含有无法识别的字符！").arg(head.count('\n') + 1);
-    }
-    QString text = fw::gbk::decodeFileText(bytes);
+    const fw::gbk::FileEncoding encoding = fw::gbk::fileEncoding(bytes);
+    if (encoding.unreadable >= 0)
+        return QStringLiteral("格式文件第%1行含有无法识别的字符！")
+            .arg(fw::gbk::lineOfByte(bytes, encoding.unreadable));
+    QString text = fw::gbk::decodeFileText(bytes, encoding);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     const QString books = ReadIniSection(text, QStringLiteral("帐套"));

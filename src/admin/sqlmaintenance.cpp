@@ -159,8 +159,8 @@ void CSqlMaintenance::Log(Outcome outcome, const QString& text) {
 }
 
 bool CSqlMaintenance::ReadFile(const QString& path, QString& text) {
-    QFile file;
-    switch (fw::openPlainFile(file, path)) {
+    fw::PlainText read = fw::readPlainText(path);
+    switch (read.opened) {
         case fw::PlainOpen::Opened:
             break;
         case fw::PlainOpen::NotPlain:
@@ -169,7 +169,12 @@ bool CSqlMaintenance::ReadFile(const QString& path, QString& text) {
         case fw::PlainOpen::Failed:
             return false;
     }
-    text = fw::gbk::decodeFileText(file.readAll());
+    if (read.unreadableLine > 0) {
+        fw::messageBox(fw::unreadableTextText(path, read.unreadableLine), QString(),
+                       fw::MsgIcon::Warning);
+        return false;
+    }
+    text = std::move(read.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return true;
 }

@@ -22,8 +22,8 @@
 // engine fails and an empty text are rolled back silently. A selection query
 // is rolled back too, with a message that it changed nothing and how many
 // rows it found. The log entry that cannot be written is shown. ReadFile
-// reads nothing from a file that is no plain file (a pipe, a device) and
-// shows that it is none.
+// reads nothing from a file that is no plain file (a pipe, a device), or
+// that neither GBK nor UTF-8 reads whole, and shows why.
 class CSqlMaintenance {
 public:
     enum class Outcome {
@@ -44,9 +44,9 @@ public:
     // data layer is to judge it.
     static QString Refusal(const QString& text);
 
-    // SQL files: written in GBK, read as GBK unless a UTF-8 byte-order mark
-    // begins them (fw::gbk::decodeFileText). False when the file cannot be
-    // opened; nothing is changed then.
+    // SQL files: written in GBK, read as GBK or UTF-8 as fw::readPlainText
+    // reads them. False when the file cannot be opened or read; nothing is
+    // changed then.
     static bool ReadFile(const QString& path, QString& text);
     static bool WriteFile(const QString& path, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "assets/astcard.h"
 #include "base/kqutil.h"
 #include "shell/operatorhost.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -152,6 +153,10 @@ AstCardRefusal CheckAstCard(CAstCard& card, fw::Database* db) {
     return {};
 }
 
+QString AssetCardEditRight() {
+    return WidenRightCode(1, QStringLiteral("30"));
+}
+
 bool CanEditAssetCards() {
-    return HasModuleRight(1, QStringLiteral("30"));
+    return HasRightCode(AssetCardEditRight());
 }

@@ -60,5 +60,7 @@ struct AstCardRefusal {
 // account checks read the main chart (fw::DbError).
 AstCardRefusal CheckAstCard(CAstCard& card, fw::Database* db);
 
-// Whether the operator may change cards: the ledger's right "30" ("0130").
+// The right to change cards: the ledger's right "30", "0130".
+QString AssetCardEditRight();
+// Whether the operator may change cards (AssetCardEditRight).
 bool CanEditAssetCards();

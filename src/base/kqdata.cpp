@@ -557,6 +557,12 @@ int CKqData::Insert(fw::Database* db, bool messages) {
         if (parent->CountRows(db, 2) == 1) {
             parent->ReadByQuery(db, 0);
             parent->SetCode(parentCode);
+            const QString refusal = RenameRefusal(db, *parent);
+            if (!refusal.isEmpty()) {
+                transaction.rollback();
+                if (messages) Warn(refusal);
+                return 0;
+            }
             RenameCode(db, *parent);
         }
     }
@@ -622,6 +628,14 @@ int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
     }
     const bool keyChanged = !Compare(*stored);
     fw::Transaction transaction(*db);
+    if (keyChanged) {
+        const QString refusal = RenameRefusal(db, *stored);
+        if (!refusal.isEmpty()) {
+            transaction.rollback();
+            if (messages) Warn(refusal);
+            return 0;
+        }
+    }
     stored->DeleteRows(fw::dbDenyWrite, 0, db);
     if (CountRows(db, 0) >= 1) {
         transaction.rollback();
@@ -661,20 +675,26 @@ int CKqData::CanDelete(fw::Database* db, QString& message) {
         return 0;
     }
     // A top-level record has no parent to take over its references.
-    if (siblings == 1 && !parentCode.isEmpty()) return 2;
+    if (siblings != 1 || parentCode.isEmpty()) return 0;
+    const QString refusal = parent->RenameRefusal(db, *this);
+    if (refusal.isEmpty()) return 2;
+    message = refusal;
     return 0;
 }
 
 int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
     ParseFields();
+    // Asked inside the delete's transaction, which another program's write
+    // cannot interleave with.
+    fw::Transaction transaction(*db);
     QString message;
     const int r = CanDelete(db, message);
     if (r == 0) {
+        transaction.rollback();
         if (messages) Warn(message);
         return 0;
     }
     if (r == 1) {
-        fw::Transaction transaction(*db);
         DeleteRows(fw::dbDenyWrite, 1, db);
         transaction.commit();
         return 1;
@@ -685,7 +705,6 @@ int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
     if (m_layout.codeIndex < 0) return 0;
     // The parent takes over the sub-codes and references in the same
     // transaction as the delete.
-    fw::Transaction transaction(*db);
     DeleteRows(fw::dbDenyWrite, 0, db);
     SetCode(ParentCode(copy->Code()));
     RenameSubtree(db, *copy, 1);

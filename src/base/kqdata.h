@@ -74,14 +74,13 @@ public:
 // its sub-codes and the references RenameCode carries (a first child taking
 // over its parent's, a changed code, a parent taking over a deleted only
 // child's) in one transaction: an error part-way leaves every table as it
-// was. The reads catch the error instead: ReadByQuery and
-// ReadList show "错误1：" or "错误2：" with the SQL text, or "移动记录指针出错！", through the
-// interaction seam and return 0 or the rows read so far; GetPathNames,
-// ReadSubtree and FindCommonFields read through them. Refusals are return
-// codes: CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give false
-// or 0 and show the reason through the seam only when `messages` is set
-// (CopyRecord shows a missing source always); CanDelete gives 0, 1 or 2 and
-// puts its reason into `message` without showing it.
+// was, and so does a refusal of RenameRefusal, which they ask first. The reads catch the error
+// instead: ReadByQuery and ReadList show "错误1：" or "错误2：" with the SQL text, or
+// "移动记录指针出错！", through the interaction seam and return 0 or the rows read so far;
+// GetPathNames, ReadSubtree and FindCommonFields read through them. Refusals are return codes:
+// CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give false or 0 and show the reason
+// through the seam only when `messages` is set (CopyRecord shows a missing source always);
+// CanDelete gives 0, 1 or 2 and puts its reason into `message` without showing it.
 class CKqData {
 public:
     CKqData() = default;
@@ -105,6 +104,12 @@ public:
     virtual void CheckDelete(QList<fw::BoundSql>& references) {}
     // Moves every reference to other's code (and its sub-codes) to this code.
     virtual void RenameCode(fw::Database* db, const CKqData& other) {}
+    // Why the references of other's code may not pass to this code: empty
+    // when they may. Insert (a first child taking over), Modify (a changed
+    // code) and DeleteIfAllowed (a parent taking over, through CanDelete,
+    // whose refusal it becomes) ask it inside their transaction, before
+    // RenameCode moves anything.
+    virtual QString RenameRefusal(fw::Database* db, const CKqData& other) { return {}; }
     virtual void DescribeFields(CKqFieldDescArray& descriptions) {}
     virtual void AdjustCommonMask(fw::Database* db, CKqData& mask, const CKqData& templ) {}
     // 0 refused, 1 delete with sub-records, 2 delete and hand over to the parent.

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/db/database.h"
 #include "platform/sys/clock.h"
@@ -80,6 +82,17 @@ bool LockedByOther(int fd) {
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
+// Takes the write lock on a piece or a note; 0 when taken, else the reason.
+int LockWhole(int fd) {
+    struct flock lock = WholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// A lock another holder's lock stands against.
+bool Conflict(int error) {
+    return error == EAGAIN || error == EACCES;
+}
+
 bool WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -90,18 +103,58 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// A new file beside the path, "<path>.XXXXXX", for writing; -1 when none
-// could be made.
+// The letters of a piece's tag: "<note>.XXXXXX".
+constexpr char kPieceLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kPieceTag = 6;
+
+// A new file beside the path, "<path>.XXXXXX", for writing, locked for
+// this program where the file system keeps locks; -1 when none could be
+// made.
 int CreateBeside(const QByteArray& path, QByteArray& made) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = path + '.';
-        for (int i = 0; i < 6; ++i)
-            made += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        for (int i = 0; i < kPieceTag; ++i)
+            made +=
+                kPieceLetters[QRandomGenerator::global()->bounded(int(sizeof kPieceLetters) - 1)];
         const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        // A log-in that removes the pieces of ended programs took this one
+        // between its making and its lock, and removes it: another is made.
+        // Without locks, a note goes without one.
+        if (!Conflict(LockWhole(fd))) return fd;
+        ::close(fd);
+        ::unlink(made.constData());
     }
     return -1;
+}
+
+bool IsPieceName(const QString& prefix, const QString& name) {
+    if (name.size() != prefix.size() + kPieceTag || !name.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() > 127 || !std::strchr(kPieceLetters, char(c.unicode()))) return false;
+    }
+    return true;
+}
+
+// True when the open piece is one this program began for the data file
+// with the mark: still empty, or a note of a known operation whose mark
+// names the file as it began or as the file it put in its place.
+bool OwnPiece(int fd, const fw::DataFileMark& file) {
+    QByteArray bytes(CKqFileWork::kLongestNote + 1, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    if (n < 0 || n > CKqFileWork::kLongestNote) return false;
+    if (n == 0) return true;  // holds nothing yet
+    bytes.truncate(n);
+    CKqFileWork::Found found;
+    Parse(bytes, found);
+    const auto names = [&file](const fw::DataFileMark& mark) {
+        return file.valid() && mark.valid() && mark.device == file.device &&
+               mark.inode == file.inode;
+    };
+    return CKqFileWork::IsKnownOperation(found.operation) &&
+           (names(found.mark) || names(found.newMark));
 }
 
 }  // namespace
@@ -178,8 +231,6 @@ void CKqFileWork::Write() {
     QByteArray made;
     const int fd = CreateBeside(path, made);
     if (fd < 0) return;
-    struct flock lock = WholeFile(F_WRLCK);
-    ::fcntl(fd, F_OFD_SETLK, &lock);  // a file system without locks: a note without one
     if (!WriteAll(fd, text.toUtf8()) || ::fsync(fd) != 0 ||
         ::rename(made.constData(), path.constData()) != 0) {
         ::unlink(made.constData());
@@ -227,6 +278,30 @@ bool CKqFileWork::Find(const QString& dataFile, Found& found) {
 
 void CKqFileWork::Remove(const QString& dataFile) {
     QFile::remove(NotePath(dataFile));
+}
+
+void CKqFileWork::RemovePieces(const QString& dataFile) {
+    const QFileInfo note(NotePath(dataFile));
+    const QString prefix = note.fileName() + QLatin1Char('.');
+    const QDir folder = note.dir();
+    const fw::DataFileMark file = fw::DataFileMark::of(dataFile);
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')},
+                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!IsPieceName(prefix, name)) continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat named;
+        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // The lock first: a piece whose writer still runs is locked, and a
+        // writer that meets this lock on its new piece gives that piece up.
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && LockWhole(fd) == 0 &&
+            OwnPiece(fd, file) && ::lstat(path.constData(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 bool CKqFileWork::IsKnownOperation(const QString& operation) {

@@ -80,6 +80,13 @@ public:
     // whose program runs is found held.
     static bool Find(const QString& dataFile, Found& found);
     static void Remove(const QString& dataFile);
+    // Removes what programs that ended while writing a note left of it
+    // beside the data file: the note's pieces, "<note>.XXXXXX", each made
+    // and locked before it is written and then renamed to the note. Only a
+    // plain file under that name that is this program's piece for this
+    // file goes: still empty, or a note of a known operation whose mark
+    // names the file. A piece whose writer still runs is locked and stays.
+    static void RemovePieces(const QString& dataFile);
     static QString NotePath(const QString& dataFile);
 
     // The operations that write a note, by the names they give it.

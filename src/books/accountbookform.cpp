@@ -3,45 +3,14 @@
 #include <QByteArray>
 
 #include "base/smallutil.h"
+#include "forms/kqheaderblocks.h"
 #include "platform/sys/gbk.h"
 
 namespace accountbook {
 
+using namespace headerblocks;
+
 namespace {
-
-// A block over one column through every header row, with its caption.
-void SingleBlock(CKqFormDef& def, int field) {
-    const int column = ShownPosition(def, field);
-    if (column < 1) return;
-    for (const CKqFormFormula& f : def.m_formulas)
-        if (f.FieldNo() == field && f.IsShown()) {
-            def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
-            return;
-        }
-}
-
-// A caption over columns in the upper half and one caption per column
-// below; columns not shown are skipped below, the upper block spans the
-// first to the last shown one.
-void SplitBlock(CKqFormDef& def, const QString& over, const QVector<int>& fields,
-                const QStringList& below) {
-    const int half = def.nTopNum / 2;
-    int first = 0, last = 0;
-    for (int field : fields) {
-        const int column = ShownPosition(def, field);
-        if (column < 1) continue;
-        if (first == 0) first = column;
-        last = column;
-    }
-    if (first == 0) return;
-    def.m_topWords.append(CKqFormTopWord(first, 1, last, half, over));
-    for (int i = 0; i < fields.size(); ++i) {
-        const int column = ShownPosition(def, fields.at(i));
-        if (column > 0)
-            def.m_topWords.append(
-                CKqFormTopWord(column, half + 1, column, def.nTopNum, below.at(i)));
-    }
-}
 
 // The quantity (or foreign amount) and price columns of the three sides.
 bool IsQuantityField(int field) {
@@ -56,12 +25,6 @@ bool IsQuantityField(int field) {
         default:
             return false;
     }
-}
-
-int ShownCount(const CKqFormDef& def, const QVector<int>& fields) {
-    int n = 0;
-    for (int field : fields) n += ShownPosition(def, field) > 0 ? 1 : 0;
-    return n;
 }
 
 QString QuantityCaption(int form) {
@@ -229,7 +192,7 @@ void InitNotes(CKqFormDef& def, int form) {
 void InitHeaderBlocks(CKqFormDef& def, int form) {
     if (def.nTopNum <= 1) {
         for (const CKqFormFormula& f : def.m_formulas)
-            if (f.IsShown()) SingleBlock(def, f.FieldNo());
+            if (f.IsShown()) FieldBlock(def, f.FieldNo());
         return;
     }
     const QString quantity = QuantityCaption(form);
@@ -239,16 +202,18 @@ void InitHeaderBlocks(CKqFormDef& def, int form) {
         const bool month = ShownPosition(def, FieldMonth) > 0;
         const bool day = ShownPosition(def, FieldDay) > 0;
         if (ShownPosition(def, FieldYear) > 0 && month && day)
-            SplitBlock(def, fy, {FieldYear, FieldMonth, FieldDay},
-                       {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")});
+            SpanBlock(def, fy, {FieldYear, FieldMonth, FieldDay},
+                      {{FieldYear, QStringLiteral("年")},
+                       {FieldMonth, QStringLiteral("月")},
+                       {FieldDay, QStringLiteral("日")}});
         else if (month && day)
-            SplitBlock(def, fy, {FieldMonth, FieldDay},
-                       {QStringLiteral("月"), QStringLiteral("日")});
+            SpanBlock(def, fy, {FieldMonth, FieldDay},
+                      {{FieldMonth, QStringLiteral("月")}, {FieldDay, QStringLiteral("日")}});
         else
-            for (int field : {FieldYear, FieldMonth, FieldDay}) SingleBlock(def, field);
+            for (int field : {FieldYear, FieldMonth, FieldDay}) FieldBlock(def, field);
     };
     if (form == kMultiColumn) {
-        for (int field : {FieldYear, FieldVoucher, FieldSummary}) SingleBlock(def, field);
+        for (int field : {FieldYear, FieldVoucher, FieldSummary}) FieldBlock(def, field);
         const int direction = ShownPosition(def, FieldDirection);
         const int balance = ShownPosition(def, FieldBalance);
         if (direction > 0 && balance > 0)
@@ -256,34 +221,38 @@ void InitHeaderBlocks(CKqFormDef& def, int form) {
                                                  qMax(direction, balance), def.nTopNum,
                                                  QStringLiteral("余  额")));
         else
-            for (int field : {FieldDirection, FieldBalance}) SingleBlock(def, field);
+            for (int field : {FieldDirection, FieldBalance}) FieldBlock(def, field);
         const bool month = ShownPosition(def, FieldMonth) > 0;
         const bool day = ShownPosition(def, FieldDay) > 0;
         if (month && day)
-            SplitBlock(def, fy, {FieldMonth, FieldDay},
-                       {QStringLiteral("月"), QStringLiteral("日")});
+            SpanBlock(def, fy, {FieldMonth, FieldDay},
+                      {{FieldMonth, QStringLiteral("月")}, {FieldDay, QStringLiteral("日")}});
         else
-            for (int field : {FieldMonth, FieldDay}) SingleBlock(def, field);
-        SingleBlock(def, FieldOperator);
+            for (int field : {FieldMonth, FieldDay}) FieldBlock(def, field);
+        FieldBlock(def, FieldOperator);
         return;
     }
-    for (int field : {FieldVoucher, FieldSummary, FieldOperator}) SingleBlock(def, field);
+    for (int field : {FieldVoucher, FieldSummary, FieldOperator}) FieldBlock(def, field);
     dateBlocks();
     const auto side = [&](const QString& over, int q, int p, int a) {
         if (ShownCount(def, {q, p, a}) == 3)
-            SplitBlock(def, over, {q, p, a}, {quantity, price, QStringLiteral("金  额")});
+            SpanBlock(def, over, {q, p, a},
+                      {{q, quantity}, {p, price}, {a, QStringLiteral("金  额")}});
         else
-            for (int field : {q, p, a}) SingleBlock(def, field);
+            for (int field : {q, p, a}) FieldBlock(def, field);
     };
     side(QStringLiteral("借        方"), FieldDebitQuantity, FieldDebitPrice, FieldDebit);
     side(QStringLiteral("贷        方"), FieldCreditQuantity, FieldCreditPrice, FieldCredit);
     const QVector<int> balance = {FieldDirection, FieldBalanceQuantity, FieldBalancePrice,
                                   FieldBalance};
     if (ShownCount(def, balance) > 1)
-        SplitBlock(def, QStringLiteral("余      额"), balance,
-                   {QStringLiteral("方\\向"), quantity, price, QStringLiteral("金  额")});
+        SpanBlock(def, QStringLiteral("余      额"), balance,
+                  {{FieldDirection, QStringLiteral("方\\向")},
+                   {FieldBalanceQuantity, quantity},
+                   {FieldBalancePrice, price},
+                   {FieldBalance, QStringLiteral("金  额")}});
     else
-        for (int field : balance) SingleBlock(def, field);
+        for (int field : balance) FieldBlock(def, field);
 }
 
 void InsertSubAccountColumns(CKqFormDef& def, const QStringList& names, const QVector<int>& widths,
@@ -319,16 +288,6 @@ void InsertSubAccountColumns(CKqFormDef& def, const QStringList& names, const QV
 void ExpandHeaderMacros(CKqFormDef& def, const QString& year) {
     for (CKqFormTopWord& block : def.m_topWords)
         block.sWords.replace(QStringLiteral("#fy"), year + QStringLiteral("年"));
-}
-
-int ShownPosition(const CKqFormDef& def, int field) {
-    int column = 0;
-    for (const CKqFormFormula& f : def.m_formulas) {
-        if (!f.IsShown()) continue;
-        ++column;
-        if (f.FieldNo() == field) return column;
-    }
-    return 0;
 }
 
 const CBookLayout& Layout() {

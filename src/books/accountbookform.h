@@ -111,8 +111,4 @@ void InsertSubAccountColumns(CKqFormDef& def, const QStringList& names, const QV
 // "#fy" of every block becomes the year and "年".
 void ExpandHeaderMacros(CKqFormDef& def, const QString& year);
 
-// The position (from 1) of a field's column among the shown columns; 0 when
-// it is not shown.
-int ShownPosition(const CKqFormDef& def, int field);
-
 }  // namespace accountbook

@@ -1,12 +1,12 @@
 #include "books/accountcatalogue.h"
 
 #include "base/smallutil.h"
-#include "books/bookblocks.h"
+#include "forms/kqheaderblocks.h"
 #include "ledger/zwsubt.h"
 
 namespace accountcatalogue {
 
-using namespace bookblocks;
+using namespace headerblocks;
 
 void InitFormDef(CKqFormDef& def) {
     def.sFna = QStringLiteral("账户目录表");

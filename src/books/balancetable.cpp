@@ -11,13 +11,13 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "books/bookblocks.h"
+#include "forms/kqheaderblocks.h"
 #include "ledger/zwsubt.h"
 #include "shell/kqperiodlist.h"
 
 namespace balancetable {
 
-using namespace bookblocks;
+using namespace headerblocks;
 
 namespace {
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include "books/booklines.h"
+#include "books/booktotals.h"
+#include "books/columntexts.h"
 #include "books/ledgerlines.h"
 #include "books/ledgerrow.h"
 
 // The detail book of CLedgerRow::QueryDetail read in parts, so that a window
-// can show its first months while the later ones still load. Each part is
-// one query on the accounts' index, which walks the accounts' lines of the
-// whole year whatever months it asks for: a window reads its first month
-// alone and every month after it in one more pass. The rows are those of
-// the book read whole, in the same order.
+// can show its first screen while the rest still loads. The accounts are
+// read as ranges of the account index (AccountReads), each read once for
+// any number of months. Where the file keeps the totals of its lines
+// (booktotals.h), the opening row comes from them, and the first screen
+// reads only its own lines, found through the keys of the first months'
+// totals: those of its first days. The rows are those of the book read
+// whole, in the same order.
 //
-// Errors: Start and ReadMonth throw fw::DbError; rows appended before stay.
+// Errors: Start and the reads throw fw::DbError; rows appended before stay.
 class CLedgerDetailReader {
 public:
     CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag, const QString& codes,
@@ -20,19 +26,39 @@ public:
 
     // Appends the opening row when lines open the book.
     void Start(CLedgerRowArray& rows);
-    // Appends the lines and totals of the next month; false once every month
-    // was read.
+    // Appends the lines of the first screen, so that rows holds at least
+    // `records` rows unless the book is shorter: the whole days of the first
+    // months that make them up, or where the file keeps no totals, whole
+    // months.
+    void ReadFirstPage(CLedgerRowArray& rows, int records);
+    // Appends the lines and totals of the next month (of the rest of it after
+    // the first screen); false once every month was read.
     bool ReadMonth(CLedgerRowArray& rows);
-    // The same for every month left, in one query.
+    // The same for every line left, in one pass.
     bool ReadRest(CLedgerRowArray& rows);
     bool AtEnd() const { return m_nextMonth > m_lastMonth; }
-    // For a progress display: months read and months in all.
+    // For a progress display: months read whole and months in all.
     int MonthsRead() const { return m_nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
 
 private:
     // The months from the next one to lastMonth.
     bool ReadMonths(int lastMonth, CLedgerRowArray& rows);
+    // Appends the movement lines of the account reads that meet the
+    // condition, each month followed by its totals once the next month
+    // begins; after the first screen, without the lines it read, which come
+    // first.
+    void ReadLines(const QList<fw::BoundSql>& accounts, const fw::BoundSql& condition,
+                   CLedgerRowArray& rows, bool afterCut = false);
+    // Whether the line is one of the first screen's.
+    bool BeforeCut(const fw::Statement& line) const;
+    // The lines of the totals' keys as a read that seeks them in the account
+    // index; empty when the keys are too many to name.
+    static fw::BoundSql KeyRead(const CMonthTotals& keys);
+    // The date up to which the first `lines` movement lines of the month
+    // lie, read through the read of its keys; false when it is none (fewer
+    // lines, or lines without a date).
+    bool CutDate(const fw::BoundSql& keys, int month, int lines, QString& date);
 
     CLedgerRow m_query;
     int m_nInclude;
@@ -42,8 +68,17 @@ private:
     int m_firstMonth;
     int m_lastMonth;
     int m_nextMonth;
+    // After the first screen: the lines of the next month dated up to the
+    // cut are read.
+    bool m_cut = false;
+    QString m_cutDate;
     fw::Database* m_db;
+    QList<fw::BoundSql> m_accounts;
+    bool m_kept = false;  // the file keeps the totals of its lines
     CPeriodDates m_dates;
     CMonthWalk m_walk;
     CLedgerRow m_current, m_month, m_year;
+    // The texts of the lines read, each made once.
+    CLineText m_date, m_tt;
+    ColumnTexts<QString> m_vouchers, m_summaries, m_operators;
 };

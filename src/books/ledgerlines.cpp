@@ -78,6 +78,30 @@ COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::B
     return sums;
 }
 
+fw::BoundSql BookCondition(const QString& table, int includeFlag, int ownFlag,
+                           const QString& codes) {
+    fw::BoundSql where = CLedgerRow::BuildAccountFilter(codes);
+    where.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
+    return where;
+}
+
+bool MakeOpeningRow(const COpeningSums& sums, const QString& firstMonth, bool ownCaption,
+                    CPeriodDates& dates, CLedgerRow& row) {
+    if (sums.count <= 0) return false;
+    row = CLedgerRow();
+    if (ownCaption && firstMonth == QLatin1String("01") && sums.count == 1) {
+        row.m_strSummary = sums.summary;
+        row.m_strOperator = sums.op;
+    } else {
+        row.m_strSummary = QStringLiteral("期 初 余 额 汇 总");
+    }
+    row.SetDate(dates.First(firstMonth));
+    row.m_dDebit = sums.debit;
+    row.m_dCredit = sums.credit;
+    row.m_dBalance = sums.balance;
+    return true;
+}
+
 QString CPeriodDates::Date(const QString& month, int end) {
     const int period = month.trimmed().toInt();
     const int key = period * 2 + (end ? 1 : 0);

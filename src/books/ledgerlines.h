@@ -53,6 +53,11 @@ struct COpeningSums {
 COpeningSums ReadOpeningSums(fw::Database* db, const QString& table, const fw::BoundSql& condition,
                              const QString& firstMonth);
 
+// The account condition of a book (CLedgerRow::BuildAccountFilter) with its
+// state condition beside it.
+fw::BoundSql BookCondition(const QString& table, int includeFlag, int ownFlag,
+                           const QString& codes);
+
 // First and last days (YYYYMMDD) of the accounting months of a year file,
 // read from its calendar once per month while the object lives.
 class CPeriodDates {
@@ -67,58 +72,69 @@ private:
     QHash<int, QString> m_dates;
 };
 
+// The opening row of a book from its opening sums, dated the first day of
+// firstMonth; false when no line opens it. With ownCaption, a book from
+// month "01" that one line opens takes that line's summary and operator,
+// any other the caption "期 初 余 额 汇 总".
+bool MakeOpeningRow(const COpeningSums& sums, const QString& firstMonth, bool ownCaption,
+                    CPeriodDates& dates, CLedgerRow& row);
+
 // Where a walk over a detail book's lines stands between the sets it reads:
-// the month of the last line and the month breaks done so far.
+// the month of the last line, the month breaks done so far and the lines
+// since the last one.
 struct CMonthWalk {
     QString month;
     int breaks = 0;
+    int lines = 0;
 };
 
-// Appends the lines of a detail book read in month order, each month
-// followed by its month total when it had more than one line and by the
-// year-to-date total from the second month of the walk on. The month text
-// is the set's text column monthColumn; readLine fills the current row from
-// the set and carries its running balances on. A walk may go on over
-// several sets that each hold whole months. Rows: Clear, ClearTexts,
-// SetDate, Accumulate and a summary.
-template <class Row, class Rows, class ReadLine>
-void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, CMonthWalk& walk, CPeriodDates& dates,
-                        Row& current, Row& month, Row& year, Rows& rows, ReadLine readLine) {
-    int lines = 0;  // lines since the last month break
-    for (;;) {
-        const bool ended = set.IsEOF();
-        const QString tt = ended ? QString() : set.m_strValues.at(monthColumn);
-        if ((ended || tt != walk.month) && lines > 0) {
-            const QString last = dates.Last(walk.month);
-            year.ClearTexts();
-            year.SetDate(last);
-            year.m_strSummary = QStringLiteral("  本 年 累 计");
-            if (lines > 1) {
-                month.ClearTexts();
-                month.SetDate(last);
-                month.m_strSummary = QStringLiteral("  本 月 合 计");
-                rows.append(month);
-            }
-            year.Accumulate(month);
-            if (walk.breaks > 0) rows.append(year);
-            month.Clear();
-            ++walk.breaks;
-            lines = 0;
-        }
-        if (ended) break;
-        walk.month = tt;
-        readLine(current);
-        month.Accumulate(current);
-        rows.append(current);
-        ++lines;
-        set.MoveNext();
+// Ends the walk's month when it had lines: its month total when it had more
+// than one, then the year-to-date total from the second month of the walk
+// on. Rows: Clear, ClearTexts, SetDate, Accumulate and a summary.
+template <class Row, class Rows>
+void CloseMonth(CMonthWalk& walk, CPeriodDates& dates, Row& month, Row& year, Rows& rows) {
+    if (walk.lines == 0) return;
+    const QString last = dates.Last(walk.month);
+    year.ClearTexts();
+    year.SetDate(last);
+    year.m_strSummary = QStringLiteral("  本 年 累 计");
+    if (walk.lines > 1) {
+        month.ClearTexts();
+        month.SetDate(last);
+        month.m_strSummary = QStringLiteral("  本 月 合 计");
+        rows.append(month);
     }
+    year.Accumulate(month);
+    if (walk.breaks > 0) rows.append(year);
+    month.Clear();
+    ++walk.breaks;
+    walk.lines = 0;
 }
 
+// Appends one line of month `tt` that `current` holds, after the totals of
+// the month before when it is another.
+template <class Row, class Rows>
+void AppendLine(const QString& tt, CMonthWalk& walk, CPeriodDates& dates, const Row& current,
+                Row& month, Row& year, Rows& rows) {
+    if (tt != walk.month) CloseMonth(walk, dates, month, year, rows);
+    walk.month = tt;
+    month.Accumulate(current);
+    rows.append(current);
+    ++walk.lines;
+}
+
+// Appends the lines of a detail book read in month order, each month
+// followed by its totals (CloseMonth), the set's last month included. The
+// month text is the set's text column monthColumn; readLine fills the
+// current row from the set and carries its running balances on.
 template <class Row, class Rows, class ReadLine>
 void AppendLinesByMonth(KQ_Dbset& set, int monthColumn, const QString& firstMonth,
                         CPeriodDates& dates, Row& current, Row& month, Row& year, Rows& rows,
                         ReadLine readLine) {
     CMonthWalk walk{firstMonth};
-    AppendLinesByMonth(set, monthColumn, walk, dates, current, month, year, rows, readLine);
+    for (; !set.IsEOF(); set.MoveNext()) {
+        readLine(current);
+        AppendLine(set.m_strValues.at(monthColumn), walk, dates, current, month, year, rows);
+    }
+    CloseMonth(walk, dates, month, year, rows);
 }

@@ -14,6 +14,8 @@
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
+#include "books/columntexts.h"
+#include "books/engineorder.h"
 #include "books/summaryindex.h"
 #include "platform/db/recordset.h"
 
@@ -211,45 +213,6 @@ QString SearchConditionText(const CLedgerSearchCondition& c, fw::Database* db) {
 
 namespace {
 
-// The texts of one result column, each distinct value made once: the found
-// lines of a common word share few dates, voucher numbers and accounts, and
-// their hits then share the texts instead of copying them.
-template <typename Value>
-class ColumnTexts {
-public:
-    using Entry = std::pair<const std::string, Value>;
-
-    // The column's bytes in the current row with the value made for them,
-    // made by make from the bytes when they are new.
-    template <typename Make>
-    const Entry& Get(const fw::Statement& row, int column, Make make) {
-        const QByteArrayView bytes = row.columnUtf8(column);
-        const std::string_view key(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
-        auto found = m_values.find(key);
-        if (found == m_values.end())
-            found = m_values
-                        .emplace(std::string(key),
-                                 make(QString::fromUtf8(key.data(), qsizetype(key.size()))))
-                        .first;
-        return *found;
-    }
-
-    // Calls visit with every entry made so far.
-    template <typename Visit>
-    void ForEach(Visit visit) const {
-        for (const Entry& entry : m_values) visit(entry);
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
-};
-
 struct DateTexts {
     QString year, month, day;
 };
@@ -258,46 +221,9 @@ struct AccountTexts {
     QString code, name;
 };
 
-// One key of the date order as SQLite orders it: the storage class first
-// (null, number, text, blob), then the value; texts compared by the key
-// column's collation, NOCASE folding the ASCII letters, BINARY not.
-struct SortValue {
-    quint8 kind = 0;
-    double number = 0;
-    std::string_view bytes;  // a text or blob, kept by the column's shared texts
-};
-
-quint8 Kind(fw::Statement::Type type) {
-    switch (type) {
-        case fw::Statement::Type::Null:
-            return 0;
-        case fw::Statement::Type::Integer:
-        case fw::Statement::Type::Float:
-            return 1;
-        case fw::Statement::Type::Text:
-            return 2;
-        default:
-            return 3;
-    }
-}
-
-unsigned char Folded(char c, bool noCase) {
-    const auto u = static_cast<unsigned char>(c);
-    return noCase && u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-}
-
-int Compare(const SortValue& a, const SortValue& b, bool noCase) {
-    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-    if (a.kind == 0) return 0;
-    if (a.kind == 1) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    const bool fold = noCase && a.kind == 2;
-    const size_t n = std::min(a.bytes.size(), b.bytes.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Folded(a.bytes[i], fold), y = Folded(b.bytes[i], fold);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
-}
+using engineorder::Compare;
+using engineorder::Kind;
+using engineorder::SortValue;
 
 // The rank of each text of a column, keyed by its bytes' address in the
 // column's texts: their place in the order of the text key, ASCII letters

@@ -1,11 +1,11 @@
 #include "books/ledgersearchform.h"
 
 #include "base/kqutil.h"
-#include "books/bookblocks.h"
+#include "forms/kqheaderblocks.h"
 
 namespace ledgersearch {
 
-using namespace bookblocks;
+using namespace headerblocks;
 
 void InitFormDef(CKqFormDef& def) {
     def.sFna = QStringLiteral("账簿记录搜索结果");

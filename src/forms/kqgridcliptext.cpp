@@ -30,4 +30,17 @@ QString ClipboardField(const QVector<QStringList>& lines, int line, int column) 
     return column >= 0 && column < fields.size() ? fields.at(column) : QString();
 }
 
+QString JoinedCellText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    if (lines.contains(u'\t') || !lines.contains(u'\n') || lines.endsWith(u'\n')) return QString();
+    QStringList kept;
+    for (const QString& line : lines.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) kept << trimmed;
+    }
+    return kept.join(u' ');
+}
+
 }  // namespace kqgrid

@@ -23,4 +23,11 @@ QVector<QStringList> SplitClipboardText(const QString& text);
 // The field of a split text; an absent field is empty.
 QString ClipboardField(const QVector<QStringList>& lines, int line, int column);
 
+// A text of several lines meant for one cell rather than a block of cells:
+// it holds a line break (line feed, carriage return or both) but no tab,
+// and does not end with a line break, as every row of a block copied from
+// a grid or a sheet does. Its lines, trimmed, are joined by one blank,
+// empty lines left out; a null text for any other text.
+QString JoinedCellText(const QString& text);
+
 }  // namespace kqgrid

@@ -31,6 +31,16 @@ QString UnwrittenBalanceNotice(int written, fw::Database* db) {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
 
+// Why the account may not take the code, once a month is closed: a new
+// first sub-account would take over its parent's lines, a changed code
+// carry the account's elsewhere (the chart asks again as it writes).
+QString ClosedChartRefusal(const CZwSubt& chart, fw::Database* db, const QString& parent,
+                           const QString& oldCode, const QString& code, bool isNew) {
+    if (!isNew) return chart.ClosedMonthsRefusal(db, oldCode, code);
+    if (parent.isEmpty() || !chart.LookUp(db, parent).IsLeaf()) return {};
+    return chart.ClosedMonthsRefusal(db, parent, code);
+}
+
 // A code part of digits only; an empty part is none.
 bool AllDigits(const QString& text) {
     return !text.isEmpty() && IsAllDigits(text);
@@ -235,6 +245,13 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
             out.field = kCodePartId;
             return out;
         }
+    }
+    const QString moved =
+        ClosedChartRefusal(CZwSubt(m_nBook), m_pDB, m_strParent, m_strCode, code, m_bNew);
+    if (!moved.isEmpty()) {
+        out.message = moved;
+        out.field = kCodePartId;
+        return out;
     }
     m_nDirection = direction >= 0 ? 1 : -1;
     const double amountValue = amount.trimmed().toDouble();

@@ -16,8 +16,11 @@ class Database;
 // account through the chart's coded record (its refusals are shown through
 // the interaction seam), writes the opening balance and the log entries.
 // Once a month of the year is closed an opening balance typed other than
-// stored is refused before anything is written; the code and the name may
-// still change.
+// stored is refused before anything is written, and so is a code that would
+// change a closed month's figures (CZwSubt::ClosedMonthsRefusal): a new
+// first sub-account of an account with lines in the closed months, another
+// class for a first-level account with such lines. The name may change, and
+// the code within the parent.
 //
 // Errors. Load and Save throw fw::DbError; a throw from Save leaves the
 // chart and the balance as they were before the failing write.

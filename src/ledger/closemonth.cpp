@@ -24,6 +24,13 @@ void Refuse(const QString& text) {
 
 }  // namespace
 
+QString CMonthClosing::ClosedRefusal(fw::Database* db, const QString& refused) {
+    const int closed = YearFileHeader::ClosedMonths(db);
+    if (closed <= 0) return {};
+    return QStringLiteral("本年度已结账至%1月份，").arg(closed, 2, 10, QLatin1Char('0')) + refused +
+           QStringLiteral("！");
+}
+
 QString CMonthClosing::NextMonth() const {
     const int next = YearFileHeader::ClosedMonths(m_db) + 1;
     return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));

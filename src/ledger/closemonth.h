@@ -18,6 +18,11 @@ class CMonthClosing {
 public:
     explicit CMonthClosing(fw::Database* db) : m_db(db) {}
 
+    // Why a change that would alter a figure of the closed months is not
+    // made: "本年度已结账至NN月份，", what may no longer be done, and "！".
+    // Empty while no month of the year is closed.
+    static QString ClosedRefusal(fw::Database* db, const QString& refused);
+
     // The month that can be closed next, two digits ("01" to "13"; "13"
     // when all twelve are closed).
     QString NextMonth() const;

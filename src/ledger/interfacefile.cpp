@@ -7,7 +7,6 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -30,110 +29,6 @@ QStringView Trimmed(QStringView text) {
     while (from < to && IsTrimmed(text.at(from))) ++from;
     while (to > from && IsTrimmed(text.at(to - 1))) --to;
     return text.mid(from, to - from);
-}
-
-// Called with the offset below which a scan has read every byte, at each
-// kReleaseChunk bytes it passes: the bytes behind are given back.
-using Passed = std::function<void(qsizetype)>;
-
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
-
-// Eight bytes as one number, for testing their high bits at once.
-quint64 Eight(const unsigned char* bytes) {
-    quint64 word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The characters of the double-byte GBK codes, lead byte 0x81-0xFE and trail
-// byte 0x40-0xFE: each code decoded once, as the shared decoding reads it; 0
-// for a code that does not decode to one character.
-const std::vector<char16_t>& GbkTable() {
-    static const std::vector<char16_t> table = [] {
-        // Every code on a line of its own, decoded in one call: a line end
-        // is never part of a GBK character, so each line decodes as its code
-        // alone does.
-        QByteArray codes;
-        codes.reserve(126 * 191 * 3);
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) continue;
-                codes.append(char(lead)).append(char(trail)).append('\n');
-            }
-        const QString text = fw::gbk::decode(codes);
-        std::vector<char16_t> t(126 * 191, 0);
-        qsizetype from = 0;
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) continue;
-                qsizetype end = text.indexOf(u'\n', from);
-                if (end < 0) end = text.size();
-                const QStringView c = QStringView(text).mid(from, end - from);
-                if (c.size() == 1 && c.at(0) != u'?')
-                    t[(lead - 0x81) * 191 + trail - 0x40] = c.at(0).unicode();
-                from = end + 1;
-            }
-        return t;
-    }();
-    return table;
-}
-
-// Whether the bytes are GBK text that the table reads as the shared
-// decoding does. bad receives the offset of the first byte that belongs to
-// no GBK character (else -1); rare is set when a byte or code is one the
-// table does not hold (a lone 0x80, a code without a character of its own).
-bool ScanGbk(const unsigned char* b, qsizetype n, qsizetype& bad, bool& rare,
-             const Passed& passed) {
-    const std::vector<char16_t>& table = GbkTable();
-    bad = -1;
-    rare = false;
-    qsizetype release = kReleaseChunk;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i >= release) {
-            passed(i);
-            release = i + kReleaseChunk;
-        }
-        const unsigned char lead = b[i];
-        if (lead < 0x80) {
-            // Most of a file is ASCII: eight bytes at a time.
-            while (i + 9 <= n && !(Eight(b + i + 1) & kHighBits)) i += 8;
-            continue;
-        }
-        if (lead == 0x80) {
-            rare = true;
-            continue;
-        }
-        if (lead == 0xFF || i + 1 >= n) {
-            bad = i;
-            return false;
-        }
-        const unsigned char trail = b[i + 1];
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) {
-            bad = i;
-            return false;
-        }
-        if (table[(lead - 0x81) * 191 + trail - 0x40] == 0) rare = true;
-        ++i;
-    }
-    return true;
-}
-
-// The characters of GBK bytes that ScanGbk found plain; out has room for n.
-qsizetype DecodeGbk(const unsigned char* b, qsizetype n, char16_t* out) {
-    const std::vector<char16_t>& table = GbkTable();
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char lead = b[i];
-        if (lead < 0x80) {
-            out[length++] = lead;
-            for (; i + 9 <= n && !(Eight(b + i + 1) & kHighBits); i += 8, length += 8)
-                for (int k = 0; k < 8; ++k) out[length + k] = b[i + 1 + k];
-        } else {
-            out[length++] = table[(lead - 0x81) * 191 + b[i + 1] - 0x40];
-            ++i;
-        }
-    }
-    return length;
 }
 
 // Calls row with the line number and the fields of every line of text
@@ -215,7 +110,6 @@ CInterfaceFile::Status CInterfaceFile::Open(const QString& descriptor, const QSt
 }
 
 CInterfaceFile::Status CInterfaceFile::Read() {
-    m_text.clear();
     m_data.clear();
     m_file = std::make_unique<QFile>();
     QString reason;
@@ -238,30 +132,17 @@ CInterfaceFile::Status CInterfaceFile::Read() {
         m_bytes = reinterpret_cast<const uchar*>(m_data.constData());
         m_size = m_data.size();
     }
+    // Decided once for the whole file, in one pass over its bytes, which
+    // gives the pages it passed back as it goes: a year's vouchers would
+    // otherwise be in memory whole until the end of the pass.
     const QByteArrayView bytes(m_bytes, m_size);
-    // Decided once for the whole file, from its first bytes.
-    const fw::gbk::FileEncoding encoding = fw::gbk::fileEncoding(bytes);
+    const fw::gbk::FileEncoding encoding =
+        fw::gbk::fileEncoding(bytes, [this](qsizetype end) { ReleaseRead(end); });
+    if (encoding.unreadable >= 0)
+        return Refuse(fw::gbk::lineOfByte(bytes, encoding.unreadable),
+                      QStringLiteral("含有无法识别的字符"));
     m_start = encoding.textStart;
-    if (encoding.utf8) {
-        m_encoding = Encoding::Utf8;
-        return Ready;
-    }
-    m_encoding = Encoding::Gbk;
-    // The scan gives the bytes it passed back as it goes: a year's vouchers
-    // would otherwise be in memory whole until the end of the scan.
-    const Passed passed = [this](qsizetype end) { ReleaseRead(end); };
-    qsizetype bad = -1;
-    bool rare = false;
-    if (!ScanGbk(m_bytes, m_size, bad, rare, passed)) {
-        QByteArray head = bytes.first(bad).toByteArray();
-        head.replace("\r\n", "\n").replace('\r', '\n');
-        return Refuse(int(head.count('\n')) + 1, QStringLiteral("含有无法识别的字符"));
-    }
-    if (rare) {
-        // Bytes the table does not hold: the shared decoding reads the whole text.
-        m_encoding = Encoding::Text;
-        m_text = fw::gbk::decode(bytes.toByteArray());
-    }
+    m_utf8 = encoding.utf8;
     ReleaseRead(m_size);
     return Ready;
 }
@@ -275,9 +156,6 @@ bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFie
     const int count = everyCount ? 0 : m_fieldCount;
     QVarLengthArray<QStringView, 32> fields;
     int number = 0;
-    if (m_encoding == Encoding::Text)
-        return Rows(reinterpret_cast<const char16_t*>(m_text.constData()), m_text.size(), number,
-                    count, row, fields);
     // Line by line: a line ends at LF, CR or CR LF, bytes that are never part
     // of a character in either encoding.
     std::vector<char16_t> line;
@@ -294,12 +172,11 @@ bool CInterfaceFile::ForEachRow(const std::function<bool(int line, CInterfaceFie
             end + (end + 1 < m_size && m_bytes[end] == '\r' && m_bytes[end + 1] == '\n' ? 2 : 1);
         const qsizetype n = end - start;
         if (qsizetype(line.size()) < n + 1) line.resize(n + 1);
-        const qsizetype length =
-            m_encoding == Encoding::Gbk
-                ? DecodeGbk(m_bytes + start, n, line.data())
-                : reinterpret_cast<char16_t*>(utf8.appendToBuffer(
-                      reinterpret_cast<QChar*>(line.data()), QByteArrayView(m_bytes + start, n))) -
-                      line.data();
+        const QByteArrayView bytes(m_bytes + start, n);
+        const qsizetype length = m_utf8 ? reinterpret_cast<char16_t*>(utf8.appendToBuffer(
+                                              reinterpret_cast<QChar*>(line.data()), bytes)) -
+                                              line.data()
+                                        : fw::gbk::decode(bytes, line.data());
         // The line with its end, so that it counts as one.
         line[length] = u'\n';
         if (!Rows(line.data(), length + 1, number, count, row, fields)) return false;

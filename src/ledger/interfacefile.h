@@ -39,10 +39,10 @@ public:
     // 字段数 - 1 counts as missing; a file name with a folder in it is
     // refused; a field count that is no number above 0 counts as missing.
     Status Open(const QString& descriptor, const QString& section, const QString& folder);
-    // Reads the whole file (UTF-8 after a byte-order mark, else GBK, as
-    // fw::gbk::fileEncoding decides); a byte that is no GBK character refuses
-    // a GBK file, naming its line. The text is decoded once, in one pass over
-    // the bytes.
+    // Reads the whole file, GBK or UTF-8 as fw::gbk::fileEncoding decides;
+    // a file that neither reads whole is refused, naming the line of the
+    // first byte that is no character. The lines are decoded as ForEachRow
+    // reads them.
     Status Read();
 
     // The column of a named field; -1 when the descriptor does not give one.
@@ -77,16 +77,13 @@ private:
     QHash<QString, int> m_columns;
     QString m_refusal;
     // The bytes of the file that Read found: mapped where they lie, else
-    // read into m_data; from m_start on (after a byte-order mark) in their
-    // encoding, or decoded whole into m_text.
-    enum class Encoding { Utf8, Gbk, Text };
+    // read into m_data; from m_start on (after a byte-order mark) UTF-8 or GBK.
     std::unique_ptr<QFile> m_file;
     const uchar* m_bytes = nullptr;
     qsizetype m_size = 0;
     qsizetype m_start = 0;
     QByteArray m_data;
-    Encoding m_encoding = Encoding::Utf8;
-    QString m_text;
+    bool m_utf8 = false;
     // Gives the mapped bytes before end back to the system once read: a
     // year's vouchers would otherwise stay in memory whole while they are
     // imported.

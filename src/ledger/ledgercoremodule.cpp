@@ -241,9 +241,11 @@ void LedgerModuleAnswers::TransferTable(int hundreds, int rest, fw::Database* so
                                         fw::Database* target,
                                         const std::function<void(const QString&)>& progress) {
     const QStringList skipped = CYearCarry::TransferTable(hundreds, rest, source, target, progress);
-    if (!skipped.isEmpty())
-        fw::messageBox(QStringLiteral("以下科目的余额未结转：\n") + skipped.join(u'\n'), QString(),
-                       fw::MsgIcon::Warning);
+    if (skipped.isEmpty()) return;
+    // The chart's item names the accounts themselves, the balances' their balances.
+    const QString heading = hundreds == 0 && rest == 0 ? QStringLiteral("以下科目未结转：\n")
+                                                       : QStringLiteral("以下科目的余额未结转：\n");
+    fw::messageBox(heading + skipped.join(u'\n'), QString(), fw::MsgIcon::Warning);
 }
 
 int LedgerModuleAnswers::CallFormulaFunction(CCaculate* caller, const QString& name,

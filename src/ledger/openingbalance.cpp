@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "base/kqdbset.h"
+#include "ledger/closemonth.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/recordset.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
 #include "shell/operatorhost.h"
-#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -77,10 +77,7 @@ void COpeningBalance::AddLine(const QString& code, const COpeningLine& line,
 }
 
 QString COpeningBalance::ClosedRefusal(fw::Database* db) {
-    const int closed = YearFileHeader::ClosedMonths(db);
-    if (closed <= 0) return {};
-    return QStringLiteral("本年度已结账至%1月份，不能再修改期初余额！")
-        .arg(closed, 2, 10, QLatin1Char('0'));
+    return CMonthClosing::ClosedRefusal(db, QStringLiteral("不能再修改期初余额"));
 }
 
 QString COpeningBalance::Summary(bool previousYearExists) {

@@ -69,8 +69,7 @@ QStringList CYearCarry::TransferTable(int hundreds, int rest, fw::Database* sour
     };
     switch (hundreds * 100 + rest) {
         case 0:
-            CarryChartOfAccounts(1, source, target, progress);
-            break;
+            return CarryChartOfAccounts(1, source, target, progress);
         case 1:
             copy("CerCls", {QStringLiteral("CNo")});
             break;
@@ -195,9 +194,10 @@ QStringList CYearCarry::CarryClosingBalances(int book, fw::Database* source, fw:
     return skipped;
 }
 
-void CYearCarry::CarryChartOfAccounts(int book, fw::Database* source, fw::Database* target,
-                                      const Progress& progress) {
+QStringList CYearCarry::CarryChartOfAccounts(int book, fw::Database* source, fw::Database* target,
+                                             const Progress& progress) {
     CZwSubt chart(book == 1 ? 1 : 0);
+    QStringList skipped;
     fw::Transaction transaction(*target);
     if (QueryScalarLong(target, QStringLiteral("Select Count(*) From ") + chart.ChartTable()) ==
         0) {
@@ -205,13 +205,27 @@ void CYearCarry::CarryChartOfAccounts(int book, fw::Database* source, fw::Databa
     } else {
         CKqDataArray accounts;
         chart.ReadList(source, accounts, 1);
+        QString left;  // an account not added, whose sub-accounts stay out too
         for (const CKqData& account : std::as_const(accounts)) {
             CZwSubt record(chart.m_nBook);
             record.Assign(account);
             record.m_nBook = chart.m_nBook;
-            if (progress) progress(record.Code());
+            const QString code = record.m_strValues.at(CZwSubt::KNO);
+            if (progress) progress(code);
+            if (!left.isEmpty() && code.startsWith(left + u'-')) continue;
+            // A first sub-account takes over its parent's lines.
+            const QString parent = CKqData::ParentCode(code);
+            const QString refusal = parent.isEmpty() || !chart.LookUp(target, parent).IsLeaf()
+                                        ? QString()
+                                        : chart.ClosedMonthsRefusal(target, parent, code);
+            if (!refusal.isEmpty()) {
+                skipped << code + u'：' + refusal;
+                left = code;
+                continue;
+            }
             record.Insert(target, false);
         }
     }
     transaction.commit();
+    return skipped;
 }

@@ -30,8 +30,8 @@ struct CYearCarry {
     static void GetTransferTables(QVector<int>& numbers, QStringList& captions,
                                   QStringList& tables);
     // Carries item hundreds * 100 + rest; answers the notes of what it
-    // skipped (the balance carry names each account and why). An item
-    // number not in the list does nothing.
+    // skipped (the balance and chart carries name each account and why). An
+    // item number not in the list does nothing.
     static QStringList TransferTable(int hundreds, int rest, fw::Database* source,
                                      fw::Database* target, const Progress& progress = {});
 
@@ -43,6 +43,11 @@ struct CYearCarry {
     // balances, which the transfer reports as the item's failure.
     static QStringList CarryClosingBalances(int book, fw::Database* source, fw::Database* target,
                                             const Progress& progress = {});
-    static void CarryChartOfAccounts(int book, fw::Database* source, fw::Database* target,
-                                     const Progress& progress = {});
+    // Adds the accounts the target lacks; one it holds keeps its own. Into a
+    // target with a closed month an account that would be the first
+    // sub-account of one with lines in the closed months is not added, nor
+    // are those below it (CZwSubt::ClosedMonthsRefusal): one note each,
+    // the code and the refusal.
+    static QStringList CarryChartOfAccounts(int book, fw::Database* source, fw::Database* target,
+                                            const Progress& progress = {});
 };

@@ -4,9 +4,11 @@
 #include "base/kqdata.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
+#include "ledger/closemonth.h"
 #include "ledger/ledgersql.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "shell/yearfileheader.h"
 
 namespace {
 
@@ -140,6 +142,46 @@ void CZwSubt::RenameCode(fw::Database* db, const CKqData& other) {
         db->execute(update.sql, update.params, fw::dbFailOnError);
     }
     transaction.commit();
+}
+
+QString CZwSubt::RenameRefusal(fw::Database* db, const CKqData& other) {
+    return ClosedMonthsRefusal(db, other.m_strValues.value(KNO), m_strValues.value(KNO));
+}
+
+QString CZwSubt::ClosedMonthsRefusal(fw::Database* db, const QString& from,
+                                     const QString& to) const {
+    if (from == to) return {};
+    const int closed = YearFileHeader::ClosedMonths(db);
+    if (closed <= 0) return {};
+    // Whether lines of the closed months lie on the code or below it.
+    const auto closedLines = [&](const QString& code) {
+        fw::BoundSql count(
+            QStringLiteral("Select Count(*) From %1 Where TT<=? And ").arg(LineTable()),
+            {QStringLiteral("%1").arg(closed, 2, 10, QLatin1Char('0'))});
+        count += CodeTreeCondition(QStringLiteral("KNO"), code);
+        return QueryScalarLong(db, count) > 0;
+    };
+    const auto refusal = [&](const QString& code, const char* refused) {
+        return CMonthClosing::ClosedRefusal(
+            db, QStringLiteral("“%1”在已结账的月份已有会计记录，").arg(code) +
+                    QString::fromUtf8(refused));
+    };
+    const QString parent = ParentCode(from);
+    const bool related = ParentCode(to) == from || parent == to;
+    // Renamed in its place, the account keeps its sums and so does every
+    // account above it.
+    const bool inPlace =
+        parent == ParentCode(to) && (!parent.isEmpty() || from.left(1) == to.left(1));
+    if (!inPlace && closedLines(from)) {
+        if (ParentCode(to) == from) return refusal(from, "不能再增加下级账户");
+        if (parent == to) return refusal(from, "不能删除");
+        if (parent.isEmpty() && ParentCode(to).isEmpty())
+            return refusal(from, "不能再改为其他类别的代码");
+        return refusal(from, "不能再移到其他上级账户下");
+    }
+    // Lines left under the new code by an account gone would join its sums.
+    if (!related && closedLines(to)) return refusal(to, "不能再用作其他账户的代码");
+    return {};
 }
 
 void CZwSubt::DescribeFields(CKqFieldDescArray& d) {

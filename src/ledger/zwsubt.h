@@ -31,8 +31,8 @@ struct AccountFacts {
 //
 // Errors. RenameCode and the reference counts behind a delete throw
 // fw::DbError (the rename runs in one transaction and leaves nothing half
-// renamed); LookUp, GetCurrencyName and LoadAccountCodes throw it too. The code
-// structure helpers touch no database.
+// renamed); LookUp, ClosedMonthsRefusal, GetCurrencyName and LoadAccountCodes
+// throw it too. The code structure helpers touch no database.
 class CZwSubt : public CKqData {
 public:
     // Positions of the fields among the integers and among the texts.
@@ -47,6 +47,9 @@ public:
     void DefineFields() override;
     void CheckDelete(QList<fw::BoundSql>& references) override;
     void RenameCode(fw::Database* db, const CKqData& other) override;
+    // The lines follow a code only while no closed month's figure changes
+    // (ClosedMonthsRefusal from other's code to this one).
+    QString RenameRefusal(fw::Database* db, const CKqData& other) override;
     void DescribeFields(CKqFieldDescArray& descriptions) override;
 
     // A link mark "1" stays only on an account without sub-accounts: when
@@ -61,6 +64,19 @@ public:
     // empty code is no account. The one question the voucher's windows and
     // the voucher store ask of the chart.
     AccountFacts LookUp(fw::Database* db, const QString& code) const;
+
+    // Once a month of the year is closed, the closed months' figures stay
+    // as they are, at every level. Why the lines of the code `from` and its
+    // sub-accounts may not pass to the code `to`, as RenameCode moves them:
+    // empty when no figure of a closed month changes by it. They may when
+    // none of them lies in a closed month, or when the code changes within
+    // its parent (a first-level code within its class, its first digit),
+    // where every account still sums what it summed, unless lines of a
+    // closed month lie under the new code already. The refusal names the
+    // code and what may no longer be done to it: add its first sub-account,
+    // which takes over its lines; delete an only sub-account, whose lines
+    // its parent takes over; give it another class or parent.
+    QString ClosedMonthsRefusal(fw::Database* db, const QString& from, const QString& to) const;
 
     // Element i of the array becomes a copy of this record with code i.
     void FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const;

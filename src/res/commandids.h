@@ -56,6 +56,7 @@ enum CommandIds : unsigned {
     ID_KQ_RESTORE = 43118,
     ID_KQ_VIEW_TOOLBAR = 43120,
     ID_KQ_VIEW_STATUSBAR = 43121,
+    ID_KQ_RENAME_MODULE = 43122,  // the template box's 修改模块标签标题
     ID_KQ_DATA_CHECK = 43123,
     ID_KQ_SPECIAL_PRINT = 43124,
     ID_KQ_SQL = 43130,

@@ -1,12 +1,11 @@
 #include "shell/applicationcore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
+#include "platform/db/newdatafile.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/programfiles.h"
@@ -191,10 +190,11 @@ bool ApplicationCore::OpenParamDatabase() {
         if (!QFileInfo::exists(path)) CreateParamDatabase(path);
         m_paramDB.open(path);
         // A file that holds no settings table (left empty by a program that
-        // could not finish making it) gets its table now.
+        // could not finish making it) gets its table now, asked again inside
+        // the write: another program may be giving it the table.
         if (!TableExists(&m_paramDB, CKqParam::Table().name)) {
             fw::Transaction transaction(m_paramDB);
-            CreateParamTable(&m_paramDB);
+            if (!TableExists(&m_paramDB, CKqParam::Table().name)) CreateParamTable(&m_paramDB);
             transaction.commit();
         }
         ReadParamSettings();
@@ -209,28 +209,10 @@ bool ApplicationCore::OpenParamDatabase() {
 }
 
 void ApplicationCore::CreateParamDatabase(const QString& path) {
-    // The file is made whole beside its place and then put there, so that a
-    // failure (a full disk) leaves no file behind.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString fresh = path + QStringLiteral(".new");
-    QFile::remove(fresh);
-    try {
-        fw::Database db;
-        db.create(fresh, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
-        fw::Transaction transaction(db);  // the table and its index in one write
-        CreateParamTable(&db);
-        transaction.commit();
-    } catch (const fw::DbError&) {
-        QFile::remove(fresh);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(fresh).toStdString(),
-                            QFile::encodeName(path).toStdString(), error);
-    if (error) {
-        QFile::remove(fresh);
-        throw fw::DbError(QStringLiteral("文件“%1”不能改名为“%2”。").arg(fresh, path));
-    }
+    // Another program started at the same moment may make it too: the one
+    // that comes first stays, whole, and both open it.
+    fw::createDataFileOnce(path, [](fw::Database& db) { CreateParamTable(&db); });
 }
 
 fw::DesktopApp ApplicationCore::GetShellTypes(const QString& program) const {

@@ -48,9 +48,11 @@ public:
     // the settings the program starts with (ReadParamSettings). False, after
     // a message, when neither works.
     bool OpenParamDatabase();
-    // Makes the parameter database at path with its settings table: beside
-    // it first, then put in its place. Throws fw::DbError; nothing is left
-    // at path or beside it then.
+    // Makes the parameter database at path with its settings table unless
+    // a file is there: built whole beside it, it takes the path only while
+    // the path is free, so that programs started at the same moment all
+    // open the one that came first (fw::createDataFileOnce). Throws
+    // fw::DbError; nothing of it is left at path or beside it then.
     static void CreateParamDatabase(const QString& path);
     // The parameter database's file for a program file: the program's name
     // with the extension ".PST", in the program's folder when that folder is
@@ -71,7 +73,7 @@ public:
     virtual void InsertDefaults(fw::Database* db, int year);
     // Every right code with its name: the shell's, the modules' shared ones
     // without later duplicates, then every module's own codes widened.
-    virtual void GetRightList(QStringList& codes, QStringList& names);
+    void GetRightList(QStringList& codes, QStringList& names) override;
     // True when no column that a module names for the key holds the value
     // (the number when one is given, else the text).
     virtual bool IsUnreferenced(fw::Database* db, const QString& key, const QString& value,

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -12,6 +11,7 @@
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqfilenamechecker.h"
+#include "platform/db/newdatafile.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/application.h"
 #include "platform/sys/clock.h"
@@ -155,22 +155,15 @@ bool CKqLogTask::OpenLogDatabase() {
     db.close();
     const QString path = GetLogFilePath();
     if (!QFileInfo::exists(path)) {
+        // Built whole beside its place, it takes the place only while no
+        // other program's log is there: programs that log in together on a
+        // new year keep one log, and none removes another's.
         try {
-            db.create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+            fw::createDataFileOnce(path, [](fw::Database& made) { CreateLogTables(&made); });
         } catch (const fw::DbError& e) {
             ReportFailure(path, e.text());
             return false;
         }
-        try {
-            CreateLogTables(&db);
-        } catch (const fw::DbError& e) {
-            // A log database without its tables is of no use: the file made here goes.
-            db.close();
-            QFile::remove(path);
-            ReportFailure(path, e.text());
-            return false;
-        }
-        return true;
     }
     // A file that cannot be opened (locked, shared, damaged, not a database)
     // may still hold the log of earlier work: it is kept and the failure shown.
@@ -179,7 +172,9 @@ bool CKqLogTask::OpenLogDatabase() {
         // An empty database, left by a creation that broke off, gets its tables;
         // a log of an earlier version gets the index the viewer reads by.
         if (db.tableDefs().isEmpty()) {
-            CreateLogTables(&db);
+            fw::Transaction transaction(db);  // asked again inside: another program may be at it
+            if (db.tableDefs().isEmpty()) CreateLogTables(&db);
+            transaction.commit();
         } else {
             try {
                 for (const CKqTableDef& table : Tables())

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 class CKqEnvironment;
 
 namespace fw {
@@ -20,6 +22,8 @@ public:
 
     virtual CKqEnvironment& GetOperatorEnvironment() = 0;
     virtual fw::Database& GetOperatorParamDB() = 0;
+    // Every right code of the program with its name; none by default.
+    virtual void GetRightList(QStringList& codes, QStringList& names) {}
 };
 
 // The operator host of the running application; null when there is none.
@@ -35,6 +39,14 @@ bool HasRightCode(const QString& code);
 // The module's two-character right code widened by its number: module 1 and
 // "16" test "0116".
 bool HasModuleRight(int moduleNo, const QString& code);
+// The name of a right code in the running program's list of rights; empty
+// when the list has no such code.
+QString RightName(const QString& code);
+// What a window that the operator may look into but not change says of the
+// right it misses: the right by name (by code when the program's list has
+// none), and who holds it in the year data file (RightHoldersNote; left out
+// when the file cannot be read). Empty when the operator holds the right.
+QString MissingRightNote(const QString& code);
 // Opens a year data file named by outside text (a formula, a report
 // reference) for reading, only when the environment's checks accept it as a
 // year data file of this program. "\\" and "/" both separate folders.

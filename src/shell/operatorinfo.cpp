@@ -62,7 +62,7 @@ int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Da
              {operatorNo, rightCode}});
 }
 
-QString RightHoldersNote(const QString& rightCode, fw::Database* db) {
+QStringList RightHolders(const QString& rightCode, fw::Database* db) {
     QStringList holders;
     fw::Recordset rs(*db);
     for (rs.open(QStringLiteral("SELECT RTrim(Opno),RTrim(Na) FROM Opr Where Trim(Opno) In "
@@ -70,6 +70,11 @@ QString RightHoldersNote(const QString& rightCode, fw::Database* db) {
                  {rightCode});
          !rs.isEOF(); rs.moveNext())
         holders << rs.getText(0) + QLatin1Char(' ') + rs.getText(1);
+    return holders;
+}
+
+QString RightHoldersNote(const QString& rightCode, fw::Database* db) {
+    const QStringList holders = RightHolders(rightCode, db);
     if (holders.isEmpty())
         return QStringLiteral(
             "还没有操作员有此权限，可由管理员（101）在“系统→操作员及操作权限”中授予。");

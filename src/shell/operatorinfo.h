@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "platform/db/database.h"
@@ -33,6 +34,9 @@ bool ReadOperator(const QString& operatorNo, COperatorInfo& info, fw::Database* 
 int ListOperators(COperatorArray& operators, fw::Database* db, bool includeAdmin);
 // The number of PWR rows of the operator with the right code.
 int HasOperatorRight(const QString& operatorNo, const QString& rightCode, fw::Database* db);
+// The operators of the year file who hold the right code, each as its
+// number, a blank and its name, in number order.
+QStringList RightHolders(const QString& rightCode, fw::Database* db);
 // A word to add to the refusal of a missing right: the operators of the year
 // file who hold the right code, by number and name, and how to change to one
 // of them; or, when nobody holds it, that the administrator (101) grants it.

@@ -23,8 +23,8 @@ void RemoveWithJournal(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// The pieces a copy or a note cut short left: "<copy>.XXXXXX", written
-// beside it before it is renamed whole.
+// The pieces a copy cut short left: "<copy>.XXXXXX", written beside it
+// before it is renamed whole.
 void RemovePartialCopies(const QString& copy) {
     const QFileInfo info(copy);
     const QString prefix = info.fileName() + QLatin1Char('.');
@@ -105,15 +105,17 @@ bool CUnfinishedWork::Recognise(fw::Database& db, const CKqFileWork::Found& foun
 
 CUnfinishedWork::Outcome CUnfinishedWork::Check(fw::Database& db) {
     const QString file = db.path();
+    if (file.isEmpty()) return Outcome::Nothing;
+    // What programs that ended while writing a note left of it, with a note
+    // or without one (a program ended while it wrote its first).
+    CKqFileWork::RemovePieces(file);
     CKqFileWork::Found found;
-    if (file.isEmpty() || !CKqFileWork::Find(file, found)) return Outcome::Nothing;
+    if (!CKqFileWork::Find(file, found)) return Outcome::Nothing;
     if (found.held) {
         // The operation runs in another program: its note is its own.
         fw::messageBox(fw::takenText(file), QString(), fw::MsgIcon::Warning);
         return Outcome::InUse;
     }
-    // A note its program was writing when it ended.
-    RemovePartialCopies(CKqFileWork::NotePath(file));
     bool replaced = false;
     if (!Recognise(db, found, replaced)) {
         fw::messageBox(DescribeUnknown(file), QString(), fw::MsgIcon::Warning);

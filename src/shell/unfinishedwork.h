@@ -14,7 +14,8 @@
 // operation made and the copy is there, it offers to put the copy back,
 // which replaces the file whole, holding it for itself meanwhile and
 // keeping the file it replaces as a copy of its own. The note is removed
-// afterwards.
+// afterwards. Whether there is a note or not, the pieces of notes that
+// ended programs were writing are removed (CKqFileWork::RemovePieces).
 //
 // The note lies in the book's folder, which every user of a shared folder
 // may write and which travels with a copied folder, so the check acts only

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/datacheckdlg.h"
 #include "base/ui/kqclipboard.h"
+#include "shell/ui/missingrightline.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -88,6 +90,14 @@ TEST_F(DataCheckTest, RightsSplitRunningFromEditing) {
                 EXPECT_EQ(d.list()->IsCommandAllowed(id), c.edit);
             EXPECT_FALSE(d.list()->IsCommandAllowed(res::ID_EDIT_CUT));
             EXPECT_TRUE(d.list()->IsCommandAllowed(res::ID_EDIT_PASTE));
+            // Without the right to change the subjects a line says so.
+            const QLabel* line = MissingRightLine(&d);
+            EXPECT_EQ(line != nullptr, !c.edit);
+            if (line) {
+                EXPECT_TRUE(
+                    line->text().startsWith("您无“数据关系主题操纵”权，这里只能查看，不能改动。"))
+                    << line->text().toStdString();
+            }
         });
     }
 }

@@ -166,6 +166,12 @@ TEST_F(InterfaceImportCommandTest, ARefusedLineLeavesTheYearFileAsItWas) {
         {"a voucher line that is no GBK text",
          [&] { Write("凭证.txt", Bytes(FilePath("凭证.txt")) + "02\t\xFF\xFF\n"); },
          "凭证.txt第5行含有无法识别的字符，未引入任何数据！" + unchanged},
+        {"a voucher line saved as UTF-8 among GBK lines",
+         [&] {
+             Write("凭证.txt",
+                   Bytes(FilePath("凭证.txt")) + QString("02\t20070201\t采购材料\n").toUtf8());
+         },
+         "凭证.txt第5行含有无法识别的字符，未引入任何数据！" + unchanged},
         {"an account code twice",
          [&] {
              const QByteArray chart = Bytes(FilePath("会计科目.txt"));

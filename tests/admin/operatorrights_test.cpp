@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 #include "admin/ui/operatorrightsdlg.h"
 #include "adminwindowbook.h"
@@ -107,6 +109,46 @@ TEST_F(OperatorRightsTest, AddingProposesTheNextFreeNumberUntilCancelled) {
     EXPECT_EQ(names, QStringList({"管理员", "张三", "李四"}));
     EXPECT_EQ(book.count("Select Count(*) From OPR Where OPNO='104' And NA='李四'"), 1);
     EXPECT_EQ(book.logNotes(10), QStringList({"增加操作员：张三(103)", "增加操作员：李四(104)"}));
+}
+
+// 新增 under the lists, where the other directories have it, adds operators
+// as the list's Ctrl+N does; Alt+A presses it.
+TEST_F(OperatorRightsTest, TheNewButtonAddsOperatorsAsTheListsCtrlNDoes) {
+    QStringList titles;
+    ui.onModal<CKqOperatorDlg>([&](CKqOperatorDlg& d) {
+        titles << d.windowTitle();
+        if (titles.size() > 1) return;
+        d.nameEdit()->setText("出纳");
+        d.pressOk();
+    });
+    Run([&](COperatorRightsDlg& d) {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* add = qobject_cast<QPushButton*>(d.control(COperatorRightsDlg::kNewId));
+        auto* close = qobject_cast<QPushButton*>(d.control(COperatorRightsDlg::kCloseId));
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(add->text(), "&A.新增");
+        EXPECT_TRUE(add->isEnabled());
+        // The row of buttons under both lists: 新增 on the left, 关闭 on the right.
+        EXPECT_GT(add->geometry().top(), d.operatorList()->geometry().bottom());
+        EXPECT_GT(add->geometry().top(), d.rightList()->geometry().bottom());
+        EXPECT_LE(add->geometry().left(), d.operatorList()->geometry().left() + 2);
+        EXPECT_GT(close->geometry().left(), add->geometry().right());
+        EXPECT_EQ(close->geometry().top(), add->geometry().top());
+
+        d.operatorList()->setFocus();
+        QTest::keyClick(d.operatorList(), Qt::Key_A, Qt::AltModifier);
+        // The button takes its letter as a click does, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return titles.size() == 2; }, 1000));
+        EXPECT_EQ(d.operatorList()->operators().value(2).m_strNo, "103");
+        EXPECT_EQ(d.caption()->text(), "“103出纳”的操作权限：");
+        EXPECT_TRUE(d.operatorList()->hasFocus());
+        EXPECT_FALSE(d.hasEnded());
+    });
+    EXPECT_EQ(titles, QStringList({"增加操作员...", "增加操作员..."}));
+    EXPECT_EQ(book.logNotes(10), QStringList({"增加操作员：出纳(103)"}));
 }
 
 TEST_F(OperatorRightsTest, RefusalsOfTheOperatorDialogAndOfDeletingAreShown) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -55,6 +56,7 @@ TEST_F(CardWindowTest, OpensOnTheChosenClassAndRemembersTheCard) {
     EXPECT_EQ(Selected(), QStringList({"171-01"}));
     EXPECT_EQ(Control<CKqEdit>(kAstCodeId)->text(), "171-01");
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << qPrintable(ui.messageTexts().join('\n'));
+    EXPECT_EQ(StatusLine(), "") << "the right is there";
 }
 
 TEST_F(CardWindowTest, TheChecksRefuseWithTheirMessageOnTheFaultyControl) {
@@ -243,6 +245,10 @@ TEST_F(ReadOnlyCardWindowTest, WithoutTheRightTheCardIsOnlyShown) {
     PressKey(list->list(), Qt::Key_Delete);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     EXPECT_EQ(StoredCodes(), QStringList({"1601-01", "171-01"}));
+    // The window's status line says why.
+    EXPECT_EQ(StatusLine(),
+              "您无“固定资产卡片编辑”权，这里只能查看，不能改动。有此权限的操作员：102 ×××。"
+              "可用“文件→操作环境注册”换用其中一位。");
 }
 
 // The printed card carries every value, the method's printed name and the

@@ -5,6 +5,8 @@
 // (171 固定资产 with 171-01 and 171-02, 1601 with 1601-01, 172 累计折旧 with
 // 172-01, 521 管理费用 with 521-01), cards 171-01 and 1601-01, a reviewed
 // cost on 171-01 and its booked depreciation, opened for operator 101 in the main window.
+#include <QLabel>
+
 #include "assets/astcard.h"
 #include "assets/ui/astcardchildfrm.h"
 #include "assets/ui/astcarddoc.h"
@@ -97,6 +99,13 @@ protected:
         QStringList codes;
         for (const QTreeWidgetItem* item : list->list()->selectedItems()) codes << item->text(0);
         return codes;
+    }
+    // The text of the first pane of the card window's status line.
+    QString StatusLine() const {
+        auto* child = doc && !doc->frames().isEmpty()
+                          ? qobject_cast<CAstCardChildFrm*>(doc->frames().first())
+                          : nullptr;
+        return child && child->pane(0) ? child->pane(0)->text() : QStringLiteral("<no frame>");
     }
     template <class W>
     W* Control(int id) const {

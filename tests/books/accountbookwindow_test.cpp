@@ -32,6 +32,7 @@
 #include "ledger/ui/voucherlistdlg.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
 #include "support/painttexts.h"
@@ -191,6 +192,41 @@ TEST_F(AccountBookWindowTest, TheKeysActInTheBookAfterEachContextMenuCommand) {
         if (OpenDocuments<CZwSanLDoc>()) frame->sendCommand(res::ID_FILE_CLOSE);
         flush();
     }
+}
+
+// A book is only read: Ctrl+C with nothing selected copies the current
+// cell, and the context menu offers 复制 for it.
+TEST_F(AccountBookWindowTest, CtrlCCopiesTheCurrentCellOfABookThatIsOnlyRead) {
+    CZwSanLDoc* doc = Book("1001");
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsEditable());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const auto clipboard = [] {
+        QString text;
+        fw::clipboard::text(fw::CF_TEXT, text);
+        return text;
+    };
+    QWidget* grid = view->area()->viewport();
+    for (const int field : {FieldSummary, FieldDebit}) {
+        SCOPED_TRACE(field);
+        fw::clipboard::setText(QStringLiteral("旧"), fw::CF_TEXT);
+        view->SetCurrentCell(1, doc->FindColumnByField(field), 0, "TEXT");
+        ASSERT_FALSE(view->HasSelection());
+        const QPoint at = grid->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+        QApplication::sendEvent(grid, &click);
+        ASSERT_FALSE(ui.menus().isEmpty());
+        const auto& items = ui.menus().last();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) {
+            return item.id == res::ID_EDIT_COPY && item.enabled;
+        })) << "复制 is offered";
+        view->area()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard(), Cell(doc, 1, field));
+        EXPECT_NE(clipboard(), "旧");
+    }
+    EXPECT_EQ(Cell(doc, 1, FieldSummary), "存现");
 }
 
 // 查凭证 on a line row opens that voucher: month, "_" and its number.

@@ -8,6 +8,8 @@
 //   kq_filepeer hold <file>        opens the file; "held", then waits
 //   kq_filepeer take <file>        takes the file for itself; "taken" or "refused", then waits
 //   kq_filepeer open <file>        "opened", or "refused <error code>"
+//   kq_filepeer note <file>        notes a restore of the file as a running restore holds its
+//                                  note; "noted", then waits; the note goes when it ends
 //   kq_filepeer save <year file> <count> <pause ms>
 //                                  logs in as 101 and saves vouchers one by one: "saved
 //                                  <month> <number>" once each is committed, "failed <text>"
@@ -33,6 +35,13 @@
 //                                  or deletes one, chosen at random from the seed (renumber
 //                                  and delete generate while there is nothing to rework):
 //                                  "start", "step <what> <month> <number>" per step, "done"
+//   kq_filepeer start <program> <year file>
+//                                  starts as the program at that path would, on a machine
+//                                  where its files may not be made yet: says "ready", waits
+//                                  for a line, then opens or makes the parameter database
+//                                  beside the program and logs in to the year file as 101,
+//                                  which opens or makes the year's log: "started", or
+//                                  "refused <messages shown>"; then waits
 //   kq_filepeer <operation> <year file> [<archive or folder>]
 //                                  logs in as 101 and runs the operation (restore, import,
 //                                  compact, compactlog, transfer), answering every question
@@ -54,6 +63,7 @@
 #include "admin/compactor.h"
 #include "admin/interfacetext.h"
 #include "admin/yearendtransfer.h"
+#include "base/kqfilework.h"
 #include "generator/pzmaker.h"
 #include "ledger/ledgercoremodule.h"
 #include "ledger/voucherhead.h"
@@ -101,6 +111,13 @@ int Take(const QString& path) {
     return 0;
 }
 
+int Note(const QString& path) {
+    CKqFileWork work(path, QStringLiteral("数据恢复"));
+    Say(QStringLiteral("noted"));
+    WaitForEnd();
+    return 0;
+}
+
 int Open(const QString& path) {
     fw::Database db;
     try {
@@ -118,14 +135,15 @@ int Open(const QString& path) {
 class Book {
 public:
     explicit Book(const QString& path)
-        : app(QFileInfo(path).absoluteDir().filePath(QStringLiteral("peer"))),
-          module(app.CreateModule<LedgerCoreModule>()) {
-        app.OpenParamDatabase();
+        : Book(QFileInfo(path).absoluteDir().filePath(QStringLiteral("peer")), path) {}
+    Book(const QString& program, const QString& path)
+        : app(program), module(app.CreateModule<LedgerCoreModule>()) {
+        settings = app.OpenParamDatabase();
         opened =
             app.GetEnvironment().Open(path, QStringLiteral("101"), false, QStringLiteral("zwd"));
         if (opened) {
             app.GetEnvironment().LoadRights();
-            CKqLogTask::StartWork(QString());
+            logging = CKqLogTask::StartWork(QString());
         }
     }
     ~Book() {
@@ -138,8 +156,23 @@ public:
 
     kqtest::CoreTestApp app;
     LedgerCoreModule* module;
+    bool settings = false;  // the parameter database is open
     bool opened = false;
+    bool logging = false;  // the operation log runs
 };
+
+int Start(const QString& program, const QString& path) {
+    kqtest::CoreScriptedInteraction ui;
+    Say(QStringLiteral("ready"));
+    std::string line;
+    std::getline(std::cin, line);
+    Book book(program, path);
+    Say(book.settings && book.opened && book.logging
+            ? QStringLiteral("started")
+            : QStringLiteral("refused ") + ui.messageTexts().join(QStringLiteral(" / ")));
+    WaitForEnd();
+    return 0;
+}
 
 int Save(const QString& path, int count, int pauseMs) {
     kqtest::CoreScriptedInteraction ui;
@@ -417,9 +450,11 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("hold")) return Hold(path);
     if (command == QLatin1String("take")) return Take(path);
     if (command == QLatin1String("open")) return Open(path);
+    if (command == QLatin1String("note")) return Note(path);
     if (command == QLatin1String("save"))
         return Save(path, args.value(3).toInt(), args.value(4).toInt());
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
+    if (command == QLatin1String("start")) return Start(path, args.value(3));
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
         command == QLatin1String("rework"))
         return Rework(args);

@@ -588,6 +588,17 @@ TEST(GridClipboard, CopiesBlocksAndRangesByteForByte) {
     ASSERT_TRUE(grid.OnEditCopy());
     EXPECT_EQ(Clipboard(), QStringLiteral("中y"));
 
+    // Nothing selected: the whole current cell, whatever the caret; a cut
+    // takes only a selection and leaves the cell as it is.
+    grid.Go(0, 0, kText, 2);
+    ASSERT_FALSE(grid.HasSelection());
+    ASSERT_TRUE(grid.OnEditCopy());
+    EXPECT_EQ(Clipboard(), QStringLiteral("x中yz"));
+    fw::clipboard::setText(QStringLiteral("旧"), fw::CF_TEXT);
+    grid.OnEditCut();
+    EXPECT_EQ(grid.body[0][0], QStringLiteral("x中yz"));
+    EXPECT_EQ(Clipboard(), QStringLiteral("旧"));
+
     // Round trip of the text format.
     const QVector<QStringList> rows{{"a", "b"}, {"c", "d"}, {"e", "f"}};
     EXPECT_EQ(BuildClipboardText(rows), QStringLiteral("a\tb\nc\td\ne\tf\n"));
@@ -631,6 +642,55 @@ TEST(GridClipboard, PastedFieldsAreCheckedLikeTypedText) {
     grid.OnEditPaste();
     EXPECT_EQ(grid.body[3][1], QStringLiteral("152"));
     EXPECT_EQ(grid.CaretIndex(), 2);
+}
+
+// A text of several lines copied from an editor is text for one cell: its
+// lines go in joined by blanks and cut at the cell's width (GBK bytes, whole
+// characters), which is told. A block copied from a grid or a sheet, whose
+// rows end with a line feed, and a text with tabs stay blocks.
+TEST(GridClipboard, LinesOfATextForOneCellAreJoinedAndCutToItsWidth) {
+    const struct {
+        const char* text;
+        const char* joined;  // null: not a text for one cell
+    } cases[] = {
+        {"购入\n材料", "购入 材料"}, {"a\r\nb\rc", "a b c"}, {"  a \n\n b ", "a b"},
+        {"a\nb\n", nullptr},         {"a\tb\nc", nullptr},   {"ab", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString joined = JoinedCellText(QString::fromUtf8(c.text));
+        EXPECT_EQ(joined.isNull(), c.joined == nullptr) << c.text;
+        if (c.joined) {
+            EXPECT_EQ(joined, QString::fromUtf8(c.joined)) << c.text;
+        }
+    }
+
+    kqtest::ScriptedInteraction ui;
+    Grid grid;
+    grid.types[1] = QStringLiteral("NUMBER");
+    grid.SetEditable(true);
+    fw::clipboard::setText(QStringLiteral("购入\n材料"), fw::CF_TEXT);
+    grid.Go(0, 0);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.body[0][0], QStringLiteral("购入 材料"));
+    EXPECT_EQ(grid.body[1][0], QString());
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    // 20 bytes: after 摘要 at the caret there is room for 16.
+    fw::clipboard::setText(QStringLiteral("一二三四五\n六七八九十"), fw::CF_TEXT);
+    grid.body[2][0] = QStringLiteral("摘要");
+    grid.Go(2, 0, kText, 4);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.body[2][0], QStringLiteral("摘要一二三四五 六七"));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("粘贴的内容超出了此单元格的宽度，超出的部分没有粘贴。")});
+
+    // Joined numbers are no number: refused whole.
+    fw::clipboard::setText(QStringLiteral("12\n34"), fw::CF_TEXT);
+    grid.Go(3, 1);
+    grid.OnEditPaste();
+    EXPECT_EQ(ui.messageTexts().last(),
+              QStringLiteral("粘贴的内容“12 34”不符合此单元格的要求，没有粘贴。"));
+    EXPECT_EQ(grid.body[3][1], QString());
 }
 
 TEST(GridClipboard, WholeRowsPasteAsNewRowsAndDeleteKeepsOne) {

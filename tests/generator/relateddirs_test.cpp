@@ -3,6 +3,7 @@
 // and customers (941, 920), and their clipboard between two related files.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "base/ui/kqclipboard.h"
@@ -13,6 +14,7 @@
 #include "generator/ui/warehousedirdlg.h"
 #include "ledger/ledgerapp.h"
 #include "res/commandids.h"
+#include "shell/ui/missingrightline.h"
 #include "support/scriptedinteraction.h"
 #include "ui/kqedit.h"
 
@@ -26,6 +28,20 @@ using kqtest::SelectedCodes;
 // The notes of the log entries of an operation, oldest first.
 QStringList Notes(LedgerApp& books, int operation) {
     return books.opened.logNotes(QStringLiteral("nTaskID=%1").arg(operation));
+}
+
+// What a directory opened without its right says under its buttons: the
+// related book's rights are none of this program's, so nobody here grants
+// them; empty without the line.
+QString MissingRightText(const QWidget* dialog) {
+    const QLabel* line = MissingRightLine(dialog);
+    return line ? line->text() : QString();
+}
+QString UngrantableRight(const char* code) {
+    return QStringLiteral(
+               "您无此项操作权（%1），这里只能查看，不能改动。"
+               "本系统的操作权限表中没有此项，不能在这里授予。")
+        .arg(QString::fromLatin1(code));
 }
 
 void Select(QTreeWidget* list, const QStringList& codes) {
@@ -141,20 +157,25 @@ TEST(WarehouseDirDlg, PicksWithTheRightOnly) {
     file.AddWarehouse("01");
     kqtest::ScriptedInteraction ui;
     bool canOpen = true;
+    QString line;
     ui.onModal<CWarehouseDirDlg>([&](CWarehouseDirDlg& d) {
         Select(d.list(), {"01"});
         canOpen = d.list()->IsCommandEnabled(res::ID_KQ_OPEN);
+        line = MissingRightText(&d);
     });
     CWarehouseDirDlg(&file.related, QString(), 1).DoModal();
     EXPECT_FALSE(canOpen);
+    EXPECT_EQ(line, UngrantableRight("0701"));
     books.grant("0701");
     ui.onModal<CWarehouseDirDlg>([&](CWarehouseDirDlg& d) {
         Select(d.list(), {"01"});
+        line = MissingRightText(&d);
         d.pressOk();
     });
     CWarehouseDirDlg dlg(&file.related, QString(), 1);
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(dlg.chosenCode(), "01");
+    EXPECT_EQ(line, "");
 }
 
 // --- stock items
@@ -267,10 +288,12 @@ TEST_F(StockItems, WithoutTheRightOnlyPickingAndCopying) {
     books.app.GetEnvironment().LoadRights();
     QList<bool> buttons, commands;
     bool copy = false;
+    QString line;
     ui.onModal<CStockItemDirDlg>([&](CStockItemDirDlg& d) {
         for (int id : {CStockItemDirDlg::kNewGroupId, CStockItemDirDlg::kNewMemberId,
                        CStockItemDirDlg::kModifyId, CStockItemDirDlg::kDeleteId})
             buttons << d.button(id)->isEnabled();
+        line = MissingRightText(&d);
         Select(d.list(), {"2"});
         for (fw::CommandId id : {res::ID_KQ_NEW, res::ID_KQ_NEW_MEMBER, res::ID_KQ_MODIFY,
                                  res::ID_KQ_DELETE, res::ID_EDIT_CUT})
@@ -284,6 +307,7 @@ TEST_F(StockItems, WithoutTheRightOnlyPickingAndCopying) {
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(buttons, QList<bool>(4, false));
     EXPECT_EQ(commands, QList<bool>(5, false));
+    EXPECT_EQ(line, UngrantableRight("0702"));
     EXPECT_TRUE(copy);
     EXPECT_EQ(dlg.chosenCode(), "2-1");
 }
@@ -328,10 +352,12 @@ TEST(CustomerDirDlg, WithoutTheRightChoosingWorks) {
     file.AddParty("2", "2");
     kqtest::ScriptedInteraction ui;
     QList<bool> buttons;
+    QString line;
     ui.onModal<CCustomerDirDlg>([&](CCustomerDirDlg& d) {
         for (int id : {CCustomerDirDlg::kNewGroupId, CCustomerDirDlg::kNewMemberId,
                        CCustomerDirDlg::kModifyId, CCustomerDirDlg::kDeleteId})
             buttons << d.button(id)->isEnabled();
+        line = MissingRightText(&d);
         Select(d.list(), {"2"});
         d.list()->SendCommand(res::ID_KQ_DELETE);
         d.pressOk();
@@ -339,6 +365,7 @@ TEST(CustomerDirDlg, WithoutTheRightChoosingWorks) {
     CCustomerDirDlg chooser(&file.related, 2, 2, QString());
     EXPECT_EQ(chooser.DoModal(), fw::IDOK);
     EXPECT_EQ(buttons, QList<bool>(4, false));
+    EXPECT_EQ(line, UngrantableRight("0801"));
     EXPECT_EQ(chooser.chosenCode(), "2");
     EXPECT_EQ(file.Rows("Frd", {"KNO"}), (QStringList{"1", "2"}));
 

@@ -572,6 +572,51 @@ TEST_F(AccountDirTest, AClosedMonthKeepsTheOpeningBalances) {
     EXPECT_FALSE(la.logNotes().join('\n').contains("期初余额"));
 }
 
+// Once January is closed, travel expenses cut from 6602 管理费用 and pasted
+// under 1221 其他应收款 would make January's expense an asset: the paste is
+// refused with the reason and both levels stay as they were.
+TEST_F(AccountDirTest, AfterClosingAnAccountWithClosedLinesStaysUnderItsParent) {
+    for (auto [code, name] : {std::pair{"1001", "库存现金"},
+                              {"1221", "其他应收款"},
+                              {"6602", "管理费用"},
+                              {"6602-1", "办公费"},
+                              {"6602-2", "差旅费"}})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ) VALUES(?,?,?,'0','0')",
+                         {QString(code), QString(name), int(QString(code).count('-') + 1)});
+    la.voucher("01", "0001", {{"6602-1", 1, 800}, {"1001", -1, 800}});
+    la.voucher("01", "0002", {{"6602-2", 1, 1700}, {"1001", -1, 1700}});
+    ASSERT_EQ(CMonthClosing(la.db()).Close("01"), "");
+    const auto lines = [&] {
+        QStringList rows;
+        fw::Recordset rs(*la.db());
+        for (rs.open("SELECT KNO,F,MY FROM P0 ORDER BY CER,RN"); !rs.isEOF(); rs.moveNext())
+            rows << rs.getText(0) + '|' + rs.getText(1) + '|' + rs.getText(2);
+        return rows;
+    };
+    const QStringList before = lines();
+
+    CAccountDirDlg dlg(1, la.db(), 0, "6602-2");
+    dlg.beginModal();
+    dlg.show();
+    ASSERT_EQ(dlg.currentLevel(), "6602");
+    Select(dlg, {"6602-2"});
+    QTest::keyClick(dlg.list(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(dlg.list(), Qt::Key_Left);  // back to the first level
+    ASSERT_EQ(dlg.currentLevel(), "");
+    Select(dlg, {"1221"});
+    QTest::keyClick(dlg.list(), Qt::Key_Right);
+    ASSERT_EQ(dlg.currentLevel(), "1221");
+    QTest::keyClick(dlg.list(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList("本年度已结账至01月份，“6602-2”在已结账的月份已有会计记录，"
+                          "不能再移到其他上级账户下！"));
+    EXPECT_TRUE(dlg.rowCodes().isEmpty());
+    dlg.ShowLevel("6602");
+    EXPECT_EQ(dlg.rowCodes(), QStringList({"6602-1", "6602-2"}));
+    EXPECT_EQ(lines(), before);
+    EXPECT_FALSE(la.logNotes().join('\n').contains("移动："));
+}
+
 // Deleting an account that holds voucher lines asks once, as for every
 // deletion, and is then refused with the account's code; nothing goes.
 TEST_F(AccountDirTest, AUsedAccountIsRefusedAfterTheQuestion) {

@@ -1,9 +1,13 @@
 // What the information box tells of a voucher saved with Ctrl+S: an
-// unbalanced voucher is saved and said to be unbalanced by how much, and
-// a refusal of several lines stays within its own row of the box.
+// unbalanced voucher is saved and said to be unbalanced by how much, a
+// refusal of several lines stays within its own row of the box, a long
+// report is one column that scrolls to its end, and a window closed without
+// saving leaves no report of a save.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ui/dulkpzview.h"
@@ -24,8 +28,8 @@ protected:
         view->area()->setFocus();
     }
     // Types the rows (summary, account, debit, credit) with Tab between
-    // the cells, and saves with Ctrl+S.
-    void TypeAndSave(const QString& date, const QList<QStringList>& rows) {
+    // the cells.
+    void TypeRows(const QString& date, const QList<QStringList>& rows) {
         SetHeader(doc, date, "0001");
         for (int r = 0; r < rows.size(); ++r) {
             view->SetCurrentCell(r, doc->FindColumnByField(CDulkpzDoc::FieldSummary), 0, "TEXT");
@@ -34,6 +38,10 @@ protected:
                 Key(view->area(), Qt::Key_Tab);
             }
         }
+    }
+    // The rows typed, then saved with Ctrl+S.
+    void TypeAndSave(const QString& date, const QList<QStringList>& rows) {
+        TypeRows(date, rows);
         Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
     }
 
@@ -75,6 +83,44 @@ TEST_F(VoucherInfoTest, ARefusalOfSeveralLinesKeepsToItsRowOfTheBox) {
               "本月已作月结，不能再作凭证！  不能存盘！");
     EXPECT_EQ(delegate->sizeHint(option, refusal).height(),
               delegate->sizeHint(option, failed).height());
+}
+
+// Ctrl+F4 answered 否 saves nothing, and the box tells of no save: neither
+// the report's head nor a faulty row's line is left behind by the question.
+TEST_F(VoucherInfoTest, ClosingWithoutSavingLeavesNoReportOfASave) {
+    TypeRows("20260110", {{"收现", "1001", "100", ""}, {"收现", "9999", "", "100"}});
+    const QStringList before = InfoList();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ui.answerNext(fw::MsgAnswer::No);
+    QTest::keyClick(view->area(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messageTexts().last(), "当前文档已发生了变化，存盘吗？");
+    EXPECT_TRUE(frame->childFrames().isEmpty());
+    EXPECT_EQ(InfoList(), before);
+    EXPECT_FALSE(InfoList().contains("文档存盘信息："));
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR"), 0);
+}
+
+// More entries than the box has room for make one column that scrolls down
+// to the newest, which stays in sight.
+TEST_F(VoucherInfoTest, ALongReportIsOneColumnScrolledToItsEnd) {
+    QListWidget* list = frame->outBox()->listBox();
+    const int row = list->fontMetrics().height() + 2;
+    list->setFixedHeight(3 * row + 2 * list->frameWidth());
+    TypeAndSave("20260110", {{"收现", "1001", "100", ""}, {"收现", "6001", "", "90"}});
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_FALSE(list->isWrapping());
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect last = list->visualItemRect(list->item(4));
+    for (int i = 1; i < list->count(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        EXPECT_EQ(r.left(), first.left()) << "entry " << i << " stays in the first column";
+        EXPECT_GT(r.top(), list->visualItemRect(list->item(i - 1)).top());
+    }
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_TRUE(list->viewport()->rect().contains(last)) << "存盘成功！ is in sight";
+    EXPECT_EQ(list->item(4)->text(), "存盘成功！");
 }
 
 }  // namespace

@@ -58,14 +58,22 @@ TEST_F(VoucherViewTest, ANewVoucherOpensOnItsNumberWithOneTotalRowAndTypedNoteCe
     ASSERT_TRUE(doc->FindNoteFieldByText("凭证号", line, position, tail));
     EXPECT_EQ(view->CurrentCell(), (CKqCellRef{line, position, tail ? "FOOT" : "HEAD"}));
 
-    const QList<std::pair<QString, QString>> types = {
-        {"制证年", "STRING DIGIT"}, {"附件数", "STRING DIGIT"}, {"凭证号", "STRING NOT |[]'\""}};
-    for (const auto& [name, type] : types) {
-        ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail));
+    // The number is digits only while the year has no voucher class.
+    const struct {
+        const char* name;
+        const char* type;
+        bool classes;
+    } types[] = {{"制证年", "STRING DIGIT", false},
+                 {"附件数", "STRING DIGIT", false},
+                 {"凭证号", "STRING DIGIT", false},
+                 {"凭证号", "STRING NOT |[]'\"", true}};
+    for (const auto& t : types) {
+        if (t.classes) db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+        ASSERT_TRUE(doc->FindNoteFieldByText(t.name, line, position, tail));
         QString text, shown;
         int width = 0, decimals = 0;
         view->GetCellValue(line, position, tail ? "FOOT" : "HEAD", text, shown, width, decimals);
-        EXPECT_EQ(shown, type) << name.toStdString();
+        EXPECT_EQ(shown, t.type) << t.name;
     }
     // Body cells keep their column's type; the name column is never typed in.
     QString text, type;

@@ -14,6 +14,7 @@
 #include "ledger/ui/dulkpzview.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/childframe.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
@@ -520,4 +521,203 @@ TEST_F(VoucherWindowTest, ShiftTabMovesBackWithoutTakingTheCellLeftIntoADelete) 
     Key(view->area(), Qt::Key_Delete);
     EXPECT_EQ(view->CurrentCell().column, account);
     EXPECT_FALSE(doc->CellText(0, debit).trimmed().isEmpty()) << "the amount stays";
+}
+
+namespace {
+
+// The window of the voucher that is open, with the keyboard in its grid.
+void TakeOpenWindow(CKqMainFrm* frame, CDulkpzDoc*& doc, CDulkpzView*& view) {
+    ASSERT_EQ(frame->childFrames().size(), 1);
+    doc = dynamic_cast<CDulkpzDoc*>(frame->childFrames().first()->document());
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CDulkpzView*>(doc->views().first());
+    ASSERT_NE(view, nullptr);
+    view->area()->setFocus();
+}
+
+// The head cell of that name made current, as a click makes it.
+void GoToHead(CDulkpzDoc* doc, CDulkpzView* view, const QString& name) {
+    int line = 0, position = 0;
+    bool tail = false;
+    ASSERT_TRUE(doc->FindNoteFieldByText(name, line, position, tail)) << name.toStdString();
+    view->SetCurrentCell(line, position, 0, tail ? "FOOT" : "HEAD");
+}
+
+}  // namespace
+
+// After a voucher with a quantity line, shown with quantity and rate, Ctrl+N
+// proposes the date of that voucher and the next number of its month, as
+// after any voucher. Another month typed into the new voucher's date takes
+// the proposed number along to that month's first free one, also when Ctrl+S
+// comes before the month's cell is left; a number the user typed stays.
+TEST_F(VoucherWindowTest, CtrlNAfterAQuantityVoucherProposesItsDateAndTheNumberFollowsTheMonth) {
+    for (const char* number : {"0001", "0002", "0003", "0004", "0005"})
+        ASSERT_TRUE(SaveNew("20260110", number, balanced));
+    for (const char* number : {"0001", "0002"}) ASSERT_TRUE(SaveNew("20260205", number, balanced));
+    OpenNew();
+    SetHeader(doc, "20260120", "0006");
+    const auto typeAt = [&](int row, int field, const QString& text) {
+        view->SetCurrentCell(row, doc->FindColumnByField(field), 0, "TEXT");
+        Type(text);
+    };
+    typeAt(0, CDulkpzDoc::FieldSummary, "购料");
+    Key(view->area(), Qt::Key_Tab);
+    Type("1403");
+    Key(view->area(), Qt::Key_Tab);
+    ASSERT_EQ(doc->m_entry.nForm, 1) << "a quantity account: quantity and rate shown";
+    typeAt(0, CDulkpzDoc::FieldQuantity, "4");
+    typeAt(0, CDulkpzDoc::FieldDebit, "250");
+    Key(view->area(), Qt::Key_Tab);
+    Key(view->area(), Qt::Key_Tab);
+    Type("付款");
+    Key(view->area(), Qt::Key_Tab);
+    Type("1002-01");
+    typeAt(1, CDulkpzDoc::FieldCredit, "250");
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    ASSERT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='01' AND CER='0006'"), 2);
+    ASSERT_EQ(Count("SELECT Count(*) FROM P0 WHERE TT='01' AND CER='0006' AND NU=4"), 1);
+
+    Key(view->area(), Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    flush();
+    TakeOpenWindow(frame, doc, view);
+    EXPECT_EQ(doc->m_entry.nForm, 0);
+    EXPECT_EQ(Head(doc, "制证月") + "-" + Head(doc, "制证日"), "01-20");
+    EXPECT_EQ(Head(doc, "凭证号"), "0007");
+    TypeRow(0, "收现", "1001", "100", "");
+    TypeRow(1, "收现", "6001", "", "100");
+
+    const struct {
+        const char* month;
+        const char* number;
+    } months[] = {{"02", "0003"}, {"01", "0007"}, {"03", "0001"}};
+    for (const auto& m : months) {
+        GoToHead(doc, view, "制证月");
+        Type(m.month);
+        Key(view->area(), Qt::Key_Tab);
+        EXPECT_EQ(Head(doc, "凭证号"), m.number) << m.month;
+    }
+    GoToHead(doc, view, "制证月");
+    Type("02");
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='02' AND CER='0003'"), 1);
+    EXPECT_FALSE(ui.messageTexts().contains("该凭证号已存在，不能存盘！"));
+
+    Key(view->area(), Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    flush();
+    TakeOpenWindow(frame, doc, view);
+    EXPECT_EQ(Head(doc, "制证月") + "-" + Head(doc, "凭证号"), "02-0004");
+    GoToHead(doc, view, "凭证号");
+    Type("9");
+    GoToHead(doc, view, "制证月");
+    Type("03");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(Head(doc, "凭证号"), "0009") << "the user's own number stays";
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A voucher of a closed month opened from the list is only read: the first
+// key typed into it says so, once, and Ctrl+S says it each time instead of
+// doing nothing. A voucher read-only for another reason (reviewed, in an
+// open month) tells of no closing and offers no save.
+TEST_F(VoucherWindowTest, AVoucherOfAClosedMonthSaysThatItCanOnlyBeLookedAt) {
+    ASSERT_TRUE(SaveNew("20260110", "0001", balanced));
+    ASSERT_TRUE(SaveNew("20260210", "0001", balanced));
+    db->execute("UPDATE CERDIR SET OPN='103',MK='4'");
+    db->execute("UPDATE P0 SET MK='4'");
+    db->execute("UPDATE SYSTAB SET MM=1");
+    const auto openFromList = [&](const QString& chosen) {
+        ui.onModal<CVoucherListDlg>([chosen](CVoucherListDlg& d) {
+            d.combo(CVoucherListDlg::kMonthId)->setCurrentIndex(0);
+            d.OnComboChosen(CVoucherListDlg::kMonthId);
+            for (int i = 0; i < d.list()->topLevelItemCount(); ++i)
+                d.list()->topLevelItem(i)->setSelected(d.list()->topLevelItem(i)->text(0) ==
+                                                       chosen);
+            d.pressOk();
+        });
+        CKqFormEntry entry;
+        CKqDocTemplate* t = module->FindFormEntry(entry, CDulkpzDoc::kKind, 0);
+        ASSERT_NE(t->OpenWithProperties(entry, 1, true, false), nullptr);
+        TakeOpenWindow(frame, doc, view);
+    };
+    const QString notice = "01月份已作月结，此凭证只能查看，不能修改！";
+    openFromList("01_0001");
+    ASSERT_TRUE(doc->IsReadOnly());
+    const QStringList stored = Store();
+    const qsizetype shown = ui.messages().size();
+    Type("5");
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().last().text, notice);
+    EXPECT_EQ(ui.messages().last().icon, fw::MsgIcon::Information);
+    Type("6");
+    Key(view->area(), Qt::Key_Backspace);
+    EXPECT_EQ(ui.messages().size(), shown + 1) << "said once";
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldSummary), "收现");
+    for (int i = 1; i <= 2; ++i) {
+        Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        ASSERT_EQ(ui.messages().size(), shown + 1 + i);
+        EXPECT_EQ(ui.messages().last().text, notice);
+        EXPECT_EQ(InfoList().mid(InfoList().size() - 2), QStringList({notice, "存盘失败！"}));
+    }
+    EXPECT_EQ(Store(), stored);
+
+    for (fw::DocTemplate* t : app.GetDocTemplates()) t->CloseAllDocuments();
+    flush();
+    openFromList("02_0001");
+    ASSERT_TRUE(doc->IsReadOnly());
+    const qsizetype before = ui.messages().size();
+    Type("5");
+    Key(view->area(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_EQ(ui.messages().size(), before);
+    EXPECT_FALSE(fw::queryCommand(*frame, res::ID_FILE_SAVE).enabled());
+}
+
+// The number cell of a year without voucher classes takes digits only: a
+// letter is refused and the proposed number stays, as the date's cells
+// refuse one. With classes the number begins with the class's character.
+TEST_F(VoucherWindowTest, TheNumberCellRefusesALetterWhereNumbersAreDigitsOnly) {
+    OpenNew();
+    ASSERT_EQ(Head(doc, "凭证号"), "0001");
+    Type("a");
+    EXPECT_EQ(Head(doc, "凭证号"), "0001");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(Head(doc, "凭证号"), "0001") << "left, the proposed number stays";
+    GoToHead(doc, view, "凭证号");
+    Type("x5");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(Head(doc, "凭证号"), "0005");
+    EXPECT_TRUE(ui.messages().isEmpty());
+    frame->sendCommand(res::ID_FILE_CLOSE);
+    ASSERT_EQ(Windows(), 0);
+
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    OpenNew();
+    ASSERT_EQ(Head(doc, "凭证号"), "记01");
+    Type("记7");
+    Key(view->area(), Qt::Key_Tab);
+    EXPECT_EQ(Head(doc, "凭证号"), "记07");
+}
+
+// Text of two lines pasted into a summary (Ctrl+V) comes in whole, its lines
+// joined by a blank; a longer one is cut at the summary's 40 bytes, on a
+// whole character, and the paste says so.
+TEST_F(VoucherWindowTest, LinesPastedIntoASummaryAreJoinedAndCutToItsWidth) {
+    OpenNew();
+    const int summary = doc->FindColumnByField(CDulkpzDoc::FieldSummary);
+    const auto paste = [&](int row, const QString& text) {
+        view->SetCurrentCell(row, summary, 0, "TEXT");
+        ASSERT_TRUE(fw::clipboard::setText(text, fw::CF_TEXT));
+        Key(view->area(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    };
+    paste(0, "购入原材料\n一批");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldSummary), "购入原材料 一批");
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    ui.answerNext(fw::MsgAnswer::No);
+    frame->sendCommand(res::ID_FILE_CLOSE);
+    OpenNew();
+    const qsizetype shown = ui.messages().size();
+    paste(0, "采购部门领用原材料一批\r\n用于生产车间第二季度");
+    EXPECT_EQ(Cell(doc, 0, CDulkpzDoc::FieldSummary), "采购部门领用原材料一批 用于生产车间第二");
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().last().text, "粘贴的内容超出了此单元格的宽度，超出的部分没有粘贴。");
 }

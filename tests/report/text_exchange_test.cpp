@@ -10,6 +10,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
 #include "reportwindowbooks.h"
+#include "support/gbktexts.h"
 #include "support/pipewatch.h"
 #include "support/scriptedinteraction.h"
 
@@ -163,6 +164,37 @@ TEST_F(ReportTextTest, ADataFileThatIsAPipeIsRefusedAtOnce) {
     watch.Stop();
     EXPECT_FALSE(watch.stuck());
     EXPECT_EQ(refusal, fw::notPlainFileText(pipe));
+    EXPECT_EQ(books.count("Select Count(*) From bbInfo7"), before);
+}
+
+// A report's data file saved as UTF-8 without a mark reads as it was, as
+// its GBK does; a file of lines in both encodings refuses the import at the
+// first line of the encoding the file is not read in, and makes no report.
+TEST_F(ReportTextTest, ADataFileIsReadInItsEncodingOrRefused) {
+    const QString descriptor =
+        "[帐套]\n会计年度=2007\n[报表]\n报表数=1\n报表名=甲表,a.txt\n" + kFields;
+    const QStringList texts = kqtest::UserTexts();
+    QString lines;
+    for (int row = 1; row <= texts.size(); ++row)
+        lines += QStringLiteral("2007\t1\t%1\t1\t2\t%2\n").arg(row).arg(texts.at(row - 1));
+    int no = 0;
+    for (const QByteArray& bytes : {lines.toUtf8(), fw::gbk::encode(lines)}) {
+        QFile file(QDir::current().filePath("a.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_EQ(module()->ImportText(descriptor), "");
+        ++no;
+        for (int row = 1; row <= texts.size(); ++row)
+            EXPECT_EQ(value(no, "1", row, 1), texts.at(row - 1)) << row;
+    }
+    QFile file(QDir::current().filePath("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fw::gbk::encode("2007\t1\t1\t1\t2\t记账凭证\n") +
+               QString("2007\t1\t2\t1\t2\t采购材料\n").toUtf8());
+    file.close();
+    const qint32 before = books.count("Select Count(*) From bbInfo7");
+    EXPECT_EQ(module()->ImportText(descriptor), "a.txt第2行含有无法识别的字符，未引入任何数据！");
     EXPECT_EQ(books.count("Select Count(*) From bbInfo7"), before);
 }
 

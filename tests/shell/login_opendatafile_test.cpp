@@ -13,8 +13,10 @@
 #include <QPushButton>
 
 #include "base/kqdbset.h"
+#include "base/kqfilework.h"
 #include "base/kqparam.h"
 #include "env_fixture.h"
+#include "platform/db/fileuse.h"
 #include "platform/db/recordset.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/registry.h"
@@ -26,6 +28,7 @@
 #include "shell/ui/kqtemplatebox.h"
 #include "shell/ui/newyearfiledlg.h"
 #include "shell/ui/opendatafiledlg.h"
+#include "support/filepeer.h"
 #include "support/freshmachine.h"
 #include "support/labels.h"
 #include "support/scriptedinteraction.h"
@@ -228,6 +231,42 @@ TEST_F(LoginTest, AFileOnTheCommandLineIsProposedInTheFileDialog) {
     EXPECT_FALSE(missing.InitInstance());
     EXPECT_EQ(ui.messageTexts(), QStringList{"该文件不存在！"});
     missing.ExitInstance();
+}
+
+// Another program's restore still runs on the year file, its new file in
+// place and its note held: the log-in says the file is taken, as while the
+// restore holds it, and does not open it; the note stays the restore's.
+TEST_F(LoginTest, AFileWhoseOperationStillRunsElsewhereIsNotOpened) {
+    QDir().mkpath(root() + "甲");
+    const QString path = root() + "甲/2008.zwd";
+    envtest::MakeYearFile(path, 2008, {{"101", "管理员", "abc"}});
+    {
+        fw::Database db;
+        db.open(path);
+        RewriteVersionMarker(&db, "Korvane财务软件（标准版）");
+    }
+    kqtest::FilePeer restoring({"note", path});
+    ASSERT_EQ(restoring.nextLine(), "noted");
+
+    kqtest::ScriptedInteraction ui;
+    bool accepted = false;
+    ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
+        for (int i = 0; i < d.m_sets->topLevelItemCount(); ++i)
+            if (d.m_sets->topLevelItem(i)->text(2) == path)
+                d.m_sets->setCurrentItem(d.m_sets->topLevelItem(i));
+        Choose(d.m_operators, "101");
+        d.m_password->setText("abc");
+        d.pressOk();
+        accepted = d.hasEnded();
+    });
+    LoginApp app(program());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(ui.messageTexts(), QStringList{fw::takenText(path)});
+    EXPECT_FALSE(app.GetEnvironment().GetDatabase()->isOpen());
+    CKqFileWork::Found note;
+    EXPECT_TRUE(CKqFileWork::Find(path, note) && note.held && note.operation == "数据恢复");
+    app.ExitInstance();
 }
 
 TEST_F(LoginTest, OnlyTheSameOperatorOfTheSameSetOfBooksComesBackWithoutAPassword) {

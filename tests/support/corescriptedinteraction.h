@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 #include "platform/sys/interaction.h"
 
@@ -47,6 +49,10 @@ public:
         m_fileLists.append({paths, checked});
     }
     void chooseFolderNext(const QString& path) { m_folders.append(path); }
+    // Runs the callback on every message as it is shown, before it is answered.
+    void onMessage(std::function<void(const Message&)> callback) {
+        m_onMessage = std::move(callback);
+    }
 
     // --- records
     const QList<Message>& messages() const { return m_messages; }
@@ -62,6 +68,7 @@ public:
     fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,
                           fw::MsgButtons buttons, fw::MsgAnswer defaultAnswer) override {
         m_messages.append({text, caption, icon, buttons});
+        if (m_onMessage) m_onMessage(m_messages.last());
         return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
     }
 
@@ -118,6 +125,7 @@ private:
     QStringList m_folders;
     QList<fw::FileChoice> m_fileChoices;
     QList<fw::HelpRequest> m_help;
+    std::function<void(const Message&)> m_onMessage;
 };
 
 }  // namespace kqtest

@@ -37,6 +37,11 @@ public:
         QString line = QString::fromUtf8(m_process.readLine());
         return line.trimmed();
     }
+    // Writes a line to the peer's input now.
+    void send(const QByteArray& line) {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(10000);
+    }
     // Every line until the peer ends.
     QStringList rest(int ms = 120000) {
         m_process.closeWriteChannel();

@@ -17,6 +17,7 @@
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqvar.h"
+#include "shell/ui/missingrightline.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
@@ -220,6 +221,7 @@ bool CDataCheckDlg::OnInitDialog() {
     for (int month = 1; month <= 12; ++month)
         m_month->addItem(QStringLiteral("%1月").arg(month, -3));
     m_month->setCurrentIndex(fw::clock::now().date().month() - 1);
+    if (!HasRight(kEdit)) AddMissingRightLine(this, kEdit);
     return true;
 }
 

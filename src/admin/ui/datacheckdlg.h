@@ -52,7 +52,8 @@ private:
 // Dialog 797 "数据关系检测...": the check subjects of the open year data file
 // and their check for a month. OK ("&S.检测") runs the check of the selected
 // subjects (all when none is selected) and keeps the dialog open; the
-// results live until it closes. Database errors are shown.
+// results live until it closes. Without right "0004" the subjects are not
+// changed here, and a line says so. Database errors are shown.
 class CDataCheckDlg : public CKqDlg {
     Q_OBJECT
 

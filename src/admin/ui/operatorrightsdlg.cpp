@@ -321,22 +321,30 @@ COperatorRightsDlg::COperatorRightsDlg(fw::Database* db, const QStringList& righ
       m_caption(new QLabel(this)) {
     m_bEnterToNext = false;
     setWindowTitle(QStringLiteral("操作员及其操作权限表"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_operators, 1);
+    auto* layout = new QVBoxLayout(this);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_operators, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(m_caption);
     right->addWidget(m_tabs);
     right->addWidget(m_rights, 1);
+    lists->addLayout(right, 2);
+    layout->addLayout(lists, 1);
+    // The buttons under the lists, as in the other directories: 新增 on the
+    // left, 关闭 on the right.
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    auto* add = new QPushButton(QStringLiteral("&A.新增"), this);
     auto* close = new QPushButton(QStringLiteral("&X.关闭"), this);
+    for (QPushButton* button : {add, close}) button->setAutoDefault(false);
+    buttons->addWidget(add);
+    buttons->addStretch();
     buttons->addWidget(close);
-    right->addLayout(buttons);
-    layout->addLayout(right, 2);
+    layout->addLayout(buttons);
     setControlId(m_operators, kOperatorListId);
     setControlId(m_tabs, kTabId);
     setControlId(m_rights, kRightListId);
     setControlId(m_caption, kCaptionId);
+    setControlId(add, kNewId);
     setControlId(close, kCloseId);
     connect(m_tabs, &QTabBar::currentChanged, this, &COperatorRightsDlg::OnTabChanged);
     connect(m_operators, &QTreeWidget::itemSelectionChanged, this,
@@ -348,6 +356,7 @@ COperatorRightsDlg::~COperatorRightsDlg() = default;
 
 const fw::CommandTable* COperatorRightsDlg::commandTable() const {
     static const auto table = fw::CommandTableOf<COperatorRightsDlg>(CKqDlg::commandTable())
+                                  .on(kNewId, &COperatorRightsDlg::OnNew)
                                   .on(kCloseId, &COperatorRightsDlg::OnClose);
     return &table;
 }
@@ -385,6 +394,11 @@ bool COperatorRightsDlg::OnInitDialog() {
 bool COperatorRightsDlg::CheckAndSave() {
     m_operators->OnModifyItem();
     return false;
+}
+
+void COperatorRightsDlg::OnNew() {
+    m_operators->SendCommand(res::ID_KQ_NEW);
+    m_operators->setFocus();
 }
 
 void COperatorRightsDlg::OnClose() {

@@ -123,7 +123,8 @@ private:
 };
 
 // Dialog 810 "操作员及其操作权限表": the operators on the left, the right
-// groups as tabs and the shown operator's rights on the right. Every change
+// groups as tabs and the shown operator's rights on the right, and under
+// them 新增 (a new operator, as the list's Ctrl+N) and 关闭. Every change
 // is written at once; closing writes nothing more. Enter modifies the
 // selected operator and never closes the dialog.
 class COperatorRightsDlg : public CKqDlg {
@@ -135,6 +136,7 @@ public:
     static constexpr int kTabId = 1045;
     static constexpr int kRightListId = 1046;
     static constexpr int kCaptionId = 1047;
+    static constexpr int kNewId = 1005;
     static constexpr int kCloseId = 1063;
 
     // The right list (codes and names) and the modules come from the
@@ -156,6 +158,7 @@ protected:
     bool CheckAndSave() override;
 
 private:
+    void OnNew();
     void OnClose();
     void OnTabChanged(int index);
     void OnOperatorChanged();

@@ -2,6 +2,7 @@
 
 #include <QSplitter>
 
+#include "assets/astcardform.h"
 #include "assets/ui/astcarddoc.h"
 #include "assets/ui/astcardfrmview.h"
 #include "assets/ui/astcardlistview.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/document.h"
 #include "res/commandids.h"
 #include "res/menus.h"
+#include "shell/ui/missingrightline.h"
 
 bool CAstCardChildFrm::OnCreate(fw::Document* document, fw::View* view,
                                 fw::DocTemplate* docTemplate) {
@@ -25,6 +27,9 @@ bool CAstCardChildFrm::OnCreate(fw::Document* document, fw::View* view,
     m_splitter->addWidget(form);
     m_splitter->setSizes({120, 662});
     m_splitter->setStretchFactor(1, 1);
+    // The cards are only shown without the right to change them: the status
+    // line says which right that is and who holds it.
+    ShowMissingRight(pane(0), AssetCardEditRight());
     return true;
 }
 

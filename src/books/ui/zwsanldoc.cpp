@@ -186,10 +186,9 @@ int CZwSanLDoc::LoadRows() {
             count = int(opening.size());
             AppendThreeColumnRows(std::move(opening), false);
             ApplyScaleFactors();
-            // The first screen a month at a time: a small book is then read whole.
+            // The first screen: a small book is then read whole.
             count += ReadOn([this](CLedgerRowArray& records) {
-                while (records.size() < kFirstRecords && m_reader->ReadMonth(records)) {
-                }
+                m_reader->ReadFirstPage(records, kFirstRecords);
             });
             if (GetRowCount() == 0) AppendEmptyRow();
             return count;

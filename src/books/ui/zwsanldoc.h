@@ -25,11 +25,13 @@
 // number as hidden cells, written from the book's records when they are
 // asked for. The book only reads; it has nothing to save.
 //
-// A detail three-column book loads its first months at once and the rest
-// once the window is shown: LoadRows leaves IsLoading() true, and the view
-// calls LoadMore, which reads every month left in one pass; FinishLoading
-// does the same before printing or saving. The carry line and the computed
-// columns of the rows are the same as those of a book loaded whole.
+// A detail three-column book loads its first screen at once (the opening row
+// and the lines of its first days, CLedgerDetailReader::ReadFirstPage) and
+// the rest once the window is shown: LoadRows leaves IsLoading() true, and
+// the view calls LoadMore, which reads every line left in one pass;
+// FinishLoading does the same before printing or saving. The carry line and
+// the computed columns of the rows are the same as those of a book loaded
+// whole.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
 // when the book opens, the view when it refreshes or loads on.

@@ -9,6 +9,7 @@
 #include "base/smallutil.h"
 #include "forms/kqdocsettings.h"
 #include "forms/kqformcaculate.h"
+#include "forms/kqheaderblocks.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqpublicsheet.h"
 #include "forms/ui/kqtemplatelist.h"
@@ -301,22 +302,11 @@ void CKqDoc::ApplyColumnVisibility(CKqFormDef& def) {
 }
 
 void CKqDoc::InitDefaultHeaderBlocks(CKqFormDef& def) {
-    int column = 0;
-    for (const CKqFormFormula& f : def.m_formulas) {
-        if (!f.IsShown()) continue;
-        ++column;
-        def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
-    }
+    headerblocks::AllSingleBlocks(def);
 }
 
 void CKqDoc::AddFieldHeaderBlocks(CKqFormDef& def, const QVector<int>& fields) {
-    for (int field : fields) {
-        const int column = FindColumnByField(field, &def);
-        const int formula = FindFormulaIndexByField(field, &def);
-        if (column < 0 || formula < 0) continue;
-        def.m_topWords.append(CKqFormTopWord(column + 1, 1, column + 1, def.nTopNum,
-                                             def.m_formulas.at(formula).Caption()));
-    }
+    headerblocks::FieldBlocks(def, fields);
 }
 
 // --- formula columns ----------------------------------------------------------------
@@ -797,6 +787,7 @@ bool CKqDoc::SaveModified() {
 }
 
 bool CKqDoc::DoFileSave() {
+    CommitEditedCells();
     if (!SaveData(false)) return false;
     SetModifiedFlag(false);
     ClearViewChanges();
@@ -808,6 +799,11 @@ bool CKqDoc::CanSave() const {
     for (fw::View* view : views())
         if (auto* grid = dynamic_cast<CKqFormView*>(view); grid && grid->IsChanged()) return true;
     return false;
+}
+
+void CKqDoc::CommitEditedCells() {
+    for (fw::View* view : views())
+        if (auto* grid = dynamic_cast<CKqFormView*>(view)) grid->CommitCurrentCell();
 }
 
 void CKqDoc::ClearViewChanges() {
@@ -877,6 +873,7 @@ void CKqDoc::OnFileSave() {
 }
 
 void CKqDoc::OnFileSaveAs() {
+    CommitEditedCells();
     SaveData(true);
 }
 

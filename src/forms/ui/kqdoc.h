@@ -149,6 +149,7 @@ public:
     // Read-only documents close without a question; otherwise the save
     // question: Yes saves (and stays open when that fails), Cancel keeps it.
     bool SaveModified() override;
+    // Takes the cell being typed in (as leaving it would), then SaveData.
     bool DoFileSave() override;
 
     const fw::CommandTable* commandTable() const override;
@@ -161,6 +162,8 @@ public:
     bool CanSave() const;
     // Clears the edit mark of every grid view of the document.
     void ClearViewChanges();
+    // Every grid view of the document commits the cell being typed in.
+    void CommitEditedCells();
     int FindColumnByField(int field, const CKqFormDef* def = nullptr) const;
     int FindFormulaIndexByField(int field, const CKqFormDef* def = nullptr) const;
     // Marks the shown columns whose field is one of `fields`: their field

@@ -317,8 +317,12 @@ bool CKqFormView::HasSelection() const {
     return !(m_anchor == m_cur) || m_nAnchorIndex != m_nCaretIndex;
 }
 
+bool CKqFormView::CanCopy() const {
+    return m_anchor.region == m_cur.region;
+}
+
 void CKqFormView::OnUpdateEditCopy(fw::CommandState& state) {
-    state.enable(HasSelection() && m_anchor.region == m_cur.region);
+    state.enable(CanCopy());
 }
 
 void CKqFormView::OnUpdateEditCut(fw::CommandState& state) {

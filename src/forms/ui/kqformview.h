@@ -64,7 +64,9 @@ struct CKqGridHit {
 // many cells is one step), and the calculator over the selection. Typed
 // text that a cell's value type refuses is dropped silently; a paste that a
 // cell refuses is refused whole with a message, and a paste cut at the
-// table's edge says so. Nothing here throws.
+// table's edge or at a cell's width says so. A pasted text of several lines
+// without tabs that does not end with a line feed is text for the current
+// cell, not a block: its lines are joined by blanks. Nothing here throws.
 class CKqFormView : public fw::View, public CKqGridGeometry {
     Q_OBJECT
 
@@ -88,6 +90,9 @@ public:
     virtual bool IsCellEditable(int row, int column, const QString& region) { return true; }
     // The new text of a cell that was changed.
     virtual void OnCellCommitted(const QString& text, int row, int column, const QString& region) {}
+    // A character, Backspace or Delete typed while the whole view is only
+    // read; a derived view may say why.
+    virtual void OnReadOnlyEdit() {}
     // Moves the `count` rows just appended after `lastOldRow` to `row`.
     virtual void InsertRows(int row, int lastOldRow, int count) {}
     virtual void OnCellEntered(int row, int column, const QString& region) {}
@@ -166,6 +171,9 @@ public:
     // Takes the current cell's text as the base of change detection and
     // collapses the selection to the caret; after data was loaded or rebuilt.
     void RefreshCurrentCell();
+    // Commits the current cell now when its text changed since it became
+    // current, as leaving it would; before its document is saved.
+    void CommitCurrentCell();
     // Types one character at the caret (after deleting a selected range).
     void OnChar(const QString& character);
     // Backspace (Qt::Key_Backspace) or Delete (Qt::Key_Delete) at the caret.
@@ -181,7 +189,8 @@ public:
     int ColumnBelowLastRow(int x, int y) const;
 
     // --- commands
-    // True when the clipboard was written.
+    // Copies the selection, or the whole current cell when nothing is
+    // selected; true when the clipboard was written.
     bool OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -222,6 +231,9 @@ public:
     int AnchorIndex() const { return m_nAnchorIndex; }
     // Anchor and current cell differ, or the anchor's and caret's index.
     bool HasSelection() const;
+    // Whether 复制 has something to copy: the selection, or the current cell
+    // alone, within one region.
+    bool CanCopy() const;
     const CKqFormUndoArray& UndoStack() const { return m_aUndo; }
     const CKqFormUndoArray& RedoStack() const { return m_aRedo; }
     int FormNo() const { return m_nFormNo; }
@@ -322,6 +334,10 @@ protected:
     void PushUndoStep(const CKqFormUndoRecord& step);
     void ApplyUndoStep(bool isUndo);
     bool UndoCellExists(const CKqFormUndoRecord& step) const;
+    // Inserts a pasted text at the caret of the current cell when the cell
+    // takes it (else a message says it was not pasted), as one undo step;
+    // with cutToWidth a text wider than the cell is cut to it and told.
+    void PasteIntoCell(const QString& pasted, bool cutToWidth);
     // Pastes lines of fields as a block over the body from the current cell,
     // or as new rows at it; refuses the whole paste when a cell refuses its
     // field.

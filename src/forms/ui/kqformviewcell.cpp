@@ -70,6 +70,14 @@ void CKqFormView::SetCurrentCell(int row, int column, int caretIndex, const QStr
     if (m_bEditable && m_bFocus) ShowEditCaret(true);
 }
 
+void CKqFormView::CommitCurrentCell() {
+    if (!m_bEditable || !(m_prev == m_cur)) return;
+    const QString now = ReadCell(m_cur.row, m_cur.column, m_cur.region);
+    if (now == m_strPrevText) return;
+    m_strPrevText = now;
+    OnCellCommitted(now, m_cur.row, m_cur.column, m_cur.region);
+}
+
 void CKqFormView::RefreshCurrentCell() {
     m_prev = m_cur;
     m_strPrevText = ReadCurrentText();
@@ -158,13 +166,15 @@ void CKqFormView::UpdateSelection(int row, int column, int caretIndex, const QSt
 
 void CKqFormView::OnChar(const QString& character) {
     if (character.isEmpty()) return;
-    if (!m_bEditable || GetRowsPerPage(false) < 1 ||
-        !IsCellEditable(m_cur.row, m_cur.column, m_cur.region))
-        return;
     for (QChar c : character) {
         if (c.unicode() < 0x80 && !(c.unicode() >= 0x20 && c.unicode() < 0x7F)) return;
         if (c.category() == QChar::Other_Control) return;
     }
+    if (!m_bEditable) {
+        OnReadOnlyEdit();
+        return;
+    }
+    if (GetRowsPerPage(false) < 1 || !IsCellEditable(m_cur.row, m_cur.column, m_cur.region)) return;
     if (!(m_anchor == m_cur)) {
         EnsureCurrentCellVisible();
         return;
@@ -202,7 +212,11 @@ void CKqFormView::OnChar(const QString& character) {
 }
 
 void CKqFormView::DeleteChar(int key) {
-    if (!m_bEditable || !IsCellEditable(m_cur.row, m_cur.column, m_cur.region)) return;
+    if (!m_bEditable) {
+        OnReadOnlyEdit();
+        return;
+    }
+    if (!IsCellEditable(m_cur.row, m_cur.column, m_cur.region)) return;
     const QString text = ReadCurrentText();
     const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);
     const int caret = fw::gbk::ceilToCharBoundary(text, m_nCaretIndex);

@@ -41,9 +41,13 @@ bool HasControlCharacter(const QString& text) {
 // --- copy and cut
 
 bool CKqFormView::OnEditCopy() {
-    if (!HasSelection() || m_anchor.region != m_cur.region) return false;
+    if (!CanCopy()) return false;
     QString text;
-    if (m_anchor == m_cur) {
+    if (!HasSelection()) {
+        // Nothing selected: the current cell is what the user points at, in
+        // a book that is only read as in a cell being typed.
+        text = ReadCurrentText();
+    } else if (m_anchor == m_cur) {
         const QString cell = ReadCurrentText();
         text = fw::gbk::midBytes(cell, std::min(m_nAnchorIndex, m_nCaretIndex),
                                  std::max(m_nAnchorIndex, m_nCaretIndex));
@@ -65,7 +69,9 @@ bool CKqFormView::OnEditCopy() {
 }
 
 void CKqFormView::OnEditCut() {
-    if (m_bEditable && OnEditCopy()) fw::routeCommand(*this, res::ID_KQ_DELETE);
+    // A cut takes only what is selected: without a selection the delete
+    // that follows the copy would take one character, not the copied cell.
+    if (m_bEditable && HasSelection() && OnEditCopy()) fw::routeCommand(*this, res::ID_KQ_DELETE);
 }
 
 // --- delete
@@ -191,32 +197,57 @@ void CKqFormView::OnEditPaste() {
     int lineCount = 0, fieldCount = 0;
     MeasureMultiLineText(clip, lineCount, fieldCount);
     const QVector<QStringList> lines = SplitClipboardText(clip);
+    // Lines of a text meant for one cell go in joined, as far as the cell
+    // takes them.
+    const QString joined = JoinedCellText(clip);
+    if (!joined.isEmpty()) {
+        PasteIntoCell(joined, true);
+        return;
+    }
     if (lineCount == 1 && fieldCount == 1) {
-        if (!IsCellEditable(m_cur.row, m_cur.column, m_cur.region)) return;
-        const QString inserted = ClipboardField(lines, 0, 0);
-        const QString text = ReadCurrentText();
-        const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
-        if (HasControlCharacter(inserted) ||
-            !CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth,
-                            m_nValueDecimals)) {
-            fw::messageBox(
-                QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(inserted),
-                QString(), fw::MsgIcon::Warning);
-            return;
-        }
-        const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);
-        const int caret =
-            fw::gbk::ceilToCharBoundary(text, m_nCaretIndex) + fw::gbk::byteLength(inserted);
-        SetCellValue(m_cur.row, m_cur.column, m_cur.region,
-                     text.left(at) + inserted + text.mid(at));
-        m_nAnchorIndex = m_nCaretIndex = caret;
-        SetCurrentCell(m_cur.row, m_cur.column, caret, m_cur.region);
-        m_bChanged = true;
-        PushUndoStep(step);
+        PasteIntoCell(ClipboardField(lines, 0, 0), false);
         return;
     }
     if (m_cur.region != kText) return;
     PasteBlock(lines, lineCount, fieldCount);
+}
+
+void CKqFormView::PasteIntoCell(const QString& pasted, bool cutToWidth) {
+    if (!IsCellEditable(m_cur.row, m_cur.column, m_cur.region)) return;
+    const QString text = ReadCurrentText();
+    const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
+    const auto fits = [&](const QString& inserted) {
+        return !HasControlCharacter(inserted) &&
+               CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth,
+                              m_nValueDecimals);
+    };
+    QString inserted = pasted;
+    bool cut = false;
+    if (cutToWidth && m_nValueWidth > 0 && !fits(inserted)) {
+        // As typing stops at the cell's width (GBK bytes), so does the text.
+        const QString head =
+            fw::gbk::leftBytes(inserted, std::max(0, m_nValueWidth - fw::gbk::byteLength(text)));
+        if (head.size() < inserted.size() && fits(head)) {
+            inserted = head;
+            cut = true;
+        }
+    }
+    if (!fits(inserted)) {
+        fw::messageBox(QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(pasted),
+                       QString(), fw::MsgIcon::Warning);
+        return;
+    }
+    const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);
+    const int caret =
+        fw::gbk::ceilToCharBoundary(text, m_nCaretIndex) + fw::gbk::byteLength(inserted);
+    SetCellValue(m_cur.row, m_cur.column, m_cur.region, text.left(at) + inserted + text.mid(at));
+    m_nAnchorIndex = m_nCaretIndex = caret;
+    SetCurrentCell(m_cur.row, m_cur.column, caret, m_cur.region);
+    m_bChanged = true;
+    PushUndoStep(step);
+    if (cut)
+        fw::messageBox(QStringLiteral("粘贴的内容超出了此单元格的宽度，超出的部分没有粘贴。"),
+                       QString(), fw::MsgIcon::Information);
 }
 
 void CKqFormView::PasteBlock(const QVector<QStringList>& lines, int lineCount, int fieldCount) {

@@ -256,7 +256,7 @@ bool CThirdView::ContextEntryRule(unsigned id) {
         case res::ID_EDIT_CUT:
             return m_bEditable && HasSelection() && sameRegion;
         case res::ID_EDIT_COPY:
-            return HasSelection() && sameRegion;
+            return CanCopy();
         case res::ID_EDIT_REPEAT:
             return !m_strFind.isEmpty();
         default:

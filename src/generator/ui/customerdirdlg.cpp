@@ -15,6 +15,7 @@
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
+#include "shell/yeardatafile.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
 
@@ -31,7 +32,7 @@ constexpr int kCaptionList = 20;
 CCustomerDirDlg::CCustomerDirDlg(fw::Database* db, int mode, int kind, const QString& startCode,
                                  QWidget* parent)
     : CRelatedCatalogDlg(kTemplateId, db, m_parties, QStringLiteral("Frd"), kClipboardFormat, mode,
-                         HasModuleRight(kPartiesModule, QStringLiteral("01")), parent),
+                         WidenRightCode(kPartiesModule, QStringLiteral("01")), parent),
       m_parties(db, qBound(0, kind, CCustomerCatalog::kKinds - 1)),
       m_kind(new QComboBox(this)),
       m_openAll(MakeButton("打开全部")) {

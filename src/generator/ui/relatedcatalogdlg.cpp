@@ -8,17 +8,20 @@
 #include "platform/db/dberror.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
+#include "shell/operatorhost.h"
+#include "shell/ui/missingrightline.h"
 #include "ui/kqtreectrl.h"
 
 CRelatedCatalogDlg::CRelatedCatalogDlg(unsigned templateId, fw::Database* db,
                                        CRelatedCatalog& catalog, const QString& table,
-                                       unsigned clipboardFormat, int mode, bool editRight,
+                                       unsigned clipboardFormat, int mode, const QString& editRight,
                                        QWidget* parent)
     : CKqCatalogDlg(templateId, kListId, db, mode, parent),
       m_catalog(catalog),
       m_strTable(table),
       m_nClipboardFormat(clipboardFormat),
-      m_bEditRight(editRight),
+      m_strEditRight(editRight),
+      m_bEditRight(HasRightCode(editRight)),
       m_header(new QLabel(this)) {
     setControlId(m_header, kHeaderId);
 }
@@ -53,6 +56,7 @@ bool CRelatedCatalogDlg::ItemToEdit(const QString& code, bool isNew, bool& membe
 
 void CRelatedCatalogDlg::OnInitCatalog() {
     for (QPushButton* b : std::as_const(m_editButtons)) b->setEnabled(m_bEditRight);
+    AddMissingRightLine(this, m_strEditRight);
 }
 
 QPushButton* CRelatedCatalogDlg::button(int id) const {

@@ -36,12 +36,13 @@ public:
     static constexpr int kHeaderId = 1010;
 
     // table: the directory's table, which a file that rows are pasted from
-    // must hold; clipboardFormat: the format of its rows on the clipboard.
+    // must hold; clipboardFormat: the format of its rows on the clipboard;
+    // editRight: the right code that the operator needs to change it.
     // The catalogue (on db) is the derived dialog's; the base uses it only
     // once the dialog runs.
     CRelatedCatalogDlg(unsigned templateId, fw::Database* db, CRelatedCatalog& catalog,
-                       const QString& table, unsigned clipboardFormat, int mode, bool editRight,
-                       QWidget* parent);
+                       const QString& table, unsigned clipboardFormat, int mode,
+                       const QString& editRight, QWidget* parent);
     ~CRelatedCatalogDlg() override;
 
     QString chosenCode() const { return currentLevel(); }
@@ -59,7 +60,8 @@ public:
     void DeleteItem(const QString& code) override;
     bool OpenPasteSource(const QString& path, fw::Database& db) override;
     int ReadClipboardRows(QStringList& rows, bool* cut) override;
-    // The editing buttons follow the right.
+    // The editing buttons follow the right; without it a line says which
+    // right is missing.
     void OnInitCatalog() override;
     unsigned GetClipboardFormat() override { return m_nClipboardFormat; }
     // The rows' icons: the directory's own, in the order its rows name them.
@@ -128,6 +130,7 @@ protected:
     CRelatedCatalog& m_catalog;
     QString m_strTable;
     unsigned m_nClipboardFormat;
+    QString m_strEditRight;
     bool m_bEditRight;
     // The next new item is a member (not a group) only while that command runs.
     bool m_bNewMember = false;

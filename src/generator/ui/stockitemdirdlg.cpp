@@ -12,6 +12,7 @@
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
+#include "shell/yeardatafile.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
 
@@ -28,7 +29,7 @@ constexpr int kNotes = 10;
 CStockItemDirDlg::CStockItemDirDlg(fw::Database* db, int mode, const QString& startCode,
                                    QWidget* parent)
     : CRelatedCatalogDlg(kTemplateId, db, m_stock, QStringLiteral("CH"), kClipboardFormat, mode,
-                         HasModuleRight(kRelatedStockModule, QStringLiteral("02")), parent),
+                         WidenRightCode(kRelatedStockModule, QStringLiteral("02")), parent),
       m_stock(db),
       m_bAddRight(m_bEditRight || HasModuleRight(kRelatedStockModule, QStringLiteral("05"))),
       m_filter(new CKqEdit(this)) {

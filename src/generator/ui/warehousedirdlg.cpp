@@ -14,6 +14,8 @@
 #include "platform/ui/clipboard.h"
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
+#include "shell/ui/missingrightline.h"
+#include "shell/yeardatafile.h"
 #include "ui/kqedit.h"
 
 namespace {
@@ -183,6 +185,7 @@ bool CWarehouseDirDlg::OnInitDialog() {
     m_list->Setup();
     m_list->Refill();
     if (!m_strStart.isEmpty()) m_list->SelectCodes({m_strStart});
+    AddMissingRightLine(this, WidenRightCode(kRelatedStockModule, kRight));
     m_list->setFocus();
     return false;
 }

@@ -48,8 +48,9 @@ private:
 };
 
 // Dialog 916 "存货存放仓库目录": the warehouses of the related file, to choose
-// one and, with right "0701", to keep them. Enter and double-click choose
-// the selected warehouse and close. After IDOK chosenCode() is its code.
+// one and, with right "0701", to keep them (without it a line says so).
+// Enter and double-click choose the selected warehouse and close. After IDOK chosenCode() is its
+// code.
 class CWarehouseDirDlg : public CRelatedListDlgOf<CWarehouseList> {
     Q_OBJECT
 

@@ -16,6 +16,7 @@
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "shell/operatorhost.h"
+#include "shell/ui/missingrightline.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
 
@@ -177,6 +178,7 @@ void CAccountDirDlg::OnInitCatalog() {
     m_multi->setChecked(m_bMultiColumn);
     m_hideEmpty->setChecked(m_bHideEmpty);
     for (QPushButton* b : m_editButtons) b->setEnabled(m_bEditRight);
+    AddMissingRightLine(this, m_dir.EditRight());
 
     switch (m_dir.mode()) {
         case CAccountDirectory::Mode::Maintain:

@@ -15,7 +15,9 @@ class QPushButton;
 // keep the accounts (with their opening balances in that mode) or to choose
 // one or several of them, and in the query mode a period and the book's
 // options. The rules it follows are CAccountDirectory's; this window shows
-// them and runs the catalogue's walks and commands.
+// them and runs the catalogue's walks and commands. Without the right to
+// change the chart its editing buttons are grey and a line under them says
+// which right is missing and who holds it.
 //
 // Catalogue modes: 0 browse and keep; 1 choose a lowest-level account; 2 any
 // account; 3 any account, the query mode's account field typed too. With

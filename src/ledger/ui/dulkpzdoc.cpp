@@ -78,6 +78,11 @@ void CDulkpzDoc::OnInitDocument() {
     settings[13] = QStringLiteral("1");
 }
 
+void CDulkpzDoc::InitDocument() {
+    m_entry.nForm = 0;
+    CKqDoc::InitDocument();
+}
+
 void CDulkpzDoc::OnCloseDocument() {
     // The settings are kept under the plain form whichever form is shown.
     m_entry.nForm = 0;
@@ -223,6 +228,8 @@ void CDulkpzDoc::TakeLoadedHeader() {
 void CDulkpzDoc::NewData() {
     CKqDoc::NewData();
     m_head.InitNew(m_pDB, Settings().value(SetLastDate));
+    m_strProposedNumber = m_head.m_strNumber;
+    m_strProposedMonth = m_head.m_strMonth;
     m_storedHead.Clear();
     FillNoteFields(QVariant(1));
     m_strMakerText = OperatorText(CurrentOperator(), m_pDB);
@@ -629,8 +636,20 @@ void CDulkpzDoc::GetNoteFieldValue(int field, QString& text, const QVariant& arg
 
 const fw::CommandTable* CDulkpzDoc::commandTable() const {
     static const auto table = fw::CommandTableOf<CDulkpzDoc>(CKqDoc::commandTable())
+                                  .update(res::ID_FILE_SAVE, &CDulkpzDoc::OnUpdateFileSave)
                                   .update(res::ID_FILE_SAVE_AS, &CDulkpzDoc::OnUpdateFileSaveAs);
     return &table;
+}
+
+void CDulkpzDoc::OnUpdateFileSave(fw::CommandState& state) {
+    UpdateReadOnly();
+    bool closed = false;
+    try {
+        closed = m_bReadOnly && !ClosedMonthNotice().isEmpty();
+    } catch (const fw::DbError&) {
+        // An update shows nothing: the save stays as the read-only state has it.
+    }
+    state.enable(!m_bReadOnly || closed);
 }
 
 void CDulkpzDoc::OnUpdateFileSaveAs(fw::CommandState& state) {

@@ -78,6 +78,10 @@ public:
     CDulkpzDoc();
 
     // --- the form document's steps
+    // A voucher starts in the plain form whatever form the window it came
+    // from showed (Ctrl+N, Ctrl+O), so that it reads the settings kept
+    // there: the date of the last saved voucher, the list's query.
+    void InitDocument() override;
     void OnCloseDocument() override;
     void OnInitDocument() override;
     void InitDefaultFormDef(CKqFormDef& def) override;
@@ -116,8 +120,25 @@ public:
     QString ValidateHeader();
     // The date's refusal, empty when good; sets the header's month.
     QString CheckVoucherDate();
-    // Appends the lines of the valid rows; the number of faulty rows.
-    int BuildLines(CVoucherLineArray& lines);
+    // A new voucher whose number is still the one proposed for it takes the
+    // first free number of the month its date now lies in, shown in the
+    // number cell; true when the number changed. A number the user entered
+    // stays, and so does the number while the date is faulty or its month
+    // closed. Throws fw::DbError.
+    bool FollowDateWithNumber();
+    // The number cell was entered by the user: it no longer follows the date.
+    void TakeEnteredNumber() { m_strProposedNumber.clear(); }
+    // Why a stored voucher that is only read cannot be changed, when the
+    // reason is its month's closing (empty otherwise): "01月份已作月结，…".
+    // Throws fw::DbError.
+    QString ClosedMonthNotice();
+    // The same notice, but only the first time it is asked for in this
+    // window (a key typed into the voucher); empty afterwards.
+    QString ClosedMonthNoticeOnce();
+    // Appends the lines of the valid rows; the number of faulty rows. With
+    // report set the save's report in the information list is begun and
+    // each faulty row told there; the question on closing builds silently.
+    int BuildLines(CVoucherLineArray& lines, bool report = true);
     // Whether any row holds typed text in a shown cell.
     bool HasTypedRows() const;
     bool HasQuantityOrForeignLines() const;
@@ -191,6 +212,9 @@ public:
 
 protected:
     void OnUpdateFileSaveAs(fw::CommandState& state);
+    // Save stays offered on a voucher of a closed month, so that it says why
+    // it does not save.
+    void OnUpdateFileSave(fw::CommandState& state);
 
 private:
     // Positions of the columns among the shown ones (-1 when not shown).
@@ -219,6 +243,11 @@ private:
     QListWidget* m_pInfoList = nullptr;
     QStringList m_report;
     QStringList m_ownSettings;
+    // The number a new voucher was given and the month it was given for,
+    // while the user has not entered one of their own.
+    QString m_strProposedNumber;
+    QString m_strProposedMonth;
+    bool m_bClosedMonthTold = false;
 };
 
 // "名字(编号)" of an operator of the year file; empty when there is none.

@@ -8,6 +8,7 @@
 #include "ledger/ledgersql.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/zwdatatype.h"
+#include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
@@ -48,8 +49,41 @@ QString CDulkpzDoc::CheckVoucherDate() {
     return QString();
 }
 
-int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
-    AddInfo(QStringLiteral("文档存盘信息："));
+bool CDulkpzDoc::FollowDateWithNumber() {
+    if (IsStored() || m_strProposedNumber.isEmpty()) return false;
+    if (!ValidateHeader().isEmpty() || m_head.m_strMonth == m_strProposedMonth ||
+        m_head.m_strNumber != m_strProposedNumber)
+        return false;
+    const QString number = FindFreeVoucherNumber(
+        FindVoucherClassOfNumber(m_pDB, m_head.m_strNumber), m_head.m_strMonth, m_pDB);
+    if (number.isEmpty()) return false;  // the month's numbers are used up, and told
+    m_head.m_strNumber = m_strProposedNumber = number;
+    m_strProposedMonth = m_head.m_strMonth;
+    FillNoteFields(QVariant(1));
+    return true;
+}
+
+QString CDulkpzDoc::ClosedMonthNotice() {
+    UpdateReadOnly();
+    if (!m_bReadOnly || !IsStored()) return QString();
+    const int month = m_storedHead.m_strMonth.toInt();
+    if (month < 1 || ClosedMonth(m_pDB) < month) return QString();
+    return QStringLiteral("%1月份已作月结，此凭证只能查看，不能修改！")
+        .arg(m_storedHead.m_strMonth);
+}
+
+QString CDulkpzDoc::ClosedMonthNoticeOnce() {
+    if (m_bClosedMonthTold) return QString();
+    const QString notice = ClosedMonthNotice();
+    m_bClosedMonthTold = !notice.isEmpty();
+    return notice;
+}
+
+int CDulkpzDoc::BuildLines(CVoucherLineArray& lines, bool report) {
+    const auto tell = [this, report](const QString& line) {
+        if (report) AddInfo(line);
+    };
+    tell(QStringLiteral("文档存盘信息："));
     const int rows = m_rows.GetSize();
     const int summary = FindColumnByField(FieldSummary);
     const int account = FindColumnByField(FieldAccount);
@@ -68,23 +102,23 @@ int CDulkpzDoc::BuildLines(CVoucherLineArray& lines) {
         const QString code = row.value(account).trimmed();
         if (code.isEmpty()) {
             // An amount without an account is told but does not count as a fault.
-            AddInfo(prefix + QStringLiteral("会计科目不存在"));
+            tell(prefix + QStringLiteral("会计科目不存在"));
             continue;
         }
         // The account itself must exist (a code whose only rows are
         // sub-accounts names no account) and have no sub-accounts.
         const AccountFacts facts = chart.LookUp(m_pDB, code);
         if (!facts.IsLeaf()) {
-            AddInfo(prefix + (facts.exists ? QStringLiteral("会计科目非最低级")
-                                           : QStringLiteral("会计科目不存在")));
+            tell(prefix + (facts.exists ? QStringLiteral("会计科目非最低级")
+                                        : QStringLiteral("会计科目不存在")));
             ++faulty;
             continue;
         }
         const QString& kind = facts.kind;
         if (line.m_dAmount * line.m_dQuantity < 0 && kind != QLatin1String("0")) {
-            AddInfo(prefix + (kind == QLatin1String("1")
-                                  ? QStringLiteral("数量、金额的符号不匹配！")
-                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            tell(prefix + (kind == QLatin1String("1")
+                               ? QStringLiteral("数量、金额的符号不匹配！")
+                               : QStringLiteral("外币与本位币金额的符号不匹配！")));
             ++faulty;
             continue;
         }
@@ -111,7 +145,11 @@ bool CDulkpzDoc::SaveData(bool asNew) {
 
 bool CDulkpzDoc::Save(bool asNew) {
     UpdateReadOnly();
-    if (m_bReadOnly) return Refuse(QStringLiteral("该文档是只读的，不能存盘！"));
+    if (m_bReadOnly) {
+        const QString notice = ClosedMonthNotice();
+        m_bClosedMonthTold = m_bClosedMonthTold || !notice.isEmpty();
+        return Refuse(notice.isEmpty() ? QStringLiteral("该文档是只读的，不能存盘！") : notice);
+    }
     const QString me = CurrentOperator();
     if (asNew) {
         m_nOpenMode = 0;
@@ -216,8 +254,10 @@ bool CDulkpzDoc::GetSavePrompt(QString& question) {
     question.clear();
     UpdateReadOnly();
     if (!CanSave()) return false;
+    // Only a save reports to the information list: closing without saving
+    // leaves no report of a save that never ran.
     CVoucherLineArray lines;
-    if (BuildLines(lines) > 0) return true;
+    if (BuildLines(lines, false) > 0) return true;
     // A new voucher with nothing to save goes unasked; but typed rows that
     // make no line yet (a summary and an account without an amount) are
     // the user's typing all the same, and closing must not drop them.

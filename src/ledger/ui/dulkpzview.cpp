@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/kqutil.h"
+#include "forms/ui/kqgridarea.h"
 #include "ledger/accountinfo.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/voucherclass.h"
@@ -90,9 +91,23 @@ bool CDulkpzView::GetCellValue(int row, int column, const QString& region, QStri
     if (region == kText) return found;
     static const QStringList digits = {QStringLiteral("制证年"), QStringLiteral("制证月"),
                                        QStringLiteral("制证日"), QStringLiteral("附件数")};
-    type = digits.contains(NoteName(row, column, region)) ? QStringLiteral("STRING DIGIT")
-                                                          : QStringLiteral("STRING NOT |[]'\"");
+    const QString name = NoteName(row, column, region);
+    type = digits.contains(name) || (name == kNumberNote && NumberTakesOnlyDigits())
+               ? QStringLiteral("STRING DIGIT")
+               : QStringLiteral("STRING NOT |[]'\"");
     return found;
+}
+
+// Without voucher classes a number is digits only, and its cell refuses
+// anything else as the date's cells do; with classes it begins with one.
+bool CDulkpzView::NumberTakesOnlyDigits() const {
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc) return false;
+    try {
+        return ResolveVoucherClass(doc->m_pDB, QString()).isEmpty();
+    } catch (const fw::DbError&) {
+        return false;  // a cell being drawn shows no message; the save will
+    }
 }
 
 bool CDulkpzView::IsCellEditable(int row, int column, const QString& region) {
@@ -105,8 +120,14 @@ void CDulkpzView::OnCellCommitted(const QString& text, int row, int column, cons
     CDulkpzDoc* doc = GetDoc();
     if (!doc) return;
     if (region != kText) {
-        if (NoteName(row, column, region) == kNumberNote)
+        const QString name = NoteName(row, column, region);
+        if (name == kNumberNote) {
+            doc->TakeEnteredNumber();
             OnVoucherNumberEntered(text, row, column, region);
+        } else if (name == QStringLiteral("制证年") || name == QStringLiteral("制证月") ||
+                   name == QStringLiteral("制证日")) {
+            FollowDateWithNumber();
+        }
         return;
     }
     const int field = FieldOf(column);
@@ -157,6 +178,27 @@ void CDulkpzView::OnVoucherNumberEntered(const QString& text, int line, int posi
     CheckVoucherClassPrefix(doc->m_pDB, number);
     SetCellValue(line, position, region, number);
     UpdateCell(CKqCellRef{line, position, region});
+}
+
+// A new voucher's proposed number follows its date into another month.
+void CDulkpzView::FollowDateWithNumber() {
+    CDulkpzDoc* doc = GetDoc();
+    try {
+        if (doc && doc->FollowDateWithNumber() && area()) area()->viewport()->update();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
+}
+
+void CDulkpzView::OnReadOnlyEdit() {
+    CDulkpzDoc* doc = GetDoc();
+    if (!doc) return;
+    try {
+        const QString notice = doc->ClosedMonthNoticeOnce();
+        if (!notice.isEmpty()) fw::messageBox(notice, QString(), fw::MsgIcon::Information);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    }
 }
 
 // --- entering and leaving cells -----------------------------------------------------

@@ -27,7 +27,10 @@ struct AccountFacts;
 // information shown while a line's account cell is current, the switch
 // between the plain layout and the layout with quantity and rate when the
 // account cell is left, the numbering of F2 and Ctrl+F2, the total row and
-// the voucher number of multi-page printouts.
+// the voucher number of multi-page printouts. Without voucher classes the
+// number cell takes digits only; the number proposed for a new voucher
+// follows its date into another month until the user enters one; the first
+// key typed into a voucher of a closed month says that it is only read.
 //
 // Nothing here throws: a database error is shown in a message box; in the
 // account lookups it counts as a missing account, in the link check as a
@@ -69,6 +72,9 @@ public:
     void FillNoteFieldValues(const QString& name, QString& text) override;
     int GetCellTextColor(int column, int row, const QString& region) override;
     bool OnEnterKey() override;
+    // A key typed into a voucher that is only read: the first one says so
+    // when its month is closed.
+    void OnReadOnlyEdit() override;
     // While printing, the number's own note and its suffix are left out and
     // its leading note carries the whole number with the page.
     bool PrepareNoteText(const CKqGridDC& dc, const CKqFormNote& note, QString& text) override;
@@ -90,6 +96,9 @@ public:
     // Switches between the plain form and the form with quantity and rate
     // when the lines' accounts ask for the other one.
     void UpdateFormNumber();
+    // After a date cell of a new voucher is entered: the proposed number
+    // follows the date into another month (the document's FollowDateWithNumber).
+    void FollowDateWithNumber();
     // The debit and credit sums of the rows the total row covers.
     void SumDebitCredit(const CKqGridDC& dc, double& debit, double& credit) const;
     // What the total row shows: "借-贷=" and the difference (empty when they
@@ -158,6 +167,7 @@ private:
     void ShowSwitchedForm();
     bool HeaderIsValid(CDulkpzDoc* doc);
     void NumberVoucher(int mode);
+    bool NumberTakesOnlyDigits() const;
     int Column(int field) const;
     int FieldOf(int column) const;
     QString NoteName(int line, int position, const QString& region) const;

@@ -19,6 +19,8 @@
 #include "platform/ui/menus.h"
 #include "res/commandids.h"
 #include "shell/ui/kqapp.h"
+#include "shell/ui/missingrightline.h"
+#include "shell/yeardatafile.h"
 
 namespace {
 
@@ -478,6 +480,7 @@ bool CEntryTemplateDlg::OnInitDialog() {
     if (m_templateList->topLevelItemCount() > 0) m_templateList->SelectIndex(0);
     if (!m_bEditRight)
         for (QPushButton* button : {m_new, m_modify, m_delete}) button->setEnabled(false);
+    AddMissingRightLine(this, WidenRightCode(kLedgerModule, kEditRight));
     SetActiveList(true);
     return true;
 }

@@ -101,7 +101,8 @@ private:
 // the dialog with IDOK and chosenNumber() names it; otherwise OK opens the
 // active list's selection for modification. The buttons act on the active
 // list (the one that last had the focus), marked beside the lists. Without
-// right "22" of the ledger the lists only show and, in choosing mode, choose.
+// right "22" of the ledger the lists only show and, in choosing mode, choose,
+// and a line under the buttons says which right is missing and who holds it.
 class CEntryTemplateDlg : public CKqDlg {
     Q_OBJECT
 

@@ -18,6 +18,8 @@
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/ui/kqapp.h"
+#include "shell/ui/missingrightline.h"
+#include "shell/yeardatafile.h"
 #include "ui/kqbusyindicator.h"
 #include "ui/kqedit.h"
 #include "ui/kqtreectrl.h"
@@ -38,8 +40,10 @@ QStringList RowTexts(const QTreeWidgetItem* item) {
     return texts;
 }
 
+const QString kEntryTypeRight = QStringLiteral("32");
+
 bool HasEntryTypeRight() {
-    return HasModuleRight(CZwDataType::kModuleNo, QStringLiteral("32"));
+    return HasModuleRight(CZwDataType::kModuleNo, kEntryTypeRight);
 }
 
 }  // namespace
@@ -245,6 +249,7 @@ bool CEntryTypeListDlg::OnInitDialog() {
     } catch (const fw::DbError& e) {
         ShowError(e);
     }
+    AddMissingRightLine(this, WidenRightCode(CZwDataType::kModuleNo, kEntryTypeRight));
     return true;
 }
 

@@ -56,7 +56,8 @@ private:
 };
 
 // Dialog 966 "分录类型": the entry types of the year file. Its OK modifies
-// the selected type and keeps the dialog open; it closes by Cancel.
+// the selected type and keeps the dialog open; it closes by Cancel. Without
+// right "0132" the types are only shown, and a line says so.
 class CEntryTypeListDlg : public CKqDlg {
     Q_OBJECT
 

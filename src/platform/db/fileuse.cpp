@@ -346,14 +346,21 @@ DataFileMark DataFileMark::of(const QString& path) {
     if (!Exists(native, st)) return mark;
     mark.device = qint64(st.st_dev);
     mark.inode = qint64(st.st_ino);
-    // The file change counter: four bytes, big-endian, at offset 24 of the header.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.seek(24)) {
-        const QByteArray bytes = file.read(4);
-        if (bytes.size() == 4)
-            mark.counter = (qint64(quint8(bytes[0])) << 24) | (quint8(bytes[1]) << 16) |
-                           (quint8(bytes[2]) << 8) | quint8(bytes[3]);
+    // The file change counter: four bytes, big-endian, at offset 24 of the
+    // header. A file this program uses is read through its use's
+    // descriptor: closing any other descriptor of it would drop every lock
+    // the program's engine holds on it, in the middle of a transaction too.
+    unsigned char bytes[4];
+    ssize_t read = -1;
+    std::lock_guard lock(RegistryMutex());
+    if (const FileUse::Entry* e = Find(KeyOf(st))) {
+        read = ::pread(e->fd, bytes, sizeof bytes, 24);
+    } else if (const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        read = ::pread(fd, bytes, sizeof bytes, 24);
+        ::close(fd);
     }
+    if (read == ssize_t(sizeof bytes))
+        mark.counter = (qint64(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
     return mark;
 }
 

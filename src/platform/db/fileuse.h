@@ -136,6 +136,8 @@ struct DataFileMark {
     bool operator==(const DataFileMark&) const = default;
     bool valid() const { return inode >= 0; }
     // The mark of the file at the path; invalid when it cannot be read.
+    // A file this program uses is read through the descriptor its use
+    // holds, so that the engine's locks on it stand, whenever it is asked.
     static DataFileMark of(const QString& path);
     QString toText() const;
     static DataFileMark fromText(const QString& text);

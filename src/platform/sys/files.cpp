@@ -85,6 +85,26 @@ QString notPlainFileText(const QString& path) {
     return QStringLiteral("“%1”不是普通文件，不能读取！").arg(QDir::toNativeSeparators(path));
 }
 
+PlainText readPlainText(const QString& path, QString* reason) {
+    PlainText read;
+    QFile file;
+    read.opened = openPlainFile(file, path, reason);
+    if (read.opened != PlainOpen::Opened) return read;
+    const QByteArray bytes = file.readAll();
+    const gbk::FileEncoding encoding = gbk::fileEncoding(bytes);
+    if (encoding.unreadable >= 0)
+        read.unreadableLine = gbk::lineOfByte(bytes, encoding.unreadable);
+    else
+        read.text = gbk::decodeFileText(bytes, encoding);
+    return read;
+}
+
+QString unreadableTextText(const QString& path, int line) {
+    return QStringLiteral("“%1”第%2行含有无法识别的字符，不能读取！")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(line);
+}
+
 namespace {
 
 FileIdentity IdentityOf(const struct stat& st) {
@@ -175,19 +195,19 @@ QString fullDiskNote(const QString& path) {
 
 bool TextFile::open(const QString& path, Mode mode) {
     close();
-    m_file.setFileName(path);
-    QIODevice::OpenMode flags = QIODevice::ReadOnly;
-    if (mode == Mode::Write) flags = QIODevice::WriteOnly | QIODevice::Truncate;
-    if (mode == Mode::Append) flags = QIODevice::WriteOnly | QIODevice::Append;
-    if (mode == Mode::Read ? openPlainFile(m_file, path) != PlainOpen::Opened : !m_file.open(flags))
-        return false;
+    if (mode == Mode::Read) {
+        PlainText read = readPlainText(path);
+        if (read.opened != PlainOpen::Opened || read.unreadableLine > 0) return false;
+        m_text = std::move(read.text);
+        m_pos = 0;
+    } else {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::WriteOnly |
+                         (mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate)))
+            return false;
+    }
     m_mode = mode;
     m_open = true;
-    if (mode == Mode::Read) {
-        m_text = gbk::decodeFileText(m_file.readAll());
-        m_pos = 0;
-        m_file.close();
-    }
     return true;
 }
 

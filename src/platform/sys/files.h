@@ -82,14 +82,27 @@ PlainOpen openPlainFile(QFile& file, const QString& path, QString* reason = null
 // "“<path>”不是普通文件，不能读取！".
 QString notPlainFileText(const QString& path);
 
-// A text file of the system: read whole and decoded at opening (GBK unless a
-// UTF-8 byte-order mark begins it, fw::gbk::decodeFileText), written in GBK.
+// The text of a file of such a folder, read whole when it is a plain file
+// (openPlainFile; on Failed, reason says why) and decoded as
+// fw::gbk::fileEncoding decides. A file that neither GBK nor UTF-8 reads
+// whole gives no text but the line of its first byte that is no character.
+struct PlainText {
+    PlainOpen opened = PlainOpen::Failed;
+    QString text;
+    int unreadableLine = 0;  // from 1; 0 when the text was read
+};
+PlainText readPlainText(const QString& path, QString* reason = nullptr);
+// What such a file is told with: "“<path>”第<line>行含有无法识别的字符，不能读取！".
+QString unreadableTextText(const QString& path, int line);
+
+// A text file of the system: read whole and decoded at opening (GBK or
+// UTF-8, as readPlainText reads it), written in GBK.
 class TextFile {
 public:
     enum class Mode { Read, Write, Append };
 
     // A file opened for reading is read only when it is a plain file
-    // (openPlainFile).
+    // (openPlainFile) that GBK or UTF-8 reads whole (readPlainText).
     bool open(const QString& path, Mode mode);
     void close();
     bool isOpen() const { return m_open; }

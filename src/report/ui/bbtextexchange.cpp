@@ -8,6 +8,7 @@
 #include <QMap>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "base/iniread.h"
 #include "base/kqdbset.h"
@@ -60,12 +61,11 @@ QString insideCurrentFolder(const QString& name) {
     return QDir::current().filePath(clean);
 }
 
-// The lines of a text file, blank ones left out; read only from a plain file.
-fw::PlainOpen readLines(const QString& path, QStringList& lines) {
-    QFile file;
-    const fw::PlainOpen opened = fw::openPlainFile(file, path);
-    if (opened != fw::PlainOpen::Opened) return opened;
-    const QString text = fw::gbk::decodeFileText(file.readAll());
+// The lines of a text file, blank ones left out; read only from a plain file
+// that GBK or UTF-8 reads whole (fw::readPlainText).
+fw::PlainText readLines(const QString& path, QStringList& lines) {
+    fw::PlainText read = fw::readPlainText(path);
+    const QString text = std::exchange(read.text, QString());
     lines.clear();
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -73,7 +73,7 @@ fw::PlainOpen readLines(const QString& path, QStringList& lines) {
         if (i > start) lines << text.mid(start, i - start);
         start = i + 1;
     }
-    return opened;
+    return read;
 }
 
 struct DataLine {
@@ -242,11 +242,15 @@ QString CBbDataType::ImportText(const QString& descriptor) {
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists() || info.isDir()) continue;
         QStringList lines;
-        const fw::PlainOpen read = readLines(path, lines);
-        if (read == fw::PlainOpen::NotPlain) return fw::notPlainFileText(path);
-        if (read == fw::PlainOpen::Failed)
+        const fw::PlainText read = readLines(path, lines);
+        if (read.opened == fw::PlainOpen::NotPlain) return fw::notPlainFileText(path);
+        if (read.opened == fw::PlainOpen::Failed)
             return QStringLiteral("不能读文件%1，未引入任何数据！")
                 .arg(QDir::toNativeSeparators(path));
+        if (read.unreadableLine > 0)
+            return QStringLiteral("%1第%2行含有无法识别的字符，未引入任何数据！")
+                .arg(info.fileName())
+                .arg(read.unreadableLine);
         // A cell named twice keeps its last value.
         QMap<std::tuple<int, int, int>, DataLine> values;
         for (const QString& text : std::as_const(lines)) {

@@ -8,6 +8,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/ui/mainframe.h"
 #include "platform/ui/menus.h"
+#include "res/commandids.h"
 #include "ui/kqbar.h"
 #include "ui/mdiclient.h"
 
@@ -27,14 +28,15 @@ class CKqMainFrm : public fw::MainFrame {
     Q_OBJECT
 
 public:
-    // Control-bar ids, the same numbers as the commands that toggle them.
-    static constexpr unsigned kToolBarId = 43120;
-    static constexpr unsigned kStatusBarId = 43121;
-    static constexpr unsigned kTemplateBoxId = 43101;
-    static constexpr unsigned kOutBoxId = 43102;
-    static constexpr unsigned kOpenCommand = 1;
-    static constexpr unsigned kChangeBackgroundCommand = 43022;
-    static constexpr unsigned kLoginCommand = 43100;
+    // Control-bar ids, the commands that toggle them.
+    static constexpr unsigned kToolBarId = res::ID_KQ_VIEW_TOOLBAR;
+    static constexpr unsigned kStatusBarId = res::ID_KQ_VIEW_STATUSBAR;
+    static constexpr unsigned kTemplateBoxId = res::ID_KQ_TEMPLATE_BOX;
+    static constexpr unsigned kOutBoxId = res::ID_KQ_OUT_BOX;
+    // The frame's command 1 runs the application's open command.
+    static constexpr unsigned kOpenCommand = res::ID_DLG_OK;
+    static constexpr unsigned kChangeBackgroundCommand = res::ID_KQ_CHANGE_BACKGROUND;
+    static constexpr unsigned kLoginCommand = res::ID_KQ_LOGIN;
 
     // Dock-bar ids under which the template box's side is stored.
     static constexpr int kDockTop = CKqBar::kDockTop;

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include "res/commandids.h"
 #include "ui/kqbar.h"
 #include "ui/kqdlg.h"
 
@@ -29,9 +30,9 @@ class CKqTemplateBox : public CKqBar {
     Q_OBJECT
 
 public:
-    static constexpr int kBarId = 43101;
+    static constexpr int kBarId = res::ID_KQ_TEMPLATE_BOX;
     static constexpr int kTabControlId = 1300;
-    static constexpr unsigned kRenameModuleCommand = 43122;
+    static constexpr unsigned kRenameModuleCommand = res::ID_KQ_RENAME_MODULE;
 
     CKqTemplateBox(const QList<CKqDataType*>& modules, fw::MainFrame* frame);
     ~CKqTemplateBox() override;

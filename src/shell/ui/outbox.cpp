@@ -33,12 +33,16 @@ bool COutBox::Create(QWidget* frame, const QList<QIcon>* buttonImages) {
     if (!CKqBar::Create(frame, kBarId, QStringLiteral("信息框"), 150, 100)) return false;
     m_list = new QListWidget(clientWidget());
     m_list->setObjectName(QString::number(kListId));
-    // Several columns of 360 pixels, scrolled sideways.
+    // One column that scrolls down; the newest entry is brought into sight,
+    // so that the end of a long report (存盘成功！) is what the box shows.
     m_list->setFlow(QListView::TopToBottom);
-    m_list->setWrapping(true);
-    m_list->setGridSize(QSize(360, m_list->fontMetrics().height() + 2));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setWrapping(false);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setItemDelegate(new OneLineDelegate(m_list));
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, m_list,
+            [list = m_list] { list->scrollToBottom(); });
     OnBarLayout(width(), height());
     return true;
 }

@@ -2,17 +2,19 @@
 
 #include <QRect>
 
+#include "res/commandids.h"
 #include "shell/ui/kqtemplatebox.h"
 #include "ui/kqbar.h"
 
 class QListWidget;
 
-// The information box: a docking bar holding one list, hidden at start.
+// The information box: a docking bar holding one list, hidden at start. The
+// list is one column of one-line entries that scrolls down to the newest.
 class COutBox : public CKqBar {
     Q_OBJECT
 
 public:
-    static constexpr int kBarId = 43102;
+    static constexpr int kBarId = res::ID_KQ_OUT_BOX;
     static constexpr int kListId = 1302;
 
     explicit COutBox(QWidget* parent = nullptr);

@@ -2,7 +2,9 @@
 // leaves, the files it names and the links that lead to the year file. The
 // log-in acts only on what it can prove the program made for this file,
 // and whole-file operations through a link work where the link leads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -280,6 +282,76 @@ TEST_F(FileNotesTest, ANoteWhoseProgramStillRunsIsLeftToIt) {
     ASSERT_TRUE(putBack) << told.join('\n').toStdString();
     EXPECT_TRUE(told.first().contains("没有做完")) << told.first().toStdString();
     EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 20);
+}
+
+// A program ended while it wrote a note leaves the note's piece beside the
+// file, with a note before it or none (its first): the next log-in removes
+// the pieces that program began for this file, says nothing of them, and
+// leaves alone every other file of that form and the piece of a writer
+// that still runs, until that writer has ended.
+TEST_F(FileNotesTest, TheLogInRemovesOnlyThePiecesOfNotesCutShortOnThisFile) {
+    const QString folder = book.dir.path();
+    const QString outside = Folder("outside");
+    WriteText(outside + "/victim.txt", "别删我");
+    const QString note = CKqFileWork::NotePath(book.path);
+    const QByteArray head = "operation=数据恢复\nstarted=2007-03-05 10:30:00\n";
+    const QByteArray mine = head + "mark=" + MarkText().toUtf8() + "\nsafety=\nside=\n";
+    const QStringList cutShort = {note + ".a1B2c3", note + ".000000"};
+    WriteText(cutShort[0], mine);
+    WriteText(cutShort[1], "");  // ended before it wrote a word
+    const struct {
+        const char* tag;
+        QByteArray text;
+    } others[] = {
+        {".Zz9Yy8", head + "mark=1:2:3\n"},  // of another file, as in a copied folder
+        {".b2c3d4",
+         "operation=清空\nstarted=2007-03-05 10:30:00\nmark=" + MarkText().toUtf8() + "\n"},
+        {".c3d4e5", "随便写的文字"},
+        {".d4e5f6", mine + QByteArray(64 << 10, 'x')},
+        {".abcdefg", mine},
+        {".abcde", mine},
+        {".abc-ef", mine},
+        {"_a1b2c3", mine},
+    };
+    for (const auto& o : others) WriteText(note + o.tag, o.text);
+    const QByteArray victim = QFile::encodeName(outside + "/victim.txt");
+    ASSERT_EQ(::symlink(victim.constData(), QFile::encodeName(note + ".e5f6g7").constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(note + ".f6g7h8"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(note + ".g7h8i9").constData(), 0600), 0);
+    // The piece a program still writes: locked from its making on.
+    const QString writing = note + ".h8i9j0";
+    WriteText(writing, mine);
+    const int writer = ::open(QFile::encodeName(writing).constData(), O_RDWR | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lock), 0);
+
+    QStringList kept = kqtest::FolderState(folder);
+    kept.removeIf([&](const QString& entry) {
+        return entry.startsWith(QFileInfo(cutShort[0]).fileName() + ' ') ||
+               entry.startsWith(QFileInfo(cutShort[1]).fileName() + ' ');
+    });
+    ASSERT_EQ(kept.size(), kqtest::FolderState(folder).size() - 2);
+    const QStringList outsideBefore = kqtest::FolderState(outside);
+    for (bool withANote : {false, true}) {
+        SCOPED_TRACE(withANote ? "beside a note" : "without a note");
+        if (withANote) {
+            for (const QString& piece : cutShort) WriteText(piece, "");
+            WriteText(note, mine);
+        }
+        const QStringList told = Check();
+        EXPECT_EQ(told.size(), withANote ? 1 : 0) << told.join('\n').toStdString();
+        for (const QString& piece : cutShort)
+            EXPECT_FALSE(QFile::exists(piece)) << piece.toStdString();
+        EXPECT_EQ(kqtest::FolderState(folder), kept);
+        EXPECT_EQ(kqtest::FolderState(outside), outsideBefore);
+        EXPECT_TRUE(QFileInfo(note + ".f6g7h8").isDir());
+        EXPECT_TRUE(QFileInfo(note + ".g7h8i9").exists());
+    }
+    ::close(writer);
+    EXPECT_EQ(Check(), QStringList());
+    EXPECT_FALSE(QFile::exists(writing));
 }
 
 // Folder B is a copy of folder A, made while A's restore had left its

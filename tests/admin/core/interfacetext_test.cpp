@@ -6,6 +6,7 @@
 
 #include "admin/core/adminbook.h"
 #include "admin/interfacetext.h"
+#include "base/kqfilework.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/files.h"
 #include "platform/sys/gbk.h"
@@ -243,6 +244,12 @@ TEST_F(InterfaceTextTest, WithoutPeriodsTheDefaultCalendarStaysAndEveryMonthIsCl
 
 TEST_F(InterfaceTextTest, AFailingStepOrModulePutsTheOldFileBack) {
     book.db()->execute("Insert Into TXT1(A) Values('旧数据')");
+    // The old file is whole again before the user is told so: while the
+    // box is up, no note is left for another program's log-in to meet.
+    QStringList toldWithANote;
+    ui.onMessage([&](const kqtest::CoreScriptedInteraction::Message& m) {
+        if (QFile::exists(CKqFileWork::NotePath(book.path))) toldWithANote << m.text;
+    });
     WriteDescriptor(Books("丙"), "期间数=1\n期间=1,20070101,20070131,0\n");
     for (const QString step : {"create", "schema", "calendar", "header"}) {
         SCOPED_TRACE(step.toStdString());
@@ -271,6 +278,7 @@ TEST_F(InterfaceTextTest, AFailingStepOrModulePutsTheOldFileBack) {
     EXPECT_TRUE(SafetyCopies().isEmpty());
     EXPECT_EQ(book.count("Select Count(*) From TXT1 Where A='旧数据'"), 1);
     EXPECT_EQ(QueryScalarString(book.db(), "Select RTrim(NA) From SYSTAB"), "××单位");
+    EXPECT_EQ(toldWithANote, QStringList());
 }
 
 }  // namespace

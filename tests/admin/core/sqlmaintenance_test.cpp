@@ -195,7 +195,26 @@ TEST_F(SqlMaintenanceTest, ASqlFileIsWrittenInGbkAndReadBackAsTheSameText) {
         EXPECT_EQ(read, statement);
     }
 
+    // A file saved as UTF-8 without a mark reads as it was; a file that
+    // neither GBK nor UTF-8 reads whole is refused, naming its line.
+    for (const QString& name : kqtest::UserTexts()) {
+        const QString statement = "Select KNO From SUBT\nWhere NA='" + name + "'";
+        other.setFileName(book.dir.file("linux.sql"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(statement.toUtf8());
+        other.close();
+        ASSERT_TRUE(CSqlMaintenance::ReadFile(other.fileName(), read));
+        EXPECT_EQ(read, statement);
+    }
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write(fw::gbk::encode("Select 1\r\n-- 记账\r\n") + QString("-- 采购材料\r\n").toUtf8());
+    other.close();
     read = "kept";
+    const int shown = ui.messageTexts().size();
+    EXPECT_FALSE(CSqlMaintenance::ReadFile(other.fileName(), read));
+    EXPECT_EQ(ui.messageTexts().mid(shown),
+              QStringList("“" + other.fileName() + "”第3行含有无法识别的字符，不能读取！"));
+    EXPECT_EQ(read, "kept");
     EXPECT_FALSE(CSqlMaintenance::ReadFile(book.dir.file("none.sql"), read));
     EXPECT_EQ(read, "kept");
     EXPECT_FALSE(CSqlMaintenance::WriteFile(book.dir.file("no/such/folder.sql"), text));

@@ -218,6 +218,21 @@ TEST(TextFieldsTest, ReadAndWriteFileFields) {
     EXPECT_FALSE(in.open(dir.file("missing.txt"), fw::TextFile::Mode::Read));
     EXPECT_TRUE(ReadFileField(in, field, ";"));
 
+    // A file saved as UTF-8 without a mark reads as it was; one that neither
+    // GBK nor UTF-8 reads whole is not opened.
+    for (const QString& text : kqtest::UserTexts()) {
+        ASSERT_TRUE(utf8.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        utf8.write((text + ";").toUtf8());
+        utf8.close();
+        ASSERT_TRUE(in.open(utf8.fileName(), fw::TextFile::Mode::Read));
+        EXPECT_FALSE(ReadFileField(in, field, ";"));
+        EXPECT_EQ(field, text);
+    }
+    ASSERT_TRUE(utf8.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    utf8.write(QString("采购材料;\n").toUtf8() + fw::gbk::encode("记账;"));
+    utf8.close();
+    EXPECT_FALSE(in.open(utf8.fileName(), fw::TextFile::Mode::Read));
+
     // What it writes comes back, also when its GBK bytes would be UTF-8.
     for (const QString& text : kqtest::Utf8LookingGbkTexts()) {
         ASSERT_TRUE(out.open(path, fw::TextFile::Mode::Write));

@@ -34,15 +34,44 @@ QStringList Rows(const kqtest::TempDir& dir, const QByteArray& bytes) {
     return rows;
 }
 
-TEST(InterfaceFile, TheSameTextReadsAlikeInGbkAndMarkedUtf8) {
+TEST(InterfaceFile, TheSameTextReadsAlikeInGbkAndUtf8) {
     kqtest::TempDir dir;
     const QString text = QStringLiteral("记\t 收款 \r\n\r\n\t \n一\t二\t三\n1\t账\r2\t");
     const QStringList rows = {"1:记| 收款 ", "5:1|账", "6:2|"};
     EXPECT_EQ(Rows(dir, "\xEF\xBB\xBF" + text.toUtf8()), rows);
     EXPECT_EQ(Rows(dir, fw::gbk::encode(text)), rows);
-    // Without the mark the file is GBK: these UTF-8 bytes are none.
-    EXPECT_EQ(Rows(dir, text.toUtf8()),
-              QStringList("a.txt第1行含有无法识别的字符，未引入任何数据！"));
+    EXPECT_EQ(Rows(dir, text.toUtf8()), rows);
+}
+
+// The summaries a user saves in an editor on Linux, as UTF-8 without a mark
+// (most of whose bytes are GBK of other characters) or as GBK, each alone
+// and all in one file, come back as they were.
+TEST(InterfaceFile, SummariesSavedEitherWayReadAsTheyWere) {
+    kqtest::TempDir dir;
+    QString all;
+    QStringList rows;
+    for (const QString& text : kqtest::UserTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        const QString line = QStringLiteral("1\t%1\n").arg(text);
+        EXPECT_EQ(Rows(dir, line.toUtf8()), QStringList("1:1|" + text));
+        EXPECT_EQ(Rows(dir, fw::gbk::encode(line)), QStringList("1:1|" + text));
+        all += line;
+        rows << QStringLiteral("%1:1|").arg(rows.size() + 1) + text;
+    }
+    EXPECT_EQ(Rows(dir, all.toUtf8()), rows);
+    EXPECT_EQ(Rows(dir, fw::gbk::encode(all)), rows);
+}
+
+// A file of lines in both encodings is refused at the first line of the
+// encoding the file is not read in.
+TEST(InterfaceFile, AFileOfBothEncodingsIsRefusedWithTheLine) {
+    kqtest::TempDir dir;
+    const QByteArray gbk = fw::gbk::encode(QStringLiteral("1\t记账凭证\r\n"));
+    const QByteArray utf8 = QStringLiteral("2\t采购材料\r\n").toUtf8();
+    EXPECT_EQ(Rows(dir, gbk + gbk + utf8 + gbk),
+              QStringList("a.txt第3行含有无法识别的字符，未引入任何数据！"));
+    EXPECT_EQ(Rows(dir, utf8 + utf8 + fw::gbk::encode(QStringLiteral("3\t摘要\n"))),
+              QStringList("a.txt第3行含有无法识别的字符，未引入任何数据！"));
 }
 
 // A file whose every byte pair would also be well-formed UTF-8 is still GBK,
@@ -87,8 +116,10 @@ TEST(InterfaceFile, EveryGbkCodeReadsAsTheSharedDecodingReadsIt) {
 
 TEST(InterfaceFile, ABytePairThatIsNoGbkCodeIsRefusedWithItsLine) {
     kqtest::TempDir dir;
-    for (const QByteArray& bad : {QByteArray("\xB0\x30"), QByteArray("\xFF\xA1"),
-                                  QByteArray("\xB0\x7F"), QByteArray("\xB0")})
+    // The last two are codes that GBK's table lacks, outside its user-defined areas.
+    for (const QByteArray& bad :
+         {QByteArray("\xB0\x30"), QByteArray("\xFF\xA1"), QByteArray("\xB0\x7F"),
+          QByteArray("\xB0"), QByteArray("\xA2\xAB"), QByteArray("\xFE\x50")})
         EXPECT_EQ(Rows(dir, "a\tb\r\nc\td\r" + bad + "\t\n"),
                   QStringList("a.txt第3行含有无法识别的字符，未引入任何数据！"))
             << bad.toHex().toStdString();

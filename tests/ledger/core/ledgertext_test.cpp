@@ -91,10 +91,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QString ReadFile(const QString& name) {
+    QByteArray ReadBytes(const QString& name) {
         QFile file(QDir(Folder()).filePath(name));
-        return file.open(QIODevice::ReadOnly) ? fw::gbk::decode(file.readAll()) : QString();
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    QString ReadFile(const QString& name) { return fw::gbk::decode(ReadBytes(name)); }
     // What the round trip must keep, table by table.
     static QStringList Tables(fw::Database& db) {
         QStringList rows;
@@ -190,6 +191,32 @@ TEST_F(Utf8LookingTextTest, ExportedTextsComeBackAsTheyWere) {
     const QStringList after = Tables(target);
     EXPECT_EQ(after.join('\n').toStdString(), Tables(book.db).join('\n').toStdString());
     EXPECT_EQ(after.filter(QStringLiteral("摘要9999")).size(), 3);  // an account, two lines
+}
+
+// The characters users give their own names and places in GBK's
+// user-defined areas, a pair of each area in a summary and in an account's
+// name, come back byte for byte from an import through an export.
+TEST_F(LedgerTextTest, UserDefinedCharactersComeBackByteForByte) {
+    const QString descriptor = CLedgerText::WriteExportDescriptor(&book.db);
+    ASSERT_EQ(CLedgerText::ExportText(&book.db, Folder()), "");
+    const QByteArray own = "\xAA\xA1\xF8\xFE\xA1\x40\xA7\xA0";
+    QByteArray files[2] = {ReadBytes("凭证.txt"), ReadBytes("会计科目.txt")};
+    files[0].replace(fw::gbk::encode(QStringLiteral("付美元")), "\xB8\xB6" + own);
+    files[1].replace(fw::gbk::encode(QStringLiteral("现金")), "\xCF\xD6" + own);
+    WriteFile("凭证.txt", files[0]);
+    WriteFile("会计科目.txt", files[1]);
+
+    fw::Database target;
+    MakeYearFile(target, book.dir.file("own/2026.zwd"), 2026);
+    target.execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    ASSERT_EQ(CLedgerText::ImportText(descriptor, &target, Folder()), "");
+    EXPECT_EQ(Rows(target, "SELECT NA FROM SUBT WHERE KNO='1001'"),
+              QStringList(QStringLiteral("现\uE000\uE291\uE4C6\uE765")));
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    ASSERT_EQ(CLedgerText::ExportText(&target, Folder()), "");
+    EXPECT_EQ(ReadBytes("凭证.txt"), files[0]);
+    EXPECT_EQ(ReadBytes("会计科目.txt"), files[1]);
 }
 
 // A level's code is a number in the text: a code written with a leading

@@ -91,6 +91,36 @@ TEST(OpeningBalance, NothingIsWrittenWithoutTheFirstDayOfTheYear) {
     EXPECT_TRUE(book.Lines().first().startsWith("1001||1|10|3"));
 }
 
+// Once a month is closed the store itself refuses every change of an
+// opening balance, whoever asks it (a window that looked before another
+// program closed the month, a paste, a carry): nothing is written.
+TEST(OpeningBalance, AClosedMonthRefusesEveryWriteAndWritesNothing) {
+    BalanceBook book;
+    book.Line("1002-01-01", 1, 10, 0, QStringLiteral("    "));
+    book.Line("1001", -1, 5, 2, QString(""));
+    book.CloseMonth(1);
+    const QStringList before = book.Lines();
+    const struct {
+        const char* what;
+        const char* code;
+        int direction;
+        double quantity, amount;
+    } cases[] = {
+        {"another amount", "1002-01-01", 1, 0, 99}, {"the other side", "1002-01-01", -1, 0, 10},
+        {"another quantity", "1001", -1, 3, 5},     {"no balance at all", "1001", -1, 0, 0},
+        {"a first balance", "2101", -1, 0, 50},
+    };
+    for (const auto& c : cases) {
+        COpeningBalance balance;
+        EXPECT_EQ(balance.Write(c.code, c.direction, c.quantity, c.amount, &book.db),
+                  COpeningBalance::Closed)
+            << c.what;
+        EXPECT_EQ(book.Lines(), before) << c.what;
+    }
+    EXPECT_EQ(COpeningBalance::ClosedRefusal(&book.db),
+              "本年度已结账至01月份，不能再修改期初余额！");
+}
+
 TEST(OpeningBalance, AFailedWriteLeavesThePreviousBalance) {
     BalanceBook book;
     book.Line("1002-01-01", 1, 10, 0, QStringLiteral("    "));

@@ -16,6 +16,7 @@
 #include "shell/yeardatafile.h"
 #include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
+#include "support/queryrows.h"
 #include "support/tempdir.h"
 
 namespace kqtest {
@@ -129,18 +130,10 @@ public:
     }
     // Every row of CERDIR and P0 as text, to compare the store before and after.
     QStringList Snapshot() {
-        QStringList rows;
-        for (const char* sql : {"SELECT T,CER,OPP,OPN,PN,LY,MK,TT,bz FROM CERDIR ORDER BY TT,CER",
-                                "SELECT T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz FROM P0 "
-                                "ORDER BY TT,CER,RN"}) {
-            fw::Recordset rs(db);
-            for (rs.open(QString::fromUtf8(sql)); !rs.isEOF(); rs.moveNext()) {
-                QStringList values;
-                for (int i = 0; i < rs.columnCount(); ++i) values << rs.value(i).toString();
-                rows << values.join('|');
-            }
-        }
-        return rows;
+        return QueryRows(db, "SELECT T,CER,OPP,OPN,PN,LY,MK,TT,bz FROM CERDIR ORDER BY TT,CER") +
+               QueryRows(db,
+                         "SELECT T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz FROM P0 "
+                         "ORDER BY TT,CER,RN");
     }
 
     TempDir dir;

@@ -7,6 +7,7 @@
 #include "base/kqdbset.h"
 #include "ledger/ledgertables.h"
 #include "ledger/zwsubt.h"
+#include "shell/yearfileheader.h"
 #include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -24,6 +25,8 @@ class ZwSubtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.create(dir.file("2008.zwd"));
+        CreateTable(&db, YearFileHeader::Table());
+        db.execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('华远商贸',2008,0)");
         CreateLedgerTables(&db);
         // The second book's tables, as the second book creates them.
         db.execute(

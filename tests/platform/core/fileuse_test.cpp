@@ -145,6 +145,25 @@ TEST(FileUseTest, ABulkLoadKeepsOtherProgramsOutUntilItCommits) {
     EXPECT_EQ(FilePeer({"open", path}).nextLine(), "opened");
 }
 
+// The mark read while this program's engine holds the file in a write
+// leaves the engine's lock standing, as a bulk load does: another program
+// reads nothing of the write before it commits, and the mark is the
+// committed file's.
+TEST(FileUseTest, AMarkReadInsideAWriteKeepsOtherProgramsOutUntilItCommits) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    const fw::DataFileMark before = fw::DataFileMark::of(path);
+    fw::Database db;
+    db.open(path);
+    ASSERT_EQ(sqlite3_exec(db.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db.execute("INSERT INTO T (A, B) VALUES (2, '转账')");
+    EXPECT_EQ(fw::DataFileMark::of(path), before);
+    EXPECT_EQ(FilePeer({"open", path}).nextLine(), QStringLiteral("refused %1").arg(SQLITE_BUSY));
+    ASSERT_EQ(sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(fw::DataFileMark::of(path).counter, before.counter);
+    EXPECT_EQ(FilePeer({"open", path}).nextLine(), "opened");
+}
+
 // The rename puts the side file in place whole and drops a journal the old
 // file left; the mark tells the old file from the new one and a commit from
 // none.

@@ -66,6 +66,7 @@ TEST_F(JetFunctions, ValReadsTheLeadingNumberByVbaRules) {
         {"Val('&HFFFF')", "-1"},     {"Val('&H10000')", "65536"},
         {"Val('&O17')", "15"},       {"Val('&X1')", "0"},
         {"Val(12.5)", "12.5"},       {"Val(Null)", "NULL"},
+        {"Val('01')", "1"},          {"Val('000000000000007')", "7"},
         {"Val('0012')+1", "13"},
     };
     expectAll(cases);

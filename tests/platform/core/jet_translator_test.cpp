@@ -236,6 +236,20 @@ TEST_F(JetTranslator, ColumnTypesKeepTheirJetTypeAndAffinity) {
               QStringList({"text", "0012", "text", "0012", "integer", "12"}));
 }
 
+// Trim, LTrim and RTrim of a text column cut blanks (" ") only, as of any
+// other text: tabs and line breaks stay, a Null stays Null.
+TEST_F(JetTranslator, TrimsOfATextColumnCutBlanksOnly) {
+    exec("Create Table W(N Long, S Char(20))");
+    const char* values[] = {"'  a b  '", "'\ta\t'", "'   '", "Null"};
+    for (int n = 0; n < 4; ++n)
+        exec(QStringLiteral("Insert Into W(N,S) Values(%1,%2)").arg(n).arg(values[n]));
+    EXPECT_EQ(column("Select '[' & Trim(S) & ']' From W Order By N"), "[a b]|[\ta\t]|[]|[]");
+    EXPECT_EQ(column("Select '[' & LTrim(S) & ']' From W Order By N"), "[a b  ]|[\ta\t]|[]|[]");
+    EXPECT_EQ(column("Select '[' & RTrim(S) & ']' From W Order By N"), "[  a b]|[\ta\t]|[]|[]");
+    EXPECT_EQ(column("Select Count(*) From W Where Trim(S)='' Or Trim(S) Is Null"), "2");
+    EXPECT_EQ(column("Select Count(*) From W Where RTrim(S)='  a b'"), "1");
+}
+
 TEST_F(JetTranslator, TextComparesSortsAndGroupsWithoutRegardToCase) {
     createLedger();
     exec("Create Table KQVAR(nSoft Long,nNo Long,SVAR Char(20),SEXP Char(200))");

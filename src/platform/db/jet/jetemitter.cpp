@@ -730,8 +730,14 @@ private:
         }
         QStringList sqlArgs;
         for (const Value& v : args) sqlArgs << v.sql;
-        Value out{QStringLiteral("%1(%2)").arg(QLatin1String(it->sqlName),
-                                               sqlArgs.join(QLatin1Char(','))),
+        // A text column holds texts only: the engine's own trim cuts the same
+        // blanks from them as Jet's, without a call of ours per row.
+        const char* name = it->sqlName;
+        if (args[0].bareColumn && args[0].kind == ValueKind::Text &&
+            (upper == QLatin1String("TRIM") || upper == QLatin1String("RTRIM") ||
+             upper == QLatin1String("LTRIM")))
+            name = name + 4;  // "jet_trim" -> "trim"
+        Value out{QStringLiteral("%1(%2)").arg(QLatin1String(name), sqlArgs.join(QLatin1Char(','))),
                   it->kind};
         cutOf(upper, e, args[0], &out);
         return out;

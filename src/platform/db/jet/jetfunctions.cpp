@@ -245,7 +245,16 @@ void jetVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return resultNumber(ctx, sqlite3_value_double(v));
         default: {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            resultNumber(ctx, p ? vba::parseVal(p, size_t(sqlite3_value_bytes(v))) : 0);
+            const int n = sqlite3_value_bytes(v);
+            // Most texts are a few digits (a month, a number): their value
+            // without the parse of signs, blanks, radixes and exponents.
+            if (p && n > 0 && n <= 15) {
+                long long whole = 0;
+                int i = 0;
+                for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) whole = whole * 10 + (p[i] - '0');
+                if (i == n) return sqlite3_result_int64(ctx, whole);
+            }
+            resultNumber(ctx, p ? vba::parseVal(p, size_t(n)) : 0);
         }
     }
 }

@@ -1,6 +1,22 @@
-#include "books/bookblocks.h"
+#include "forms/kqheaderblocks.h"
 
-namespace bookblocks {
+namespace headerblocks {
+
+int ShownPosition(const CKqFormDef& def, int field) {
+    int column = 0;
+    for (const CKqFormFormula& f : def.m_formulas) {
+        if (!f.IsShown()) continue;
+        ++column;
+        if (f.FieldNo() == field) return column;
+    }
+    return 0;
+}
+
+int ShownCount(const CKqFormDef& def, const QVector<int>& fields) {
+    int n = 0;
+    for (int field : fields) n += ShownPosition(def, field) > 0 ? 1 : 0;
+    return n;
+}
 
 QVector<int> Positions(const CKqFormDef& def, const QVector<int>& fields, QVector<int>& shown,
                        bool& adjacent) {
@@ -20,6 +36,22 @@ QVector<int> Positions(const CKqFormDef& def, const QVector<int>& fields, QVecto
     return positions;
 }
 
+void FieldBlock(CKqFormDef& def, int field) {
+    int column = 0;
+    for (const CKqFormFormula& f : def.m_formulas) {
+        if (!f.IsShown()) continue;
+        ++column;
+        if (f.FieldNo() == field) {
+            def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
+            return;
+        }
+    }
+}
+
+void FieldBlocks(CKqFormDef& def, const QVector<int>& fields) {
+    for (int field : fields) FieldBlock(def, field);
+}
+
 void SingleBlocks(CKqFormDef& def, const QVector<int>& fields) {
     int column = 0;
     QVector<CKqFormTopWord> blocks;
@@ -32,21 +64,37 @@ void SingleBlocks(CKqFormDef& def, const QVector<int>& fields) {
     def.m_topWords += blocks;
 }
 
-void SplitGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields,
-                const QHash<int, QString>& below) {
+void AllSingleBlocks(CKqFormDef& def) {
+    int column = 0;
+    for (const CKqFormFormula& f : def.m_formulas) {
+        if (!f.IsShown()) continue;
+        ++column;
+        def.m_topWords.append(CKqFormTopWord(column, 1, column, def.nTopNum, f.Caption()));
+    }
+}
+
+void SpanBlock(CKqFormDef& def, const QString& over, const QVector<int>& fields,
+               const QHash<int, QString>& below) {
     QVector<int> shown;
     bool adjacent = false;
     const QVector<int> positions = Positions(def, fields, shown, adjacent);
     if (positions.isEmpty()) return;
-    if (!adjacent) {
-        SingleBlocks(def, fields);
-        return;
-    }
     const int half = def.nTopNum / 2;
     def.m_topWords.append(CKqFormTopWord(positions.first(), 1, positions.last(), half, over));
     for (int i = 0; i < positions.size(); ++i)
         def.m_topWords.append(CKqFormTopWord(positions.at(i), half + 1, positions.at(i),
                                              def.nTopNum, below.value(shown.at(i))));
+}
+
+void SplitGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields,
+                const QHash<int, QString>& below) {
+    QVector<int> shown;
+    bool adjacent = false;
+    if (Positions(def, fields, shown, adjacent).isEmpty()) return;
+    if (adjacent)
+        SpanBlock(def, over, fields, below);
+    else
+        SingleBlocks(def, fields);
 }
 
 void WholeGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields, int least) {
@@ -61,11 +109,4 @@ void WholeGroup(CKqFormDef& def, const QString& over, const QVector<int>& fields
         CKqFormTopWord(positions.first(), 1, positions.last(), def.nTopNum, over));
 }
 
-void AllSingleBlocks(CKqFormDef& def) {
-    QVector<int> fields;
-    for (const CKqFormFormula& f : def.m_formulas)
-        if (f.IsShown()) fields << f.FieldNo();
-    SingleBlocks(def, fields);
-}
-
-}  // namespace bookblocks
+}  // namespace headerblocks

@@ -1,0 +1,97 @@
+#include "books/booktotals.h"
+
+#include <QSet>
+#include <memory>
+
+#include "books/booklines.h"
+#include "ledger/linetotals.h"
+#include "platform/db/statement.h"
+
+namespace {
+
+// The totals table and the waiting lines shown as its rows: a reader adds
+// both.
+const char* const kTotals[] = {"P0SUM", "P0SUMPEND"};
+
+fw::BoundSql Where(const fw::BoundSql& account, const QString& stateFilter) {
+    fw::BoundSql where = fw::inBrackets(account);
+    where.andAlso(stateFilter);
+    return where;
+}
+
+}  // namespace
+
+bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
+                         const QList<fw::BoundSql>& accounts, const QString& stateFilter,
+                         const QString& firstMonth, COpeningSums& sums) {
+    sums = COpeningSums();
+    if (IsSecondBookTable(table) || !CLineTotals::Present(db)) return false;
+    // The totals of opening lines (K 0) and of earlier months; a line's
+    // debit or credit counts when it is a movement (K 1).
+    const auto side = [](const char* value, const char* sign) {
+        return QStringLiteral("Sum(iif(K=1 And F%2,%1,0))")
+            .arg(QLatin1String(value), QLatin1String(sign));
+    };
+    const QString columns = QStringLiteral("Sum(N),") + side("MY", ">0") + u',' + side("MY", "<0") +
+                            QStringLiteral(",Sum(F*MY),") + side("NU", ">0") + u',' +
+                            side("NU", "<0") + QStringLiteral(",Sum(F*NU)");
+    for (const fw::BoundSql& account : accounts) {
+        fw::BoundSql where = Where(account, stateFilter);
+        where.andAlso({QStringLiteral("(K=0 Or Val(TT)<?)"), {firstMonth.trimmed().toInt()}});
+        for (const char* totals : kTotals) {
+            const std::unique_ptr<fw::Statement> row =
+                db->prepare(QStringLiteral("Select ") + columns + QStringLiteral(" From ") +
+                            QLatin1String(totals) + QStringLiteral(" Where ") + where.sql);
+            row->bind(where.params);
+            if (!row->step()) continue;
+            sums.count += int(row->columnInt(0));
+            sums.debit += row->columnDouble(1);
+            sums.credit += row->columnDouble(2);
+            sums.balance += row->columnDouble(3);
+            sums.debitQuantity += row->columnDouble(4);
+            sums.creditQuantity += row->columnDouble(5);
+            sums.quantityBalance += row->columnDouble(6);
+        }
+        // Opening lines without a month, found through the month's index.
+        const fw::BoundSql lines = Where(account, stateFilter);
+        const std::unique_ptr<fw::Statement> row =
+            db->prepare(QStringLiteral("Select Count(*),Sum(F*MY),Sum(F*NU) From ") + table +
+                        QStringLiteral(" Where TT Is Null And ") + OpeningLineText() +
+                        QStringLiteral(" And ") + lines.sql);
+        row->bind(lines.params);
+        if (!row->step()) continue;
+        sums.count += int(row->columnInt(0));
+        sums.balance += row->columnDouble(1);
+        sums.quantityBalance += row->columnDouble(2);
+    }
+    return true;
+}
+
+CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts,
+                           const QString& stateFilter, int month) {
+    CMonthTotals totals;
+    QSet<QString> codes, texts;
+    CLineText code, text;
+    for (const fw::BoundSql& account : accounts) {
+        fw::BoundSql where = Where(account, stateFilter);
+        where.andAlso({QStringLiteral("K=1 And Val(TT)=?"), {month}});
+        for (const char* table : kTotals) {
+            // Grouped in the order of the totals' key: no sort.
+            const std::unique_ptr<fw::Statement> rows = db->prepare(
+                QStringLiteral("Select KNO,TT,Sum(N) From ") + QLatin1String(table) +
+                QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO,TT"));
+            rows->bind(where.params);
+            while (rows->step()) {
+                // Waiting lines may take every line of a total away.
+                const qint64 lines = rows->columnInt(2);
+                if (lines <= 0) continue;
+                totals.lines += lines;
+                codes.insert(code.Take(rows->columnUtf8(0)));
+                texts.insert(text.Take(rows->columnUtf8(1)));
+            }
+        }
+    }
+    totals.accounts = codes.values();
+    totals.texts = texts.values();
+    return totals;
+}

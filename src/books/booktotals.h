@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "books/ledgerlines.h"
+#include "platform/db/database.h"
+
+// What the totals the file keeps of its lines (CLineTotals) tell a detail
+// book of the main book before it reads a line: its opening sums, and the
+// movement lines of a month with the keys of the account index that find
+// them. They are the sums the lines give, read from a few totals per account
+// and month.
+//
+// The accounts come as reads (AccountReadsOrFilter), the lines that count
+// as a state condition (LedgerStateFilter). Both functions throw
+// fw::DbError.
+
+// The opening sums of a book from firstMonth (as ReadOpeningSums, without
+// the summary and the operator); the opening lines without a month, which
+// have no total, are read themselves. False, with nothing read, when the
+// table keeps no totals (the second book) or the file's totals do not
+// follow from its lines (CLineTotals::Present).
+bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
+                         const QList<fw::BoundSql>& accounts, const QString& stateFilter,
+                         const QString& firstMonth, COpeningSums& sums);
+
+// The movement lines of one month (Val(TT)) in the totals of a file that
+// keeps them, with the account codes and month texts (KNO, TT) of their
+// totals.
+struct CMonthTotals {
+    qint64 lines = 0;
+    QStringList accounts;
+    QStringList texts;
+};
+CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts,
+                           const QString& stateFilter, int month);

@@ -1,0 +1,186 @@
+#include "books/ledgerdetailreader.h"
+
+#include <memory>
+
+#include "books/accountreads.h"
+#include "books/engineorder.h"
+
+CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag,
+                                         const QString& codes, const QString& firstMonth,
+                                         const QString& lastMonth, fw::Database* db)
+    : m_query(table),
+      m_nInclude(includeFlag),
+      m_nOwn(ownFlag),
+      m_strCodes(codes),
+      m_strFirstMonth(firstMonth),
+      m_firstMonth(firstMonth.trimmed().toInt()),
+      m_lastMonth(lastMonth.trimmed().toInt()),
+      m_nextMonth(m_firstMonth),
+      m_db(db),
+      m_accounts(AccountReadsOrFilter(codes)),
+      m_dates(db),
+      m_walk{firstMonth} {}
+
+void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
+    const QString& table = m_query.m_strTable;
+    COpeningSums sums;
+    m_kept =
+        ReadKeptOpeningSums(m_db, table, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
+                            m_strFirstMonth, sums);
+    // The lines themselves where the file keeps no totals, and for the
+    // summary and operator of a single line that opens a book from "01".
+    if (!m_kept || (sums.count == 1 && m_strFirstMonth == QLatin1String("01")))
+        sums = ReadOpeningSums(m_db, table, BookCondition(table, m_nInclude, m_nOwn, m_strCodes),
+                               m_strFirstMonth);
+    if (MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, m_current)) {
+        rows.append(m_current);
+        m_year = m_current;
+        m_month.m_dBalance = m_current.m_dBalance;
+    }
+}
+
+void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
+    const auto byMonths = [&] {
+        while (rows.size() < records && ReadMonth(rows)) {
+        }
+    };
+    if (!m_kept || m_cut) return byMonths();
+    const qint64 wanted = records - rows.size();
+    if (wanted <= 0 || AtEnd()) return;
+    // The months whose lines all belong to the first screen, then the days of
+    // the month that completes it, each read through the keys of its totals.
+    const QString state = m_query.BuildStateFilter(m_nInclude, m_nOwn);
+    CMonthTotals earlier, keys;
+    int month = m_nextMonth;
+    for (; month <= m_lastMonth; ++month) {
+        keys = ReadKeptMonth(m_db, m_accounts, state, month);
+        if (earlier.lines + keys.lines >= wanted) break;
+        earlier.lines += keys.lines;
+        earlier.accounts += keys.accounts;
+        earlier.texts += keys.texts;
+    }
+    if (month > m_lastMonth) {
+        ReadRest(rows);
+        return;
+    }
+    earlier.accounts.removeDuplicates();
+    earlier.texts.removeDuplicates();
+    const fw::BoundSql monthKeys = KeyRead(keys);
+    const fw::BoundSql earlierKeys = KeyRead(earlier);
+    QString cut;
+    if (monthKeys.isEmpty() || (earlier.lines > 0 && earlierKeys.isEmpty()) ||
+        !CutDate(monthKeys, month, int(wanted - earlier.lines), cut))
+        return byMonths();
+    // The earlier months whole; of the month, the lines without a date, which
+    // come first, and those up to the cut, each a range of the index.
+    QList<fw::BoundSql> reads;
+    if (earlier.lines > 0) {
+        fw::BoundSql read = earlierKeys;
+        read.andAlso({QStringLiteral("Val(TT) Between ? And ?"), {m_nextMonth, month - 1}});
+        reads << read;
+    }
+    for (const fw::BoundSql& day :
+         {fw::BoundSql(QStringLiteral("T Is Null")), fw::BoundSql(QStringLiteral("T<=?"), {cut})}) {
+        fw::BoundSql read = monthKeys;
+        read.andAlso({QStringLiteral("Val(TT)=?"), {month}});
+        read.andAlso(day);
+        reads << read;
+    }
+    ReadLines(reads, {}, rows);
+    m_nextMonth = month;
+    m_cut = true;
+    m_cutDate = cut;
+}
+
+fw::BoundSql CLedgerDetailReader::KeyRead(const CMonthTotals& keys) {
+    // Beyond this many codes a read of the accounts' ranges costs less.
+    constexpr qsizetype kMostCodes = 2000;
+    if (keys.accounts.isEmpty() || keys.accounts.size() > kMostCodes) return {};
+    const auto in = [](const char* column, const QStringList& values) {
+        fw::SqlParams params;
+        for (const QString& value : values) params << value;
+        return fw::BoundSql{QLatin1String(column) + QStringLiteral(" In (") +
+                                QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
+                            params};
+    };
+    fw::BoundSql read = in("KNO", keys.accounts);
+    read.andAlso(in("TT", keys.texts));
+    return read;
+}
+
+bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines, QString& date) {
+    fw::BoundSql where = fw::inBrackets(keys);
+    where.andAlso({MovementLineText() + QStringLiteral(" And Val(TT)=?"), {month}});
+    where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
+    // The first dates as the lines' order has them, from the index alone.
+    const std::unique_ptr<fw::Statement> first =
+        m_db->prepare(QStringLiteral("Select Top %1 T From ").arg(lines) + m_query.m_strTable +
+                      QStringLiteral(" Where ") + where.sql + QStringLiteral(" Order By T"));
+    first->bind(where.params);
+    int read = 0;
+    while (first->step()) {
+        if (++read < lines) continue;
+        // Only a text date bounds a day (Null and a number come first).
+        const engineorder::SortValue last = engineorder::ColumnValue(*first, 0);
+        if (last.kind != 2) return false;
+        date = QString::fromUtf8(last.bytes.data(), qsizetype(last.bytes.size()));
+        return true;
+    }
+    return false;
+}
+
+bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
+    return ReadMonths(m_nextMonth, rows);
+}
+
+bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
+    return ReadMonths(m_lastMonth, rows);
+}
+
+bool CLedgerDetailReader::ReadMonths(int lastMonth, CLedgerRowArray& rows) {
+    if (AtEnd()) return false;
+    ReadLines(m_accounts, {QStringLiteral("Val(TT) Between ? And ?"), {m_nextMonth, lastMonth}},
+              rows, m_cut);
+    m_nextMonth = lastMonth + 1;
+    m_cut = false;
+    if (AtEnd()) CloseMonth(m_walk, m_dates, m_month, m_year, rows);
+    return true;
+}
+
+void CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
+                                    const fw::BoundSql& condition, CLedgerRowArray& rows,
+                                    bool afterCut) {
+    fw::BoundSql where{MovementLineText()};
+    where.andAlso(condition);
+    where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
+    CBookLines lines(m_db, m_query.m_strTable, accounts, where);
+    CLedgerRow& r = m_current;
+    bool skipping = afterCut;
+    while (lines.Next()) {
+        const fw::Statement& line = lines.Line();
+        if (skipping && BeforeCut(line)) continue;
+        skipping = false;
+        bool newDate = false;
+        const QString& date = m_date.Take(line.columnUtf8(CBookLines::Date), &newDate);
+        if (newDate) r.SetDate(date);
+        r.m_strVoucher = m_vouchers.Get(line, CBookLines::Voucher, TrimmedBlanks).second;
+        r.m_strSummary = m_summaries.Get(line, CBookLines::Summary, RightTrimmedBlanks).second;
+        r.m_strOperator =
+            m_operators.Get(line, CBookLines::Operator, [](const QString& t) { return t; }).second;
+        r.m_dDebit = line.columnDouble(CBookLines::Debit);
+        r.m_dCredit = line.columnDouble(CBookLines::Credit);
+        r.m_dBalance += r.m_dDebit - r.m_dCredit;
+        AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), m_walk, m_dates, r, m_month,
+                   m_year, rows);
+    }
+}
+
+bool CLedgerDetailReader::BeforeCut(const fw::Statement& line) const {
+    using namespace engineorder;
+    const SortValue month = ColumnValue(line, CBookLines::MonthNumber);
+    if (month.kind != 1 || month.number != m_nextMonth) return false;
+    const SortValue date = ColumnValue(line, CBookLines::Date);
+    const QByteArray cut = m_cutDate.toUtf8();
+    return Compare(date, SortValue{2, 0, std::string_view(cut.data(), size_t(cut.size()))}, true) <=
+           0;
+}
