@@ -114,6 +114,21 @@ void BM_TrialBalance(benchmark::State& state) {
 }
 BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The reference of the trial balance asked again: the least query over the
+// kept totals (the year's balance sums per lowest-level code), asked of
+// SQLite on the program's own connection.
+void BM_TrialBalanceLeastQuery(benchmark::State& state) {
+    const char* sql = "SELECT KNO,sum(DMY),sum(CMY),sum(BMY) FROM P0BAL WHERE T0<=?1 GROUP BY KNO";
+    int rows = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        rows = PlainQuery(sql, {"20071231"}, &sum);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["accounts"] = rows;
+}
+BENCHMARK(BM_TrialBalanceLeastQuery)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // The same sums per lowest-level account in one aggregate query on SQLite.
 void BM_TrialBalancePlain(benchmark::State& state) {
     const char* sql =

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "base/smallutil.h"
 #include "platform/sys/gbk.h"
@@ -54,6 +55,26 @@ int roundedText(double value, int decimals, char* buf, double& rounded) {
     const int n = writeFixed(buf, value, decimals);
     rounded = n < 0 ? value : parseDecimal(buf, buf + n);
     return n;
+}
+
+// RoundTo's result reached without the text, where the value times the power
+// of ten lies clearly between two halves: the whole number nearest to that
+// product is then the text's digits, and that number divided by the power is
+// the double nearest to the text, as reading the text gives. False where the
+// product lies near a half or beyond the doubles' whole numbers.
+bool roundedQuickly(double value, int decimals, double& rounded) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= int(std::size(kPowers))) return false;
+    const double scale = kPowers[decimals];
+    value += value >= 0 ? 1e-10 : -1e-10;
+    // Below 2^50 the product is off by at most 1/16 of the exact one.
+    const double product = value * scale;
+    if (!(std::fabs(product) < 0x1p50)) return false;
+    const double nearest = std::nearbyint(product);
+    if (std::fabs(product - nearest) > 0.25) return false;
+    rounded = nearest / scale;
+    return true;
 }
 
 // Whether a decimal text survives the way to a double and back unchanged:
@@ -197,8 +218,9 @@ bool checkString(const QString& typed, const QString& candidate, QStringView res
 
 double RoundTo(double value, int decimals) {
     if (decimals < 0 || !std::isfinite(value)) return value;
-    char buf[kFixedBuffer];
     double rounded = value;
+    if (roundedQuickly(value, decimals, rounded)) return rounded;
+    char buf[kFixedBuffer];
     roundedText(value, decimals, buf, rounded);
     return rounded;
 }

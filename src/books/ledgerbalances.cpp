@@ -1,11 +1,14 @@
 #include <QHash>
 #include <QPair>
 #include <QStringList>
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/dbfunctions.h"
 #include "base/kqdata.h"
@@ -16,7 +19,6 @@
 #include "books/ledgerrow.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
-#include "platform/db/recordset.h"
 
 namespace {
 
@@ -42,50 +44,93 @@ QStringList QuantityTrees(const CKqDataArray& accounts) {
 // (MY amounts, NU quantities) per lowest-level code.
 using CodeSums = QVector<QPair<QString, QVector<double>>>;
 
+// The row of each code in the sums, found by the code's bytes: a code that
+// comes for the first time takes a new row, its sums zero.
+class CodeRows {
+public:
+    explicit CodeRows(CodeSums& sums) : m_sums(sums), m_first(sums.size()) {}
+
+    QVector<double>& Of(QByteArrayView bytes) {
+        const std::string_view code(bytes.data(), size_t(bytes.size()));
+        // The totals of a code mostly come one after another.
+        if (m_last < 0 || code != m_codes[size_t(m_last)]) {
+            auto row = m_rows.find(code);
+            if (row == m_rows.end()) {
+                m_inOrder = m_inOrder && (m_codes.empty() || code > m_codes.back());
+                row = m_rows.emplace(std::string(code), qsizetype(m_codes.size())).first;
+                m_codes.emplace_back(code);
+                m_sums.append({QString::fromUtf8(bytes), QVector<double>(3, 0.0)});
+            }
+            m_last = row->second;
+        }
+        return m_sums[m_first + m_last].second;
+    }
+
+    // Puts the rows in the order of the codes' bytes, as a query grouped by
+    // the codes gives them.
+    void SortByCode() {
+        if (m_inOrder) return;
+        std::vector<qsizetype> order(m_codes.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+            return m_codes[size_t(a)] < m_codes[size_t(b)];
+        });
+        CodeSums rows;
+        std::vector<std::string> codes;
+        for (qsizetype k : order) {
+            rows.append(std::move(m_sums[m_first + k]));
+            codes.push_back(std::move(m_codes[size_t(k)]));
+        }
+        m_sums.resize(m_first);
+        m_sums.append(std::move(rows));
+        m_codes = std::move(codes);
+        for (size_t k = 0; k < m_codes.size(); ++k) m_rows[m_codes[k]] = qsizetype(k);
+        m_last = -1;
+        m_inOrder = true;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    CodeSums& m_sums;
+    const qsizetype m_first;           // the first row of ours
+    std::vector<std::string> m_codes;  // the codes' bytes, row by row from m_first
+    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> m_rows;
+    qsizetype m_last = -1;  // the row of the code asked for last
+    bool m_inOrder = true;
+};
+
 // The sums of one pass over the balance totals the file keeps (P0BAL), of
 // the reviewed lines or of all, for the accounts that meet the condition:
-// the amounts' sums when `amounts` is given, the quantities' when
-// `quantities` is. False, with nothing read, when some total's dates reach
-// across a bound of the period (asked with the amounts): a bound inside a
-// month, or a line dated outside it, asks the lines themselves.
+// the amounts' or the quantities' (the sums of a code in the order of its
+// totals, as the engine's sum would add them). False, with nothing read,
+// when some total's dates reach across a bound of the period: a bound inside
+// a month, or a line dated outside it, asks the lines themselves.
 bool ReadKeptTotals(fw::Database* db, const fw::BoundSql& accounts, bool reviewedOnly,
-                    const QString& fromDate, const QString& toDate, CodeSums* amounts,
-                    CodeSums* quantities) {
-    // The reviewed lines' sums, or all lines' with the others' added.
-    const auto column = [&](const char* side, const char* value) {
-        const QString name = QLatin1String(side) + QLatin1String(value);
-        return reviewedOnly ? name : name + QStringLiteral("+U") + name;
-    };
-    // A total counts in the period when all its lines lie from fromDate on;
-    // it is left out when they all lie after toDate (the Where clause).
-    QString sql = QStringLiteral("Select KNO");
-    fw::SqlParams params;
-    if (amounts) {
-        sql += QStringLiteral(",Sum(iif((T0<? And T1>=?) Or T1>?,1,0))");
-        params << fromDate << fromDate << toDate;
-    }
-    for (CodeSums* sums : {amounts, quantities}) {
-        if (!sums) continue;
-        const char* value = sums == amounts ? "MY" : "NU";
-        sql += QStringLiteral(",Sum(iif(T0>=?,%1,0)),Sum(iif(T0>=?,%2,0)),Sum(%3)")
-                   .arg(column("D", value), column("C", value), column("B", value));
-        params << fromDate << fromDate;
-    }
-    fw::BoundSql where{QStringLiteral("T0<=?"), {toDate}};
-    where.andAlso(accounts);
-    sql += QStringLiteral(" From P0BAL Where ") + where.sql + QStringLiteral(" Group By KNO");
-    params += where.params;
-    fw::Recordset rs(*db);
-    for (rs.open(sql, params); !rs.isEOF(); rs.moveNext()) {
-        int at = 1;
-        if (amounts && rs.getLong(at++) > 0) return false;
-        const QString code = rs.getText(0);
-        for (CodeSums* sums : {amounts, quantities}) {
-            if (!sums) continue;
-            sums->append({code, {rs.getDouble(at), rs.getDouble(at + 1), rs.getDouble(at + 2)}});
-            at += 3;
+                    const QString& fromDate, const QString& toDate, bool quantities,
+                    CodeSums& sums) {
+    CodeRows rows(sums);
+    CLineTotals::KeptBalances totals(db, fromDate, toDate, accounts, reviewedOnly, quantities);
+    while (totals.Next()) {
+        if (totals.Across()) {
+            sums.clear();
+            return false;
         }
+        QVector<double>& row = rows.Of(totals.Account());
+        const CLineTotals::KeptBalances::Values& v = totals.LineValues();
+        // A total counts in the period when all its lines lie from fromDate
+        // on; the balance takes them all.
+        if (totals.FromDate()) {
+            row[0] += v[0];
+            row[1] += v[1];
+        }
+        row[2] += v[2];
     }
+    rows.SortByCode();
     return true;
 }
 
@@ -96,36 +141,18 @@ bool ReadKeptTotals(fw::Database* db, const fw::BoundSql& accounts, bool reviewe
 void ReadWaitingTotals(fw::Database* db, const fw::BoundSql& accounts, bool reviewedOnly,
                        const QString& fromDate, const QString& toDate, CodeSums& amounts,
                        CodeSums* quantities) {
-    // The row of each code in each of the sums, by the code's bytes.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, std::array<qsizetype, 2>, Hash, std::equal_to<>> rowOf;
-    CodeSums* const kinds[] = {&amounts, quantities};
+    CodeRows amountRows(amounts);
+    std::optional<CodeRows> quantityRows;
+    if (quantities) quantityRows.emplace(*quantities);
+    CodeRows* const kinds[] = {&amountRows, quantityRows ? &*quantityRows : nullptr};
     CLineTotals::WaitingBalances lines(db, fromDate, toDate, accounts);
     while (lines.Next()) {
-        const QByteArrayView bytes = lines.Account();
-        const std::string_view code(bytes.data(), size_t(bytes.size()));
-        auto row = rowOf.find(code);
-        if (row == rowOf.end()) {
-            const QString text = QString::fromUtf8(bytes);
-            std::array<qsizetype, 2> rows{};
-            for (int kind = 0; kind < 2; ++kind) {
-                if (!kinds[kind]) continue;
-                rows[kind] = kinds[kind]->size();
-                kinds[kind]->append({text, QVector<double>(3, 0.0)});
-            }
-            row = rowOf.emplace(std::string(code), rows).first;
-        }
         // DMY, CMY, BMY, DNU, CNU, BNU of a reviewed line, then of another;
         // the period's debits and credits of lines from fromDate on.
         const CLineTotals::WaitingBalances::Values& v = lines.LineValues();
         for (int kind = 0; kind < 2; ++kind) {
             if (!kinds[kind]) continue;
-            QVector<double>& sums = (*kinds[kind])[row->second[kind]].second;
+            QVector<double>& sums = kinds[kind]->Of(lines.Account());
             for (int k = 0; k < 3; ++k) {
                 if (k < 2 && !lines.FromDate()) continue;
                 const int at = kind * 3 + k;
@@ -147,9 +174,9 @@ bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
                        CodeSums* quantities) {
     amounts.clear();
     if (quantities) quantities->clear();
-    if (!ReadKeptTotals(db, accounts, reviewedOnly, fromDate, toDate, &amounts, nullptr) ||
-        (quantities && !ReadKeptTotals(db, quantityAccounts, reviewedOnly, fromDate, toDate,
-                                       nullptr, quantities))) {
+    if (!ReadKeptTotals(db, accounts, reviewedOnly, fromDate, toDate, false, amounts) ||
+        (quantities && !ReadKeptTotals(db, quantityAccounts, reviewedOnly, fromDate, toDate, true,
+                                       *quantities))) {
         amounts.clear();
         if (quantities) quantities->clear();
         return false;

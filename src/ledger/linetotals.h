@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
 #include <array>
@@ -65,6 +66,7 @@ public:
     static void CreateTriggers(fw::Database* db);
 
     class Batch;
+    class KeptBalances;
     class WaitingBalances;
 
     // The number of lines waiting in P0PEND (at most; rows taken out by
@@ -120,6 +122,47 @@ public:
 private:
     struct Data;
     std::unique_ptr<Data> d;
+};
+
+// The balance totals the tables hold (P0BAL), one per account code and
+// month, read as they are stored: a reader that sums them as they come
+// spends about half of what the engine's sums of the same rows cost it. The
+// totals with a first date (T0) up to toDate, of the accounts that meet the
+// condition (in the Jet dialect, over KNO), in no promised order. The lines
+// that wait are not among them (WaitingBalances).
+//
+// The constructor throws fw::DbError, Next as well.
+class CLineTotals::KeptBalances {
+public:
+    // The debits, credits and balance of the amounts (MY) or of the
+    // quantities (NU): of the reviewed lines, or of all lines.
+    using Values = std::array<double, 3>;
+
+    KeptBalances(fw::Database* db, const QString& fromDate, const QString& toDate,
+                 const fw::BoundSql& accounts, bool reviewedOnly, bool quantities);
+    ~KeptBalances();
+    KeptBalances(const KeptBalances&) = delete;
+    KeptBalances& operator=(const KeptBalances&) = delete;
+
+    // The next total; false after the last.
+    bool Next();
+    // The total's account code as UTF-8, valid until the next total.
+    QByteArrayView Account() const;
+    // Whether all its lines lie from fromDate on.
+    bool FromDate() const { return m_inPeriod; }
+    // Whether its dates reach across a bound of the period: lines before
+    // fromDate and from it on, or lines after toDate. Its sums then do not
+    // tell the period's; the lines do.
+    bool Across() const { return m_across; }
+    const Values& LineValues() const { return m_values; }
+
+private:
+    QByteArray m_fromDate;
+    QByteArray m_toDate;
+    std::unique_ptr<fw::Statement> m_statement;
+    bool m_inPeriod = false;
+    bool m_across = false;
+    Values m_values{};
 };
 
 // The waiting lines as P0BALPEND shows them, each line a balance total of

@@ -120,3 +120,56 @@ bool CLineTotals::WaitingBalances::Next() {
 QByteArrayView CLineTotals::WaitingBalances::Account() const {
     return m_statement->columnUtf8(0);
 }
+
+CLineTotals::KeptBalances::KeptBalances(fw::Database* db, const QString& fromDate,
+                                        const QString& toDate, const fw::BoundSql& accounts,
+                                        bool reviewedOnly, bool quantities)
+    : m_fromDate(fromDate.toUtf8()), m_toDate(toDate.toUtf8()) {
+    // The reviewed lines' sums, or all lines' with the others' added.
+    const auto column = [&](const char* side) {
+        const QString name = QLatin1String(side) + QLatin1String(quantities ? "NU" : "MY");
+        return reviewedOnly ? name : name + QStringLiteral("+U") + name;
+    };
+    QString sql = QStringLiteral("Select KNO,T0,T1,") + column("D") + u',' + column("C") + u',' +
+                  column("B") + QStringLiteral(" From P0BAL Where T0<=?");
+    fw::SqlParams params{toDate};
+    if (!accounts.isEmpty()) {
+        sql += QStringLiteral(" And ") + accounts.sql;
+        params += accounts.params;
+    }
+    m_statement = db->prepare(sql);
+    m_statement->bind(params);
+}
+
+CLineTotals::KeptBalances::~KeptBalances() = default;
+
+bool CLineTotals::KeptBalances::Next() {
+    if (!m_statement->step()) return false;
+    const fw::Statement& row = *m_statement;
+    // The dates compared as the query of the lines compares them (the
+    // columns' NOCASE order). A first date up to toDate is a text; a last
+    // date may be NULL, which lies on no side of a bound, or a blob, which
+    // lies after every text.
+    const bool fromFirst = fw::compareNoCase(row.columnUtf8(1), m_fromDate) >= 0;
+    bool afterLast = false, fromLast = false;
+    switch (row.columnType(2)) {
+        case fw::Statement::Type::Null:
+            break;
+        case fw::Statement::Type::Blob:
+            afterLast = fromLast = true;
+            break;
+        default: {
+            const QByteArrayView last = row.columnUtf8(2);
+            fromLast = fw::compareNoCase(last, m_fromDate) >= 0;
+            afterLast = fw::compareNoCase(last, m_toDate) > 0;
+        }
+    }
+    m_inPeriod = fromFirst;
+    m_across = (!fromFirst && fromLast) || afterLast;
+    for (int k = 0; k < 3; ++k) m_values[size_t(k)] = row.columnDouble(3 + k);
+    return true;
+}
+
+QByteArrayView CLineTotals::KeptBalances::Account() const {
+    return m_statement->columnUtf8(0);
+}

@@ -1,6 +1,7 @@
 #include "platform/db/sqltext.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
 
 #include <cmath>
@@ -127,6 +128,22 @@ QString noCaseKey(const QString& text) {
             return folded;
         }
     return text;
+}
+
+int compareNoCase(QByteArrayView a, QByteArrayView b) {
+    // As the engine compares: byte by byte over the shorter length with ASCII
+    // capitals folded, stopping at a zero byte of the first, then by length.
+    const auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : int(u);
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int left = fold(a[i]), right = fold(b[i]);
+        if (left != right) return left - right;
+        if (left == 0) break;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 }  // namespace fw

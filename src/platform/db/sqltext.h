@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -78,6 +79,9 @@ double leadingNumber(const QString& text);
 // folded to lower case, the rest as it is (the same text when it holds no
 // capital ASCII letter).
 QString noCaseKey(const QString& text);
+// Two texts in UTF-8 in the order of the engine's NOCASE collation:
+// negative when a comes first, 0 when they count as equal, else positive.
+int compareNoCase(QByteArrayView a, QByteArrayView b);
 
 // A text placed in a Like pattern so that it matches only itself: each of
 // Jet's wildcard characters * ? # and [ stands in brackets.

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "base/kqutil.h"
 
@@ -59,6 +67,33 @@ TEST(UtilRoundTo, HalvesAwayFromZero) {
     EXPECT_DOUBLE_EQ(RoundTo(1.005, 2), 1.01);
     EXPECT_DOUBLE_EQ(RoundTo(1234.4999, 0), 1234);
     EXPECT_DOUBLE_EQ(RoundTo(1.23456, -1), 1.23456);
+}
+
+// RoundTo gives what "%.*f" of the value (a hair away from zero) reads back
+// as, for sums of cents and quantities, halves, every magnitude and sign.
+TEST(UtilRoundTo, GivesWhatTheWrittenDecimalsReadBackAs) {
+    const auto written = [](double value, int decimals) {
+        char text[512];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value + (value >= 0 ? 1e-10 : -1e-10));
+        return std::strtod(text, nullptr);
+    };
+    std::mt19937_64 random(20261217);
+    std::vector<double> values{0.0,           -0.0,         0.005,  -0.005,  0.015, 2.675, 1.005,
+                               0.49999999999, 1e13 + 0.125, 4.5e13, -7.3e14, 1e300, 5e-324};
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i) {
+        sum += double(std::int64_t(random() % 2000001) - 1000000) / 100;  // cents
+        values.push_back(sum);
+        values.push_back(sum / 3);
+        values.push_back(std::ldexp(double(random() >> 11), int(random() % 120) - 90) *
+                         (random() % 2 ? 1 : -1));
+        values.push_back(double(std::int64_t(random() % 200000)) / 1000 + 0.0005);
+    }
+    for (const double v : values)
+        for (const int decimals : {0, 2, 4, 8, 15, 16})
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(RoundTo(v, decimals)),
+                      std::bit_cast<std::uint64_t>(written(v, decimals)))
+                << std::setprecision(17) << v << " to " << decimals;
 }
 
 TEST(UtilStrToDouble, OnlyPlainNumbers) {
