@@ -168,10 +168,10 @@ void ReadWaitingTotals(fw::Database* db, const fw::BoundSql& accounts, bool revi
 // of all the accounts: the quantities of an account that takes none are
 // passed over as they are added). False, with nothing read, as
 // ReadKeptTotals.
-bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
-                       const fw::BoundSql& quantityAccounts, bool reviewedOnly,
-                       const QString& fromDate, const QString& toDate, CodeSums& amounts,
-                       CodeSums* quantities) {
+bool ReadBalanceTotalsNow(fw::Database* db, const fw::BoundSql& accounts,
+                          const fw::BoundSql& quantityAccounts, bool reviewedOnly,
+                          const QString& fromDate, const QString& toDate, CodeSums& amounts,
+                          CodeSums* quantities) {
     amounts.clear();
     if (quantities) quantities->clear();
     if (!ReadKeptTotals(db, accounts, reviewedOnly, fromDate, toDate, false, amounts) ||
@@ -183,6 +183,72 @@ bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
     }
     ReadWaitingTotals(db, accounts, reviewedOnly, fromDate, toDate, amounts, quantities);
     return true;
+}
+
+// The sums of the balance totals last read on a connection, for the same
+// question asked again: each answer holds while the connection's change
+// stamp is the one taken before its read (no write of this connection, no
+// rollback of one, no change of the schema and no commit of another program
+// since). A few questions are kept, the newest first.
+struct KeptBalanceAnswers {
+    struct Question {
+        fw::BoundSql accounts;
+        fw::BoundSql quantityAccounts;
+        bool reviewedOnly = false;
+        QString fromDate;
+        QString toDate;
+        bool quantities = false;
+
+        bool operator==(const Question& other) const {
+            return accounts.sql == other.accounts.sql && accounts.params == other.accounts.params &&
+                   quantityAccounts.sql == other.quantityAccounts.sql &&
+                   quantityAccounts.params == other.quantityAccounts.params &&
+                   reviewedOnly == other.reviewedOnly && fromDate == other.fromDate &&
+                   toDate == other.toDate && quantities == other.quantities;
+        }
+    };
+    struct Answer {
+        Question question;
+        fw::Database::ChangeStamp stamp;
+        bool kept = false;  // the totals answered
+        CodeSums amounts;
+        CodeSums quantities;
+    };
+    static constexpr qsizetype kMost = 4;
+    QList<Answer> answers;
+};
+
+// ReadBalanceTotalsNow, answered from the connection's last reads while
+// nothing changed since.
+bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
+                       const fw::BoundSql& quantityAccounts, bool reviewedOnly,
+                       const QString& fromDate, const QString& toDate, CodeSums& amounts,
+                       CodeSums* quantities) {
+    KeptBalanceAnswers& kept = db->cacheData<KeptBalanceAnswers>();
+    KeptBalanceAnswers::Answer answer;
+    answer.question = {accounts, quantityAccounts, reviewedOnly,
+                       fromDate, toDate,           quantities != nullptr};
+    // Taken before the read: a commit of another program during it leaves
+    // the answer older than its stamp says, and so read again.
+    answer.stamp = db->changeStamp();
+    for (qsizetype k = 0; k < kept.answers.size(); ++k) {
+        const KeptBalanceAnswers::Answer& known = kept.answers.at(k);
+        if (!(known.question == answer.question)) continue;
+        if (known.stamp == answer.stamp) {
+            amounts = known.amounts;
+            if (quantities) *quantities = known.quantities;
+            return known.kept;
+        }
+        kept.answers.removeAt(k);
+        break;
+    }
+    answer.kept = ReadBalanceTotalsNow(db, accounts, quantityAccounts, reviewedOnly, fromDate,
+                                       toDate, amounts, quantities);
+    answer.amounts = amounts;
+    if (quantities) answer.quantities = *quantities;
+    kept.answers.prepend(std::move(answer));
+    if (kept.answers.size() > KeptBalanceAnswers::kMost) kept.answers.removeLast();
+    return kept.answers.first().kept;
 }
 
 // The same sums from the lines of the table that meet the condition.

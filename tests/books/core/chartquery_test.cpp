@@ -18,20 +18,23 @@ protected:
         all.ReadList(&db, list, 1);
         return list;
     }
-    // The six sums of every account of the chart over the period, as texts.
-    QStringList Balances(int include, const QString& from, const QString& to);
+    // The six sums of every account of the chart over the period, as texts,
+    // asked on the fixture's connection or on another.
+    QStringList Balances(int include, const QString& from, const QString& to,
+                         fw::Database* on = nullptr);
 };
 
 QString Code(const CKqData& account) {
     return account.m_strValues.at(CZwSubt::KNO);
 }
 
-QStringList ChartQueryTest::Balances(int include, const QString& from, const QString& to) {
+QStringList ChartQueryTest::Balances(int include, const QString& from, const QString& to,
+                                     fw::Database* on) {
     CKqDataArray accounts = Chart();
     CLedgerAmounts amounts;
     int kinds = 0;
-    CLedgerRow("P0").QueryBalances(include, 0, false, false, "", from, to, "P0", &db, kinds,
-                                   accounts, amounts);
+    CLedgerRow("P0").QueryBalances(include, 0, false, false, "", from, to, "P0", on ? on : &db,
+                                   kinds, accounts, amounts);
     QStringList texts;
     for (int k = 0; k < accounts.size(); ++k) {
         QString text = Code(accounts.at(k));
@@ -209,6 +212,47 @@ TEST_F(ChartQueryTest, TotalsGiveTheBalancesTheLinesGive) {
                 CLineTotals::Ensure(&db);
             }
     }
+}
+
+// The balances asked again on one connection are those the file holds now:
+// after a save of another program, a save of this one and a save taken
+// back, each period gives what a connection that never asked before reads.
+TEST_F(ChartQueryTest, BalancesAskedAgainFollowEverySave) {
+    const char* insert =
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values(?,'记31',1,'补记',?,?,?,0,'4',?,'101','0','0')";
+    fw::Database other;
+    other.open(db.path());
+    const auto same = [&](const char* step) {
+        for (const auto& [from, to] :
+             {std::pair{"20070101", "20071231"}, std::pair{"20070301", "20070331"}}) {
+            SCOPED_TRACE(std::string(step) + " " + from);
+            fw::Database first;
+            first.open(db.path());
+            EXPECT_EQ(Balances(0, from, to), Balances(0, from, to, &first));
+        }
+    };
+    const QStringList before = Balances(0, "20070101", "20071231");
+    same("asked again");
+
+    other.execute(insert, {"20070312", "1001", 1, 55.5, "03"});
+    EXPECT_NE(Balances(0, "20070101", "20071231"), before);
+    same("saved by another program");
+
+    const QStringList saved = Balances(0, "20070101", "20071231");
+    db.execute(insert, {"20070102", "2001", -1, 30, "01"});
+    EXPECT_NE(Balances(0, "20070101", "20071231"), saved);
+    same("saved by this program");
+
+    const QStringList kept = Balances(0, "20070101", "20071231");
+    {
+        fw::Transaction taken(db);
+        db.execute(insert, {"20070320", "1002-01", 1, 12, "03"});
+        EXPECT_NE(Balances(0, "20070101", "20071231"), kept);
+        taken.rollback();
+    }
+    EXPECT_EQ(Balances(0, "20070101", "20071231"), kept);
+    same("taken back");
 }
 
 // Lines another program wrote and left waiting to be added to the totals
