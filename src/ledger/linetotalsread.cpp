@@ -150,22 +150,24 @@ bool CLineTotals::KeptBalances::Next() {
     // columns' NOCASE order). A first date up to toDate is a text; a last
     // date may be NULL, which lies on no side of a bound, or a blob, which
     // lies after every text.
+    // A total from fromDate on reaches across a bound only past toDate; one
+    // that starts before it, also when its last date reaches fromDate.
     const bool fromFirst = fw::compareNoCase(row.columnUtf8(1), m_fromDate) >= 0;
-    bool afterLast = false, fromLast = false;
+    bool across = false;
     switch (row.columnType(2)) {
         case fw::Statement::Type::Null:
             break;
         case fw::Statement::Type::Blob:
-            afterLast = fromLast = true;
+            across = true;
             break;
         default: {
             const QByteArrayView last = row.columnUtf8(2);
-            fromLast = fw::compareNoCase(last, m_fromDate) >= 0;
-            afterLast = fw::compareNoCase(last, m_toDate) > 0;
+            across = (!fromFirst && fw::compareNoCase(last, m_fromDate) >= 0) ||
+                     fw::compareNoCase(last, m_toDate) > 0;
         }
     }
     m_inPeriod = fromFirst;
-    m_across = (!fromFirst && fromLast) || afterLast;
+    m_across = across;
     for (int k = 0; k < 3; ++k) m_values[size_t(k)] = row.columnDouble(3 + k);
     return true;
 }

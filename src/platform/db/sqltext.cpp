@@ -139,9 +139,12 @@ int compareNoCase(QByteArrayView a, QByteArrayView b) {
     };
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i]) {
+            if (a[i] == 0) break;
+            continue;
+        }
         const int left = fold(a[i]), right = fold(b[i]);
         if (left != right) return left - right;
-        if (left == 0) break;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

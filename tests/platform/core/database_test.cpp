@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/readpass.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqltext.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -484,6 +485,45 @@ TEST_F(DatabaseTest, CacheDataEndsWithTheConnection) {
     EXPECT_EQ(db.findCacheData<int>(), nullptr);
     db.open(db.path());
     EXPECT_EQ(db.findCacheData<QString>(), nullptr);
+}
+
+// Texts of a query's columns compared in the program as the engine's NOCASE
+// collation compares them: dates, letters in either case, prefixes, empty
+// texts, Chinese bytes and a zero byte inside.
+TEST_F(DatabaseTest, NoCaseComparisonOrdersAsTheEngine) {
+    const QByteArray texts[] = {"",
+                                "20070101",
+                                "20070131",
+                                "2007013",
+                                "20071231",
+                                "20071231 ",
+                                "abc",
+                                "ABD",
+                                "Abc",
+                                "abcd",
+                                "[",
+                                "_",
+                                "\xe8\xae\xb0",
+                                "\xe8\xae\xb1",
+                                QByteArray("a\0b", 3),
+                                QByteArray("a\0c", 3)};
+    sqlite3_stmt* order = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(),
+                                 "SELECT CASE WHEN ?1=?2 COLLATE NOCASE THEN 0 "
+                                 "WHEN ?1<?2 COLLATE NOCASE THEN -1 ELSE 1 END",
+                                 -1, &order, nullptr),
+              SQLITE_OK);
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const QByteArray& a : texts)
+        for (const QByteArray& b : texts) {
+            sqlite3_bind_text(order, 1, a.constData(), int(a.size()), SQLITE_STATIC);
+            sqlite3_bind_text(order, 2, b.constData(), int(b.size()), SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(order), SQLITE_ROW);
+            EXPECT_EQ(sign(fw::compareNoCase(a, b)), sqlite3_column_int(order, 0))
+                << a.toHex().constData() << " " << b.toHex().constData();
+            sqlite3_reset(order);
+        }
+    sqlite3_finalize(order);
 }
 
 class ReadOnlyScopeTest : public DatabaseTest {
