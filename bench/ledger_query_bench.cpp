@@ -237,8 +237,11 @@ BENCHMARK(BM_MonthlyBookTopAccountPlain)->Unit(benchmark::kMillisecond);
 
 // The balance table of every account of the chart for the year: the
 // accounts in depth-first order, their sums and the rows the window shows.
-// The plain reference is BM_TrialBalancePlain.
-void BM_BalanceTableAllAccounts(benchmark::State& state) {
+// The plain reference is BM_TrialBalancePlain. Asked again on one
+// connection, the balances come from its last read while nothing changed;
+// `afterAChange` has a line's summary written before each table (untimed),
+// so that every table reads the totals again.
+void BalanceTableAllAccounts(benchmark::State& state, bool afterAChange) {
     CKqFormDef def;
     balancetable::InitColumns(def, balancetable::FormNumber(true, 0));
     QVector<int> fields;
@@ -246,6 +249,12 @@ void BM_BalanceTableAllAccounts(benchmark::State& state) {
         if (f.IsShown()) fields << f.FieldNo();
     int rows = 0;
     for (auto _ : state) {
+        if (afterAChange) {
+            state.PauseTiming();
+            Book().executeNative(
+                QStringLiteral("UPDATE P0 SET MRY=MRY WHERE rowid=(SELECT max(rowid) FROM P0)"));
+            state.ResumeTiming();
+        }
         CKqDataArray accounts;
         balancetable::ReadAccounts(true, QString(), "0", &Book(), accounts);
         CLedgerAmounts amounts;
@@ -262,6 +271,9 @@ void BM_BalanceTableAllAccounts(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["peak_MB"] = PeakMegabytes();
 }
+void BM_BalanceTableAllAccounts(benchmark::State& state) {
+    BalanceTableAllAccounts(state, false);
+}
 BENCHMARK(BM_BalanceTableAllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same table with lines waiting to be added to the totals, written by
@@ -276,7 +288,7 @@ void BM_BalanceTableAllAccountsWithWaitingLines(benchmark::State& state) {
                        "FROM P0 WHERE rowid%50=7 LIMIT ?"),
         {qlonglong(state.range(0))});
     state.counters["waiting"] = double(CLineTotals::Pending(&Book()));
-    BM_BalanceTableAllAccounts(state);
+    BalanceTableAllAccounts(state, true);
     waiting.rollback();
 }
 BENCHMARK(BM_BalanceTableAllAccountsWithWaitingLines)
