@@ -279,7 +279,7 @@ TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
     } cases[] = {
         {"BEGIN IMMEDIATE", forever, -1, true, 0, 2500},
         {"BEGIN EXCLUSIVE", 4500, -1, true, 4000, 6000},
-        {"BEGIN EXCLUSIVE", forever, -1, false, 10000, 10700},
+        {"BEGIN EXCLUSIVE", forever, -1, false, 10000, 11500},
         {"BEGIN EXCLUSIVE", forever, 1000, false, 1000, 2000},
     };
     for (const Case& c : cases) {

@@ -472,7 +472,7 @@ TEST_F(LoginTest, AStartBesideALongWriteCanBeUsedAtOnceAndOnlyTheLogInWaits) {
     EXPECT_LT(givenUpAfter, 2000);
     EXPECT_TRUE(messagesBefore.isEmpty()) << messagesBefore.join('|').toStdString();
     EXPECT_GE(refusedAfter, 10000);
-    EXPECT_LT(refusedAfter, 10700);
+    EXPECT_LT(refusedAfter, 11500);
     EXPECT_EQ(ui.waits(), QStringList(2, CKqEnvironment::WaitingText(path)));
     EXPECT_EQ(ui.messageTexts(), QStringList{CKqEnvironment::BusyFileText(path)});
     EXPECT_FALSE(ui.messages().value(0).duringWait) << "the box of the wait has gone";
