@@ -96,6 +96,19 @@ QString CheckVoucherClassPrefix(fw::Database* db, QString& number) {
     return QString();
 }
 
+bool IsVoucherNumberBeginning(const CCodeNameArray& classes, const QString& text) {
+    const int bytes = classes.isEmpty() ? 0 : fw::gbk::byteLength(classes.first().code);
+    const QString head = fw::gbk::leftBytes(text, bytes);
+    const QStringView rest = QStringView(text).mid(head.size());
+    const bool digits =
+        std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (bytes == 0) return digits;
+    return std::any_of(classes.cbegin(), classes.cend(), [&](const CCodeName& c) {
+        if (fw::gbk::byteLength(c.code) != bytes) return false;
+        return rest.isEmpty() ? c.code.startsWith(head) : c.code == head && digits;
+    });
+}
+
 int InsertVoucherClass(fw::Database* db, const CCodeName& pair) {
     fw::Transaction transaction(*db);
     const int changed = db->execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"),

@@ -50,6 +50,11 @@ QString FindVoucherClassOfNumber(fw::Database* db, const QString& number);
 // becomes "记05"; a sequence of 0 or less becomes 1). A number without a
 // class code is cleared and "未录入有效分类号！" returned; empty when good.
 QString CheckVoucherClassPrefix(fw::Database* db, QString& number);
+// Whether a text being typed into a voucher number can still become one:
+// as far as the class code goes (the first class's length in bytes), the
+// beginning of a code of that length, after it that code and digits only.
+// Without classes the number is digits only. An empty text can.
+bool IsVoucherNumberBeginning(const CCodeNameArray& classes, const QString& text);
 // Adds a class: refused (0) when its code exists or the year has a voucher.
 int InsertVoucherClass(fw::Database* db, const CCodeName& pair);
 // Gives the class of the old code the new pair; a changed code renumbers

@@ -24,8 +24,10 @@ QString lastUseKeyPath(const QString& internalName, const QString& edition) {
 }
 
 // A busy engine while a file opens is another program writing it, which
-// passes: the opening waits for it this long in all before it says so.
+// passes: the opening waits for it this long in all before it says so. What
+// is only shown waits no longer than a moment, which an ordinary commit fits in.
 constexpr int kWriterPatienceMs = 10000;
+constexpr int kGlanceMs = 50;
 
 // The folder of a file without a trailing separator; the root folder reads empty.
 QString folderOf(const QFileInfo& file) {
@@ -75,6 +77,23 @@ QString CKqEnvironment::DefaultRootDir() {
 
 bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool window,
                           const QString& ext, bool readOnly) {
+    fw::WriterWait wait(kWriterPatienceMs);
+    return OpenWithin(path, operatorNo, window, ext, readOnly, wait);
+}
+
+CKqEnvironment::Glance CKqEnvironment::OpenAtAGlance(const QString& path, const QString& operatorNo,
+                                                     const QString& ext) {
+    fw::WriterWait wait(kGlanceMs);
+    QString file = path;
+    if (OpenWithin(path, operatorNo, false, ext, false, wait, &file)) return Glance::Opened;
+    if (!wait.outlasted()) return Glance::Refused;
+    SetFileAndOperator(file, operatorNo);
+    return Glance::InUse;
+}
+
+bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, bool window,
+                                const QString& ext, bool readOnly, fw::WriterWait& wait,
+                                QString* checkedPath) {
     // A refusal leaves everything as it was: the values, the open flag and
     // the database that was open before.
     CKqEnvironment saved(*this);
@@ -84,17 +103,18 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
     QString file = path;
     QString folder;
     int year = 0;
-    const QDeadlineTimer patience(kWriterPatienceMs);
-    if (!CheckDataFile(file, folder, year, window, patience)) {
+    if (!CheckDataFile(file, folder, year, window, wait)) {
+        if (checkedPath) *checkedPath = file;
         restore();
         return false;
     }
+    if (checkedPath) *checkedPath = file;
 
     auto db = std::make_unique<fw::Database>();
     bool swapped = false;
     bool ok = false;
     try {
-        fw::whileWriting(patience, [&] { db->open(file, readOnly); });
+        wait.run(*db, [&] { db->open(file, readOnly); });
         m_pDB.swap(db);  // db now holds the previous database
         swapped = true;
         m_bOpen = false;
@@ -104,7 +124,7 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
         // The header and the operator are read as one state: once the read
         // has begun, another program's commits wait for it, not it for them.
         std::optional<fw::ReadTransaction> read;
-        fw::whileWriting(patience, [&] { read.emplace(*m_pDB); });
+        wait.run(*m_pDB, [&] { read.emplace(*m_pDB); });
         ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
     } catch (const fw::DbError& e) {
         ReportCannotOpen(e, window, file);
@@ -125,11 +145,12 @@ bool CKqEnvironment::Open(const QString& path, const QString& operatorNo, bool w
 }
 
 bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window) {
-    return CheckDataFile(path, folder, year, window, QDeadlineTimer(kWriterPatienceMs));
+    fw::WriterWait wait(kWriterPatienceMs);
+    return CheckDataFile(path, folder, year, window, wait);
 }
 
 bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window,
-                                   const QDeadlineTimer& patience) {
+                                   fw::WriterWait& wait) {
     if (path.isEmpty()) return ReportOpenError(errEmptyName, window);
 
     // The extension is looked for in the file name only, never in a folder name.
@@ -159,16 +180,17 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
     if (title.isEmpty() || !IsAllDigits(title) || !isNumber || number < kFirstYear)
         return ReportOpenError(errBadYearName, window);
 
+    path = info.absoluteFilePath();
+    if (window) wait.showAs(WaitingText(path));
     try {
         fw::Database probe;
-        fw::whileWriting(patience, [&] { probe.open(found); });
+        wait.run(probe, [&] { probe.open(found); });
         if (!probe.isOpen()) return ReportOpenError(errCannotOpen, window);
         probe.close();
     } catch (const fw::DbError& e) {
-        return ReportCannotOpen(e, window, found);
+        return ReportCannotOpen(e, window, path);
     }
 
-    path = info.absoluteFilePath();
     // Through a link the year file's folder is the one the link leads to:
     // its log file, its neighbours and what whole-file operations leave lie there.
     folder = folderOf(info.isSymLink() ? QFileInfo(fw::dataFileTarget(found)) : info);
@@ -219,6 +241,8 @@ int CKqEnvironment::ReportCannotOpen(const fw::DbError& e, bool window, const QS
     // Another program's restore, import, compacting or transfer is not a
     // damaged file: the data layer's message says so and names the file.
     // Nor is another program's writing that outlasted the opening's patience.
+    // A wait that the user gave up needs no word.
+    if (e.code() == fw::kWaitGivenUpError) return 0;
     QString text;
     if (e.code() == fw::kFileTakenError)
         text = e.text();
@@ -232,6 +256,15 @@ int CKqEnvironment::ReportCannotOpen(const fw::DbError& e, bool window, const QS
 
 QString CKqEnvironment::BusyFileText(const QString& path) {
     return QStringLiteral("数据文件“%1”正被其他程序写入，请稍后再试。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString CKqEnvironment::InUseLabel() {
+    return QStringLiteral("其他程序写入中");
+}
+
+QString CKqEnvironment::WaitingText(const QString& path) {
+    return QStringLiteral("数据文件“%1”正被其他程序写入，正在等待它写完……")
         .arg(QDir::toNativeSeparators(path));
 }
 

@@ -5,7 +5,9 @@
 
 #include "platform/db/database.h"
 
-class QDeadlineTimer;
+namespace fw {
+class WriterWait;
+}
 
 // The state of one log-in: the open year data file, what its header table
 // SYSTAB says, the logged-in operator with name, stored password and rights,
@@ -21,7 +23,9 @@ class QDeadlineTimer;
 // data layer's message that says so. Another program writing the file keeps
 // the engine busy only for moments: the opening waits for it, up to ten
 // seconds in all, and then refuses with BusyFileText, never as a damaged
-// file. ReadHeader, LoadOperator, LoadFirstOperator and LoadRights throw
+// file; with window set, a wait longer than a moment shows WaitingText with
+// 取消, and a wait given up is refused without a word. OpenAtAGlance waits
+// no longer than a moment. ReadHeader, LoadOperator, LoadFirstOperator and LoadRights throw
 // fw::DbError for an engine error (SYSTAB or the operator tables missing);
 // their refusals are the false answer, shown through the interaction seam
 // when window is set (LoadRights shows nothing). The header getters with
@@ -60,6 +64,13 @@ public:
     // With readOnly the file is only read while it is tested.
     bool Open(const QString& path, const QString& operatorNo, bool window, const QString& ext,
               bool readOnly = false);
+    // Open without messages for what a window only shows, waiting for
+    // another program's write no longer than a moment. InUse: another
+    // program writes the file now, which passed every check that needs no
+    // read of it; the environment names the file (its full path) and the
+    // operator and keeps its other values and its database.
+    enum class Glance { Opened, InUse, Refused };
+    Glance OpenAtAGlance(const QString& path, const QString& operatorNo, const QString& ext);
     // True when the path names a usable year data file; completes a missing
     // extension and takes over an explicit one as the data-file extension.
     bool CheckDataFile(QString& path, QString& folder, int& year, bool window);
@@ -75,6 +86,11 @@ public:
     int ReportCannotOpen(const fw::DbError& e, bool window, const QString& path);
     // The refusal of a file that another program kept writing while it opened.
     static QString BusyFileText(const QString& path);
+    // What a log-in shows while it waits for another program's write.
+    static QString WaitingText(const QString& path);
+    // What a window shows in place of the unit name of a file that another
+    // program writes now.
+    static QString InUseLabel();
 
     // Reads SYSTAB; true when its year equals the file's year.
     bool ReadHeader(bool window);
@@ -154,9 +170,12 @@ public:
     static QString DefaultRootDir();
 
 private:
-    // CheckDataFile within the patience of one opening.
+    // Open and CheckDataFile within the patience of one opening; the file
+    // checked, completed and, once found, full, goes to checkedPath.
+    bool OpenWithin(const QString& path, const QString& operatorNo, bool window, const QString& ext,
+                    bool readOnly, fw::WriterWait& wait, QString* checkedPath = nullptr);
     bool CheckDataFile(QString& path, QString& folder, int& year, bool window,
-                       const QDeadlineTimer& patience);
+                       fw::WriterWait& wait);
     // With refresh set, re-reads the header without messages; a failed read
     // keeps the cached values.
     void Refresh(bool refresh);

@@ -270,6 +270,38 @@ TEST_F(AccountBookWindowTest, SettingsPersistAcrossAReopening) {
     EXPECT_EQ(LoadDocSettings(&app.GetParamDB(), kKind, 0).at(SetAccount), "1002-01");
 }
 
+// Ctrl+O in the book of a quantity account, shown in its own layout, asks
+// the directory again with the query just made, as from a three-column
+// book (the settings are kept under the plain layout whichever one shows):
+// 打开 at once shows the same book again.
+TEST_F(AccountBookWindowTest, CtrlOFromAQuantityBookAsksWithTheLastQuery) {
+    ui.onModal<CAccountDirDlg>([](CAccountDirDlg& d) {
+        qobject_cast<QLineEdit*>(d.control(CAccountDirDlg::kAccountId))->setText("1403");
+        qobject_cast<QLineEdit*>(d.control(CAccountDirDlg::kStartMonthId))->setText("03");
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    CZwSanLDoc* doc = OpenEntry<CZwSanLDoc>(kKind);
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    ASSERT_EQ(doc->FormNo(), 1) << "the quantity layout";
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    ASSERT_NE(view, nullptr);
+
+    QStringList shown;
+    ui.onModal<CAccountDirDlg>([&shown](CAccountDirDlg& d) {
+        for (int id : {CAccountDirDlg::kAccountId, CAccountDirDlg::kStartMonthId})
+            shown << qobject_cast<QLineEdit*>(d.control(id))->text();
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    CZwSanLDoc* reopened = ReopenByCtrlO<CZwSanLDoc>(view);
+    EXPECT_EQ(shown, QStringList({"1403", "03"}));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_strAccount, "1403");
+    EXPECT_EQ(reopened->m_strPeriodCaption, "2026 年 03 月至 12 月");
+    EXPECT_EQ(reopened->FormNo(), 1);
+    EXPECT_EQ(Cell(reopened, 0, FieldDebitQuantity), "10");
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
 // A printed detail book gets its carry rows for the job only: printed into
 // a PDF file, its rows are the book's own again afterwards.
 TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
@@ -704,6 +736,32 @@ TEST_F(BalanceTableWindowTest, AmountsAndSteppingThroughTheChart) {
     EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
     EXPECT_EQ(doc->m_query.account, "");
     EXPECT_EQ(view->CurrentCell().row, 1);
+}
+
+// Ctrl+O in a table shown with its period amounts (a layout of its own)
+// asks again with the dates and the kind of table just chosen.
+TEST_F(BalanceTableWindowTest, CtrlOAsksWithTheLastQuery) {
+    CZwFaShengEDoc* doc = OpenTable("", true, "6", "30");
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    ASSERT_EQ(doc->FormNo(), balancetable::FormNumber(true, 1));
+    CZwFaShengEView* view = ViewOf<CZwFaShengEView>(doc);
+    ASSERT_NE(view, nullptr);
+
+    QStringList shown;
+    ui.onModal<CLedgerQueryDlg>([&shown](CLedgerQueryDlg& d) {
+        for (int id : {CLedgerQueryDlg::kEndMonthId, CLedgerQueryDlg::kEndDayId})
+            shown << qobject_cast<QLineEdit*>(d.control(id))->text();
+        shown
+            << (qobject_cast<QRadioButton*>(d.control(CLedgerQueryDlg::kWithPeriodId))->isChecked()
+                    ? "发生额"
+                    : "余额");
+        d.pressOk();
+    });
+    CZwFaShengEDoc* reopened = ReopenByCtrlO<CZwFaShengEDoc>(view);
+    EXPECT_EQ(shown, QStringList({"06", "30", "发生额"}));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_query.endDate, "20260630");
+    EXPECT_EQ(reopened->FormNo(), balancetable::FormNumber(true, 1));
 }
 
 // On the screen the code column shows every account's name, the current

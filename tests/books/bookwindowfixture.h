@@ -7,7 +7,11 @@
 #include <QLineEdit>
 
 #include "books/ui/bookwindows.h"
+#include "forms/ui/kqformview.h"
+#include "forms/ui/kqgridarea.h"
 #include "ledger/ledgerwindowfixture.h"
+#include "platform/ui/childframe.h"
+#include "support/userinput.h"
 
 namespace kqtest {
 
@@ -68,6 +72,16 @@ protected:
         QStringList texts;
         for (int r = 0; r < doc->GetRowCount(); ++r) texts << Cell(doc, r, field);
         return texts;
+    }
+    // Ctrl+O typed into a book's grid: its window closes and the book opens
+    // again through its query. The one book window then open, else null.
+    template <class Doc>
+    Doc* ReopenByCtrlO(CKqFormView* view) {
+        view->area()->setFocus();
+        UserInput::Key(view->area(), Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"));
+        flush();
+        const QList<fw::ChildFrame*> windows = frame->childFrames();
+        return windows.size() == 1 ? dynamic_cast<Doc*>(windows.first()->document()) : nullptr;
     }
     // Types into a dialog's edit.
     static void Type(fw::Dialog& d, int id, const QString& text) {

@@ -10,10 +10,17 @@
 //   kq_filepeer open <file>        "opened", or "refused <error code>"
 //   kq_filepeer note <file>        notes a restore of the file as a running restore holds its
 //                                  note; "noted", then waits; the note goes when it ends
-//   kq_filepeer save <year file> <count> <pause ms>
+//   kq_filepeer save <year file> <count> <pause ms> [hold <n> <ms>]
 //                                  logs in as 101 and saves vouchers one by one: "saved
 //                                  <month> <number>" once each is committed, "failed <text>"
-//                                  for one that is not; "done" at the end
+//                                  for one that is not; "done" at the end. With hold, the
+//                                  n-th save keeps the file for its commit (no other program
+//                                  reads it meanwhile): "writing <month> <number>" once it
+//                                  does, until <ms> have passed or a line comes on its input
+//   kq_filepeer write <year file> <ms>
+//                                  writes the file's header in one transaction whose commit
+//                                  keeps the file as with hold above: "writing", then
+//                                  "written" once committed, then waits
 //   kq_filepeer generate <year file> <count>
 //                                  logs in as 101 and saves a generated voucher of January for
 //                                  each of the purchase documents 000001 to <count> of the
@@ -49,14 +56,21 @@
 //                                  and "done <outcome>"; with "hold <beginning>" it says
 //                                  "box <text>" when it shows a message that begins so, and
 //                                  keeps it open until a line comes on its input
+#include <poll.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
 #include <QThread>
+
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "admin/backuprestore.h"
@@ -174,8 +188,82 @@ int Start(const QString& program, const QString& path) {
     return 0;
 }
 
-int Save(const QString& path, int count, int pauseMs) {
+// Until the time is over or a line (or the end) comes on the input, which
+// this reads past.
+void WaitForLine(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    char c = 0;
+    for (int left = ms; left > 0; left = ms - int(waited.elapsed())) {
+        if (poll(&input, 1, left) <= 0) continue;
+        while (read(STDIN_FILENO, &c, 1) == 1)
+            if (c == '\n') return;
+        return;
+    }
+}
+
+// Keeps the year file for one commit: the engine holds the file for itself from
+// the moment it writes the pages of a commit until it has deleted the
+// rollback journal, so a hold in that deletion keeps every other program
+// from reading the file.
+class CommitHold {
+public:
+    CommitHold(const QString& file, int ms) {
+        s_journal = QFile::encodeName(QLatin1Char('/') + QFileInfo(file).fileName()) + "-journal";
+        s_ms = ms;
+        s_base = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_base;
+        s_vfs.zName = "kq_filepeer_hold";
+        s_vfs.xDelete = &Delete;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    // The next commit of the file is held, told as the line.
+    void arm(const QString& line) { s_line = line; }
+
+private:
+    static int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+        if (!s_line.isEmpty() && QByteArray(name).endsWith(s_journal)) {
+            Say(s_line);
+            s_line.clear();
+            WaitForLine(s_ms);
+        }
+        return s_base->xDelete(s_base, name, syncDir);
+    }
+
+    static inline sqlite3_vfs s_vfs{};
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline QByteArray s_journal;
+    static inline int s_ms = 0;
+    static inline QString s_line;
+};
+
+// One write of the year file's header, which it leaves as it was, whose
+// commit keeps the file.
+int Write(const QString& path, int holdMs) {
+    CommitHold hold(path, holdMs);
+    fw::Database db;
+    try {
+        db.open(path);
+        fw::Transaction write(db);
+        // A row written as it stands changes no page: it changes and comes back.
+        db.executeNative(QStringLiteral("UPDATE SYSTAB SET NA = NA || '~'"));
+        db.executeNative(QStringLiteral("UPDATE SYSTAB SET NA = substr(NA, 1, length(NA) - 1)"));
+        hold.arm(QStringLiteral("writing"));
+        write.commit();
+    } catch (const fw::DbError& e) {
+        Say(QStringLiteral("failed ") + e.text());
+        return 1;
+    }
+    Say(QStringLiteral("written"));
+    WaitForEnd();
+    return 0;
+}
+
+int Save(const QString& path, int count, int pauseMs, int holdAt, int holdMs) {
     kqtest::CoreScriptedInteraction ui;
+    std::optional<CommitHold> hold;
+    if (holdAt > 0) hold.emplace(path, holdMs);
     Book book(path);
     if (!book.opened) {
         Say(QStringLiteral("failed to open"));
@@ -186,6 +274,7 @@ int Save(const QString& path, int count, int pauseMs) {
         try {
             const QString number =
                 FindFreeVoucherNumber(QString(), QStringLiteral("01"), book.db());
+            if (hold && i + 1 == holdAt) hold->arm(QStringLiteral("writing 01 ") + number);
             const CVoucherHead::SaveResult result =
                 kqtest::SaveVoucher(book.db(), number, i, QStringLiteral("101"));
             if (result == CVoucherHead::Saved)
@@ -451,8 +540,12 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("take")) return Take(path);
     if (command == QLatin1String("open")) return Open(path);
     if (command == QLatin1String("note")) return Note(path);
-    if (command == QLatin1String("save"))
-        return Save(path, args.value(3).toInt(), args.value(4).toInt());
+    if (command == QLatin1String("write")) return Write(path, args.value(3).toInt());
+    if (command == QLatin1String("save")) {
+        const bool hold = args.value(5) == QLatin1String("hold");
+        return Save(path, args.value(3).toInt(), args.value(4).toInt(),
+                    hold ? args.value(6).toInt() : 0, hold ? args.value(7).toInt() : 0);
+    }
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
     if (command == QLatin1String("start")) return Start(path, args.value(3));
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||

@@ -697,6 +697,47 @@ TEST_F(VoucherWindowTest, TheNumberCellRefusesALetterWhereNumbersAreDigitsOnly) 
     EXPECT_EQ(Head(doc, "凭证号"), "记07");
 }
 
+// With voucher classes the number cell takes a class code and digits: a
+// letter or a sign after the code, a digit where the code goes and a code
+// of no class are refused and the text typed so far stays; Tab completes
+// the number. A paste that is no beginning of a number is refused whole.
+TEST_F(VoucherWindowTest, TheNumberCellWithClassesTakesAClassCodeAndDigitsOnly) {
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('记','记账')");
+    db->execute("INSERT INTO CERCLS(CNO,NA) VALUES('收','收款')");
+    const struct {
+        const char* typed;
+        const char* shown;  // before the cell is left
+        const char* left;
+    } cases[] = {
+        {"x", "收01", "收01"},    {"5", "收01", "收01"},   {"付5", "收01", "收01"},
+        {"记x", "记", "记01"},    {"收x7", "收7", "收07"}, {"记-3", "记3", "记03"},
+        {"记12", "记12", "记12"},
+    };
+    for (const auto& c : cases) {
+        OpenNew();
+        ASSERT_EQ(Head(doc, "凭证号"), "收01") << "the first class in code order";
+        Type(c.typed);
+        EXPECT_EQ(Head(doc, "凭证号"), c.shown) << c.typed;
+        Key(view->area(), Qt::Key_Tab);
+        EXPECT_EQ(Head(doc, "凭证号"), c.left) << c.typed;
+        frame->sendCommand(res::ID_FILE_CLOSE);
+        ASSERT_EQ(Windows(), 0);
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    OpenNew();
+    GoToHead(doc, view, "凭证号");
+    for (int i = 0; i < 3; ++i) Key(view->area(), Qt::Key_Delete);
+    ASSERT_EQ(Head(doc, "凭证号"), "");
+    for (const char* pasted : {"记x", "记7"}) {
+        ASSERT_TRUE(fw::clipboard::setText(pasted, fw::CF_TEXT));
+        Key(view->area(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    }
+    EXPECT_EQ(Head(doc, "凭证号"), "记7");
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages().first().text, "粘贴的内容“记x”不符合此单元格的要求，没有粘贴。");
+}
+
 // Text of two lines pasted into a summary (Ctrl+V) comes in whole, its lines
 // joined by a blank; a longer one is cut at the summary's 40 bytes, on a
 // whole character, and the paste says so.

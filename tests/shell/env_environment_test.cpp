@@ -260,7 +260,10 @@ private:
 // A log-in beside another program that writes the year file: a writer that
 // has not begun to commit keeps no reader out; one that holds the file for
 // its commit a little longer than the engine waits is waited for; one that
-// never lets go is told as another program writing, never as a damaged file.
+// never lets go is told as another program writing, never as a damaged file,
+// once the log-in's patience of ten seconds is spent, the engine's own wait
+// counted in it. A wait longer than a moment says what it waits for, and
+// one that the user gives up ends at once without a further word.
 TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
     kqtest::TempDir dir;
     const QString path = dir.file("2007.zwd");
@@ -269,19 +272,23 @@ TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
     struct Case {
         const char* begin;
         int holdMs;
+        int giveUpMs;  // the user gives the wait up after this long; -1: never
         bool opens;
         int leastMs;  // the log-in took at least this long
         int mostMs;   // and at most this long
     } cases[] = {
-        {"BEGIN IMMEDIATE", forever, true, 0, 2500},
-        {"BEGIN EXCLUSIVE", 4500, true, 4000, 9000},
-        {"BEGIN EXCLUSIVE", forever, false, 10000, 16000},
+        {"BEGIN IMMEDIATE", forever, -1, true, 0, 2500},
+        {"BEGIN EXCLUSIVE", 4500, -1, true, 4000, 6000},
+        {"BEGIN EXCLUSIVE", forever, -1, false, 10000, 11500},
+        {"BEGIN EXCLUSIVE", forever, 1000, false, 1000, 2000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.begin) + " " + std::to_string(c.holdMs));
+        SCOPED_TRACE(std::string(c.begin) + " " + std::to_string(c.holdMs) + " " +
+                     std::to_string(c.giveUpMs));
         const QByteArray before = contents(path);
         WritingProgram writer(path, c.begin, c.holdMs);
         kqtest::ScriptedInteraction ui;
+        if (c.giveUpMs >= 0) ui.giveUpWaitAfter(c.giveUpMs);
         CKqEnvironment env;
         QElapsedTimer took;
         took.start();
@@ -289,18 +296,57 @@ TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
         EXPECT_GE(took.elapsed(), c.leastMs);
         EXPECT_LE(took.elapsed(), c.mostMs);
         EXPECT_EQ(env.IsOpen(), c.opens);
+        EXPECT_EQ(ui.waits(),
+                  c.leastMs > 0 ? QStringList{CKqEnvironment::WaitingText(path)} : QStringList());
         if (c.opens) {
             EXPECT_TRUE(ui.messages().isEmpty());
             EXPECT_EQ(env.GetOperatorName(), "×××");
-        } else {
+            EXPECT_EQ(env.GetDatabase()->busyTimeout(), fw::Database::kBusyTimeoutMs)
+                << "the open file's own statements wait as any other";
+        } else if (c.giveUpMs < 0) {
             ASSERT_EQ(ui.messages().size(), 1);
             EXPECT_EQ(ui.messages()[0].text,
                       "数据文件“" + path + "”正被其他程序写入，请稍后再试。");
             EXPECT_EQ(ui.messages()[0].text, CKqEnvironment::BusyFileText(path));
+            EXPECT_FALSE(ui.messages()[0].duringWait) << "the box of the wait has gone";
+        } else {
+            EXPECT_TRUE(ui.messages().isEmpty());
         }
         env.CloseDatabase();
         EXPECT_EQ(contents(path), before);
     }
+}
+
+// What a window only shows looks at a file without waiting for another
+// program's write: a file being written is told as in use, with its full
+// path and the operator asked for, and anything else that fails is refused
+// as before.
+TEST(EnvironmentTest, AGlanceDoesNotWaitForAWriter) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    MakeYearFile(path, 2007, DefaultOperators());
+    kqtest::ScriptedInteraction ui;
+    {
+        CKqEnvironment env;
+        EXPECT_EQ(env.OpenAtAGlance(dir.file("2007"), "102", "zwd"),
+                  CKqEnvironment::Glance::Opened);
+        EXPECT_TRUE(env.IsOpen());
+        EXPECT_EQ(env.GetUnitName(), "××单位");
+        EXPECT_EQ(env.OpenAtAGlance(dir.file("2008"), "102", "zwd"),
+                  CKqEnvironment::Glance::Refused);
+    }
+    WritingProgram writer(path, "BEGIN EXCLUSIVE", 60000);
+    CKqEnvironment env;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(env.OpenAtAGlance(dir.file("2007"), "102", "zwd"), CKqEnvironment::Glance::InUse);
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_FALSE(env.IsOpen());
+    EXPECT_FALSE(env.GetDatabase()->isOpen());
+    EXPECT_EQ(env.GetDataFilePath(), path);
+    EXPECT_EQ(env.GetOperatorNo(), "102");
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.waits().isEmpty());
 }
 
 TEST(EnvironmentTest, RefreshingGettersReadTheHeaderAgain) {

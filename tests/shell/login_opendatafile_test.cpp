@@ -6,11 +6,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "base/kqdbset.h"
 #include "base/kqfilework.h"
@@ -22,6 +24,7 @@
 #include "platform/sys/registry.h"
 #include "shell/ui/dulkfiledlg.h"
 #include "shell/ui/kqapp.h"
+#include "shell/ui/kqfindbooksdlg.h"
 #include "shell/ui/kqlogin.h"
 #include "shell/ui/kqmainfrm.h"
 #include "shell/ui/kqpassworddlg.h"
@@ -67,9 +70,11 @@ public:
         registerModules = [this](kqtest::TestApp&) { module = ListModule<RecordingModule>(); };
     }
     bool OpenDataFileAtStart(const QString& fileName) override {
+        logInStarted.start();
         return CKqApp::OpenDataFileAtStart(fileName);
     }
     RecordingModule* module = nullptr;
+    QElapsedTimer logInStarted;
 };
 
 // A machine of its own for the log-in.
@@ -81,6 +86,21 @@ protected:
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         return items;
+    }
+    // The texts of a row of the sets of books.
+    static QStringList Row(COpenDataFileDlg& d, const QString& path) {
+        for (int i = 0; i < d.m_sets->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = d.m_sets->topLevelItem(i);
+            if (item->text(2) == path) return {item->text(0), item->text(1)};
+        }
+        return {};
+    }
+    // A year file of this version, so that a log-in asks no upgrade.
+    static void MakeCurrentYearFile(const QString& path, int year) {
+        envtest::MakeYearFile(path, year, {{"101", "管理员", "abc"}, {"102", "乙", "x1"}});
+        fw::Database db;
+        db.open(path);
+        RewriteVersionMarker(&db, "Korvane财务软件（标准版）");
     }
     static QString LastUse(const QString& name) {
         fw::RegKey key;
@@ -398,6 +418,156 @@ TEST_F(LoginTest, YearsSetsAndOperatorsOfTheRoot) {
     for (const auto& item : ui.menus().first()) items << item.text.left(4);
     EXPECT_EQ(items.mid(0, 2), QStringList({"打开(&", "反向选择"}));
     EXPECT_TRUE(ui.menus().first().first().enabled) << "one row is selected";
+}
+
+// A start whose last use is a year file that another program keeps for a
+// long write: the dialog can be used at once, the file listed as in use
+// beside a free set of books, with the operator of the last use. The log-in
+// the user asks for waits for the other program and says so: given up, it
+// ends without a word; waited out, it is refused within its patience of ten
+// seconds; once the other program has committed, it opens the file.
+TEST_F(LoginTest, AStartBesideALongWriteCanBeUsedAtOnceAndOnlyTheLogInWaits) {
+    for (const char* set : {"甲", "乙"}) QDir().mkpath(root() + set);
+    const QString path = root() + "甲/2008.zwd";
+    const QString free = root() + "乙/2008.zwd";
+    for (const QString& file : {path, free}) MakeCurrentYearFile(file, 2008);
+    ASSERT_TRUE(CKqEnvironment::WriteLastUse(path, "102", "Dulk", "标准", root(), 0, 0));
+    kqtest::FilePeer peer({"write", path, "60000"});
+    ASSERT_EQ(peer.nextLine(), "writing");
+
+    kqtest::ScriptedInteraction ui;
+    LoginApp app(program());
+    qint64 usableAfter = -1, givenUpAfter = -1, refusedAfter = -1;
+    QStringList inUse, freeRow, operators;
+    QString selected;
+    QStringList messagesBefore;
+    ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
+        usableAfter = app.logInStarted.elapsed();
+        selected = d.SelectedPath();
+        inUse = Row(d, path);
+        freeRow = Row(d, free);
+        operators = Items(d.m_operators);
+        Type(d.m_password, "x1");
+        const auto logIn = [&] {
+            QElapsedTimer login;
+            login.start();
+            Key(d.m_password, Qt::Key_Return);
+            return login.elapsed();
+        };
+        ui.giveUpWaitAfter(500);
+        givenUpAfter = logIn();
+        messagesBefore = ui.messageTexts();
+        refusedAfter = logIn();
+        EXPECT_FALSE(d.hasEnded());
+        peer.process().write("\n");
+        ASSERT_EQ(peer.nextLine(), "written");
+        Key(d.m_password, Qt::Key_Return);
+    });
+    ASSERT_TRUE(app.InitInstance()) << ui.messageTexts().join('|').toStdString();
+    EXPECT_LT(usableAfter, 1000);
+    EXPECT_EQ(selected, path);
+    EXPECT_EQ(inUse, QStringList({CKqEnvironment::InUseLabel(), ""}));
+    EXPECT_EQ(freeRow, QStringList({"××单位", "×××"}));
+    EXPECT_EQ(operators, QStringList{"102"});
+    EXPECT_LT(givenUpAfter, 2000);
+    EXPECT_TRUE(messagesBefore.isEmpty()) << messagesBefore.join('|').toStdString();
+    EXPECT_GE(refusedAfter, 10000);
+    EXPECT_LT(refusedAfter, 11500);
+    EXPECT_EQ(ui.waits(), QStringList(2, CKqEnvironment::WaitingText(path)));
+    EXPECT_EQ(ui.messageTexts(), QStringList{CKqEnvironment::BusyFileText(path)});
+    EXPECT_FALSE(ui.messages().value(0).duringWait) << "the box of the wait has gone";
+    EXPECT_EQ(app.GetEnvironment().GetDataFilePath(), path);
+    EXPECT_EQ(app.GetEnvironment().GetOperatorName(), "乙");
+    app.ExitInstance();
+}
+
+// Every list of year files that the log-in offers looks at a file that
+// another program is writing without waiting for it: the sets of books,
+// their operators, the file dialog's operators, the search and the years of
+// the new-year-file dialog each show it as a year file in use.
+TEST_F(LoginTest, TheListsOfTheLogInShowAFileBeingWrittenWithoutWaiting) {
+    const QString folder = dir.file("甲");
+    const QString path = folder + "/2008.zwd";
+    QDir().mkpath(folder);
+    MakeCurrentYearFile(path, 2008);
+    kqtest::FilePeer peer({"write", path, "60000"});
+    ASSERT_EQ(peer.nextLine(), "writing");
+    kqtest::ScriptedInteraction ui;
+    QElapsedTimer took;
+    took.start();
+
+    const QList<CKqBookSet> sets = ListBookSets(dir.path(), "2008", "zwd");
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].unitName, CKqEnvironment::InUseLabel());
+    EXPECT_EQ(sets[0].path, path);
+    int selected = -1;
+    EXPECT_EQ(OperatorEntriesOf(path, "zwd", "102", selected), QStringList{"102"});
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(OperatorEntriesOf(path, "zwd", "", selected), QStringList());
+
+    CKqEnvironment env;
+    env.SetFileAndOperator(path, "102");
+    QString unit;
+    QStringList entries;
+    ASSERT_TRUE(ReadOperatorEntries(env, "102", "zwd", unit, entries, selected));
+    EXPECT_EQ(unit, CKqEnvironment::InUseLabel());
+    EXPECT_EQ(entries, QStringList{"102"});
+    EXPECT_EQ(selected, 0);
+
+    EXPECT_TRUE(IsSearchYearFile(QFileInfo(path), "zwd"));
+    EXPECT_EQ(ListYearFiles(folder, "zwd"), QStringList{"2008"});
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.waits().isEmpty());
+}
+
+// A folder typed into 账套组位置 is taken when the field is left: the years
+// and sets of books of that folder are listed and the file of the folder
+// listed before is no longer selected. Enter in the field lists the folder
+// typed there and keeps the dialog for the choice; the next Enter opens the
+// set of books chosen in it.
+TEST_F(LoginTest, AFolderTypedAsTheRootIsListedWhenTheFieldIsLeft) {
+    const QString first = dir.file("甲");
+    const QString second = dir.file("乙");
+    const QString third = dir.file("丙");
+    for (const QString& folder : {first, second, third}) QDir().mkpath(folder);
+    MakeCurrentYearFile(first + "/2007.zwd", 2007);
+    MakeCurrentYearFile(second + "/2006.zwd", 2006);
+    MakeCurrentYearFile(third + "/2005.zwd", 2005);
+    kqtest::ScriptedInteraction ui;
+    QString before, afterTab, afterEnter;
+    QStringList yearsAfterTab;
+    bool endedByFolderEnter = true;
+    ui.onModal<COpenDataFileDlg>([&](COpenDataFileDlg& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        before = d.SelectedPath();
+        const auto typeRoot = [&](const QString& folder) {
+            d.m_root->setFocus();
+            d.m_root->selectAll();
+            Key(d.m_root, Qt::Key_Backspace);
+            Type(d.m_root, folder);
+        };
+        typeRoot(second);
+        Key(d.m_root, Qt::Key_Tab);
+        afterTab = d.SelectedPath();
+        yearsAfterTab = Items(d.m_years);
+        typeRoot(third);
+        Key(d.m_root, Qt::Key_Return);
+        afterEnter = d.SelectedPath();
+        endedByFolderEnter = d.hasEnded();
+        Type(d.m_password, "abc");
+        Key(d.m_password, Qt::Key_Return);
+    });
+    COpenDataFileDlg dlg("101", first + "/2007.zwd", first);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(before, first + "/2007.zwd");
+    EXPECT_EQ(afterTab, second + "/2006.zwd");
+    EXPECT_EQ(yearsAfterTab, QStringList{"2006"});
+    EXPECT_EQ(afterEnter, third + "/2005.zwd");
+    EXPECT_FALSE(endedByFolderEnter);
+    EXPECT_EQ(dlg.m_env.GetDataFilePath(), third + "/2005.zwd");
+    EXPECT_EQ(dlg.m_env.GetRootDir(), third);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/sys/interaction.h"
@@ -24,7 +26,7 @@ namespace kqtest {
 //   ui.chooseFileNext("/tmp/a.bmp");
 //
 // Answers when nothing is scripted: messages the default answer, file and
-// folder choices a cancel.
+// folder choices a cancel; a wait is never given up.
 class CoreScriptedInteraction : public fw::Interaction {
 public:
     struct Message {
@@ -32,6 +34,7 @@ public:
         QString caption;
         fw::MsgIcon icon;
         fw::MsgButtons buttons = fw::MsgButtons::Ok;
+        bool duringWait = false;  // shown while a wait stood
     };
 
     CoreScriptedInteraction() : m_previous(&fw::interaction()) { fw::setInteraction(this); }
@@ -53,6 +56,9 @@ public:
     void onMessage(std::function<void(const Message&)> callback) {
         m_onMessage = std::move(callback);
     }
+    // The next wait shown is given up once it has stood this long; a wait
+    // with nothing scripted is never given up.
+    void giveUpWaitAfter(int ms) { m_giveUps.append(ms); }
 
     // --- records
     const QList<Message>& messages() const { return m_messages; }
@@ -63,11 +69,13 @@ public:
     }
     const QList<fw::FileChoice>& fileChoices() const { return m_fileChoices; }
     const QList<fw::HelpRequest>& helpRequests() const { return m_help; }
+    // The texts of the waits shown.
+    const QStringList& waits() const { return m_waits; }
 
     // --- the interaction
     fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,
                           fw::MsgButtons buttons, fw::MsgAnswer defaultAnswer) override {
-        m_messages.append({text, caption, icon, buttons});
+        m_messages.append({text, caption, icon, buttons, m_waitsStanding > 0});
         if (m_onMessage) m_onMessage(m_messages.last());
         return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
     }
@@ -116,7 +124,28 @@ public:
 
     void showHelp(const fw::HelpRequest& request) override { m_help.append(request); }
 
+    std::unique_ptr<fw::WaitNotice> showWait(const QString& text) override {
+        m_waits.append(text);
+        return std::make_unique<Wait>(m_giveUps.isEmpty() ? -1 : m_giveUps.takeFirst(),
+                                      m_waitsStanding);
+    }
+
 private:
+    class Wait final : public fw::WaitNotice {
+    public:
+        Wait(int giveUpMs, int& standing) : m_giveUpMs(giveUpMs), m_standing(standing) {
+            ++m_standing;
+            m_shown.start();
+        }
+        ~Wait() override { --m_standing; }
+        bool givenUp() override { return m_giveUpMs >= 0 && m_shown.elapsed() >= m_giveUpMs; }
+
+    private:
+        int m_giveUpMs;
+        int& m_standing;
+        QElapsedTimer m_shown;
+    };
+
     fw::Interaction* m_previous;
     QList<fw::MsgAnswer> m_answers;
     QList<Message> m_messages;
@@ -126,6 +155,9 @@ private:
     QList<fw::FileChoice> m_fileChoices;
     QList<fw::HelpRequest> m_help;
     std::function<void(const Message&)> m_onMessage;
+    QList<int> m_giveUps;
+    QStringList m_waits;
+    int m_waitsStanding = 0;
 };
 
 }  // namespace kqtest

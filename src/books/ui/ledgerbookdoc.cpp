@@ -66,6 +66,11 @@ bool CLedgerBookDoc::HasSubAccounts(const QString& code) const {
     return HasChartSubAccounts(IsMainBook(), code, m_pDB);
 }
 
+void CLedgerBookDoc::InitDocument() {
+    if (m_bFormFollowsQuery) m_entry.nForm = 0;
+    CKqDoc::InitDocument();
+}
+
 void CLedgerBookDoc::OnCloseDocument() {
     m_entry.nForm = 0;
     CKqDoc::OnCloseDocument();

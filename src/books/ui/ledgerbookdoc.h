@@ -14,13 +14,21 @@ class QMenu;
 // What the ledger's output documents share: the book they read (the main
 // book of the ledger module, else the second book), their default
 // definition from the layout of their kind, their form number, which
-// follows each query, the remembered settings of their kind, which are
-// stored under form 0 (the form of the template entry that opens them), the
-// open year, a field's text in a row, and their commands in the grid's
-// context menu.
+// follows each query in the books that say so, the remembered settings of
+// their kind, which are stored under form 0 (the form of the template entry
+// that opens them), the open year, a field's text in a row, and their
+// commands in the grid's context menu.
 class CLedgerBookDoc : public CKqDoc {
 public:
-    explicit CLedgerBookDoc(const CBookLayout& layout) : m_layout(layout) {}
+    // formFollowsQuery: the form number is chosen by each query (the
+    // account book, the balance table), not by the template entry.
+    explicit CLedgerBookDoc(const CBookLayout& layout, bool formFollowsQuery = false)
+        : m_layout(layout), m_bFormFollowsQuery(formFollowsQuery) {}
+
+    // A book whose form follows its query starts in form 0 whatever form the
+    // window it came from showed (Ctrl+O), so that it reads the settings
+    // kept there: the last query.
+    void InitDocument() override;
 
     void InitDefaultFormDef(CKqFormDef& def) override;
     // The layout's columns, then the kind's visibility.
@@ -57,5 +65,6 @@ protected:
 
 private:
     const CBookLayout& m_layout;
+    bool m_bFormFollowsQuery;
     QStringList m_ownSettings;
 };

@@ -8,7 +8,7 @@
 
 using namespace balancetable;
 
-CZwFaShengEDoc::CZwFaShengEDoc() : CLedgerBookDoc(balancetable::Layout()) {}
+CZwFaShengEDoc::CZwFaShengEDoc() : CLedgerBookDoc(balancetable::Layout(), true) {}
 
 QString CZwFaShengEDoc::AccountOf(int row) const {
     return FieldText(row, FieldCode);

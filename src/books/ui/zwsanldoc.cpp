@@ -34,7 +34,7 @@ void CZwSanLDoc::StoreSetting(int item, const QString& value) {
     settings[item] = value;
 }
 
-CZwSanLDoc::CZwSanLDoc() : CLedgerBookDoc(accountbook::Layout()) {}
+CZwSanLDoc::CZwSanLDoc() : CLedgerBookDoc(accountbook::Layout(), true) {}
 
 QString CZwSanLDoc::RowDate(int row) const {
     return CellText(row, m_nColumns + kDateCell);

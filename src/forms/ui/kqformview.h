@@ -62,9 +62,9 @@ struct CKqGridHit {
 // Commands: copy, cut, paste and delete of text ranges and blocks as
 // tab-and-line-feed text, undo and redo of cell edits (bounded, a paste of
 // many cells is one step), and the calculator over the selection. Typed
-// text that a cell's value type refuses is dropped silently; a paste that a
-// cell refuses is refused whole with a message, and a paste cut at the
-// table's edge or at a cell's width says so. A pasted text of several lines
+// text that a cell's value type or CellTakesText refuses is dropped
+// silently; a paste that a cell refuses is refused whole with a message,
+// and a paste cut at the table's edge or at a cell's width says so. A pasted text of several lines
 // without tabs that does not end with a line feed is text for the current
 // cell, not a block: its lines are joined by blanks. Nothing here throws.
 class CKqFormView : public fw::View, public CKqGridGeometry {
@@ -88,6 +88,12 @@ public:
                               QString& type, int& width, int& decimals);
     virtual void SetCellValue(int row, int column, const QString& region, const QString& text) {}
     virtual bool IsCellEditable(int row, int column, const QString& region) { return true; }
+    // Whether a cell takes the text that typing or a paste would leave in
+    // it, beyond what its value type lets in; a derived view narrows a cell
+    // whose rule the type cannot say.
+    virtual bool CellTakesText(int row, int column, const QString& region, const QString& text) {
+        return true;
+    }
     // The new text of a cell that was changed.
     virtual void OnCellCommitted(const QString& text, int row, int column, const QString& region) {}
     // A character, Backspace or Delete typed while the whole view is only
@@ -334,6 +340,9 @@ protected:
     void PushUndoStep(const CKqFormUndoRecord& step);
     void ApplyUndoStep(bool isUndo);
     bool UndoCellExists(const CKqFormUndoRecord& step) const;
+    // Whether the current cell takes a text inserted at a character position
+    // of its text: its value type and CellTakesText.
+    bool TakesInserted(const QString& inserted, const QString& text, qsizetype at);
     // Inserts a pasted text at the caret of the current cell when the cell
     // takes it (else a message says it was not pasted), as one undo step;
     // with cutToWidth a text wider than the cell is cut to it and told.

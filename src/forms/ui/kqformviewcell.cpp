@@ -192,12 +192,11 @@ void CKqFormView::OnChar(const QString& character) {
     // and typing 01 gives 01.
     QString typed;
     int caret = 0;
-    if (CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth, m_nValueDecimals)) {
+    if (TakesInserted(inserted, text, at)) {
         typed = text.left(at) + inserted + text.mid(at);
         caret = fw::gbk::ceilToCharBoundary(text, m_nCaretIndex) + fw::gbk::byteLength(inserted);
     } else if (m_prev == m_cur && text == m_strPrevText && IsFullCellText(text, m_nValueWidth) &&
-               CheckValueType(inserted, QString(), 0, m_strValueType, m_nValueWidth,
-                              m_nValueDecimals)) {
+               TakesInserted(inserted, QString(), 0)) {
         typed = inserted;
         caret = fw::gbk::byteLength(inserted);
     } else {
@@ -209,6 +208,13 @@ void CKqFormView::OnChar(const QString& character) {
     EnsureCurrentCellVisible();
     m_bChanged = true;
     PushUndoStep(step);
+}
+
+bool CKqFormView::TakesInserted(const QString& inserted, const QString& text, qsizetype at) {
+    return CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth,
+                          m_nValueDecimals) &&
+           CellTakesText(m_cur.row, m_cur.column, m_cur.region,
+                         text.left(at) + inserted + text.mid(at));
 }
 
 void CKqFormView::DeleteChar(int key) {

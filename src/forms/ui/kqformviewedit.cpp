@@ -174,7 +174,8 @@ bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, cons
                                 QString& refusal) {
     ReadCell(row, column, region);  // for its value type
     if (!HasControlCharacter(text) &&
-        CheckValueType(text, QString(), 0, m_strValueType, m_nValueWidth, m_nValueDecimals))
+        CheckValueType(text, QString(), 0, m_strValueType, m_nValueWidth, m_nValueDecimals) &&
+        CellTakesText(row, column, region, text))
         return true;
     if (region == kText)
         refusal = QStringLiteral("粘贴的内容“%1”不符合第%2行第%3栏的要求，没有粘贴。")
@@ -217,9 +218,7 @@ void CKqFormView::PasteIntoCell(const QString& pasted, bool cutToWidth) {
     const QString text = ReadCurrentText();
     const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
     const auto fits = [&](const QString& inserted) {
-        return !HasControlCharacter(inserted) &&
-               CheckValueType(inserted, text, int(at), m_strValueType, m_nValueWidth,
-                              m_nValueDecimals);
+        return !HasControlCharacter(inserted) && TakesInserted(inserted, text, at);
     };
     QString inserted = pasted;
     bool cut = false;

@@ -110,6 +110,18 @@ bool CDulkpzView::NumberTakesOnlyDigits() const {
     }
 }
 
+bool CDulkpzView::CellTakesText(int row, int column, const QString& region, const QString& text) {
+    const CDulkpzDoc* doc = GetDoc();
+    if (!doc || region == kText || NoteName(row, column, region) != kNumberNote) return true;
+    try {
+        CCodeNameArray classes;
+        LoadVoucherClasses(doc->m_pDB, classes);
+        return IsVoucherNumberBeginning(classes, text);
+    } catch (const fw::DbError&) {
+        return true;  // typing shows no message; the save will
+    }
+}
+
 bool CDulkpzView::IsCellEditable(int row, int column, const QString& region) {
     if (m_nFilling || region != kText) return true;
     CDulkpzDoc* doc = GetDoc();

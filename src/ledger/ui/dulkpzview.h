@@ -27,8 +27,9 @@ struct AccountFacts;
 // information shown while a line's account cell is current, the switch
 // between the plain layout and the layout with quantity and rate when the
 // account cell is left, the numbering of F2 and Ctrl+F2, the total row and
-// the voucher number of multi-page printouts. Without voucher classes the
-// number cell takes digits only; the number proposed for a new voucher
+// the voucher number of multi-page printouts. The number cell takes a
+// class code and digits (digits only without classes) and refuses any other
+// character, keeping its text; the number proposed for a new voucher
 // follows its date into another month until the user enters one; the first
 // key typed into a voucher of a closed month says that it is only read.
 //
@@ -66,6 +67,9 @@ public:
     bool GetCellValue(int row, int column, const QString& region, QString& text, QString& type,
                       int& width, int& decimals) override;
     bool IsCellEditable(int row, int column, const QString& region) override;
+    // The number cell takes only what can still become a voucher number: a
+    // class code, as far as typed, then digits (digits only without classes).
+    bool CellTakesText(int row, int column, const QString& region, const QString& text) override;
     void OnCellCommitted(const QString& text, int row, int column, const QString& region) override;
     void OnCellEntered(int row, int column, const QString& region) override;
     void OnCellLeaving(int row, int column, const QString& region) override;

@@ -126,7 +126,7 @@ void Database::attach(sqlite3* db, const QString& path) {
     sqlite3_rollback_hook(m_db, &Database::rolledBack, this);
     m_schema = std::make_unique<SchemaCache>(*this);
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, 3000);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // Reads come straight from the file's pages mapped into memory instead of
     // being copied into the page cache: a query that reads a large share of
     // a year's lines (a search for a common word) spends much of its time on
@@ -223,6 +223,11 @@ void Database::create(const QString& path, const QString& /*locale*/) {
 // that a committed row survives a power loss. A file left in another journal
 // mode by some other program returns to this one when no other connection
 // holds it; otherwise it stays as it is, which loses nothing.
+void Database::setBusyTimeout(int ms) {
+    m_busyTimeoutMs = qMax(0, ms);
+    if (m_db) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
 void Database::makeDurable() {
     sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     exec("PRAGMA synchronous = FULL");

@@ -101,6 +101,12 @@ public:
     // open to the close.
     const FileUse& fileUse() const { return m_use; }
 
+    // How long a statement waits for another connection's lock before it
+    // fails busy, in milliseconds. Kept for the later opens of this object.
+    static constexpr int kBusyTimeoutMs = 3000;
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
     // Runs one statement with its ? placeholders bound to params in order.
     // With dbFailOnError every failure raises DbError; with dbDenyWrite or
     // dbNoOption rows the engine refuses are skipped silently. A params count
@@ -246,6 +252,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     FileUse m_use;
+    int m_busyTimeoutMs = kBusyTimeoutMs;
     int m_depth = 0;
     bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes

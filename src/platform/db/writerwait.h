@@ -1,32 +1,99 @@
 #pragma once
 
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
 
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
 namespace fw {
+
+class WaitNotice;
 
 // True when another connection's lock on the file kept the engine from
 // reading or writing it beyond the busy timeout: another program is
 // writing there (or reading while this one commits), which passes.
 bool isBusy(const DbError& error);
 
-// Runs step, and again while another program's writing keeps the engine
-// busy (each try has waited the connection's busy timeout), until the
-// patience is spent; the last error then stands. Any other error passes at
-// once.
-template <typename Step>
-void whileWriting(const QDeadlineTimer& patience, Step step) {
-    for (;;) {
-        try {
-            step();
-            return;
-        } catch (const DbError& e) {
-            if (!isBusy(e) || patience.hasExpired()) throw;
+// The code of the DbError of a wait for another program that the user gave up.
+constexpr int kWaitGivenUpError = 0x4b52;
+
+// The patience of one piece of work with another program that writes its
+// file: how long it waits for that program in all. A step that the engine
+// finds busy runs again until the patience is spent; each try waits for the
+// other program no longer than what is left of it (the connection's own
+// busy timeout is set for the try and comes back after it), so the work
+// ends within its patience. With a text to show, a wait longer than a
+// moment shows it through the interaction, with 取消 to give the wait up.
+//
+// Errors. run() passes any DbError but a busy engine's at once. When the
+// patience is spent the last busy error stands (outlasted() then says so);
+// when the user gives the wait up run() throws DbError with the code
+// kWaitGivenUpError.
+class WriterWait {
+public:
+    // How long a wait goes unseen, and the longest single try.
+    static constexpr int kMomentMs = 400;
+    static constexpr int kTryMs = 100;
+
+    explicit WriterWait(int patienceMs);
+    ~WriterWait();
+    WriterWait(const WriterWait&) = delete;
+    WriterWait& operator=(const WriterWait&) = delete;
+
+    // What a wait longer than a moment shows; empty (the default): nothing.
+    void showAs(const QString& text) { m_text = text; }
+
+    // Runs step, whose engine work goes through db, until it passes.
+    template <typename Step>
+    void run(Database& db, Step step) {
+        for (;;) {
+            const Try attempt(db, *this);
+            try {
+                step();
+                endNotice();
+                return;
+            } catch (const DbError& e) {
+                if (!isBusy(e)) {
+                    endNotice();
+                    throw;
+                }
+                attempt.busy(e);
+            }
         }
-        QThread::msleep(50);
     }
-}
+
+    // True when the patience ran out while another program kept writing.
+    bool outlasted() const { return m_outlasted; }
+
+private:
+    // The box of the wait goes as soon as the wait is over, before the work
+    // says anything of its outcome.
+    void endNotice();
+
+    // One try: the connection waits for the other program within it; busy()
+    // ends the wait by throwing, or waits out the rest of the try.
+    class Try {
+    public:
+        Try(Database& db, WriterWait& wait);
+        ~Try();
+        void busy(const DbError& e) const;
+
+    private:
+        Database& m_db;
+        WriterWait& m_wait;
+        const int m_previousTimeout;
+        int m_timeout = 0;
+        QElapsedTimer m_took;
+    };
+
+    QDeadlineTimer m_patience;
+    QElapsedTimer m_since;
+    QString m_text;
+    std::unique_ptr<WaitNotice> m_notice;
+    bool m_outlasted = false;
+};
 
 }  // namespace fw

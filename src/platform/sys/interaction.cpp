@@ -50,6 +50,19 @@ void setDefaultMessageCaption(const QString& caption) {
     g_defaultCaption = caption;
 }
 
+namespace {
+
+class UnseenWait final : public WaitNotice {
+public:
+    bool givenUp() override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<WaitNotice> Interaction::showWait(const QString&) {
+    return std::make_unique<UnseenWait>();
+}
+
 QStringList Interaction::chooseFiles(FileChoice& choice) {
     const QString file = chooseFile(choice);
     return file.isEmpty() ? QStringList() : QStringList{file};

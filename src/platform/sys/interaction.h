@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QAction;
 class QColor;
@@ -60,6 +61,16 @@ struct HelpRequest {
     QString keyword;
 };
 
+// A wait for something outside the program that the user may give up (another
+// program writing a data file), shown from Interaction::showWait until the
+// object goes.
+class WaitNotice {
+public:
+    virtual ~WaitNotice() = default;
+    // Lets the user answer the box; true once the user has given the wait up.
+    virtual bool givenUp() = 0;
+};
+
 // Every message box, question, modal dialog, file, folder, colour, font and
 // print dialog and help request of the program goes through the installed
 // interaction: the desktop one shows Qt windows, tests install a scripted one
@@ -97,6 +108,11 @@ public:
     virtual QAction* popupMenu(QMenu& menu, const QPoint& globalPos) = 0;
 
     virtual void showHelp(const HelpRequest& request) = 0;
+
+    // Shows that the program waits for something outside it, with the text
+    // and a button 取消 that gives the wait up. By default nothing shows and
+    // the wait is never given up.
+    virtual std::unique_ptr<WaitNotice> showWait(const QString& text);
 };
 
 // The installed interaction. Until one is installed, messages go to the

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -48,6 +49,31 @@ private:
     }
 
     QPointer<QWidget> m_window;
+};
+
+// A modal box with a moving bar, the text and 取消, over the active window.
+class WaitBox final : public WaitNotice {
+public:
+    explicit WaitBox(const QString& text)
+        : m_box(text, QStringLiteral("取消"), 0, 0, QApplication::activeWindow()) {
+        QString title = defaultMessageCaption();
+        if (title.isEmpty()) title = QApplication::applicationDisplayName();
+        m_box.setWindowTitle(title);
+        m_box.setWindowModality(Qt::ApplicationModal);
+        m_box.setAutoClose(false);
+        m_box.setAutoReset(false);
+        m_box.setMinimumDuration(0);
+        m_box.show();
+        QApplication::processEvents();
+    }
+    bool givenUp() override {
+        QApplication::processEvents();
+        return m_box.wasCanceled();
+    }
+
+private:
+    const ActiveWindowReturn m_back;
+    QProgressDialog m_box;
 };
 
 class DesktopInteraction : public Interaction {
@@ -197,6 +223,10 @@ public:
 
     QAction* popupMenu(QMenu& menu, const QPoint& globalPos) override {
         return menu.exec(globalPos);
+    }
+
+    std::unique_ptr<WaitNotice> showWait(const QString& text) override {
+        return std::make_unique<WaitBox>(text);
     }
 
     void showHelp(const HelpRequest& request) override {

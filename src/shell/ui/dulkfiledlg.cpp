@@ -41,10 +41,24 @@ private:
 bool ReadOperatorEntries(CKqEnvironment& env, const QString& wantedOperatorNo, const QString& ext,
                          QString& unitName, QStringList& entries, int& selected) {
     CKqEnvironment copy(env);
-    if (!copy.Open(env.GetDataFilePath(), env.GetOperatorNo(), false, ext)) return false;
-    unitName = copy.GetUnitName();
     entries.clear();
     selected = -1;
+    switch (copy.OpenAtAGlance(env.GetDataFilePath(), env.GetOperatorNo(), ext)) {
+        case CKqEnvironment::Glance::Refused:
+            return false;
+        case CKqEnvironment::Glance::InUse:
+            // The log-in waits for the other program; the operator is the
+            // one asked for.
+            unitName = CKqEnvironment::InUseLabel();
+            if (!wantedOperatorNo.isEmpty()) {
+                entries << QStringLiteral("%1").arg(wantedOperatorNo, 3);
+                selected = 0;
+            }
+            return true;
+        case CKqEnvironment::Glance::Opened:
+            break;
+    }
+    unitName = copy.GetUnitName();
     try {
         fw::Recordset rs(*copy.GetDatabase());
         for (rs.open(QStringLiteral("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY VAL(OPNO)"));
@@ -175,7 +189,8 @@ void CDulkFileDlg::OnSelChange(const QString& path) {
     m_fileName->setText(path);
     if (path != m_env.GetDataFilePath()) {
         CKqEnvironment probe;
-        if (probe.Open(path, QString(), false, m_strDefaultExt)) {
+        if (probe.OpenAtAGlance(path, QString(), m_strDefaultExt) !=
+            CKqEnvironment::Glance::Refused) {
             probe.CloseDatabase();
             m_env = probe;
         } else {

@@ -22,7 +22,10 @@ class QPushButton;
 // numbers. Opens the environment's path for its operator in a copy of the
 // environment without messages; when it opens, the environment takes the
 // copy's values (a missing operator becomes the default one), unitName its
-// unit, selected the entry of the wanted operator (-1 when missing). False
+// unit, selected the entry of the wanted operator (-1 when missing). A file
+// that another program writes now is not waited for: the unit reads
+// CKqEnvironment::InUseLabel, the one entry is the wanted operator's number
+// (none when none is wanted) and the environment stays as it was. False
 // when the file does not open.
 bool ReadOperatorEntries(CKqEnvironment& env, const QString& wantedOperatorNo, const QString& ext,
                          QString& unitName, QStringList& entries, int& selected);

@@ -33,9 +33,10 @@ bool IsSearchYearFile(const QFileInfo& file, const QString& ext) {
     if (file.suffix().compare(ext, Qt::CaseInsensitive) != 0) return false;
     if (file.completeBaseName().size() != 4) return false;
     CKqEnvironment probe;
-    if (!probe.Open(file.filePath(), QStringLiteral("101"), false, ext)) return false;
+    const CKqEnvironment::Glance glance =
+        probe.OpenAtAGlance(file.filePath(), QStringLiteral("101"), ext);
     probe.CloseDatabase();
-    return true;
+    return glance != CKqEnvironment::Glance::Refused;
 }
 
 QStringList SearchFolderYears(const QString& folder, const QString& ext) {

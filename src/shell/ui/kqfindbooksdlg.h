@@ -19,7 +19,8 @@ class QPushButton;
 // True when a file is a year data file for the search: the data-file
 // extension in any case, no folder, not read-only or hidden, a title of
 // exactly four characters, and the environment opens it for operator "101"
-// without messages.
+// without messages (or finds another program writing it, which it does not
+// wait for).
 bool IsSearchYearFile(const QFileInfo& file, const QString& ext);
 // The titles of the year data files of a folder, each once, in name order.
 QStringList SearchFolderYears(const QString& folder, const QString& ext);

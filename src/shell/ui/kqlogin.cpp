@@ -182,6 +182,9 @@ bool CKqLogin::OpenDataFileAtStart(const QString& fileName) {
     int listStyle = 0;
 
     // 2. The proposal: the open file, the command line's file or the last use.
+    // A proposed file is only looked at: a file that another program is
+    // writing is proposed all the same, and the log-in waits for it.
+    using Glance = CKqEnvironment::Glance;
     if (operatorChange) {
         path = env.GetDataFilePath();
         operatorNo = env.GetOperatorNo();
@@ -189,7 +192,9 @@ bool CKqLogin::OpenDataFileAtStart(const QString& fileName) {
         fileDialogMode = env.GetFileDialogMode();
         listStyle = env.GetListStyle();
     } else if (!fileName.isEmpty()) {
-        if (!env.Open(fileName, QString(), true, ext)) return false;
+        if (env.OpenAtAGlance(fileName, QString(), ext) == Glance::Refused &&
+            !env.Open(fileName, QString(), true, ext))
+            return false;
         path = env.GetDataFilePath();
     } else {
         QString lastRoot;
@@ -197,7 +202,7 @@ bool CKqLogin::OpenDataFileAtStart(const QString& fileName) {
             path, operatorNo, m_app.GetIdentity().strInternalName, m_app.GetIdentity().strEdition,
             lastRoot, fileDialogMode, listStyle);
         if (!lastRoot.isEmpty()) root = lastRoot;
-        if (!read || !env.Open(path, operatorNo, false, ext)) {
+        if (!read || env.OpenAtAGlance(path, operatorNo, ext) == Glance::Refused) {
             path.clear();
             operatorNo.clear();
             fileDialogMode = 0;

@@ -53,8 +53,10 @@ QStringList ListYearFiles(const QString& folder, const QString& ext) {
         const QString title = info.completeBaseName();
         if (title.size() != 4 || years.contains(title)) continue;
         CKqEnvironment env;
-        if (!env.Open(info.filePath(), QStringLiteral("101"), false, ext)) continue;
+        const CKqEnvironment::Glance glance =
+            env.OpenAtAGlance(info.filePath(), QStringLiteral("101"), ext);
         env.CloseDatabase();
+        if (glance == CKqEnvironment::Glance::Refused) continue;
         years.append(title);
     }
     years.sort();

@@ -15,8 +15,9 @@ class QPushButton;
 
 // The years of the usable year data files in a folder, sorted: files with
 // the extension whose title has four characters and that open as year data
-// files for operator "101"; folders and read-only, system and hidden files
-// are skipped.
+// files for operator "101" (or that another program writes now, which is
+// not waited for); folders and read-only, system and hidden files are
+// skipped.
 QStringList ListYearFiles(const QString& folder, const QString& ext);
 // True when a year text may be created: four characters, not below "1990"
 // as text, and not one of the listed years.

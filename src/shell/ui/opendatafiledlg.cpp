@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,9 +84,16 @@ QList<CKqBookSet> ListBookSets(const QString& root, const QString& year, const Q
     walk.onFile = [&](const QFileInfo& file) {
         if (file.fileName().compare(name, Qt::CaseInsensitive) != 0) return true;
         CKqEnvironment probe;
-        if (probe.Open(file.filePath(), QStringLiteral("101"), false, ext)) {
-            sets.append({probe.GetUnitName(), probe.GetSupervisor(), probe.GetDataFilePath()});
-            probe.CloseDatabase();
+        switch (probe.OpenAtAGlance(file.filePath(), QStringLiteral("101"), ext)) {
+            case CKqEnvironment::Glance::Opened:
+                sets.append({probe.GetUnitName(), probe.GetSupervisor(), probe.GetDataFilePath()});
+                probe.CloseDatabase();
+                break;
+            case CKqEnvironment::Glance::InUse:
+                sets.append({CKqEnvironment::InUseLabel(), QString(), probe.GetDataFilePath()});
+                break;
+            case CKqEnvironment::Glance::Refused:
+                break;
         }
         return true;
     };
@@ -98,7 +106,20 @@ QStringList OperatorEntriesOf(const QString& path, const QString& ext, const QSt
     QStringList entries;
     selected = -1;
     CKqEnvironment probe;
-    if (!probe.Open(path, QStringLiteral("101"), false, ext)) return entries;
+    switch (probe.OpenAtAGlance(path, QStringLiteral("101"), ext)) {
+        case CKqEnvironment::Glance::Refused:
+            return entries;
+        case CKqEnvironment::Glance::InUse:
+            // The log-in waits for the other program; the operator is the
+            // one asked for.
+            if (!wantedNo.isEmpty()) {
+                entries << wantedNo;
+                selected = 0;
+            }
+            return entries;
+        case CKqEnvironment::Glance::Opened:
+            break;
+    }
     COperatorArray operators;
     try {
         ListOperators(operators, probe.GetDatabase(), true);
@@ -216,6 +237,8 @@ COpenDataFileDlg::COpenDataFileDlg(const QString& operatorNo, const QString& pat
     connect(m_operators, qOverload<int>(&QComboBox::activated), this,
             [this] { OnOperatorChosen(); });
     connect(m_sets, &QTreeWidget::itemSelectionChanged, this, [this] { FillOperators(); });
+    connect(m_root, &QLineEdit::editingFinished, this, [this] { OnRootTyped(); });
+    m_root->installEventFilter(this);
 }
 
 const fw::CommandTable* COpenDataFileDlg::commandTable() const {
@@ -234,11 +257,17 @@ bool COpenDataFileDlg::OnInitDialog() {
     OnTimer(kClockTimer);
 
     m_strPassword.clear();
-    if (m_env.Open(m_env.GetDataFilePath(), m_env.GetOperatorNo(), false, DataFileExt())) {
-        m_strYear = QString::number(m_env.GetYear());
-        m_env.CloseDatabase();
-    } else {
-        m_strYear.clear();
+    switch (m_env.OpenAtAGlance(m_env.GetDataFilePath(), m_env.GetOperatorNo(), DataFileExt())) {
+        case CKqEnvironment::Glance::Opened:
+            m_strYear = QString::number(m_env.GetYear());
+            m_env.CloseDatabase();
+            break;
+        case CKqEnvironment::Glance::InUse:
+            m_strYear = QFileInfo(m_env.GetDataFilePath()).completeBaseName();
+            break;
+        case CKqEnvironment::Glance::Refused:
+            m_strYear.clear();
+            break;
     }
     m_strRootDir = m_env.GetRootDir();
     m_strPath = m_env.GetDataFilePath();
@@ -269,6 +298,7 @@ void COpenDataFileDlg::OnTimer(unsigned id) {
 }
 
 void COpenDataFileDlg::FillYears() {
+    m_strListedRoot = m_strRootDir;
     m_years->clear();
     int smallest = 0, largest = 0;
     if (!ScanYearRange(m_strRootDir, DataFileExt(), smallest, largest)) {
@@ -324,6 +354,32 @@ void COpenDataFileDlg::FillOperators() {
     m_operators->addItems(OperatorEntriesOf(path, DataFileExt(), m_strOperatorNo, selected));
     m_operators->setCurrentIndex(selected);
     m_password->setFocus();
+}
+
+bool COpenDataFileDlg::OnRootTyped() {
+    if (m_root->text() == m_strListedRoot) return false;
+    // As a folder chosen by browsing.
+    m_strRootDir = m_root->text();
+    m_strYear.clear();
+    CKqBusyIndicator busy(this);
+    FillYears();
+    return true;
+}
+
+bool COpenDataFileDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the root folder's field lists the folder typed there, and the
+    // dialog stays for the choice among its sets of books; a folder already
+    // listed lets Enter open the selected set as elsewhere.
+    if (watched == m_root && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && OnRootTyped()) {
+            (m_sets->topLevelItemCount() > 0 ? static_cast<QWidget*>(m_password) : m_sets)
+                ->setFocus();
+            return true;
+        }
+    }
+    return CKqDlg::eventFilter(watched, event);
 }
 
 void COpenDataFileDlg::OnYearChosen() {
@@ -385,6 +441,9 @@ void COpenDataFileDlg::OnNewYearFile() {
 }
 
 bool COpenDataFileDlg::CheckAndSave() {
+    // A folder typed and not yet left is listed first: the choice is made
+    // among the sets of books shown.
+    if (OnRootTyped()) return false;
     m_nListStyle = m_sets->GetView();
     m_env.SetFileDialogMode(m_nextTime->isChecked() ? 1 : 0);
     m_env.SetRootDir(m_strRootDir);

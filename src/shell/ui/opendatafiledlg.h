@@ -42,10 +42,14 @@ struct CKqBookSet {
 // The sets of books that hold the year: every file "<year>.<ext>" in the
 // root folder and its subfolders (a folder's subfolders before its own
 // file) that opens as a year data file; files that do not open are left out.
+// A file that another program writes now is not waited for: its unit reads
+// CKqEnvironment::InUseLabel, its supervisor nothing.
 QList<CKqBookSet> ListBookSets(const QString& root, const QString& year, const QString& ext);
 // The operators of a year data file as "%s %s" (number, name), 101
 // included; selected is the entry that begins with the wanted number, else
-// the second entry when there are two or more, else -1.
+// the second entry when there are two or more, else -1. A file that another
+// program writes now is not waited for: the one entry is the wanted number
+// (none when none is wanted).
 QStringList OperatorEntriesOf(const QString& path, const QString& ext, const QString& wantedNo,
                               int& selected);
 
@@ -120,6 +124,10 @@ public:
     void FillYears();
     void FillSets();
     void FillOperators();
+    // A folder typed into the root folder's field, taken when the field is
+    // left: the years and sets of books of that folder are listed. True when
+    // the folder differs from the one listed.
+    bool OnRootTyped();
     void OnYearChosen();
     void OnOperatorChosen();
     void OnBrowse();
@@ -136,4 +144,9 @@ protected:
     bool CheckAndSave() override;
     void OnCancel() override;
     void OnTimer(unsigned id) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The root folder whose years and sets the lists show.
+    QString m_strListedRoot;
 };

@@ -179,8 +179,11 @@ TEST_F(FileSafeTest, TheYearEndTransferReadsTheOldYearAsOneStateWhileAnotherProg
 // first save to its last: the other program's commits keep the engine busy
 // for moments only, and every log-in opens the year file; none is told that
 // the file cannot be opened, and every save of the other program stays.
+// One save in the middle keeps the file for its commit longer than the
+// engine's own wait, and a log-in begins while it does: that log-in waits
+// for the commit too.
 TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
-    FilePeer peer({"save", book.path, "300", "0"});
+    FilePeer peer({"save", book.path, "300", "0", "hold", "150", "5000"});
     ASSERT_EQ(peer.nextLine(), "start");
     QStringList lines;
     const auto saving = [&] {
@@ -190,16 +193,25 @@ TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
         return !lines.contains("done") && peer.process().state() == QProcess::Running;
     };
     int logIns = 0, opened = 0;
+    bool heldLogIn = false;
     do {
+        const bool held = !lines.filter("writing").isEmpty() && !heldLogIn;
         CKqEnvironment login;
-        opened += login.Open(book.path, "101", true, "zwd");
+        const bool open = login.Open(book.path, "101", true, "zwd");
+        opened += open;
         login.CloseDatabase();
         ++logIns;
+        if (held) {
+            heldLogIn = true;
+            EXPECT_TRUE(open) << "the log-in that began while the commit was held";
+        }
     } while (saving());
+    EXPECT_TRUE(heldLogIn);
     EXPECT_EQ(opened, logIns);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
     lines << peer.rest();
     EXPECT_EQ(lines.filter("saved").size(), 300) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("writing").size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 320);
 }
 

@@ -62,6 +62,33 @@ TEST_F(LedgerSetupTest, TypedVoucherNumbersAreCheckedAndCompletedByClass) {
     EXPECT_EQ(LookupVoucherClassName(&db, "x' Or '1'='1"), "");
 }
 
+// What a number cell takes while it is typed: a beginning of a class code
+// of the first class's length (bytes, a Chinese character two), then that
+// code and digits; without classes digits only. A code of another length
+// than the first class's begins no number, as the check above clears it.
+TEST(VoucherNumberTyping, OnlyAClassCodeThenDigitsCanBecomeANumber) {
+    const CCodeNameArray hanzi{{"记", "记账"}, {"收", "收款"}};
+    const CCodeNameArray letters{{"XJ", "现金"}, {"YH", "银行"}};
+    const CCodeNameArray mixed{{"A", "a"}, {"记", "记账"}};
+    const struct {
+        const CCodeNameArray* classes;
+        const char* text;
+        bool takes;
+    } cases[] = {
+        {&hanzi, "", true},      {&hanzi, "记", true},    {&hanzi, "收07", true},
+        {&hanzi, "记x", false},  {&hanzi, "x", false},    {&hanzi, "5", false},
+        {&hanzi, "付", false},   {&hanzi, "记 5", false}, {&hanzi, "记-3", false},
+        {&letters, "X", true},   {&letters, "XJ5", true}, {&letters, "XZ", false},
+        {&letters, "xj", false}, {&letters, "X5", false}, {&mixed, "A001", true},
+        {&mixed, "记", false},   {&mixed, "记05", false}, {&mixed, "B", false},
+        {nullptr, "0012", true}, {nullptr, "12a", false}, {nullptr, "记", false},
+    };
+    for (const auto& c : cases) {
+        const CCodeNameArray classes = c.classes ? *c.classes : CCodeNameArray();
+        EXPECT_EQ(IsVoucherNumberBeginning(classes, QString::fromUtf8(c.text)), c.takes) << c.text;
+    }
+}
+
 TEST_F(LedgerSetupTest, ClassesAreAddedOnlyBeforeTheFirstVoucherAndRenamesRenumberIt) {
     ASSERT_EQ(InsertVoucherClass(&db, {"A", "a"}), 1);
     EXPECT_EQ(InsertVoucherClass(&db, {"A", "again"}), 0) << "a used code";
