@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -180,8 +181,9 @@ TEST_F(FileSafeTest, TheYearEndTransferReadsTheOldYearAsOneStateWhileAnotherProg
 // for moments only, and every log-in opens the year file; none is told that
 // the file cannot be opened, and every save of the other program stays.
 // One save in the middle keeps the file for its commit longer than the
-// engine's own wait, and a log-in begins while it does: that log-in waits
-// for the commit too.
+// engine's own wait, and a log-in meets it: the one that begins once the
+// commit is seen held, or the one running when it began that waited for it
+// (the other program may then finish its saves before the next log-in).
 TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
     FilePeer peer({"save", book.path, "300", "0", "hold", "150", "5000"});
     ASSERT_EQ(peer.nextLine(), "start");
@@ -194,18 +196,26 @@ TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
     };
     int logIns = 0, opened = 0;
     bool heldLogIn = false;
+    bool ongoing = true;
     do {
-        const bool held = !lines.filter("writing").isEmpty() && !heldLogIn;
+        const bool seen = !lines.filter("writing").isEmpty();
+        const bool held = seen && !heldLogIn;
+        QElapsedTimer took;
+        took.start();
         CKqEnvironment login;
         const bool open = login.Open(book.path, "101", true, "zwd");
         opened += open;
         login.CloseDatabase();
         ++logIns;
+        ongoing = saving();
         if (held) {
             heldLogIn = true;
             EXPECT_TRUE(open) << "the log-in that began while the commit was held";
+        } else if (!seen && !lines.filter("writing").isEmpty() && took.elapsed() >= 2000) {
+            heldLogIn = true;
+            EXPECT_TRUE(open) << "the log-in that waited for the held commit";
         }
-    } while (saving());
+    } while (ongoing);
     EXPECT_TRUE(heldLogIn);
     EXPECT_EQ(opened, logIns);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
