@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
@@ -15,6 +14,7 @@
 
 #include "platform/db/database.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -103,19 +103,12 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// The letters of a piece's tag: "<note>.XXXXXX".
-constexpr char kPieceLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kPieceTag = 6;
-
 // A new file beside the path, "<path>.XXXXXX", for writing, locked for
 // this program where the file system keeps locks; -1 when none could be
 // made.
 int CreateBeside(const QByteArray& path, QByteArray& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = path + '.';
-        for (int i = 0; i < kPieceTag; ++i)
-            made +=
-                kPieceLetters[QRandomGenerator::global()->bounded(int(sizeof kPieceLetters) - 1)];
+        made = path + '.' + fw::randomNameTag().toLatin1();
         const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
@@ -130,12 +123,7 @@ int CreateBeside(const QByteArray& path, QByteArray& made) {
 }
 
 bool IsPieceName(const QString& prefix, const QString& name) {
-    if (name.size() != prefix.size() + kPieceTag || !name.startsWith(prefix)) return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() > 127 || !std::strchr(kPieceLetters, char(c.unicode()))) return false;
-    }
-    return true;
+    return name.startsWith(prefix) && fw::isRandomNameTag(QStringView(name).mid(prefix.size()));
 }
 
 // True when the open piece is one this program began for the data file

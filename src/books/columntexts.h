@@ -9,6 +9,13 @@
 
 #include "platform/db/statement.h"
 
+// A hash of texts kept as bytes that also takes a view of bytes, so that a
+// map keyed by std::string is looked up without making one.
+struct TextBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // The texts of one result column, each distinct value made once: rows that
 // repeat a date, a voucher number, a summary or an account then share one
 // text instead of a copy each. A value repeated by the next row is found
@@ -42,12 +49,6 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
+    std::unordered_map<std::string, Value, TextBytesHash, std::equal_to<>> m_values;
     const Entry* m_last = nullptr;
 };

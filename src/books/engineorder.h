@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
-#include <algorithm>
 #include <string_view>
 
+#include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
 
 // Values compared as the engine orders them in an Order By: for lines read
@@ -33,22 +33,15 @@ inline quint8 Kind(fw::Statement::Type type) {
     }
 }
 
-inline unsigned char Folded(char c, bool noCase) {
-    const auto u = static_cast<unsigned char>(c);
-    return noCase && u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-}
-
 inline int Compare(const SortValue& a, const SortValue& b, bool noCase) {
     if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
     if (a.kind == 0) return 0;
     if (a.kind == 1) return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    const bool fold = noCase && a.kind == 2;
-    const size_t n = std::min(a.bytes.size(), b.bytes.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Folded(a.bytes[i], fold), y = Folded(b.bytes[i], fold);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
+    if (noCase && a.kind == 2)
+        return fw::compareNoCase(QByteArrayView(a.bytes.data(), qsizetype(a.bytes.size())),
+                                 QByteArrayView(b.bytes.data(), qsizetype(b.bytes.size())));
+    const int c = a.bytes.compare(b.bytes);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 // The column of the statement's current row as a key; its bytes valid until

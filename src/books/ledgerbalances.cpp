@@ -15,6 +15,7 @@
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
 #include "base/kqutil.h"
+#include "books/columntexts.h"
 #include "books/ledgerlines.h"
 #include "books/ledgerrow.h"
 #include "ledger/linetotals.h"
@@ -90,16 +91,10 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     CodeSums& m_sums;
     const qsizetype m_first;           // the first row of ours
     std::vector<std::string> m_codes;  // the codes' bytes, row by row from m_first
-    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> m_rows;
+    std::unordered_map<std::string, qsizetype, TextBytesHash, std::equal_to<>> m_rows;
     qsizetype m_last = -1;  // the row of the code asked for last
     bool m_inOrder = true;
 };

@@ -89,7 +89,7 @@ void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
     ReadLines(reads, {}, rows);
     m_nextMonth = month;
     m_cut = true;
-    m_cutDate = cut;
+    m_cutDate = cut.toUtf8();
 }
 
 fw::BoundSql CLedgerDetailReader::KeyRead(const CMonthTotals& keys) {
@@ -180,7 +180,6 @@ bool CLedgerDetailReader::BeforeCut(const fw::Statement& line) const {
     const SortValue month = ColumnValue(line, CBookLines::MonthNumber);
     if (month.kind != 1 || month.number != m_nextMonth) return false;
     const SortValue date = ColumnValue(line, CBookLines::Date);
-    const QByteArray cut = m_cutDate.toUtf8();
-    return Compare(date, SortValue{2, 0, std::string_view(cut.data(), size_t(cut.size()))}, true) <=
-           0;
+    const SortValue cut{2, 0, std::string_view(m_cutDate.constData(), size_t(m_cutDate.size()))};
+    return Compare(date, cut, true) <= 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -69,9 +70,9 @@ private:
     int m_lastMonth;
     int m_nextMonth;
     // After the first screen: the lines of the next month dated up to the
-    // cut are read.
+    // cut (its bytes, as the lines' dates are compared) are read.
     bool m_cut = false;
-    QString m_cutDate;
+    QByteArray m_cutDate;
     fw::Database* m_db;
     QList<fw::BoundSql> m_accounts;
     bool m_kept = false;  // the file keeps the totals of its lines

@@ -31,16 +31,6 @@ QString UnwrittenBalanceNotice(int written, fw::Database* db) {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
 
-// Why the account may not take the code, once a month is closed: a new
-// first sub-account would take over its parent's lines, a changed code
-// carry the account's elsewhere (the chart asks again as it writes).
-QString ClosedChartRefusal(const CZwSubt& chart, fw::Database* db, const QString& parent,
-                           const QString& oldCode, const QString& code, bool isNew) {
-    if (!isNew) return chart.ClosedMonthsRefusal(db, oldCode, code);
-    if (parent.isEmpty() || !chart.LookUp(db, parent).IsLeaf()) return {};
-    return chart.ClosedMonthsRefusal(db, parent, code);
-}
-
 // A code part of digits only; an empty part is none.
 bool AllDigits(const QString& text) {
     return !text.isEmpty() && IsAllDigits(text);
@@ -246,8 +236,12 @@ CAccountEdit::Outcome CAccountEdit::Save(const QString& codePart, const QString&
             return out;
         }
     }
-    const QString moved =
-        ClosedChartRefusal(CZwSubt(m_nBook), m_pDB, m_strParent, m_strCode, code, m_bNew);
+    // Once a month is closed, a new first sub-account would take over its
+    // parent's lines, a changed code carry the account's elsewhere (the chart
+    // asks again as it writes).
+    const CZwSubt chart(m_nBook);
+    const QString moved = m_bNew ? chart.NewAccountRefusal(m_pDB, code)
+                                 : chart.ClosedMonthsRefusal(m_pDB, m_strCode, code);
     if (!moved.isEmpty()) {
         out.message = moved;
         out.field = kCodePartId;

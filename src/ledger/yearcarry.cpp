@@ -214,10 +214,7 @@ QStringList CYearCarry::CarryChartOfAccounts(int book, fw::Database* source, fw:
             if (progress) progress(code);
             if (!left.isEmpty() && code.startsWith(left + u'-')) continue;
             // A first sub-account takes over its parent's lines.
-            const QString parent = CKqData::ParentCode(code);
-            const QString refusal = parent.isEmpty() || !chart.LookUp(target, parent).IsLeaf()
-                                        ? QString()
-                                        : chart.ClosedMonthsRefusal(target, parent, code);
+            const QString refusal = chart.NewAccountRefusal(target, code);
             if (!refusal.isEmpty()) {
                 skipped << code + u'：' + refusal;
                 left = code;

@@ -184,6 +184,12 @@ QString CZwSubt::ClosedMonthsRefusal(fw::Database* db, const QString& from,
     return {};
 }
 
+QString CZwSubt::NewAccountRefusal(fw::Database* db, const QString& code) const {
+    const QString parent = ParentCode(code);
+    if (parent.isEmpty() || !LookUp(db, parent).IsLeaf()) return {};
+    return ClosedMonthsRefusal(db, parent, code);
+}
+
 void CZwSubt::DescribeFields(CKqFieldDescArray& d) {
     if (d.size() < 5) return;
     d[0].Set(QStringLiteral("级次"), QStringLiteral("NUMBER 1 13"), 2, 0, 1);

@@ -31,7 +31,7 @@ struct AccountFacts {
 //
 // Errors. RenameCode and the reference counts behind a delete throw
 // fw::DbError (the rename runs in one transaction and leaves nothing half
-// renamed); LookUp, ClosedMonthsRefusal, GetCurrencyName and LoadAccountCodes
+// renamed); LookUp, ClosedMonthsRefusal, NewAccountRefusal, GetCurrencyName and LoadAccountCodes
 // throw it too. The code structure helpers touch no database.
 class CZwSubt : public CKqData {
 public:
@@ -77,6 +77,11 @@ public:
     // which takes over its lines; delete an only sub-account, whose lines
     // its parent takes over; give it another class or parent.
     QString ClosedMonthsRefusal(fw::Database* db, const QString& from, const QString& to) const;
+    // Why a new account with the code may not be added: as the first
+    // sub-account of an account without sub-accounts it would take over that
+    // account's lines (ClosedMonthsRefusal from the parent to it). Empty
+    // when it may.
+    QString NewAccountRefusal(fw::Database* db, const QString& code) const;
 
     // Element i of the array becomes a copy of this record with code i.
     void FillRecordsForCodes(const QStringList& codes, CKqDataArray& records) const;

@@ -217,17 +217,17 @@ void Database::create(const QString& path, const QString& /*locale*/) {
     }
 }
 
+void Database::setBusyTimeout(int ms) {
+    m_busyTimeoutMs = qMax(0, ms);
+    if (m_db) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
 // Commits keep the rollback journal beside the file only while they run, so
 // that the file is whole on its own once closed (copies of it, the sqlite3
 // tool and shared folders see every committed row), and sync it in full, so
 // that a committed row survives a power loss. A file left in another journal
 // mode by some other program returns to this one when no other connection
 // holds it; otherwise it stays as it is, which loses nothing.
-void Database::setBusyTimeout(int ms) {
-    m_busyTimeoutMs = qMax(0, ms);
-    if (m_db) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-}
-
 void Database::makeDurable() {
     sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     exec("PRAGMA synchronous = FULL");

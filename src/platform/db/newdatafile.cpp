@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 
@@ -50,16 +49,11 @@ NewFilePlaced Name(const QByteArray& side, const QByteArray& data) {
                                                              : NewFilePlaced::Failed;
 }
 
-// A name beside the path that no file has yet: ".new" and six letters.
+// A name beside the path that no file has yet: ".new" and a random tag.
 QString FreeSideName(const QString& path) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString side;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString tag = QStringLiteral(".new");
-        for (int i = 0; i < 6; ++i)
-            tag +=
-                QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-        side = sideFilePath(path, tag);
+        side = sideFilePath(path, QStringLiteral(".new") + randomNameTag());
         if (!QFileInfo(side).exists() && !QFileInfo(side).isSymLink()) break;
     }
     return side;

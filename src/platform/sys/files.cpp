@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -79,6 +80,31 @@ PlainOpen openPlainFile(QFile& file, const QString& path, QString* reason) {
         return PlainOpen::Failed;
     }
     return PlainOpen::Opened;
+}
+
+namespace {
+
+constexpr char kTagLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kTagLength = 6;
+
+}  // namespace
+
+QString randomNameTag() {
+    QString tag(kTagLength, Qt::Uninitialized);
+    for (QChar& c : tag)
+        c = QLatin1Char(
+            kTagLetters[QRandomGenerator::global()->bounded(int(sizeof kTagLetters) - 1)]);
+    return tag;
+}
+
+bool isRandomNameTag(QStringView text) {
+    if (text.size() != kTagLength) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+            return false;
+    }
+    return true;
 }
 
 QString notPlainFileText(const QString& path) {

@@ -37,6 +37,13 @@ struct FileIdentity {
     static FileIdentity fromText(const QString& text);
 };
 
+// Six letters and digits drawn at random: the tag of a file made beside
+// another under a name of this program's own ("<file>.new<tag>",
+// "<note>.<tag>"), which another program making the same file does not pick.
+QString randomNameTag();
+// Whether a text is such a tag.
+bool isRandomNameTag(QStringView text);
+
 // Told the identity of a copy written whole, before the copy takes its
 // name: false abandons the copy.
 using CopyWritten = std::function<bool(const FileIdentity& copy)>;
