@@ -29,9 +29,9 @@
 #include "admin/core/adminbook.h"
 #include "admin/interfacetext.h"
 #include "base/kqdata.h"
+#include "books/balancetable.h"
 #include "books/ledgerrow.h"
 #include "books/summaryindex.h"
-#include "ledger/zwsubt.h"
 #include "support/corescriptedinteraction.h"
 
 namespace {
@@ -47,9 +47,10 @@ int TrialBalance(const QString& book) {
     fw::Database db;
     db.open(book);
     const double opened = Milliseconds(start);
-    CZwSubt all(1);
+    // The chart as the trial balance window reads it: every account, in
+    // depth-first order.
     CKqDataArray accounts;
-    all.ReadList(&db, accounts, 1);
+    balancetable::ReadAccounts(true, QString(), QStringLiteral("0"), &db, accounts);
     const double chart = Milliseconds(start);
     CLedgerAmounts amounts;
     int kinds = 0;

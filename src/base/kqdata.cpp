@@ -338,8 +338,13 @@ int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::
     }
     int count = 0;
     while (!set.IsEOF()) {
-        ReadRow(set);
-        list.Add(*this);
+        // The record shares the row's values; the next row's go to the set's
+        // own copies.
+        CKqData& row = list.emplace_back();
+        row.m_lValues = set.m_lValues;
+        row.m_dValues = set.m_dValues;
+        row.m_strValues = set.m_strValues;
+        row.m_nOwn = m_nOwn;
         ++count;
         try {
             set.MoveNext();
@@ -348,6 +353,8 @@ int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::
             break;
         }
     }
+    // This record holds the last row read, as after ReadByQuery.
+    if (count > 0) Assign(list.constLast());
     return count;
 }
 

@@ -74,28 +74,29 @@ QString DirectionText(int direction) {
     return direction > 0 ? QStringLiteral("借") : direction < 0 ? QStringLiteral("贷") : QString();
 }
 
-// The numeric segments of a code compare as numbers, so that depth-first
-// order lists 1002-2 before 1002-10 as the chart's walks do. A code's key is
-// made once, as the sort compares each code many times.
-class CodeOrderKey {
-public:
-    explicit CodeOrderKey(const QString& code) {
-        for (const QStringView part : QStringView(code).split(QLatin1Char('-')))
-            m_parts.append({ScanDecimalInt(part), part.toString()});
+// Whether code a comes before code b in depth-first order: segment by
+// segment, the numbers first, so that 1002-2 comes before 1002-10 as the
+// chart's walks list them, then the texts; a code before its sub-codes.
+bool CodeOrderLess(QStringView a, QStringView b) {
+    qsizetype i = 0, j = 0;
+    while (i <= a.size() && j <= b.size()) {
+        const qsizetype endA = [&] {
+            const qsizetype at = a.indexOf(u'-', i);
+            return at < 0 ? a.size() : at;
+        }();
+        const qsizetype endB = [&] {
+            const qsizetype at = b.indexOf(u'-', j);
+            return at < 0 ? b.size() : at;
+        }();
+        const QStringView x = a.sliced(i, endA - i), y = b.sliced(j, endB - j);
+        const int nx = ScanDecimalInt(x), ny = ScanDecimalInt(y);
+        if (nx != ny) return nx < ny;
+        if (const int c = x.compare(y); c != 0) return c < 0;
+        i = endA + 1;
+        j = endB + 1;
     }
-    bool operator<(const CodeOrderKey& other) const {
-        const auto& x = m_parts;
-        const auto& y = other.m_parts;
-        for (qsizetype i = 0; i < x.size() && i < y.size(); ++i) {
-            if (x.at(i).first != y.at(i).first) return x.at(i).first < y.at(i).first;
-            if (x.at(i).second != y.at(i).second) return x.at(i).second < y.at(i).second;
-        }
-        return x.size() < y.size();
-    }
-
-private:
-    QVector<QPair<int, QString>> m_parts;  // each segment's number and text
-};
+    return i <= a.size() ? false : j <= b.size();
+}
 
 }  // namespace
 
@@ -285,25 +286,23 @@ void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, 
     CKqDataArray read;
     read.reserve(QueryScalarLong(db, count));
     subt.ReadList(db, read, 1, where);
-    QVector<CodeOrderKey> keys;
-    keys.reserve(read.size());
-    for (const CKqData& account : read)
-        keys.append(CodeOrderKey(account.m_strValues.value(CZwSubt::KNO)));
-    QVector<qsizetype> order(read.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
     for (CKqData& account : read) {
-        const QString parent = CKqData::ParentCode(account.m_strValues.value(CZwSubt::KNO));
-        account.m_strValues[CZwSubt::NA] =
-            QString(2 * CKqData::CodeLevel(parent), QLatin1Char(' ')) +
-            account.m_strValues.value(CZwSubt::NA);
+        // Two spaces for each level above the account's own.
+        const qsizetype indent = 2 * account.m_strValues.value(CZwSubt::KNO).count(u'-');
+        if (indent > 0) account.m_strValues[CZwSubt::NA].insert(0, QString(indent, u' '));
     }
+    const auto less = [](const CKqData& a, const CKqData& b) {
+        return CodeOrderLess(a.m_strValues.at(CZwSubt::KNO), b.m_strValues.at(CZwSubt::KNO));
+    };
     // The chart's own order is most often depth-first already.
-    if (std::is_sorted(order.begin(), order.end())) {
+    if (std::is_sorted(read.cbegin(), read.cend(), less)) {
         accounts = std::move(read);
         return;
     }
+    QVector<qsizetype> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return less(read.at(a), read.at(b)); });
     accounts.reserve(read.size());
     for (const qsizetype i : order) accounts.append(read.at(i));
 }

@@ -46,23 +46,33 @@ QStringList QuantityTrees(const CKqDataArray& accounts) {
 using CodeSums = QVector<QPair<QString, QVector<double>>>;
 
 // The row of each code in the sums, found by the code's bytes: a code that
-// comes for the first time takes a new row, its sums zero.
+// comes for the first time takes a new row, its sums zero. While the codes
+// come in the order of their bytes, as the totals are kept, a code after the
+// last is a new one: the codes are looked up by their bytes only once one
+// comes out of that order.
 class CodeRows {
 public:
-    explicit CodeRows(CodeSums& sums) : m_sums(sums), m_first(sums.size()) {}
+    explicit CodeRows(CodeSums& sums) : m_sums(sums), m_first(sums.size()) {
+        // As many codes as the caller made room for.
+        m_codes.reserve(size_t(std::max<qsizetype>(sums.capacity() - m_first, 0)));
+    }
 
     QVector<double>& Of(QByteArrayView bytes) {
         const std::string_view code(bytes.data(), size_t(bytes.size()));
         // The totals of a code mostly come one after another.
         if (m_last < 0 || code != m_codes[size_t(m_last)]) {
-            auto row = m_rows.find(code);
-            if (row == m_rows.end()) {
-                m_inOrder = m_inOrder && (m_codes.empty() || code > m_codes.back());
-                row = m_rows.emplace(std::string(code), qsizetype(m_codes.size())).first;
-                m_codes.emplace_back(code);
-                m_sums.append({QString::fromUtf8(bytes), QVector<double>(3, 0.0)});
+            if (m_inOrder && (m_codes.empty() || code > m_codes.back())) {
+                m_last = Append(code, bytes);
+            } else {
+                Index();
+                const auto row = m_rows.find(code);
+                if (row != m_rows.end()) {
+                    m_last = row->second;
+                } else {
+                    m_inOrder = false;
+                    m_last = Append(code, bytes);
+                }
             }
-            m_last = row->second;
         }
         return m_sums[m_first + m_last].second;
     }
@@ -85,17 +95,34 @@ public:
         m_sums.resize(m_first);
         m_sums.append(std::move(rows));
         m_codes = std::move(codes);
-        for (size_t k = 0; k < m_codes.size(); ++k) m_rows[m_codes[k]] = qsizetype(k);
+        m_rows.clear();
+        m_indexed = false;
         m_last = -1;
         m_inOrder = true;
     }
 
 private:
+    qsizetype Append(std::string_view code, QByteArrayView bytes) {
+        const qsizetype row = qsizetype(m_codes.size());
+        m_codes.emplace_back(code);
+        m_sums.append({QString::fromUtf8(bytes), QVector<double>(3, 0.0)});
+        if (m_indexed) m_rows.emplace(m_codes.back(), row);
+        return row;
+    }
+
+    void Index() {
+        if (m_indexed) return;
+        m_rows.reserve(m_codes.size());
+        for (size_t k = 0; k < m_codes.size(); ++k) m_rows.emplace(m_codes[k], qsizetype(k));
+        m_indexed = true;
+    }
+
     CodeSums& m_sums;
     const qsizetype m_first;           // the first row of ours
     std::vector<std::string> m_codes;  // the codes' bytes, row by row from m_first
     std::unordered_map<std::string, qsizetype, TextBytesHash, std::equal_to<>> m_rows;
-    qsizetype m_last = -1;  // the row of the code asked for last
+    bool m_indexed = false;  // m_rows holds every code
+    qsizetype m_last = -1;   // the row of the code asked for last
     bool m_inOrder = true;
 };
 
@@ -278,12 +305,23 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     for (QVector<double>& values : amounts.values) values.fill(0.0, count);
 
     // Every account of the list under its code, to find the ancestors of a
-    // lowest-level code by its "-"-separated prefixes.
-    QHash<QString, QVector<int>> byCode;
+    // lowest-level code by its "-"-separated prefixes: each code's first
+    // account, and after an account the next of the same code (a chart holds
+    // a code once, but a damaged one may hold it twice).
+    QHash<QString, int> byCode;
+    byCode.reserve(count);
+    QVector<int> sameCode(count, -1);
     QVector<bool> quantities(count);
-    for (int k = 0; k < count; ++k) {
+    for (int k = count - 1; k >= 0; --k) {
         const CKqStringArray& texts = accounts.at(k).m_strValues;
-        byCode[texts.value(CZwSubt::KNO).toLower()].append(k);
+        const QString code = texts.value(CZwSubt::KNO).toLower();
+        const auto it = byCode.find(code);
+        if (it == byCode.end()) {
+            byCode.insert(code, k);
+        } else {
+            sameCode[k] = it.value();
+            it.value() = k;
+        }
         quantities[k] = StrToInt(texts.value(CZwSubt::FZ)) != 0;
     }
 
@@ -298,7 +336,7 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
             if (end < code.size() && code.at(end) != QLatin1Char('-')) continue;
             const auto it = byCode.constFind(code.left(end));
             if (it == byCode.constEnd()) continue;
-            for (int k : it.value()) {
+            for (int k = it.value(); k >= 0; k = sameCode[k]) {
                 if (quantity && !quantities[k]) continue;
                 for (int i = 0; first + 2 * i < int(amounts.values.size()); ++i) {
                     // Most sums reach an account that holds none yet: a plain
@@ -328,6 +366,7 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     // The totals the file keeps answer when no total's dates reach across
     // the period's bounds; else the lines themselves are summed.
     CodeSums sums;
+    sums.reserve(count);  // a row for each code, mostly
     const bool reviewedOnly = includeFlag == 0;
     const bool totals =
         table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && CLineTotals::Present(db);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <array>
 
 #include "platform/db/connectionparts.h"
 
@@ -20,6 +21,18 @@ bool isSchemaChange(jet::StatementKind kind) {
         default:
             return false;
     }
+}
+
+// The texts of one ASCII letter, made once: the flags of a coded table ("0",
+// "1", "Y") are most of its texts, and each value read shares its letter's
+// copy instead of allocating its own.
+const QString& oneLetterText(char letter) {
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> made;
+        for (int i = 0; i < 128; ++i) made[i] = QString(QChar(i));
+        return made;
+    }();
+    return texts[static_cast<unsigned char>(letter)];
 }
 
 }  // namespace
@@ -333,6 +346,8 @@ QByteArrayView Statement::columnUtf8(int column) const {
 
 QString Statement::columnText(int column) const {
     const QByteArrayView utf8 = columnUtf8(column);
+    if (utf8.size() == 1 && static_cast<unsigned char>(utf8.front()) < 0x80)
+        return oneLetterText(utf8.front());
     return QString::fromUtf8(utf8.data(), utf8.size());
 }
 

@@ -104,6 +104,30 @@ TEST_F(BalanceQueryTest, AccountsOfOneLevelOrEveryLevel) {
     EXPECT_EQ(accounts.size(), 8);
 }
 
+// Every level in depth-first order, the numeric segments compared as numbers
+// (1002-9 before 1002-10, though the table's text order has it after, and a
+// segment without digits as 0), a code before its sub-codes, each name
+// indented by its level.
+TEST_F(BalanceQueryTest, EveryLevelInDepthFirstOrderWithNumericSegments) {
+    account("1002-10", "十号户");
+    account("1002-9", "九号户");
+    account("1002-9-2", "九号乙");
+    account("1002-9-10", "九号甲");
+    account("1002-AB", "字母户");
+    CKqDataArray accounts;
+    ReadAccounts(true, "1002", "0", &db, accounts);
+    QStringList codes, names;
+    for (const CKqData& a : accounts) {
+        codes << a.m_strValues.value(CZwSubt::KNO);
+        names << a.m_strValues.value(CZwSubt::NA);
+    }
+    EXPECT_EQ(codes, QStringList({"1002-AB", "1002-01", "1002-02", "1002-02-01", "1002-02-02",
+                                  "1002-03", "1002-9", "1002-9-2", "1002-9-10", "1002-10"}));
+    EXPECT_EQ(names.at(0), "  字母户");
+    EXPECT_EQ(names.at(6), "  九号户");
+    EXPECT_EQ(names.at(8), "    九号甲");
+}
+
 // Opening derived from the closing balance and the period; directions,
 // signed extra cells and unit prices by the signs.
 TEST(BalanceRows, AmountsDirectionsAndPrices) {

@@ -86,6 +86,24 @@ TEST_F(ChartQueryTest, BalancesOfTheWholeChart) {
     }
 }
 
+// A chart damaged to hold a code twice gives each of its accounts the
+// code's sums, and its parent's once.
+TEST_F(ChartQueryTest, ACodeHeldTwiceGetsItsSumsInBothAccounts) {
+    account("1002-01", "工行重复");
+    CKqDataArray accounts = Chart();
+    CLedgerAmounts amounts;
+    int kinds = 0;
+    CLedgerRow("P0").QueryBalances(0, 0, false, false, "", "20070101", "20071231", "P0", &db, kinds,
+                                   accounts, amounts);
+    QStringList seen;
+    for (int k = 0; k < accounts.size(); ++k) {
+        const QString code = Code(accounts.at(k));
+        if (code == "1002-01" || code == "1002")
+            seen << code + ' ' + QString::number(amounts.values[4].at(k));
+    }
+    EXPECT_EQ(seen, QStringList({"1002 560", "1002-01 610", "1002-01 610"}));
+}
+
 TEST_F(ChartQueryTest, BalancesOfAPeriodAndTheDropFlags) {
     const CLedgerRow query("P0");
     CLedgerAmounts amounts;
