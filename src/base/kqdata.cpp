@@ -90,17 +90,17 @@ QString CKqData::ParentCode(const QString& code) {
 }
 
 QString CKqData::Code() const {
-    const int i = m_layout.codeIndex;
+    const int i = Layout().codeIndex;
     return i >= 0 && i < m_strValues.size() ? m_strValues.at(i) : QString();
 }
 
 void CKqData::SetCode(const QString& code) {
-    const int i = m_layout.codeIndex;
+    const int i = Layout().codeIndex;
     if (i >= 0 && i < m_strValues.size()) m_strValues[i] = code;
 }
 
 QString CKqData::Name() const {
-    const int i = m_layout.nameIndex;
+    const int i = Layout().nameIndex;
     return i >= 0 && i < m_strValues.size() ? m_strValues.at(i) : QString();
 }
 
@@ -115,52 +115,56 @@ int CKqData::SplitCodePrefixes(QStringList& prefixes, const QString& code, QChar
 
 // --- definitions
 
+const CKqData::Parsed& CKqData::Definition() const {
+    static const Parsed none;
+    return m_parsed ? *m_parsed : none;
+}
+
 void CKqData::ParseFields() {
     DefineFields();
-    m_layout = CKqFieldLayout();
-    m_layout.longCount = int(m_lValues.size());
-    m_layout.doubleCount = int(m_dValues.size());
-    m_layout.textCount = int(m_strValues.size());
-    m_strSeparator.clear();
-    const int total = m_layout.total();
-    m_nKeyFlags = QVector<int>(total, 0);
+    auto parsed = std::make_shared<Parsed>();
+    CKqFieldLayout& layout = parsed->layout;
+    layout.longCount = int(m_lValues.size());
+    layout.doubleCount = int(m_dValues.size());
+    layout.textCount = int(m_strValues.size());
+    const int total = layout.total();
+    parsed->keyFlags = QVector<int>(total, 0);
     QStringList definitions;
     for (int i = 0; i < total; ++i) definitions << QString();
-    m_strTable.clear();
-    GetTableSpec(m_strTable, definitions);
-    m_strNames.clear();
+    GetTableSpec(parsed->table, definitions);
     bool nameFound = false;
     bool levelFound = false;
     for (int i = 0; i < total; ++i) {
         QString def = i < definitions.size() ? definitions.at(i).trimmed() : QString();
-        const bool isLong = i < m_layout.longCount;
-        const int textIndex = i - m_layout.longCount - m_layout.doubleCount;
+        const bool isLong = i < layout.longCount;
+        const int textIndex = i - layout.longCount - layout.doubleCount;
         if (def.startsWith(u'#')) {
-            m_nKeyFlags[i] = 1;
+            parsed->keyFlags[i] = 1;
             def.remove(0, 1);
             const qsizetype mark = def.indexOf(u'#');
-            if (m_layout.codeIndex < 0 && mark >= 0) {
+            if (layout.codeIndex < 0 && mark >= 0) {
                 if (textIndex >= 0) {
-                    m_strSeparator = def.left(mark);
-                    m_layout.codeIndex = textIndex;
+                    parsed->separator = def.left(mark);
+                    layout.codeIndex = textIndex;
                 }
                 def.remove(0, mark + 1);
             }
         } else if (!nameFound && def.startsWith(u'?')) {
             nameFound = true;
             def.remove(0, 1);
-            if (textIndex >= 0) m_layout.nameIndex = textIndex;
+            if (textIndex >= 0) layout.nameIndex = textIndex;
         } else if (!levelFound && def.startsWith(u'|')) {
             levelFound = true;
             def.remove(0, 1);
-            if (isLong) m_layout.levelIndex = i;
+            if (isLong) layout.levelIndex = i;
         }
-        m_strNames << def.trimmed();
+        parsed->names << def.trimmed();
     }
+    m_parsed = std::move(parsed);
 }
 
 QString CKqData::JoinNames() const {
-    return m_strNames.join(u',');
+    return Names().join(u',');
 }
 
 fw::BoundSql CKqData::BuildValueList() const {
@@ -176,20 +180,20 @@ fw::BoundSql CKqData::BuildValueList() const {
 
 fw::BoundSql CKqData::BuildUpdateSet(const CKqData& old) const {
     QList<fw::BoundSql> pieces;
-    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
-    for (int i = 0; i < m_layout.total(); ++i) {
-        const QString& name = m_strNames.at(i);
-        if (i == m_layout.levelIndex && m_layout.codeIndex >= 0) {
+    const int nl = Layout().longCount, nd = Layout().doubleCount;
+    for (int i = 0; i < Layout().total(); ++i) {
+        const QString& name = Names().at(i);
+        if (i == Layout().levelIndex && Layout().codeIndex >= 0) {
             const int delta = CodeLevel(Code()) - CodeLevel(old.Code());
             pieces << fw::BoundSql(name + u'=' + name + QStringLiteral("+(?)"), {delta});
             continue;
         }
-        if (m_nKeyFlags.at(i) != 1) continue;
+        if (KeyFlags().at(i) != 1) continue;
         if (i < nl) {
             pieces << fw::BoundSql(name + QStringLiteral("=?"), {m_lValues.at(i)});
         } else if (i < nl + nd) {
             pieces << fw::BoundSql(name + QStringLiteral("=?"), {m_dValues.at(i - nl)});
-        } else if (i - nl - nd == m_layout.codeIndex) {
+        } else if (i - nl - nd == Layout().codeIndex) {
             if (Code().isEmpty()) continue;
             // The new code followed by what follows the old code.
             pieces << fw::BoundSql(name + QStringLiteral("=?+Mid(") + name + QStringLiteral(",?)"),
@@ -205,10 +209,10 @@ fw::BoundSql CKqData::BuildUpdateSet(const CKqData& old) const {
 }
 
 void CKqData::BindNames(KQ_Dbset& set) const {
-    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
-    set.m_strLongNames = m_strNames.mid(0, nl);
-    set.m_strDoubleNames = m_strNames.mid(nl, nd);
-    set.m_strTextNames = m_strNames.mid(nl + nd);
+    const int nl = Layout().longCount, nd = Layout().doubleCount;
+    set.m_strLongNames = Names().mid(0, nl);
+    set.m_strDoubleNames = Names().mid(nl, nd);
+    set.m_strTextNames = Names().mid(nl + nd);
 }
 
 fw::BoundSql CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QString& separator,
@@ -265,7 +269,7 @@ fw::BoundSql CKqData::BuildChildrenWhere(const CKqFieldLayout& layout, const QSt
 QString CKqData::BuildOrderBy(int codeIndex, const QString& separator, const QStringList& names,
                               int mode) {
     if (mode == 0 || codeIndex < 0) return {};
-    const QString column = names.at(m_layout.longCount + m_layout.doubleCount + codeIndex);
+    const QString column = names.at(Layout().longCount + Layout().doubleCount + codeIndex);
     if (mode == 1 || separator.isEmpty()) return QStringLiteral("Order By ") + column;
     const QString parent = m_strValues.at(codeIndex);
     const int start = parent.isEmpty() ? 1 : int(parent.size() + separator.size()) + 1;
@@ -276,19 +280,19 @@ QString CKqData::BuildOrderBy(int codeIndex, const QString& separator, const QSt
 }
 
 fw::BoundSql CKqData::KeyCondition(int mode) {
-    return BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, m_nKeyFlags, mode);
+    return BuildChildrenWhere(Layout(), Separator(), Names(), KeyFlags(), mode);
 }
 
 QString CKqData::OrderBy(int mode) {
-    return BuildOrderBy(m_layout.codeIndex, m_strSeparator, m_strNames, mode);
+    return BuildOrderBy(Layout().codeIndex, Separator(), Names(), mode);
 }
 
 // --- reads
 
 fw::BoundSql CKqData::SelectText(const fw::BoundSql& condition, const QString& order) const {
-    return fw::BoundSql(QStringLiteral("Select %1 From %2 %3 %4")
-                            .arg(JoinNames(), m_strTable, condition.sql, order),
-                        condition.params);
+    return fw::BoundSql(
+        QStringLiteral("Select %1 From %2 %3 %4").arg(JoinNames(), Table(), condition.sql, order),
+        condition.params);
 }
 
 void CKqData::ReadRow(const KQ_Dbset& set) {
@@ -302,13 +306,12 @@ int CKqData::CountRows(fw::Database* db, int mode) {
     ParseFields();
     const fw::BoundSql where = KeyCondition(mode);
     return QueryScalarLong(
-        db,
-        {QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, where.sql), where.params});
+        db, {QStringLiteral("Select Count(*) From %1 %2").arg(Table(), where.sql), where.params});
 }
 
 int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     ParseFields();
-    KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
+    KQ_Dbset set(Layout().longCount, Layout().doubleCount, Layout().textCount, db);
     BindNames(set);
     const fw::BoundSql select = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
     try {
@@ -326,7 +329,7 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
 int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
                       const QString& order) {
     ParseFields();
-    KQ_Dbset set(m_layout.longCount, m_layout.doubleCount, m_layout.textCount, db);
+    KQ_Dbset set(Layout().longCount, Layout().doubleCount, Layout().textCount, db);
     BindNames(set);
     const fw::BoundSql select = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
                                            order.isEmpty() ? OrderBy(mode) : order);
@@ -371,10 +374,10 @@ bool CKqData::IsReferenced(fw::Database* db) {
 
 bool CKqData::CheckFields(bool messages) {
     ParseFields();
-    CKqFieldDescArray descs(m_layout.total());
-    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = m_strNames.at(i);
+    CKqFieldDescArray descs(Layout().total());
+    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = Names().at(i);
     DescribeFields(descs);
-    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
+    const int nl = Layout().longCount, nd = Layout().doubleCount;
     for (int i = 0; i < descs.size(); ++i) {
         CKqFieldDesc& d = descs[i];
         if (i < nl) {
@@ -404,19 +407,19 @@ bool CKqData::CheckFields(bool messages) {
 
 int CKqData::GetMaxCodeLength(fw::Database* db) {
     ParseFields();
-    if (m_layout.codeIndex < 0) return 0;
+    if (Layout().codeIndex < 0) return 0;
     const QString column =
-        m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+        Names().at(Layout().longCount + Layout().doubleCount + Layout().codeIndex);
     const fw::BoundSql where = KeyCondition(1);
     return QueryScalarLong(
         db,
-        {QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3").arg(column, m_strTable, where.sql),
+        {QStringLiteral("Select Max(Len(RTrim(%1))) From %2 %3").arg(column, Table(), where.sql),
          where.params});
 }
 
 void CKqData::ReadSubtree(fw::Database* db, CKqDataArray& list) {
     ParseFields();
-    if (m_layout.codeIndex < 0) return;
+    if (Layout().codeIndex < 0) return;
     const QString indent(2 * CodeLevel(Code()), u' ');
     CKqDataArray children;
     std::unique_ptr<CKqData> reader = CreateRecord();
@@ -424,7 +427,7 @@ void CKqData::ReadSubtree(fw::Database* db, CKqDataArray& list) {
     reader->ReadList(db, children, 2);
     for (const CKqData& child : children) {
         CKqData shown = child;
-        const int n = m_layout.nameIndex;
+        const int n = Layout().nameIndex;
         if (n >= 0) shown.m_strValues[n] = indent + shown.m_strValues.at(n);
         list.Add(shown);
         std::unique_ptr<CKqData> sub = CreateRecord();
@@ -437,7 +440,7 @@ int CKqData::GetPathNames(fw::Database* db, QString& fullName, QStringList& code
                           QStringList& names) {
     ParseFields();
     fullName.clear();
-    if (m_layout.codeIndex < 0 || m_layout.nameIndex < 0) return 0;
+    if (Layout().codeIndex < 0 || Layout().nameIndex < 0) return 0;
     // An empty code names no record and has no path.
     if (Code().isEmpty()) {
         codes.clear();
@@ -457,30 +460,27 @@ int CKqData::GetPathNames(fw::Database* db, QString& fullName, QStringList& code
     // The other key columns as they are, the code as one of the prefixes.
     const QString code = Code();
     fw::BoundSql where(QStringLiteral("Where "));
-    const int codeColumn = m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex;
+    const int codeColumn = Layout().longCount + Layout().doubleCount + Layout().codeIndex;
     {
-        QVector<int> flags = m_nKeyFlags;
+        QVector<int> flags = KeyFlags();
         flags[codeColumn] = 0;
-        const fw::BoundSql others =
-            BuildChildrenWhere(m_layout, m_strSeparator, m_strNames, flags, 0);
+        const fw::BoundSql others = BuildChildrenWhere(Layout(), Separator(), Names(), flags, 0);
         if (!others.isEmpty())
             where += fw::BoundSql(others.sql.mid(6) + QStringLiteral(" And "), others.params);
     }
     QList<fw::BoundSql> alternatives;
     for (int i = 0; i + 1 < codes.size(); ++i)
-        alternatives << fw::BoundSql(m_strNames.at(codeColumn) + QStringLiteral("=?"),
-                                     {codes.at(i)});
+        alternatives << fw::BoundSql(Names().at(codeColumn) + QStringLiteral("=?"), {codes.at(i)});
     where += QStringLiteral("(");
     where += fw::joinBound(alternatives, QStringLiteral(" Or "));
     where += QStringLiteral(")");
     CKqDataArray parents;
     std::unique_ptr<CKqData> reader = CreateRecord();
     reader->Assign(*this);
-    reader->ReadList(db, parents, 1, where,
-                     QStringLiteral("Order By ") + m_strNames.at(codeColumn));
+    reader->ReadList(db, parents, 1, where, QStringLiteral("Order By ") + Names().at(codeColumn));
     for (const CKqData& p : parents) {
-        const qsizetype at = codes.indexOf(p.m_strValues.at(m_layout.codeIndex));
-        if (at >= 0) names[at] = p.m_strValues.at(m_layout.nameIndex);
+        const qsizetype at = codes.indexOf(p.m_strValues.at(Layout().codeIndex));
+        if (at >= 0) names[at] = p.m_strValues.at(Layout().nameIndex);
     }
     fullName = names.join(u'/');
     return count;
@@ -502,9 +502,9 @@ void CKqData::CopyFieldsByFlag(const CKqData& other, const QVector<int>& flags, 
 
 bool CKqData::Compare(const CKqData& other) {
     ParseFields();
-    const int nl = m_layout.longCount, nd = m_layout.doubleCount;
-    for (int i = 0; i < m_nKeyFlags.size(); ++i) {
-        if (m_nKeyFlags.at(i) != 1) continue;
+    const int nl = Layout().longCount, nd = Layout().doubleCount;
+    for (int i = 0; i < KeyFlags().size(); ++i) {
+        if (KeyFlags().at(i) != 1) continue;
         if (i < nl) {
             if (m_lValues.value(i) != other.m_lValues.value(i)) return false;
         } else if (i < nl + nd) {
@@ -521,13 +521,13 @@ bool CKqData::Compare(const CKqData& other) {
 
 void CKqData::InsertStatements(fw::BoundSql& insert, fw::BoundSql& count) {
     ParseFields();
-    if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
+    if (Layout().levelIndex >= 0) m_lValues[Layout().levelIndex] = CodeLevel(Code());
     const fw::BoundSql values = BuildValueList();
     insert = fw::BoundSql(
-        QStringLiteral("Insert Into %1(%2) Values (%3)").arg(m_strTable, JoinNames(), values.sql),
+        QStringLiteral("Insert Into %1(%2) Values (%3)").arg(Table(), JoinNames(), values.sql),
         values.params);
     const fw::BoundSql key = KeyCondition(0);
-    count = fw::BoundSql(QStringLiteral("Select Count(*) From %1 %2").arg(m_strTable, key.sql),
+    count = fw::BoundSql(QStringLiteral("Select Count(*) From %1 %2").arg(Table(), key.sql),
                          key.params);
 }
 
@@ -555,7 +555,7 @@ int CKqData::Insert(fw::Database* db, bool messages) {
         return 0;
     }
     // The first child takes over what referred to its parent.
-    const QString parentCode = m_layout.codeIndex < 0 ? QString() : ParentCode(Code());
+    const QString parentCode = Layout().codeIndex < 0 ? QString() : ParentCode(Code());
     if (!parentCode.isEmpty()) {
         std::unique_ptr<CKqData> parent = CreateRecord();
         parent->Assign(*this);
@@ -580,13 +580,12 @@ int CKqData::Insert(fw::Database* db, bool messages) {
 void CKqData::DeleteRows(int option, int mode, fw::Database* db) {
     ParseFields();
     const fw::BoundSql where = KeyCondition(mode);
-    db->execute(QStringLiteral("Delete From %1 %2").arg(m_strTable, where.sql), where.params,
-                option);
+    db->execute(QStringLiteral("Delete From %1 %2").arg(Table(), where.sql), where.params, option);
 }
 
 void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
     ParseFields();
-    if (m_layout.levelIndex >= 0) m_lValues[m_layout.levelIndex] = CodeLevel(Code());
+    if (Layout().levelIndex >= 0) m_lValues[Layout().levelIndex] = CodeLevel(Code());
     std::unique_ptr<CKqData> oldRecord = CreateRecord();
     oldRecord->Assign(old);
     oldRecord->ParseFields();
@@ -594,12 +593,12 @@ void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
     // A code moved below its old self is itself among the old sub-codes.
     const QString code = Code();
     if (!condition.isEmpty() && !oldRecord->Code().isEmpty() &&
-        code.startsWith(oldRecord->Code() + m_strSeparator)) {
+        code.startsWith(oldRecord->Code() + Separator())) {
         const QString column =
-            m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+            Names().at(Layout().longCount + Layout().doubleCount + Layout().codeIndex);
         condition += fw::BoundSql(QStringLiteral(" And ") + column + QStringLiteral("<>?"), {code});
     }
-    fw::BoundSql update(QStringLiteral("Update ") + m_strTable + u' ');
+    fw::BoundSql update(QStringLiteral("Update ") + Table() + u' ');
     update += BuildUpdateSet(*oldRecord);
     update += QStringLiteral(" ");
     update += condition;
@@ -608,8 +607,8 @@ void CKqData::RenameSubtree(fw::Database* db, const CKqData& old, int mode) {
 
 int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
     if (!CheckFields(messages)) return 0;
-    CKqFieldDescArray descs(m_layout.total());
-    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = m_strNames.at(i);
+    CKqFieldDescArray descs(Layout().total());
+    for (int i = 0; i < descs.size(); ++i) descs[i].m_strName = Names().at(i);
     DescribeFields(descs);
 
     std::unique_ptr<CKqData> stored = CreateRecord();
@@ -622,10 +621,10 @@ int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
         return 0;
     }
     stored->SetCode(oldCode);
-    if (m_layout.codeIndex >= 0) {
+    if (Layout().codeIndex >= 0) {
         const int longest = stored->GetMaxCodeLength(db);
         const int limit =
-            descs.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex).m_nSecond;
+            descs.at(Layout().longCount + Layout().doubleCount + Layout().codeIndex).m_nSecond;
         if (longest + newCode.size() - oldCode.size() > limit) {
             if (messages)
                 Warn(QStringLiteral("源对象“%1”修改成“%2”后代码超长，不能修改！")
@@ -670,7 +669,7 @@ int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
 int CKqData::CanDelete(fw::Database* db, QString& message) {
     if (!IsReferenced(db)) return 1;
     message = QStringLiteral("“%1”已被引用，不能删除！").arg(Code());
-    if (m_layout.codeIndex < 0) return 0;
+    if (Layout().codeIndex < 0) return 0;
     const QString parentCode = ParentCode(Code());
     std::unique_ptr<CKqData> parent = CreateRecord();
     parent->Assign(*this);
@@ -709,7 +708,7 @@ int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
     std::unique_ptr<CKqData> copy = CreateRecord();
     copy->Assign(*this);
     copy->ParseFields();
-    if (m_layout.codeIndex < 0) return 0;
+    if (Layout().codeIndex < 0) return 0;
     // The parent takes over the sub-codes and references in the same
     // transaction as the delete.
     DeleteRows(fw::dbDenyWrite, 0, db);
@@ -722,19 +721,19 @@ int CKqData::DeleteIfAllowed(fw::Database* db, bool messages) {
 
 QString CKqData::GetNextCode(fw::Database* db) {
     ParseFields();
-    if (m_layout.codeIndex < 0) return {};
+    if (Layout().codeIndex < 0) return {};
     const QString code = Code();
-    const int start = code.isEmpty() ? 1 : int(code.size() + m_strSeparator.size()) + 1;
+    const int start = code.isEmpty() ? 1 : int(code.size() + Separator().size()) + 1;
     const QString column =
-        m_strNames.at(m_layout.longCount + m_layout.doubleCount + m_layout.codeIndex);
+        Names().at(Layout().longCount + Layout().doubleCount + Layout().codeIndex);
     const fw::BoundSql where = KeyCondition(2);
     const int n =
         QueryScalarLong(db, {QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) "
                                             "From %3 %4")
-                                 .arg(column, QString::number(start), m_strTable, where.sql),
+                                 .arg(column, QString::number(start), Table(), where.sql),
                              where.params}) +
         1;
-    return code.isEmpty() ? QString::number(n) : code + m_strSeparator + QString::number(n);
+    return code.isEmpty() ? QString::number(n) : code + Separator() + QString::number(n);
 }
 
 int CKqData::CopyRecord(fw::Database* target, fw::Database* source, const CKqData& sourceRecord,
@@ -760,24 +759,24 @@ int CKqData::CopyRecord(fw::Database* target, fw::Database* source, const CKqDat
             return 0;
         }
         // Pasted onto itself: a copy under the next free sibling code.
-        CopyFieldsByFlag(first, m_nKeyFlags, 0);
+        CopyFieldsByFlag(first, KeyFlags(), 0);
         std::unique_ptr<CKqData> parent = CreateRecord();
         parent->Assign(*this);
         parent->ParseFields();
         parent->SetCode(ParentCode(targetCode));
         SetCode(parent->GetNextCode(target));
-        const int n = m_layout.nameIndex;
+        const int n = Layout().nameIndex;
         if (n >= 0 && !m_strValues.at(n).startsWith(kCopyPrefix))
             m_strValues[n] = kCopyPrefix + m_strValues.at(n);
     } else {
-        CopyFieldsByFlag(first, m_nKeyFlags, 0);
+        CopyFieldsByFlag(first, KeyFlags(), 0);
     }
     const QString top = Code();
     if (!Insert(target, messages)) return 0;
     for (int i = 1; i < records.size(); ++i) {
         const CKqData& record = records.at(i);
-        CopyFieldsByFlag(record, m_nKeyFlags, 0);
-        SetCode(top + record.m_strValues.at(m_layout.codeIndex).mid(sourceCode.size()));
+        CopyFieldsByFlag(record, KeyFlags(), 0);
+        SetCode(top + record.m_strValues.at(Layout().codeIndex).mid(sourceCode.size()));
         Insert(target, messages);
     }
     SetCode(top);

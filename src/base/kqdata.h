@@ -177,14 +177,29 @@ public:
     CKqStringArray m_strValues;
     QVector<int> m_nOwn;
 
-    // Filled by ParseFields.
-    QString m_strTable;
-    CKqFieldLayout m_layout;
-    QString m_strSeparator;
-    QStringList m_strNames;
-    QVector<int> m_nKeyFlags;
+    // What ParseFields read from the class's definitions: the table, the
+    // layout of the columns, the code's separator, the column names and
+    // which of them are keys. Empty until then; a copy has its own.
+    const QString& Table() const { return Definition().table; }
+    const CKqFieldLayout& Layout() const { return Definition().layout; }
+    const QString& Separator() const { return Definition().separator; }
+    const QStringList& Names() const { return Definition().names; }
+    const QVector<int>& KeyFlags() const { return Definition().keyFlags; }
 
 private:
+    struct Parsed {
+        QString table;
+        CKqFieldLayout layout;
+        QString separator;
+        QStringList names;
+        QVector<int> keyFlags;
+    };
+    const Parsed& Definition() const;
+
+    // Held apart, so that the records a list holds (which have none) stay
+    // small; shared by the reads of one parse.
+    std::shared_ptr<const Parsed> m_parsed;
+
     // The insert of the record and the count of its key.
     void InsertStatements(fw::BoundSql& insert, fw::BoundSql& count);
     void ReadRow(const class KQ_Dbset& set);

@@ -281,7 +281,7 @@ void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, 
     else
         where += CodesBelowCondition(QStringLiteral("KNO"), root);
     // Records are copied, not moved, when the list grows: it is sized first.
-    fw::BoundSql count(QStringLiteral("Select Count(*) From ") + subt.m_strTable + u' ');
+    fw::BoundSql count(QStringLiteral("Select Count(*) From ") + subt.Table() + u' ');
     count += where;
     CKqDataArray read;
     read.reserve(QueryScalarLong(db, count));

@@ -102,13 +102,13 @@ protected:
 TEST_F(CodedDataTest, DefinitionsGiveLayoutAndStatements) {
     TestAccount a("1001-1", "现金");
     a.ParseFields();
-    EXPECT_EQ(a.m_strTable, "KM");
-    EXPECT_EQ(a.m_strNames, (QStringList{"CLAS", "AMT", "KNO", "NA", "OP"}));
-    EXPECT_EQ(a.m_nKeyFlags, (QVector<int>{0, 0, 1, 0, 0}));
-    EXPECT_EQ(a.m_layout.codeIndex, 0);
-    EXPECT_EQ(a.m_layout.nameIndex, 1);
-    EXPECT_EQ(a.m_layout.levelIndex, 0);
-    EXPECT_EQ(a.m_strSeparator, "-");
+    EXPECT_EQ(a.Table(), "KM");
+    EXPECT_EQ(a.Names(), (QStringList{"CLAS", "AMT", "KNO", "NA", "OP"}));
+    EXPECT_EQ(a.KeyFlags(), (QVector<int>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(a.Layout().codeIndex, 0);
+    EXPECT_EQ(a.Layout().nameIndex, 1);
+    EXPECT_EQ(a.Layout().levelIndex, 0);
+    EXPECT_EQ(a.Separator(), "-");
     // Values are bound; the sub-codes are a range that the code's index answers.
     expectCondition(a.KeyCondition(0), "Where KNO=?", {"1001-1"});
     expectCondition(a.KeyCondition(1), "Where (KNO=? Or KNO>=? And KNO<?)",
@@ -128,9 +128,9 @@ TEST_F(CodedDataTest, DefinitionsGiveLayoutAndStatements) {
     c.DefineFields();
     c.m_strValues = CKqStringArray(QStringList{"A'1", "1*2", "x", "y"});
     c.ParseFields();
-    EXPECT_EQ(c.m_strNames, (QStringList{"YW", "KNO", "NA", "?NB"}));
-    EXPECT_EQ(c.m_layout.codeIndex, 1);
-    EXPECT_EQ(c.m_layout.levelIndex, -1);
+    EXPECT_EQ(c.Names(), (QStringList{"YW", "KNO", "NA", "?NB"}));
+    EXPECT_EQ(c.Layout().codeIndex, 1);
+    EXPECT_EQ(c.Layout().levelIndex, -1);
     // Wildcards of a code stand for themselves in a pattern.
     expectCondition(c.KeyCondition(2), "Where YW=? And KNO>=? And KNO<? And KNO Not Like ?",
                     {"A'1", "1*2-", "1*2.", "1[*]2-*-*"});
