@@ -138,10 +138,14 @@ inline FreshRun RunFresh(const QStringList& arguments, const QString& program = 
 // peak memory, processor time and wall time are the counters. A run that
 // fails, or prints fewer "lines" than leastLines, ends the benchmark with an
 // error, as does one that prints another value of a figure than expected
-// gives.
+// gives. With besideArguments, the fresh program also runs with them right
+// after each run, untimed, and the counter "vs_beside" is the ratio of the
+// two runs' `timed` figures: the two meet the machine alike, also where its
+// speed changes between one benchmark and the next.
 inline void TimeFreshRuns(benchmark::State& state, const QStringList& arguments,
                           const char* timed = "total_ms", const QString& program = QString(),
-                          double leastLines = 0, const QMap<QString, double>& expected = {}) {
+                          double leastLines = 0, const QMap<QString, double>& expected = {},
+                          const QStringList& besideArguments = {}) {
     for (auto _ : state) {
         const FreshRun run = RunFresh(arguments, program);
         if (!run.ok || run.figures.value(QStringLiteral("lines"), leastLines) < leastLines) {
@@ -163,6 +167,19 @@ inline void TimeFreshRuns(benchmark::State& state, const QStringList& arguments,
         state.counters["peak_MB"] = run.peakMegabytes;
         state.counters["cpu_s"] = run.cpuSeconds;
         state.counters["process_s"] = run.wallSeconds;
+        if (!besideArguments.isEmpty()) {
+            state.PauseTiming();
+            const FreshRun beside = RunFresh(besideArguments, program);
+            state.ResumeTiming();
+            const double ours = timed ? run.figures.value(QLatin1String(timed)) : run.wallSeconds;
+            const double theirs =
+                timed ? beside.figures.value(QLatin1String(timed)) : beside.wallSeconds;
+            if (!beside.ok || theirs <= 0) {
+                state.SkipWithError("the fresh program failed beside");
+                break;
+            }
+            state.counters["vs_beside"] = ours / theirs;
+        }
     }
 }
 

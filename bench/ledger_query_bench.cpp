@@ -147,11 +147,14 @@ BENCHMARK(BM_TrialBalancePlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The trial balance as the first read of a program just started, the file
 // in the system's cache: its opening, the chart and the balances, timed in
-// the fresh program itself (its start-up apart).
+// the fresh program itself (its start-up apart). Each run is followed by one
+// of the least query's (BM_TrialBalanceFreshProgramLeastQuery), whose ratio
+// to it is the counter vs_beside.
 void BM_TrialBalanceFreshProgram(benchmark::State& state) {
     Book();  // the book and its totals exist
     const QString path = kqbench::LedgerBookPath(kLines);
-    kqbench::TimeFreshRuns(state, {QStringLiteral("trial-balance"), path});
+    kqbench::TimeFreshRuns(state, {QStringLiteral("trial-balance"), path}, "total_ms", QString(), 0,
+                           {}, {QStringLiteral("least-query"), path});
 }
 BENCHMARK(BM_TrialBalanceFreshProgram)
     ->UseManualTime()
