@@ -179,7 +179,8 @@ public:
 
     // What ParseFields read from the class's definitions: the table, the
     // layout of the columns, the code's separator, the column names and
-    // which of them are keys. Empty until then; a copy has its own.
+    // which of them are keys. Empty until then, also in a copy, which takes
+    // the values only.
     const QString& Table() const { return Definition().table; }
     const CKqFieldLayout& Layout() const { return Definition().layout; }
     const QString& Separator() const { return Definition().separator; }

@@ -78,16 +78,14 @@ QString DirectionText(int direction) {
 // segment, the numbers first, so that 1002-2 comes before 1002-10 as the
 // chart's walks list them, then the texts; a code before its sub-codes.
 bool CodeOrderLess(QStringView a, QStringView b) {
+    // Where the segment that begins at `from` ends.
+    const auto end = [](QStringView code, qsizetype from) {
+        const qsizetype at = code.indexOf(u'-', from);
+        return at < 0 ? code.size() : at;
+    };
     qsizetype i = 0, j = 0;
     while (i <= a.size() && j <= b.size()) {
-        const qsizetype endA = [&] {
-            const qsizetype at = a.indexOf(u'-', i);
-            return at < 0 ? a.size() : at;
-        }();
-        const qsizetype endB = [&] {
-            const qsizetype at = b.indexOf(u'-', j);
-            return at < 0 ? b.size() : at;
-        }();
+        const qsizetype endA = end(a, i), endB = end(b, j);
         const QStringView x = a.sliced(i, endA - i), y = b.sliced(j, endB - j);
         const int nx = ScanDecimalInt(x), ny = ScanDecimalInt(y);
         if (nx != ny) return nx < ny;

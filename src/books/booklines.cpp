@@ -74,10 +74,3 @@ QString RightTrimmedBlanks(const QString& text) {
     while (n > 0 && text.at(n - 1) == u' ') --n;
     return n == text.size() ? text : text.left(n);
 }
-
-QString TrimmedBlanks(const QString& text) {
-    const QString right = RightTrimmedBlanks(text);
-    qsizetype b = 0;
-    while (b < right.size() && right.at(b) == u' ') ++b;
-    return b == 0 ? right : right.mid(b);
-}

@@ -61,7 +61,5 @@ private:
     bool m_read = false;
 };
 
-// The text without the blanks (" ") that end it, or that begin and end it,
-// as RTrim and Trim cut them.
+// The text without the blanks (" ") that end it, as RTrim cuts them.
 QString RightTrimmedBlanks(const QString& text);
-QString TrimmedBlanks(const QString& text);

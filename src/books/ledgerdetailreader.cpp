@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/smallutil.h"
 #include "books/accountreads.h"
 #include "books/engineorder.h"
 
@@ -163,7 +164,11 @@ void CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         bool newDate = false;
         const QString& date = m_date.Take(line.columnUtf8(CBookLines::Date), &newDate);
         if (newDate) r.SetDate(date);
-        r.m_strVoucher = m_vouchers.Get(line, CBookLines::Voucher, TrimmedBlanks).second;
+        r.m_strVoucher =
+            m_vouchers
+                .Get(line, CBookLines::Voucher,
+                     [](const QString& t) { return TrimChars(t, QStringLiteral(" ")); })
+                .second;
         r.m_strSummary = m_summaries.Get(line, CBookLines::Summary, RightTrimmedBlanks).second;
         r.m_strOperator =
             m_operators.Get(line, CBookLines::Operator, [](const QString& t) { return t; }).second;
