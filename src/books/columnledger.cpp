@@ -2,6 +2,7 @@
 
 #include "base/kqdbset.h"
 #include "books/ledgerlines.h"
+#include "platform/db/database.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ int QueryColumnLedger(bool mainBook, int includeFlag, int ownFlag, const QString
     QVector<int> signs;
     for (int c = 0; c < columnCodes.size(); ++c) signs << (c < debitColumns ? 1 : -1);
 
+    // The opening row and the lines in one read of the file.
+    fw::ConsistentRead read(*db);
     CColumnLedgerRow opening;
     opening.SetColumnCount(int(columnCodes.size()));
     fw::BoundSql where = OpeningCondition(firstMonth);

@@ -185,11 +185,10 @@ void ReadWaitingTotals(fw::Database* db, const fw::BoundSql& accounts, bool revi
 }
 
 // Those sums from the balance totals the file keeps, with the lines that
-// wait to be added to them: the amounts of the accounts, the quantities of
-// quantityAccounts when `quantities` is given (the waiting lines give those
-// of all the accounts: the quantities of an account that takes none are
-// passed over as they are added). False, with nothing read, as
-// ReadKeptTotals.
+// wait to be added to them, read in one read of the file by the caller: the amounts of the
+// accounts, the quantities of quantityAccounts when `quantities` is given (the waiting lines give
+// those of all the accounts: the quantities of an account that takes none are passed over as they
+// are added). False, with nothing read, as ReadKeptTotals.
 bool ReadBalanceTotalsNow(fw::Database* db, const fw::BoundSql& accounts,
                           const fw::BoundSql& quantityAccounts, bool reviewedOnly,
                           const QString& fromDate, const QString& toDate, CodeSums& amounts,
@@ -241,7 +240,7 @@ struct KeptBalanceAnswers {
 };
 
 // ReadBalanceTotalsNow, answered from the connection's last reads while
-// nothing changed since.
+// nothing changed since. Called inside one read of the file.
 bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
                        const fw::BoundSql& quantityAccounts, bool reviewedOnly,
                        const QString& fromDate, const QString& toDate, CodeSums& amounts,
@@ -250,8 +249,8 @@ bool ReadBalanceTotals(fw::Database* db, const fw::BoundSql& accounts,
     KeptBalanceAnswers::Answer answer;
     answer.question = {accounts, quantityAccounts, reviewedOnly,
                        fromDate, toDate,           quantities != nullptr};
-    // Taken before the read: a commit of another program during it leaves
-    // the answer older than its stamp says, and so read again.
+    // Taken in the read of the sums (the caller's ConsistentRead): the
+    // answer is the state that the stamp names.
     answer.stamp = db->changeStamp();
     for (qsizetype k = 0; k < kept.answers.size(); ++k) {
         const KeptBalanceAnswers::Answer& known = kept.answers.at(k);
@@ -364,7 +363,11 @@ int CLedgerRow::QueryBalances(int includeFlag, int ownFlag, bool dropZeroBalance
     };
 
     // The totals the file keeps answer when no total's dates reach across
-    // the period's bounds; else the lines themselves are summed.
+    // the period's bounds; else the lines themselves are summed. The totals
+    // and the lines that wait to be added to them are read as one state of
+    // the file: a fold that another program commits meanwhile moves lines
+    // from one to the other.
+    fw::ConsistentRead read(*db);
     CodeSums sums;
     sums.reserve(count);  // a row for each code, mostly
     const bool reviewedOnly = includeFlag == 0;

@@ -23,6 +23,32 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
       m_walk{firstMonth} {}
 
 void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
+    fw::ConsistentRead read(*m_db);
+    m_state = m_db->changeStamp();
+    m_restarted = false;
+    ReadOpening(rows);
+}
+
+bool CLedgerDetailReader::SameState(CLedgerRowArray& rows) {
+    m_restarted = false;
+    const fw::Database::ChangeStamp now = m_db->changeStamp();
+    if (!m_state || *m_state == now) {
+        m_state = now;
+        return true;
+    }
+    // The book from its beginning, as a new reader would read it.
+    m_state = now;
+    m_nextMonth = m_firstMonth;
+    m_cut = false;
+    m_cutDate.clear();
+    m_walk = CMonthWalk{m_strFirstMonth};
+    m_current = m_month = m_year = CLedgerRow();
+    m_restarted = true;
+    ReadOpening(rows);
+    return false;
+}
+
+void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
     const QString& table = m_query.m_strTable;
     COpeningSums sums;
     m_kept =
@@ -41,6 +67,8 @@ void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
 }
 
 void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
+    fw::ConsistentRead read(*m_db);
+    SameState(rows);
     const auto byMonths = [&] {
         while (rows.size() < records && ReadMonth(rows)) {
         }
@@ -140,6 +168,9 @@ bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
 
 bool CLedgerDetailReader::ReadMonths(int lastMonth, CLedgerRowArray& rows) {
     if (AtEnd()) return false;
+    fw::ConsistentRead read(*m_db);
+    // Begun again, the book is read to the end in this read.
+    if (!SameState(rows)) lastMonth = m_lastMonth;
     ReadLines(m_accounts, {QStringLiteral("Val(TT) Between ? And ?"), {m_nextMonth, lastMonth}},
               rows, m_cut);
     m_nextMonth = lastMonth + 1;

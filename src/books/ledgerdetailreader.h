@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "books/booklines.h"
 #include "books/booktotals.h"
@@ -18,6 +19,12 @@
 // reads only its own lines, found through the keys of the first months'
 // totals: those of its first days. The rows are those of the book read
 // whole, in the same order.
+//
+// The book is one state of the file. Each part is read in one read of the
+// file (fw::ConsistentRead), and a part that finds the file changed since
+// the parts before it (another program's commit, a write of this program)
+// reads the book again from its opening row: Restarted() then says that the
+// rows it appended replace every row appended before.
 //
 // Errors: Start and the reads throw fw::DbError; rows appended before stay.
 class CLedgerDetailReader {
@@ -38,11 +45,18 @@ public:
     // The same for every line left, in one pass.
     bool ReadRest(CLedgerRowArray& rows);
     bool AtEnd() const { return m_nextMonth > m_lastMonth; }
+    // Whether the last Start or read began the book again: the rows it
+    // appended are the book from its opening row on.
+    bool Restarted() const { return m_restarted; }
     // For a progress display: months read whole and months in all.
     int MonthsRead() const { return m_nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
 
 private:
+    // Inside the read of a part: false when the parts read before it saw
+    // another state of the file, after which the book begins again in rows.
+    bool SameState(CLedgerRowArray& rows);
+    void ReadOpening(CLedgerRowArray& rows);
     // The months from the next one to lastMonth.
     bool ReadMonths(int lastMonth, CLedgerRowArray& rows);
     // Appends the movement lines of the account reads that meet the
@@ -74,6 +88,9 @@ private:
     bool m_cut = false;
     QByteArray m_cutDate;
     fw::Database* m_db;
+    // The state of the file the rows so far were read from; none before Start.
+    std::optional<fw::Database::ChangeStamp> m_state;
+    bool m_restarted = false;
     QList<fw::BoundSql> m_accounts;
     bool m_kept = false;  // the file keeps the totals of its lines
     CPeriodDates m_dates;

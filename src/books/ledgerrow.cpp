@@ -6,6 +6,7 @@
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerlines.h"
 #include "platform/db/codepattern.h"
+#include "platform/db/database.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
                             const QString& firstMonth, const QString& lastMonth,
                             CLedgerRowArray& rows, fw::Database* db) const {
     CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
+    fw::ConsistentRead read(*db);
     reader.Start(rows);
     reader.ReadRest(rows);
     return int(rows.size());
@@ -98,6 +100,8 @@ int CLedgerRow::QueryMonthly(int includeFlag, int ownFlag, const QString& codes,
                              const QString& firstMonth, const QString& lastMonth,
                              CLedgerRowArray& rows, fw::Database* db) const {
     const fw::BoundSql book = BookCondition(m_strTable, includeFlag, ownFlag, codes);
+    // The opening row and the months in one read of the file.
+    fw::ConsistentRead read(*db);
     CPeriodDates dates(db);
     CLedgerRow month, year;
     if (MakeOpeningRow(ReadOpeningSums(db, m_strTable, book, firstMonth), firstMonth, false, dates,

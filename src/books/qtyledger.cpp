@@ -2,6 +2,7 @@
 
 #include "base/kqdbset.h"
 #include "books/ledgerlines.h"
+#include "platform/db/database.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int QueryQtyLedger(int includeFlag, int ownFlag, const QString& code, const QStr
                    const QString& table) {
     fw::BoundSql account{QStringLiteral("KNO=?"), {code}};
     account.andAlso(LedgerStateFilter(table, includeFlag, ownFlag));
+    // The opening row and the lines in one read of the file.
+    fw::ConsistentRead read(*db);
     CPeriodDates dates(db);
 
     CQtyLedgerLine current, year, month;

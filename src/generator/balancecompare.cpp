@@ -8,6 +8,7 @@
 #include "generator/pzmaker.h"
 #include "generator/relatedread.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/database.h"
 
 namespace {
 
@@ -154,6 +155,8 @@ QVector<CPzBalanceCompare::Row> CPzBalanceCompare::Rows(int f, int r, int month,
     ZeroPadNumber(month, monthText, 2, true);
     const QVector<double> related = RelatedBalances(f, r, monthText, links);
     QVector<double> ledger(n);
+    // The ledger's balances of one state of the year file.
+    fw::ConsistentRead read(*m_maker.m_pYearDb);
     for (int i = 0; i < n; ++i) {
         ledger[i] = i > 0 && rows[i].account == rows[i - 1].account
                         ? ledger[i - 1]

@@ -263,11 +263,12 @@ void forgetTree(QHash<QString, GroupList>& accounts, const QString& account) {
 
 // Brings the entry up to the data the connection sees now: the accounts
 // whose marks moved are read again, or, without marks or when most moved,
-// the whole file.
+// the whole file. The stamp, the marks, the totals and the lines that wait
+// to be added to them are read as one state of the file: a fold that
+// another program commits meanwhile moves lines from the waiting ones to the
+// totals, and is seen whole or not at all.
 void update(Entry& entry, fw::Database& db) {
-    // The stamp comes first and the marks before the lines: a commit of
-    // another connection during the read leaves the entry to be read again,
-    // and the accounts it changed with marks that differ.
+    fw::ConsistentRead read(db);
     const fw::Database::ChangeStamp stamp = db.changeStamp();
     const bool marked = CAccountMarks::Present(&db);
     const QHash<QString, qint64> marks = marked ? readMarks(db) : QHash<QString, qint64>();
@@ -373,6 +374,7 @@ CLedgerBalanceCache::VoucherWrite::~VoucherWrite() {
         // A write broken off, or a commit of another connection in between,
         // leaves no known state to follow.
         if (std::uncaught_exceptions() > m_exceptions) throw std::exception();
+        fw::ConsistentRead read(m_db);
         const fw::Database::ChangeStamp stamp = m_db.changeStamp();
         if (stamp.others != entry->writeOthers) throw std::exception();
         for (const Voucher& voucher : entry->vouchers) readVoucher(m_db, voucher, after);

@@ -15,7 +15,10 @@ class Database;
 // Entries belong to the connection they were read on and end with it. They
 // are brought up to date whenever the connection's change stamp moved (a
 // change made on that connection, a rollback of one, or a commit of another
-// connection), so an answer is always the one a query would give now. Where
+// connection), so an answer is always the one a query would give now. What
+// an entry holds is read in one read of the file and stamped with the state
+// it read: a commit of another program during the reading, a fold of the
+// waiting lines into the totals among them, is seen whole or not at all. Where
 // the file keeps change marks per account (CAccountMarks), only the accounts
 // whose marks moved are read again; otherwise the whole file is. The writes
 // of the voucher store tell the entry what they did (VoucherWrite): the entry

@@ -24,9 +24,10 @@ QString lastUseKeyPath(const QString& internalName, const QString& edition) {
 }
 
 // A busy engine while a file opens is another program writing it, which
-// passes: the opening waits for it this long in all before it says so. What
-// is only shown waits no longer than a moment, which an ordinary commit fits in.
-constexpr int kWriterPatienceMs = 10000;
+// passes: the opening waits for it as long as a read would in all before it
+// says so. What is only shown waits no longer than a moment, which an
+// ordinary commit fits in.
+constexpr int kWriterPatienceMs = fw::Database::kWriterPatienceMs;
 constexpr int kGlanceMs = 50;
 
 // The folder of a file without a trailing separator; the root folder reads empty.
@@ -125,6 +126,7 @@ bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, 
         // has begun, another program's commits wait for it, not it for them.
         std::optional<fw::ReadTransaction> read;
         wait.run(*m_pDB, [&] { read.emplace(*m_pDB); });
+        wait.done();
         ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
     } catch (const fw::DbError& e) {
         ReportCannotOpen(e, window, file);
@@ -185,7 +187,10 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
     try {
         fw::Database probe;
         wait.run(probe, [&] { probe.open(found); });
-        if (!probe.isOpen()) return ReportOpenError(errCannotOpen, window);
+        if (!probe.isOpen()) {
+            wait.done();
+            return ReportOpenError(errCannotOpen, window);
+        }
         probe.close();
     } catch (const fw::DbError& e) {
         return ReportCannotOpen(e, window, path);

@@ -211,7 +211,7 @@ TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
     EXPECT_TRUE(
         messages[0].startsWith("结转没有完成，所选项目都没有结转！请再结转一次。\n\n"
                                "以下项目未能结转：\n会计凭证类别、分录类型：另一位操作员"
-                               "正在写入这个数据文件，请稍后再试；"))
+                               "正在写入这个数据文件，现在读不出数据，请稍后再试。"))
         << messages[0].toStdString();
     EXPECT_EQ(messages[0].count('\n'), 3) << "one line for the items of one reason";
     EXPECT_EQ(messages[1], "结转完毕！");

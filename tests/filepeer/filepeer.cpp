@@ -17,6 +17,13 @@
 //                                  n-th save keeps the file for its commit (no other program
 //                                  reads it meanwhile): "writing <month> <number>" once it
 //                                  does, until <ms> have passed or a line comes on its input
+//   kq_filepeer fold <year file> <count>
+//                                  logs in as 101 and, until it has done so <count> times or its
+//                                  input ends, saves a voucher of January made by 102 and reviews
+//                                  it, each in a commit of its own, then adds the waiting lines
+//                                  to the kept totals in a third: "saved 01 <number>" once the
+//                                  voucher is reviewed, "folded" once its lines are added; "done"
+//                                  at the end
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -291,6 +298,44 @@ int Save(const QString& path, int count, int pauseMs, int holdAt, int holdMs) {
     return 0;
 }
 
+// Whether the test has closed the input or written to it: the peer's loop
+// then stops.
+bool InputSpoke() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
+}
+
+int FoldAfterEach(const QString& path, int count) {
+    kqtest::CoreScriptedInteraction ui;
+    Book book(path);
+    if (!book.opened) {
+        Say(QStringLiteral("failed to open"));
+        return 1;
+    }
+    Say(QStringLiteral("start"));
+    for (int i = 0; i < count && !InputSpoke(); ++i) {
+        try {
+            const QString month = QStringLiteral("01");
+            const QString number = FindFreeVoucherNumber(QString(), month, book.db());
+            QString refusal;
+            if (kqtest::SaveVoucher(book.db(), number, i, QStringLiteral("102")) !=
+                    CVoucherHead::Saved ||
+                !CVoucherHead::Review(refusal, month, number, book.db())) {
+                Say(QStringLiteral("failed ") + refusal);
+                continue;
+            }
+            Say(QStringLiteral("saved 01 ") + number);
+            CLineTotals::Fold(book.db());
+            Say(QStringLiteral("folded"));
+        } catch (const fw::DbError& e) {
+            Say(QStringLiteral("failed ") + e.text());
+        }
+    }
+    Say(QStringLiteral("done"));
+    WaitForEnd();
+    return 0;
+}
+
 // The generator's link of a peer. With pause it stops where the year file
 // is written and the related file is not yet, says "between" and waits to be
 // killed there.
@@ -547,6 +592,7 @@ int main(int argc, char** argv) {
                     hold ? args.value(6).toInt() : 0, hold ? args.value(7).toInt() : 0);
     }
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
+    if (command == QLatin1String("fold")) return FoldAfterEach(path, args.value(3).toInt());
     if (command == QLatin1String("start")) return Start(path, args.value(3));
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
         command == QLatin1String("rework"))

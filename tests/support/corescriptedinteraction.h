@@ -71,6 +71,8 @@ public:
     const QList<fw::HelpRequest>& helpRequests() const { return m_help; }
     // The texts of the waits shown.
     const QStringList& waits() const { return m_waits; }
+    // How many waits stand now.
+    int waitsStanding() const { return m_waitsStanding; }
 
     // --- the interaction
     fw::MsgAnswer message(const QString& text, const QString& caption, fw::MsgIcon icon,

@@ -181,6 +181,8 @@ int CZwSanLDoc::LoadRows() {
                                                       m_strFirstMonth, m_strLastMonth, m_pDB);
             m_bHasRecord = false;
             ClearRows();
+            // The opening row and the first screen in one read of the file.
+            fw::ConsistentRead read(*m_pDB);
             CLedgerRowArray opening;
             m_reader->Start(opening);
             count = int(opening.size());
@@ -261,14 +263,22 @@ int CZwSanLDoc::LoadMore() {
 int CZwSanLDoc::ReadOn(const std::function<void(CLedgerRowArray&)>& read) {
     if (!m_reader) return 0;
     CLedgerRowArray records;
+    // A file changed since the rows before were read gives the book again.
+    const auto restarted = [this] {
+        if (!m_reader->Restarted()) return;
+        m_bHasRecord = false;
+        ClearRows();
+    };
     try {
         read(records);
     } catch (...) {
         // The book stays as far as it came; a refresh starts it again.
+        restarted();
         m_reader.reset();
         AppendThreeColumnRows(std::move(records), false);
         throw;
     }
+    restarted();
     const bool complete = m_reader->AtEnd();
     if (complete) m_reader.reset();
     const int count = int(records.size());

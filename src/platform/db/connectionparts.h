@@ -21,10 +21,11 @@ inline QString utf8(const unsigned char* text) {
 }
 
 // A flag set for the life of the object (our own reads of the schema, which a
-// ReadOnlyScope allows; a rollback that counts itself).
+// ReadOnlyScope allows; a rollback that counts itself; engine work that only
+// reads).
 class Trusted {
 public:
-    explicit Trusted(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    explicit Trusted(bool& flag, bool value = true) : m_flag(flag), m_was(flag) { m_flag = value; }
     ~Trusted() { m_flag = m_was; }
 
 private:

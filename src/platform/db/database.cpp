@@ -74,7 +74,7 @@ int movedOr(sqlite3* db, int code) {
                : code;
 }
 
-DbError engineError(int code, const QString& engineText) {
+DbError engineError(int code, const QString& engineText, bool reading) {
     const QString unchanged = QStringLiteral("这次的修改没有写入，数据文件保持原样。");
     QString text;
     switch (code & 0xff) {
@@ -85,7 +85,10 @@ DbError engineError(int code, const QString& engineText) {
             text = QStringLiteral("读写磁盘出错（磁盘可能已满或有故障），") + unchanged;
             break;
         case SQLITE_BUSY:
-            text = QStringLiteral("另一位操作员正在写入这个数据文件，请稍后再试；") + unchanged;
+            text = reading ? QStringLiteral(
+                                 "另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。")
+                           : QStringLiteral("另一位操作员正在写入这个数据文件，请稍后再试；") +
+                                 unchanged;
             break;
         case SQLITE_READONLY:
             text = code == SQLITE_READONLY_DBMOVED
@@ -126,7 +129,7 @@ void Database::attach(sqlite3* db, const QString& path) {
     sqlite3_rollback_hook(m_db, &Database::rolledBack, this);
     m_schema = std::make_unique<SchemaCache>(*this);
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    sqlite3_busy_handler(m_db, &Database::busyWait, this);
     // Reads come straight from the file's pages mapped into memory instead of
     // being copied into the page cache: a query that reads a large share of
     // a year's lines (a search for a common word) spends much of its time on
@@ -219,7 +222,25 @@ void Database::create(const QString& path, const QString& /*locale*/) {
 
 void Database::setBusyTimeout(int ms) {
     m_busyTimeoutMs = qMax(0, ms);
-    if (m_db) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
+// Another program holds a lock the engine needs: wait for it as the engine's
+// own busy timeout would, in steps that grow from a millisecond to a tenth
+// of a second, for as long as the work may wait (a read longer than a write).
+int Database::busyWait(void* self, int count) {
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto* db = static_cast<Database*>(self);
+    if (count == 0) db->m_busySince.start();
+    const qint64 limit = db->m_reading ? db->m_readPatienceMs : db->m_busyTimeoutMs;
+    const qint64 left = limit - db->m_busySince.elapsed();
+    if (left <= 0) return 0;
+    const int step = kSteps[qMin(count, int(std::size(kSteps)) - 1)];
+    sqlite3_sleep(int(qMin<qint64>(step, left)));
+    return 1;
+}
+
+bool Database::writing() const {
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
 }
 
 // Commits keep the rollback journal beside the file only while they run, so
@@ -259,23 +280,28 @@ void Database::close() {
     m_lengths.reset();
 }
 
-void Database::raise(int rc) const {
+void Database::raise(int rc, bool reading) const {
     throw engineError(movedOr(m_db, rc),
-                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))));
+                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db))),
+                      reading && !writing());
 }
 
 void Database::requireOpen() const {
     if (!m_db) throw DbError(QStringLiteral("数据库没有打开。"));
 }
 
-void Database::exec(const char* sql) {
+void Database::exec(const char* sql, bool reading) {
     requireOpen();
     char* err = nullptr;
-    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    int rc;
+    {
+        Trusted read(m_reading, reading);
+        rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    }
     if (rc != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : QString::number(rc);
         sqlite3_free(err);
-        throw engineError(rc, text);
+        throw engineError(rc, text, reading && !writing());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,14 @@ public:
     static constexpr int kBusyTimeoutMs = 3000;
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
+    // How long work that only reads waits for another program's write
+    // before it fails busy: as long as a log-in waits for it in all. A
+    // statement that only reads, outside a transaction that writes, and the
+    // beginning of a read (beginRead) wait this long; anything else waits
+    // the busy timeout. Kept for the later opens of this object.
+    static constexpr int kWriterPatienceMs = 10000;
+    void setReadPatience(int ms) { m_readPatienceMs = qMax(0, ms); }
+    int readPatience() const { return m_readPatienceMs; }
 
     // Runs one statement with its ? placeholders bound to params in order.
     // With dbFailOnError every failure raises DbError; with dbDenyWrite or
@@ -232,7 +241,9 @@ private:
         QString dropping;  // the table a DROP TABLE being compiled names
     };
     void attach(sqlite3* db, const QString& path);
-    void exec(const char* sql);
+    // Runs a text of the engine's own; `reading` when it only reads, which
+    // waits for another program's write as reads do.
+    void exec(const char* sql, bool reading = false);
     void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;
@@ -240,7 +251,12 @@ private:
     QVector<FieldDef> readFields(const QString& table);
     void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
     void installGuard();
-    [[noreturn]] void raise(int rc) const;
+    // Throws the error of the engine's result code; `reading` for work that
+    // only reads, which a busy file refuses with its own words.
+    [[noreturn]] void raise(int rc, bool reading = false) const;
+    // Whether the connection holds a transaction that writes.
+    bool writing() const;
+    static int busyWait(void* self, int count);
     qint64 ownChanges() const;
     static void rolledBack(void* self);
     static int authorize(void* self, int action, const char* a, const char* b, const char* dbName,
@@ -253,6 +269,9 @@ private:
     QString m_path;
     FileUse m_use;
     int m_busyTimeoutMs = kBusyTimeoutMs;
+    int m_readPatienceMs = kWriterPatienceMs;
+    bool m_reading = false;     // the engine work under way only reads
+    QElapsedTimer m_busySince;  // the present wait for another program's lock
     int m_depth = 0;
     bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes
@@ -376,6 +395,40 @@ public:
 
 private:
     Database& m_db;
+};
+
+// The reads of one answer that takes several statements (kept totals and the
+// lines waiting to be added to them, a book's opening row and its lines):
+// they see one state of the file that some commit left. Outside a
+// transaction it is a read of its own (beginRead), which keeps other
+// programs' commits waiting only while its reads run; inside one, that
+// transaction already holds the file to one state. Ended when the object
+// goes. The constructor throws DbError, also when another program's write
+// outlasts a read's patience.
+class ConsistentRead {
+public:
+    explicit ConsistentRead(Database& db) : m_db(db), m_own(db.transactionDepth() == 0) {
+        if (m_own) m_db.beginRead();
+    }
+    // A read that wrote nothing ends without writing (commitTrans); should
+    // something inside it have written, that stays rather than being lost.
+    ~ConsistentRead() {
+        if (!m_own) return;
+        try {
+            m_db.commitTrans();
+        } catch (...) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    ConsistentRead(const ConsistentRead&) = delete;
+    ConsistentRead& operator=(const ConsistentRead&) = delete;
+
+private:
+    Database& m_db;
+    const bool m_own;
 };
 
 }  // namespace fw

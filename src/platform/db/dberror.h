@@ -24,8 +24,10 @@ private:
 // meet in daily work (a full disk, a failing disk, another program writing
 // to the file, a read-only or damaged file, no memory) are told in Chinese,
 // saying what happened and that the failed work left the file as it was;
-// any other code keeps the engine's own text.
-DbError engineError(int code, const QString& engineText);
+// any other code keeps the engine's own text. Work that only read
+// (`reading`) and met another program's write is told that the data could
+// not be read now, not that a change was lost.
+DbError engineError(int code, const QString& engineText, bool reading = false);
 // True for the errors that engineError tells in Chinese: the disk, the file,
 // another writer or the memory failed rather than the statement, so further
 // statements on the file would fail alike.

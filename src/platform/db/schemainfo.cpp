@@ -45,6 +45,7 @@ const Database::SchemaCache::Table& Database::SchemaCache::lookup(const QString&
 QVector<TableDef> Database::tableDefs() {
     requireOpen();
     Trusted trusted(m_guard.trusted);
+    Trusted reading(m_reading);
     QVector<TableDef> tables;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_db,
@@ -52,7 +53,7 @@ QVector<TableDef> Database::tableDefs() {
                                 "pragma_table_list l ON l.schema='main' AND l.name=m.name "
                                 "WHERE m.type='table' ORDER BY m.rowid",
                                 -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) raise(rc);
+    if (rc != SQLITE_OK) raise(rc, true);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         TableDef t;
         t.name = utf8(sqlite3_column_text(stmt, 0));
@@ -65,18 +66,19 @@ QVector<TableDef> Database::tableDefs() {
         tables.append(t);
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) raise(rc);
+    if (rc != SQLITE_DONE) raise(rc, true);
     return tables;
 }
 
 QVector<FieldDef> Database::readFields(const QString& table) {
     requireOpen();
     Trusted trusted(m_guard.trusted);
+    Trusted reading(m_reading);
     QVector<FieldDef> fields;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &stmt,
                                 nullptr);
-    if (rc != SQLITE_OK) raise(rc);
+    if (rc != SQLITE_OK) raise(rc, true);
     QByteArray name = table.toUtf8();
     sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -86,24 +88,25 @@ QVector<FieldDef> Database::readFields(const QString& table) {
         fields.append(f);
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) raise(rc);
+    if (rc != SQLITE_DONE) raise(rc, true);
     return fields;
 }
 
 QVector<IndexDef> Database::indexDefs(const QString& table) {
     requireOpen();
     auto rows = [this](const char* sql, const QString& argument) {
+        Trusted reading(m_reading);
         QStringList values;
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) raise(rc);
+        if (rc != SQLITE_OK) raise(rc, true);
         const QByteArray text = argument.toUtf8();
         sqlite3_bind_text(stmt, 1, text.constData(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             values << utf8(sqlite3_column_text(stmt, 0));
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) raise(rc);
+        if (rc != SQLITE_DONE) raise(rc, true);
         return values;
     };
     // Jet statements name an index "ix_<table>_<name>"; the table part keeps

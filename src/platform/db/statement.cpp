@@ -82,9 +82,15 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
+    // Compiling reads the schema, as a query's work only reads.
+    const bool query = t.kind == jet::StatementKind::Select;
+    int rc;
+    {
+        Trusted reading(m_reading, query);
+        rc = sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) raise(rc);
+    }
+    if (rc != SQLITE_OK) raise(rc, query);
     if (!stmt) throw DbError(QStringLiteral("SQL 语句是空的。"));
     if (readOnly && !sqlite3_stmt_readonly(stmt)) {
         sqlite3_finalize(stmt);
@@ -287,6 +293,7 @@ void Statement::bindText(int at, const QString& text) {
 }
 
 bool Statement::step() {
+    Trusted reading(m_db.m_reading, sqlite3_stmt_readonly(m_stmt) != 0);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) fail(rc);
@@ -365,7 +372,8 @@ void Statement::fail(int rc) {
     if (code == SQLITE_INTERRUPT && m_db.m_guard.depth > 0)
         throw DbError(QStringLiteral("查询的计算量超出了限度，已经停止：%1").arg(jetSql()), code);
     throw engineError(movedOr(m_db.m_db, code ? code : rc),
-                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))));
+                      utf8(reinterpret_cast<const unsigned char*>(sqlite3_errmsg(m_db.m_db))),
+                      sqlite3_stmt_readonly(m_stmt) && !m_db.writing());
 }
 
 Statement::~Statement() {

@@ -46,8 +46,9 @@ void Database::beginRead() {
     const qint64 start = ownChanges();
     exec("BEGIN");
     try {
-        // The read lock is taken by the first read, which this is.
-        exec("SELECT count(*) FROM sqlite_master");
+        // The read lock is taken by the first read, which this is: it waits
+        // for another program's write as reads do.
+        exec("SELECT count(*) FROM sqlite_master", true);
     } catch (const DbError&) {
         Trusted uncounted(m_rollingBack);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -155,10 +156,14 @@ Database::ChangeStamp Database::changeStamp() {
         if (rc != SQLITE_OK) raise(rc);
     }
     ChangeStamp stamp;
-    const int rc = sqlite3_step(m_dataVersion);
+    int rc;
+    {
+        Trusted reading(m_reading);
+        rc = sqlite3_step(m_dataVersion);
+    }
     if (rc == SQLITE_ROW) stamp.others = sqlite3_column_int64(m_dataVersion, 0);
     const int reset = sqlite3_reset(m_dataVersion);
-    if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc);
+    if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc, true);
     stamp.own = ownChanges();
     if (t_pass) cacheData<PassOthers>() = {t_pass, stamp.others};
     return stamp;

@@ -12,19 +12,24 @@ WriterWait::WriterWait(int patienceMs) : m_patience(qMax(0, patienceMs)) {
 
 WriterWait::~WriterWait() = default;
 
-void WriterWait::endNotice() {
+void WriterWait::done() {
     m_notice.reset();
 }
 
 WriterWait::Try::Try(Database& db, WriterWait& wait)
-    : m_db(db), m_wait(wait), m_previousTimeout(db.busyTimeout()) {
+    : m_db(db),
+      m_wait(wait),
+      m_previousTimeout(db.busyTimeout()),
+      m_previousReadPatience(db.readPatience()) {
     m_timeout = int(qMin<qint64>(kTryMs, qMax<qint64>(0, wait.m_patience.remainingTime())));
     m_db.setBusyTimeout(m_timeout);
+    m_db.setReadPatience(m_timeout);
     m_took.start();
 }
 
 WriterWait::Try::~Try() {
     m_db.setBusyTimeout(m_previousTimeout);
+    m_db.setReadPatience(m_previousReadPatience);
 }
 
 void WriterWait::Try::busy(const DbError& e) const {

@@ -24,9 +24,13 @@ constexpr int kWaitGivenUpError = 0x4b52;
 // file: how long it waits for that program in all. A step that the engine
 // finds busy runs again until the patience is spent; each try waits for the
 // other program no longer than what is left of it (the connection's own
-// busy timeout is set for the try and comes back after it), so the work
-// ends within its patience. With a text to show, a wait longer than a
-// moment shows it through the interaction, with 取消 to give the wait up.
+// busy timeout and read patience are set for the try and come back after
+// it), so the work ends within its patience. With a text to show, a wait
+// longer than a moment shows it through the interaction, with 取消 to give
+// the wait up. The box stays from one step to the next, so that a piece of
+// work of several steps shows one box however often it waits: the work ends
+// it with done() before it says anything of its outcome, a failed step ends
+// it itself, and so does the end of the object.
 //
 // Errors. run() passes any DbError but a busy engine's at once. When the
 // patience is spent the last busy error stands (outlasted() then says so);
@@ -53,7 +57,6 @@ public:
             const Try attempt(db, *this);
             try {
                 step();
-                endNotice();
                 return;
             } catch (const DbError& e) {
                 if (!isBusy(e)) {
@@ -68,10 +71,11 @@ public:
     // True when the patience ran out while another program kept writing.
     bool outlasted() const { return m_outlasted; }
 
+    // The waiting is over: the box goes, if one is shown.
+    void done();
+
 private:
-    // The box of the wait goes as soon as the wait is over, before the work
-    // says anything of its outcome.
-    void endNotice();
+    void endNotice() { done(); }
 
     // One try: the connection waits for the other program within it; busy()
     // ends the wait by throwing, or waits out the rest of the try.
@@ -85,6 +89,7 @@ private:
         Database& m_db;
         WriterWait& m_wait;
         const int m_previousTimeout;
+        const int m_previousReadPatience;
         int m_timeout = 0;
         QElapsedTimer m_took;
     };

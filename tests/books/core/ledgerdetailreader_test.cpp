@@ -132,6 +132,34 @@ TEST_F(DetailReaderTest, FirstScreenAndRestAreTheWholeBook) {
     }
 }
 
+// A book read in parts is one state of the file: a voucher that another
+// program saves between the first screen and the rest, in a month the first
+// screen has read, makes the rest give the book again from its opening row,
+// as the book read whole now; with no change the rest only follows.
+TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        CLedgerRowArray shown;
+        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        reader.Start(shown);
+        reader.ReadFirstPage(shown, 3);
+        EXPECT_FALSE(reader.Restarted());
+        if (changed) {
+            fw::Database other;
+            other.open(db.path());
+            other.execute(
+                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "Values('20070116','记31',1,'补记','1001',1,33,0,'4','01','101','0','0')");
+        }
+        CLedgerRowArray rest;
+        reader.ReadRest(rest);
+        EXPECT_EQ(reader.Restarted(), changed);
+        CLedgerRowArray book = changed ? CLedgerRowArray() : shown;
+        book += rest;
+        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
+    }
+}
+
 // The totals give the opening row the book's own lines give, for every
 // account, month and record flag, waiting lines and lines of an unreviewed
 // voucher included.

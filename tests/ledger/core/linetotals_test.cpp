@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dbfunctions.h"
+#include "grouptexts.h"
 #include "ledger/closemonth.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/linetotals.h"
@@ -16,27 +17,13 @@
 
 namespace {
 
+using kqtest::GroupTexts;
 using kqtest::VoucherBook;
 
 // A statement run by another program on the file, past the data layer.
 void Native(VoucherBook& book, const char* sql) {
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(book.db.handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << error;
-}
-
-QStringList GroupTexts(fw::Database& db, const QString& account) {
-    QStringList texts;
-    for (const CLedgerBalanceCache::Group& g : CLedgerBalanceCache::Groups(db, account))
-        texts << QStringLiteral("%1 %2 %3%4 %5 %6 %7 %8")
-                     .arg(g.month)
-                     .arg(g.kind)
-                     .arg(g.category, g.categoryNull ? QStringLiteral("<null>") : QString())
-                     .arg(g.direction)
-                     .arg(g.lines)
-                     .arg(g.amount, 0, 'f', 2)
-                     .arg(g.quantity, 0, 'f', 4);
-    texts.sort();
-    return texts;
 }
 
 TEST(LineTotals, EveryWriteOfTheLinesKeepsThemEqualToTheLines) {

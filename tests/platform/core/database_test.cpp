@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/db/database.h"
 #include "platform/db/readpass.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writerwait.h"
+#include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -350,6 +355,113 @@ TEST_F(DatabaseTest, AFullDiskOrAWriterThatKeepsTheFileIsToldInChinese) {
     EXPECT_EQ(db.transactionDepth(), 0);
     other.run("ROLLBACK");
     EXPECT_EQ(count(), 1);
+}
+
+// A read that another program's write keeps out waits for it as long as a
+// log-in would, longer than a write waits; one that waits in vain is told
+// that the data could not be read, not that a change was lost.
+TEST_F(DatabaseTest, AReadWaitsForAWriterLongerThanAWriteAndIsToldAsARead) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    EXPECT_EQ(db.readPatience(), Database::kWriterPatienceMs);
+    db.setBusyTimeout(50);
+    db.setReadPatience(3000);
+    OtherWriter other(dir.file("t.mdb"));
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('1002')"), SQLITE_OK);
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.run("COMMIT");
+    });
+    EXPECT_EQ(count(), 2);
+    commit.join();
+
+    auto failure = [&](auto work) -> QString {
+        try {
+            work();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(fw::isBusy(e));
+            return e.text();
+        }
+        return "no error";
+    };
+    const QString read =
+        QStringLiteral("另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。");
+    db.setReadPatience(200);
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(failure([&] { count(); }), read);
+    EXPECT_GE(took.elapsed(), 200);
+    EXPECT_EQ(failure([&] { fw::ConsistentRead one(db); }), read);
+    EXPECT_EQ(failure([&] { db.changeStamp(); }), read);
+    const QString write = failure([&] { db.execute("Insert Into SUBT(KNO) Values('1003')"); });
+    EXPECT_TRUE(write.contains("数据文件保持原样")) << write.toStdString();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    other.run("ROLLBACK");
+    EXPECT_EQ(count(), 2);
+}
+
+// The reads of one answer see one state of the file: another program's
+// commit waits for their end. Inside a transaction they are that
+// transaction's.
+TEST_F(DatabaseTest, AConsistentReadKeepsOneStateUntilItEnds) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    std::optional<fw::ConsistentRead> read(std::in_place, db);
+    EXPECT_EQ(db.transactionDepth(), 1);
+    std::atomic<bool> committed = false;
+    std::thread other([&, path = dir.file("t.mdb")] {
+        OtherWriter w(path);
+        committed = w.run("INSERT INTO SUBT(KNO) VALUES('1002')") == SQLITE_OK;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(committed);
+    read.reset();
+    other.join();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    fw::Transaction write(db);
+    {
+        fw::ConsistentRead inside(db);
+        EXPECT_EQ(db.transactionDepth(), 1);
+    }
+    db.execute("Insert Into SUBT(KNO) Values('1003')");
+    write.commit();
+    EXPECT_EQ(count(), 3);
+}
+
+// One piece of work shows one box however often its steps wait: the box
+// stays from one step to the next and goes when the work says it is done.
+TEST(WriterWaitTest, APieceOfWorkOfSeveralStepsShowsOneBox) {
+    kqtest::TempDir dir;
+    Database db;
+    db.create(dir.file("w.mdb"));
+    kqtest::CoreScriptedInteraction ui;
+    fw::WriterWait wait(5000);
+    wait.showAs("等待");
+    // Each step finds the file busy for a while before it passes.
+    const auto busyFor = [&](int ms) {
+        QElapsedTimer since;
+        since.start();
+        return [since, ms] {
+            if (since.elapsed() < ms) throw DbError("busy", SQLITE_BUSY);
+        };
+    };
+    wait.run(db, busyFor(fw::WriterWait::kMomentMs + 100));
+    EXPECT_EQ(ui.waits(), QStringList{"等待"});
+    wait.run(db, busyFor(300));
+    wait.run(db, busyFor(fw::WriterWait::kMomentMs + 100));
+    EXPECT_EQ(ui.waits(), QStringList{"等待"});
+    EXPECT_EQ(ui.waitsStanding(), 1);
+    wait.done();
+    EXPECT_EQ(ui.waitsStanding(), 0);
+    // A step that fails ends the box before its error is told.
+    fw::WriterWait failing(5000);
+    failing.showAs("等待");
+    failing.run(db, busyFor(fw::WriterWait::kMomentMs + 100));
+    EXPECT_THROW(failing.run(db, [] { throw DbError("坏了"); }), DbError);
+    EXPECT_EQ(ui.waitsStanding(), 0);
 }
 
 // The stamp moves with every change of what the connection sees, and with

@@ -1,0 +1,299 @@
+// Figures read from the totals the file keeps and the lines waiting to be
+// added to them while another program folds the waiting lines into the
+// totals. The fold is made to commit between the reads of one answer: at the
+// moment the reader begins to read the second table. A fold moves lines from
+// one table to the other and changes no figure, so an answer that is one
+// committed state of the file equals the figures read with no fold beside it;
+// one that reads the totals before the fold and the waiting lines after it
+// counts the moved lines in neither.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "base/dbfunctions.h"
+#include "bookfixture.h"
+#include "books/ledgerdetailreader.h"
+#include "books/ledgerrow.h"
+#include "ledger/core/grouptexts.h"
+#include "ledger/ledgerbalancecache.h"
+#include "ledger/ledgercoremodule.h"
+#include "ledger/linetotals.h"
+#include "ledger/zwsubt.h"
+#include "support/coretestapp.h"
+#include "support/filepeer.h"
+#include "support/filesafe_support.h"
+#include "support/openedyearfile.h"
+
+namespace {
+
+// Another program that folds the waiting lines while this one reads. When
+// the reader's connection begins a statement that reads the table, a
+// connection of its own on the file folds on a thread of its own, and the
+// reader goes on once that fold has committed, or once it waits for the
+// reader to let go of the file (the file then keeps out even a new read).
+// The fold that waits commits when the reader's read ends.
+class FoldBetween {
+public:
+    FoldBetween(fw::Database& reader, const QString& table)
+        : m_reader(reader),
+          m_table(QStringLiteral("\\bFROM\\s+[\"`\\[]?") + table + QStringLiteral("\\b"),
+                  QRegularExpression::CaseInsensitiveOption) {
+        sqlite3_trace_v2(reader.handle(), SQLITE_TRACE_STMT, &FoldBetween::Traced, this);
+    }
+    ~FoldBetween() {
+        sqlite3_trace_v2(m_reader.handle(), 0, nullptr, nullptr);
+        if (m_fold.joinable()) m_fold.join();
+    }
+    FoldBetween(const FoldBetween&) = delete;
+    FoldBetween& operator=(const FoldBetween&) = delete;
+
+    // Whether the reader came to the table and the fold began there.
+    bool Began() const { return m_began; }
+    // Waits for the fold to end: whether it committed, and whether it had to
+    // wait for the reader to commit.
+    bool Committed() {
+        if (m_fold.joinable()) m_fold.join();
+        return m_committed;
+    }
+    bool WaitedForTheReader() const { return m_waited; }
+
+private:
+    static int Traced(unsigned, void* self, void*, void* sql) {
+        auto* me = static_cast<FoldBetween*>(self);
+        if (!me->m_began &&
+            me->m_table.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch())
+            me->Fold();
+        return 0;
+    }
+
+    void Fold() {
+        m_began = true;
+        const QString path = m_reader.path();
+        m_fold = std::thread([this, path] {
+            try {
+                fw::Database other;
+                other.open(path);
+                other.setBusyTimeout(30000);
+                CLineTotals::Fold(&other);
+                m_committed = true;
+            } catch (const fw::DbError& e) {
+                ADD_FAILURE() << e.text().toStdString();
+            }
+            m_ended = true;
+        });
+        // A read of its own tells when the fold holds the file for its
+        // commit and waits for the reader.
+        sqlite3* probe = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!m_ended && std::chrono::steady_clock::now() < deadline) {
+            if (sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                             nullptr) == SQLITE_BUSY) {
+                m_waited = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sqlite3_close(probe);
+    }
+
+    fw::Database& m_reader;
+    QRegularExpression m_table;
+    std::thread m_fold;
+    bool m_began = false;
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_committed{false};
+    std::atomic<bool> m_waited{false};
+};
+
+// The fixture's year with its lines in the totals, and then some waiting:
+// March and April again, as a second program would save them.
+class OneStateTest : public kqtest::BookFixture {
+protected:
+    void SetUp() override {
+        BookFixture::SetUp();
+        CLineTotals::Fold(&db);
+        db.beginTrans();
+        voucher("20070325", "记21", "03",
+                {{"付运费", "5001", 1, 125.5}, {"付运费", "1002-02-02", -1, 125.5}});
+        voucher("20070328", "记22", "03",
+                {{"购料", "1201", 1, 300, 1.5}, {"购料", "1001", -1, 300}});
+        voucher("20070418", "记23", "04", {{"收款", "1001", 1, 88}, {"收款", "4001", -1, 88}});
+        db.commitTrans();
+        ASSERT_GT(CLineTotals::Pending(&db), 0);
+        other.open(db.path());
+    }
+
+    // The six sums of every account of the chart over the year, as texts.
+    QStringList TrialBalance(fw::Database& on) {
+        CKqDataArray accounts;
+        CZwSubt(1).ReadList(&on, accounts, 1);
+        CLedgerAmounts amounts;
+        int kinds = 0;
+        CLedgerRow("P0").QueryBalances(0, 0, false, false, "", "20070101", "20071231", "P0", &on,
+                                       kinds, accounts, amounts);
+        QStringList texts;
+        for (int k = 0; k < accounts.size(); ++k) {
+            QString text = accounts.at(k).m_strValues.at(CZwSubt::KNO);
+            for (int j = 0; j < 6; ++j)
+                text += ' ' + QString::number(amounts.values[j].at(k), 'f', 4);
+            texts << text;
+        }
+        return texts;
+    }
+
+    // The opening row of 1001's book from April.
+    QString Opening(fw::Database& on) {
+        CLedgerRowArray rows;
+        CLedgerDetailReader("P0", 0, 0, "1001", "04", "12", &on).Start(rows);
+        if (rows.isEmpty()) return "none";
+        return QStringLiteral("%1 %2 %3")
+            .arg(rows.first().m_dDebit, 0, 'f', 2)
+            .arg(rows.first().m_dCredit, 0, 'f', 2)
+            .arg(rows.first().m_dBalance, 0, 'f', 2);
+    }
+
+    // What the report formulas' amount functions add up for 1001 and 1201.
+    QStringList Groups(fw::Database& on) {
+        return kqtest::GroupTexts(on, "1001") + kqtest::GroupTexts(on, "1201");
+    }
+
+    // An answer read with a fold of another program committed when the
+    // reader begins to read the table; that fold has committed by the end.
+    template <class Read>
+    auto BesideAFold(const QString& table, Read read) {
+        FoldBetween fold(db, table);
+        const auto answer = read(db);
+        EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
+        EXPECT_TRUE(fold.Committed());
+        EXPECT_TRUE(fold.WaitedForTheReader());
+        return answer;
+    }
+
+    fw::Database other;  // where the figures are read with no fold beside them
+};
+
+TEST_F(OneStateTest, ATrialBalanceIsOneStateOfTheFile) {
+    const QStringList expected = TrialBalance(other);
+    EXPECT_EQ(BesideAFold("P0PEND", [&](fw::Database& on) { return TrialBalance(on); }), expected);
+    EXPECT_EQ(CLineTotals::Pending(&db), 0);
+    // Asked again after the fold, from the totals alone.
+    EXPECT_EQ(TrialBalance(db), expected);
+}
+
+TEST_F(OneStateTest, AnAccountBooksOpeningRowIsOneStateOfTheFile) {
+    const QString expected = Opening(other);
+    ASSERT_EQ(expected, "200.00 543.00 657.00");
+    EXPECT_EQ(BesideAFold("P0SUMPEND", [&](fw::Database& on) { return Opening(on); }), expected);
+    EXPECT_EQ(Opening(db), expected);
+}
+
+// The amount functions' groups are kept on the connection: a torn read
+// would stay there, stamped as the state after the fold, until the file
+// changed again.
+TEST_F(OneStateTest, AReportFigureIsOneStateOfTheFileAndSoIsWhatTheConnectionKeeps) {
+    const QStringList expected = Groups(other);
+    EXPECT_EQ(BesideAFold("P0SUMPEND", [&](fw::Database& on) { return Groups(on); }), expected);
+    const qint64 reads = CLedgerBalanceCache::FullReads();
+    EXPECT_EQ(Groups(db), expected);
+    EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads);
+}
+
+// The number of vouchers the peer's first ones make, the i-th debiting 1001
+// with 100 + i: -1 when no number of them does.
+int VouchersOf(double debit) {
+    double sum = 0;
+    for (int k = 0; k < 100000; ++k) {
+        if (std::fabs(sum - debit) < 0.001) return k;
+        if (sum > debit) return -1;
+        sum += 100 + k;
+    }
+    return -1;
+}
+
+// Beside another program that saves, reviews and folds vouchers as fast as
+// it can, each in a commit of its own, every trial balance, book opening row
+// and amount group read here is a state that the other program committed:
+// at least as many vouchers as it had saved (or reviewed) before the
+// question, at most as many as after the answer.
+TEST(OneStateBesideAnotherProgram, EveryFigureReadIsAStateThatWasCommitted) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    {
+        kqtest::CoreTestApp app(dir.file("korvane"));
+        app.CreateModule<LedgerCoreModule>();
+        kqtest::OpenedYearFile opened(app, path, 2007);
+        kqtest::AddAccounts(app.GetEnvironment().GetDatabase());
+    }
+    fw::Database db, counter;
+    db.open(path);
+    counter.open(path);
+    const auto saved = [&](bool reviewed) {
+        return int(QueryScalarLong(&counter, reviewed
+                                                 ? QStringLiteral("Select Count(*) From CERDIR "
+                                                                  "Where MK='4'")
+                                                 : QStringLiteral("Select Count(*) From CERDIR")));
+    };
+    CKqDataArray chart;
+    CZwSubt(1).ReadList(&db, chart, 1);
+    ASSERT_EQ(chart.size(), 2);
+
+    kqtest::FilePeer peer({"fold", path, "100000"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    struct Figure {
+        const char* what;
+        bool reviewed;
+        std::function<double()> read;
+        int answers = 0;
+    } figures[] = {
+        {"trial balance", false,
+         [&] {
+             CKqDataArray accounts = chart;
+             CLedgerAmounts amounts;
+             int kinds = 0;
+             CLedgerRow("P0").QueryBalances(1, 0, false, false, "", "20070101", "20071231", "P0",
+                                            &db, kinds, accounts, amounts);
+             return amounts.values[0].at(0);
+         }},
+        {"opening row", false,
+         [&] {
+             CLedgerRowArray rows;
+             CLedgerDetailReader("P0", 1, 0, "1001", "02", "12", &db).Start(rows);
+             return rows.isEmpty() ? 0.0 : rows.first().m_dBalance;
+         }},
+        {"amount groups", true,
+         [&] {
+             double sum = 0;
+             for (const CLedgerBalanceCache::Group& g : CLedgerBalanceCache::Groups(db, "1001"))
+                 if (g.kind == CLedgerBalanceCache::VoucherLine && g.direction == 1)
+                     sum += g.amount;
+             return sum;
+         }},
+    };
+    QElapsedTimer took;
+    took.start();
+    while (took.elapsed() < 3000) {
+        for (Figure& f : figures) {
+            const int before = saved(f.reviewed);
+            const double figure = f.read();
+            const int after = saved(f.reviewed);
+            const int vouchers = VouchersOf(figure);
+            EXPECT_TRUE(vouchers >= before && vouchers <= after)
+                << f.what << " " << figure << " between " << before << " and " << after;
+            ++f.answers;
+        }
+    }
+    peer.send("quit");
+    const QStringList said = peer.rest();
+    EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
+    EXPECT_GT(said.filter("folded").size(), 10) << "the other program folded often";
+}
+
+}  // namespace
