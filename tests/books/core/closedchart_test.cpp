@@ -221,9 +221,10 @@ CAccountDirectory Directory(ClosedBook& book) {
 
 // Every change that would carry a closed month's lines to another account is
 // refused with the reason and leaves the chart, the lines and the closed
-// months' figures as they were: the paste of the issue (travel expenses cut
-// from 6602 and pasted under 1221) among them. Each change answers what the
-// bookkeeper is told.
+// months' figures as they were: among them 差旅费 6602-2 cut from 管理费用 and
+// pasted under 其他应收款 1221, which would turn January's and February's
+// travel costs into a receivable. Each change answers what the bookkeeper is
+// told.
 TEST(ClosedChart, AChangeThatWouldAlterAClosedMonthIsRefused) {
     const QString reason = "本年度已结账至02月份，“%1”在已结账的月份已有会计记录，%2！";
     // The account dialog shows its refusal itself, with the focus on the code.
