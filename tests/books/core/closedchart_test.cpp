@@ -219,12 +219,12 @@ CAccountDirectory Directory(ClosedBook& book) {
     return CAccountDirectory(1, &book.db, 0, false, false);
 }
 
-// Every change that would carry a closed month's lines to another account is
-// refused with the reason and leaves the chart, the lines and the closed
-// months' figures as they were: among them 差旅费 6602-2 cut from 管理费用 and
-// pasted under 其他应收款 1221, which would turn January's and February's
-// travel costs into a receivable. Each change answers what the bookkeeper is
-// told.
+// Every change that would carry a closed month's lines to another account,
+// or bring them into one, is refused with the reason and leaves the chart,
+// the lines and the closed months' figures as they were: among them 差旅费
+// 6602-2 cut from 管理费用 and pasted under 其他应收款 1221, which would turn
+// January's and February's travel costs into a receivable. Each change
+// answers what the bookkeeper is told.
 TEST(ClosedChart, AChangeThatWouldAlterAClosedMonthIsRefused) {
     const QString reason = "本年度已结账至02月份，“%1”在已结账的月份已有会计记录，%2！";
     // The account dialog shows its refusal itself, with the focus on the code.
@@ -239,6 +239,7 @@ TEST(ClosedChart, AChangeThatWouldAlterAClosedMonthIsRefused) {
         const char* name;
         std::function<QStringList(ClosedBook&)> change;
         QString refusal;
+        std::function<void(ClosedBook&)> before = nullptr;  // what the file holds besides
     };
     const Case cases[] = {
         {"cut and pasted under another parent",
@@ -279,11 +280,17 @@ TEST(ClosedChart, AChangeThatWouldAlterAClosedMonthIsRefused) {
              return b.ui.messageTexts();
          },
          reason.arg("6602-2", "不能再移到其他上级账户下")},
+        {"a code whose closed lines lost their account",
+         [&](ClosedBook& b) { return edit(b, "6602", "6602-3", false, "1"); },
+         reason.arg("6602-1", "不能再用作其他账户的代码"),
+         // 办公费 deleted by the administrator's own SQL, January's lines left.
+         [](ClosedBook& b) { b.db.execute("DELETE FROM SUBT WHERE KNO='6602-1'"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClosedBook book;
         book.Fill();
+        if (c.before) c.before(book);
         const QStringList stored = book.Stored(), figures = book.Figures();
         ASSERT_TRUE(figures.contains("试算平衡 1月 6602 借2500.00 贷0.00 余2500.00"));
         EXPECT_EQ(c.change(book), QStringList{c.refusal});
