@@ -18,12 +18,13 @@
 // those triggers follow). Every run is logged with its text and outcome.
 //
 // Errors. Nothing throws. Run asks the commit question and shows the
-// refusals through the interaction seam; a statement that the database
-// engine fails and an empty text are rolled back silently. A selection query
-// is rolled back too, with a message that it changed nothing and how many
-// rows it found. The log entry that cannot be written is shown. ReadFile
-// reads nothing from a file that is no plain file (a pipe, a device), or
-// that neither GBK nor UTF-8 reads whole, and shows why.
+// refusals through the interaction seam; a statement that the dialect's
+// translator refuses or the database engine fails and an empty text are
+// rolled back silently. A selection query is rolled back too, with a
+// message that it changed nothing and how many rows it found. The log entry
+// that cannot be written is shown. ReadFile reads nothing from a file that
+// is no plain file (a pipe, a device), or that neither GBK nor UTF-8 reads
+// whole, and shows why.
 class CSqlMaintenance {
 public:
     enum class Outcome {

@@ -634,13 +634,12 @@ int CKqData::Modify(fw::Database* db, const CKqData& old, bool messages) {
     }
     const bool keyChanged = !Compare(*stored);
     fw::Transaction transaction(*db);
-    if (keyChanged) {
-        const QString refusal = RenameRefusal(db, *stored);
-        if (!refusal.isEmpty()) {
-            transaction.rollback();
-            if (messages) Warn(refusal);
-            return 0;
-        }
+    QString refusal = keyChanged ? RenameRefusal(db, *stored) : QString();
+    if (refusal.isEmpty()) refusal = ChangeRefusal(db, *stored);
+    if (!refusal.isEmpty()) {
+        transaction.rollback();
+        if (messages) Warn(refusal);
+        return 0;
     }
     stored->DeleteRows(fw::dbDenyWrite, 0, db);
     if (CountRows(db, 0) >= 1) {

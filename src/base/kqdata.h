@@ -74,7 +74,8 @@ public:
 // its sub-codes and the references RenameCode carries (a first child taking
 // over its parent's, a changed code, a parent taking over a deleted only
 // child's) in one transaction: an error part-way leaves every table as it
-// was, and so does a refusal of RenameRefusal, which they ask first. The reads catch the error
+// was, and so does a refusal of RenameRefusal or (Modify) ChangeRefusal,
+// which they ask first. The reads catch the error
 // instead: ReadByQuery and ReadList show "错误1：" or "错误2：" with the SQL text, or
 // "移动记录指针出错！", through the interaction seam and return 0 or the rows read so far;
 // GetPathNames, ReadSubtree and FindCommonFields read through them. Refusals are return codes:
@@ -110,6 +111,10 @@ public:
     // whose refusal it becomes) ask it inside their transaction, before
     // RenameCode moves anything.
     virtual QString RenameRefusal(fw::Database* db, const CKqData& other) { return {}; }
+    // Why the record stored as other may not take this record's values:
+    // empty when it may. Modify asks it inside its transaction for every
+    // change, after RenameRefusal, before anything is written.
+    virtual QString ChangeRefusal(fw::Database* db, const CKqData& other) { return {}; }
     virtual void DescribeFields(CKqFieldDescArray& descriptions) {}
     virtual void AdjustCommonMask(fw::Database* db, CKqData& mask, const CKqData& templ) {}
     // 0 refused, 1 delete with sub-records, 2 delete and hand over to the parent.

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kUnitId = 1001;
+constexpr int kQuantityId = 1038;
+constexpr int kCurrencyId = 1039;
 constexpr int kCurrencyListId = 1040;
 constexpr int kAccountsCategory = 0;
 const QString kYes = QStringLiteral("1");
@@ -142,6 +144,20 @@ CAccountProperties::Outcome CAccountProperties::Save(const Input& in) {
     templ.m_strValues[CZwSubt::FZN] = in.quantity    ? in.unit
                                       : !in.currency ? QString()
                                                      : in.currencyItem.section(u' ', 0, 0);
+    // One account is refused before anything is written; of several, the
+    // chart tells each one it refuses as it writes them.
+    if (m_codes.size() == 1) {
+        const QString refusal = CZwSubt(m_nBook).KindChangeRefusal(
+            m_pDB, m_codes.first(), kind, templ.m_strValues.at(CZwSubt::FZN));
+        if (!refusal.isEmpty()) {
+            const QString was = first.m_strValues.at(CZwSubt::FZ).trimmed();
+            out.message = refusal;
+            out.field = was == QLatin1String("2") || (was != QLatin1String("1") && in.currency)
+                            ? kCurrencyId
+                            : kQuantityId;
+            return out;
+        }
+    }
     templ.m_lValues[CZwSubt::DLF] = in.debitColumn == Checked     ? 1
                                     : in.debitColumn == Unchecked ? -1
                                                                   : 2;

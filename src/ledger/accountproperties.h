@@ -16,6 +16,12 @@ class Database;
 // fields they share are shown, and only the fields the user could decide
 // are written.
 //
+// Once a month of the year is closed, an account whose lines in the closed
+// months carry quantities or foreign amounts keeps its kind and unit
+// (CZwSubt::KindChangeRefusal): one account is refused with the reason in
+// the outcome before anything is written, each of several is refused by
+// the chart as it is written, the others written.
+//
 // Errors. Load and Save throw fw::DbError; Save writes each account in its
 // own transaction through the chart's coded record, whose refusals it
 // shows through the interaction seam.
@@ -55,7 +61,7 @@ public:
         bool saved = false;
         bool cancel = false;  // the dialog closes without saving
         QString message;
-        int field = 0;  // 1001 unit, 1040 currency list
+        int field = 0;  // 1001 unit, 1040 currency list, 1038 quantity, 1039 currency
     };
     Outcome Save(const Input& input);
 

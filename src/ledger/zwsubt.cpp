@@ -38,6 +38,30 @@ QVector<CodeColumn> ReferencingColumns(const CZwSubt& account, bool forRename) {
     return columns;
 }
 
+// Whether lines of the closed months (up to `closed`) lie on the code or
+// below it, with the condition `more` ("NU<>0 And ") besides.
+bool ClosedLines(fw::Database* db, const QString& table, int closed, const QString& code,
+                 const QString& more = {}) {
+    fw::BoundSql count(QStringLiteral("Select Count(*) From %1 Where TT<=? And ").arg(table) + more,
+                       {QStringLiteral("%1").arg(closed, 2, 10, QLatin1Char('0'))});
+    count += CodeTreeCondition(QStringLiteral("KNO"), code);
+    return QueryScalarLong(db, count) > 0;
+}
+
+// What may no longer be done to the code, whose lines lie in a closed month.
+QString ClosedLinesRefusal(fw::Database* db, const QString& code, const char* refused) {
+    return CMonthClosing::ClosedRefusal(
+        db,
+        QStringLiteral("“%1”在已结账的月份已有会计记录，").arg(code) + QString::fromUtf8(refused));
+}
+
+// The kind and unit the books read an account's quantities under: none
+// for an empty kind or "0", else the kind and the unit, trimmed.
+QString QuantityReading(const QString& kind, const QString& unit) {
+    const QString k = kind.trimmed();
+    return k.isEmpty() || k == QLatin1String("0") ? QStringLiteral("0") : k + u'|' + unit.trimmed();
+}
+
 }  // namespace
 
 AccountFacts CZwSubt::LookUp(fw::Database* db, const QString& code) const {
@@ -153,18 +177,11 @@ QString CZwSubt::ClosedMonthsRefusal(fw::Database* db, const QString& from,
     if (from == to) return {};
     const int closed = YearFileHeader::ClosedMonths(db);
     if (closed <= 0) return {};
-    // Whether lines of the closed months lie on the code or below it.
     const auto closedLines = [&](const QString& code) {
-        fw::BoundSql count(
-            QStringLiteral("Select Count(*) From %1 Where TT<=? And ").arg(LineTable()),
-            {QStringLiteral("%1").arg(closed, 2, 10, QLatin1Char('0'))});
-        count += CodeTreeCondition(QStringLiteral("KNO"), code);
-        return QueryScalarLong(db, count) > 0;
+        return ClosedLines(db, LineTable(), closed, code);
     };
     const auto refusal = [&](const QString& code, const char* refused) {
-        return CMonthClosing::ClosedRefusal(
-            db, QStringLiteral("“%1”在已结账的月份已有会计记录，").arg(code) +
-                    QString::fromUtf8(refused));
+        return ClosedLinesRefusal(db, code, refused);
     };
     const QString parent = ParentCode(from);
     const bool related = ParentCode(to) == from || parent == to;
@@ -182,6 +199,22 @@ QString CZwSubt::ClosedMonthsRefusal(fw::Database* db, const QString& from,
     // Lines left under the new code by an account gone would join its sums.
     if (!related && closedLines(to)) return refusal(to, "不能再用作其他账户的代码");
     return {};
+}
+
+QString CZwSubt::ChangeRefusal(fw::Database* db, const CKqData& other) {
+    return KindChangeRefusal(db, other.m_strValues.value(KNO), m_strValues.value(FZ),
+                             m_strValues.value(FZN));
+}
+
+QString CZwSubt::KindChangeRefusal(fw::Database* db, const QString& code, const QString& kind,
+                                   const QString& unit) const {
+    const AccountFacts facts = LookUp(db, code);
+    if (!facts.exists || QuantityReading(facts.kind, facts.unit) == QuantityReading(kind, unit))
+        return {};
+    const int closed = YearFileHeader::ClosedMonths(db);
+    if (closed <= 0 || !ClosedLines(db, LineTable(), closed, code, QStringLiteral("NU<>0 And ")))
+        return {};
+    return ClosedLinesRefusal(db, code, "不能再改变数量金额式核算或外币核算");
 }
 
 QString CZwSubt::NewAccountRefusal(fw::Database* db, const QString& code) const {

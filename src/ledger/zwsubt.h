@@ -31,8 +31,8 @@ struct AccountFacts {
 //
 // Errors. RenameCode and the reference counts behind a delete throw
 // fw::DbError (the rename runs in one transaction and leaves nothing half
-// renamed); LookUp, ClosedMonthsRefusal, NewAccountRefusal, GetCurrencyName and LoadAccountCodes
-// throw it too. The code structure helpers touch no database.
+// renamed); LookUp, ClosedMonthsRefusal, KindChangeRefusal, NewAccountRefusal,
+// GetCurrencyName and LoadAccountCodes throw it too. The code structure helpers touch no database.
 class CZwSubt : public CKqData {
 public:
     // Positions of the fields among the integers and among the texts.
@@ -50,6 +50,10 @@ public:
     // The lines follow a code only while no closed month's figure changes
     // (ClosedMonthsRefusal from other's code to this one).
     QString RenameRefusal(fw::Database* db, const CKqData& other) override;
+    // An account keeps its kind and unit while a closed month's quantities
+    // or foreign amounts are read under them (KindChangeRefusal of other's
+    // code for this record's kind and unit).
+    QString ChangeRefusal(fw::Database* db, const CKqData& other) override;
     void DescribeFields(CKqFieldDescArray& descriptions) override;
 
     // A link mark "1" stays only on an account without sub-accounts: when
@@ -77,6 +81,16 @@ public:
     // which takes over its lines; delete an only sub-account, whose lines
     // its parent takes over; give it another class or parent.
     QString ClosedMonthsRefusal(fw::Database* db, const QString& from, const QString& to) const;
+    // The closed months' quantities and foreign amounts are read under the
+    // kind and unit of the accounts above their lines. Why the account
+    // `code` may not take the kind (FZ) and the unit or currency (FZN):
+    // empty when the books would read no closed month's figure otherwise,
+    // that is when neither changes (trimmed; the unit counts only with a
+    // kind other than none), when no month is closed, or when no line of the
+    // account or its sub-accounts in a closed month has a quantity or
+    // foreign amount. Empty also for a code that is no account.
+    QString KindChangeRefusal(fw::Database* db, const QString& code, const QString& kind,
+                              const QString& unit) const;
     // Why a new account with the code may not be added: as the first
     // sub-account of an account without sub-accounts it would take over that
     // account's lines (ClosedMonthsRefusal from the parent to it). Empty

@@ -95,6 +95,62 @@ TEST_F(SqlMaintenanceTest, EachTextRunsOnceInsideItsTransactionAndIsLogged) {
     EXPECT_EQ(book.count("Select Count(*) From OPR Where OPNO='109'"), 0);
 }
 
+// What the dialect does not have is rolled back without a message, as a
+// statement the engine fails: the reason the translator finds is not shown.
+// A declaration of PARAMETERS or PROCEDURE ends in ";" before its statement,
+// which makes two statements.
+TEST_F(SqlMaintenanceTest, WhatTheDialectLacksIsRolledBackWithoutAMessage) {
+    for (const QString& sql : {
+             QString("Update SUBT Set NA='甲' Where KNO In "
+                     "(Select S.KNO From SUBT S Inner Join P0 P On S.KNO=P.KNO)"),
+             QString("Select KNO From SUBT Union Select KNO From P0"),
+             QString("Select * Into 科目副本 From SUBT"),
+             QString("Select Top 10 Percent * From SUBT"),
+             QString("Update SUBT Set NA='甲' Where Exists (Select * From P0)"),
+             QString("Update SUBT Set NA='甲' Where KNO = Any (Select KNO From P0)"),
+             QString("Update SUBT Set NA='甲' Where KNO = Some (Select KNO From P0)"),
+             QString("Update SUBT Set NA='甲' Where KNO = All (Select KNO From P0)"),
+             QString("Update SUBT Set CLAS = CLAS Mod 2"),
+             QString("Update SUBT Set CLAS = CLAS Xor 1"),
+             QString("Update SUBT Set CLAS = CLAS Eqv 1"),
+             QString("Update SUBT Set CLAS = CLAS Imp 1"),
+             QString("Update SUBT Set CLAS = CLAS \\ 2"),
+             QString("Update SUBT Set CLAS = CLAS ^ 2"),
+             QString("Transform Sum(MY) Select KNO From P0 Group By KNO Pivot TT"),
+             QString("Parameters 代码 Text"),
+             QString("Procedure 改名"),
+             QString("Execute 改名"),
+             QString("Create View 科目表 As Select * From SUBT"),
+             QString("Create Procedure 改名 As Update SUBT Set NA='甲'"),
+             QString("Create Table 备查 (A Text(10), Constraint PK Primary Key (A))"),
+             QString("Create Table 备查 (A Text(10) Primary Key)"),
+             QString("Create Table 备查 (A Text(10) Unique)"),
+             QString("Create Table 备查 (A Text(10) Default '甲')"),
+             QString("Create Table 备查 (A Text(10) References SUBT (KNO))"),
+             QString("Create Index 名称 On SUBT (NA) With Ignore Null"),
+             QString("Alter Table SUBT Add Constraint 名称 Unique (NA)"),
+             QString("Alter Table SUBT Drop Constraint 名称"),
+             QString("Alter Table SUBT Alter Column NA Text(40)"),
+             QString("Select * From SUBT With OwnerAccess Option"),
+             QString("Select * From SUBT In 'other.mdb'"),
+             QString("Update SUBT Set NA = Forms!凭证!摘要"),
+             QString("Update SUBT Set NA = Nz(NA, '')"),
+         }) {
+        SCOPED_TRACE(sql.toStdString());
+        const int shown = ui.messageTexts().size();
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Failed);
+        EXPECT_EQ(ui.messageTexts().mid(shown), QStringList());
+        EXPECT_EQ(book.db()->transactionDepth(), 0);
+    }
+    for (const QString& sql : {QString("Parameters 代码 Text; Update SUBT Set NA=代码"),
+                               QString("Procedure 改名; Update SUBT Set NA='甲'")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Refused);
+        EXPECT_EQ(ui.messageTexts().last(), "一次只能执行一条SQL语句！\n数据未做任何改动。");
+    }
+    EXPECT_EQ(book.count("Select Count(*) From SUBT Where NA='甲'"), 0);
+}
+
 // The data layer's own rules, met by a text that the first look lets pass.
 TEST_F(SqlMaintenanceTest, TheDataLayerRefusesWritesToThePasswordsTableAndOtherDatabases) {
     for (const QString& sql :
