@@ -380,7 +380,9 @@ TEST_F(AccountBookWindowTest, QuantitiesPrintAsNumbersOnEverySide) {
 
 // A long book shows its first months at once and loads the others while
 // the window is up; the rows it ends with are those of the book read whole,
-// and printing reads the rest before it counts the pages.
+// and printing reads the rest before it counts the pages. Another program
+// that saves a line of a month already shown meanwhile has the window show
+// the book again, as it is read whole now.
 TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
     {
         fw::Database& file = *db;
@@ -396,19 +398,28 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
             }
         }
     }
-    CLedgerRowArray records;
-    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
-
     PdfPrinting printing(dir.file("long.pdf"));
 
-    for (const bool print : {false, true}) {
+    const struct {
+        bool print;
+        bool change;  // another program saves a line meanwhile
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& [print, change] : cases) {
         CZwSanLDoc* doc = Book("1001");
         CZwSanLView* view = ViewOf<CZwSanLView>(doc);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(doc->IsLoading());
-        EXPECT_LT(doc->GetRowCount(), records.size());
         EXPECT_GT(doc->MonthsLoaded(), 0);
         EXPECT_EQ(doc->MonthsToLoad(), 12);
+        const int shown = doc->GetRowCount();
+        if (change) {
+            fw::Database other;
+            other.open(db->path());
+            Voucher(other, "20260102", "记99", "01", {{"补记", "1001", 1, 7.5, 0}});
+        }
+        CLedgerRowArray records;
+        CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
+        EXPECT_LT(shown, records.size());
         const auto whole = ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
         if (print) {
             view->OnFilePrintDirect();
