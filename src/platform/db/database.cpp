@@ -227,6 +227,9 @@ void Database::setBusyTimeout(int ms) {
 // Another program holds a lock the engine needs: wait for it as the engine's
 // own busy timeout would, in steps that grow from a millisecond to a tenth
 // of a second, for as long as the work may wait (a read longer than a write).
+// A read asks again every few milliseconds at the most: a program that
+// commits again and again leaves the file to readers only for moments
+// between its commits, which a read that slept longer would mostly miss.
 int Database::busyWait(void* self, int count) {
     static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     auto* db = static_cast<Database*>(self);
@@ -234,7 +237,9 @@ int Database::busyWait(void* self, int count) {
     const qint64 limit = db->m_reading ? db->m_readPatienceMs : db->m_busyTimeoutMs;
     const qint64 left = limit - db->m_busySince.elapsed();
     if (left <= 0) return 0;
-    const int step = kSteps[qMin(count, int(std::size(kSteps)) - 1)];
+    static constexpr int kLongestReadStep = 5;
+    int step = kSteps[qMin(count, int(std::size(kSteps)) - 1)];
+    if (db->m_reading) step = qMin(step, kLongestReadStep);
     sqlite3_sleep(int(qMin<qint64>(step, left)));
     return 1;
 }

@@ -294,6 +294,10 @@ TEST(OneStateBesideAnotherProgram, EveryFigureReadIsAStateThatWasCommitted) {
     const QStringList said = peer.rest();
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_GT(said.filter("folded").size(), 10) << "the other program folded often";
+    // How many answers were checked and how often the other program folded
+    // meanwhile, in the test's report.
+    for (const Figure& f : figures) RecordProperty(f.what, f.answers);
+    RecordProperty("folds", int(said.filter("folded").size()));
 }
 
 }  // namespace
