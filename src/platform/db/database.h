@@ -10,6 +10,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -381,13 +382,19 @@ private:
 };
 
 // One consistent read of a file, ended when the object goes (Database::beginRead).
+// It ends as a transaction that wrote nothing ends (commitTrans), which keeps
+// the connection's compiled statements, where a rollback would drop them.
 class ReadTransaction {
 public:
     explicit ReadTransaction(Database& db) : m_db(db) { m_db.beginRead(); }
     ~ReadTransaction() {
         try {
-            m_db.rollback();
+            m_db.commitTrans();
         } catch (...) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
         }
     }
     ReadTransaction(const ReadTransaction&) = delete;
@@ -407,28 +414,12 @@ private:
 // outlasts a read's patience.
 class ConsistentRead {
 public:
-    explicit ConsistentRead(Database& db) : m_db(db), m_own(db.transactionDepth() == 0) {
-        if (m_own) m_db.beginRead();
+    explicit ConsistentRead(Database& db) {
+        if (db.transactionDepth() == 0) m_own.emplace(db);
     }
-    // A read that wrote nothing ends without writing (commitTrans); should
-    // something inside it have written, that stays rather than being lost.
-    ~ConsistentRead() {
-        if (!m_own) return;
-        try {
-            m_db.commitTrans();
-        } catch (...) {
-            try {
-                m_db.rollback();
-            } catch (...) {
-            }
-        }
-    }
-    ConsistentRead(const ConsistentRead&) = delete;
-    ConsistentRead& operator=(const ConsistentRead&) = delete;
 
 private:
-    Database& m_db;
-    const bool m_own;
+    std::optional<ReadTransaction> m_own;
 };
 
 }  // namespace fw
