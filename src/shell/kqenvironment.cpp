@@ -116,6 +116,8 @@ bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, 
     bool ok = false;
     try {
         wait.run(*db, [&] { db->open(file, readOnly); });
+        // Every later wait of the open file for another program says so.
+        if (window) db->setWaitTexts(WaitingText(file), UsingWaitText(file));
         m_pDB.swap(db);  // db now holds the previous database
         swapped = true;
         m_bOpen = false;
@@ -127,8 +129,14 @@ bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, 
         std::optional<fw::ReadTransaction> read;
         wait.run(*m_pDB, [&] { read.emplace(*m_pDB); });
         wait.done();
+        m_holdReports = true;
+        m_heldReport.reset();
         ok = ReadHeader(window) && (LoadOperator(window) || LoadFirstOperator(window));
+        m_holdReports = false;
+        read.reset();
+        if (m_heldReport) ReportOpenError(m_heldReport->first, window, m_heldReport->second);
     } catch (const fw::DbError& e) {
+        m_holdReports = false;
         ReportCannotOpen(e, window, file);
     }
     if (!ok) {
@@ -187,10 +195,6 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
     try {
         fw::Database probe;
         wait.run(probe, [&] { probe.open(found); });
-        if (!probe.isOpen()) {
-            wait.done();
-            return ReportOpenError(errCannotOpen, window);
-        }
         probe.close();
     } catch (const fw::DbError& e) {
         return ReportCannotOpen(e, window, path);
@@ -237,6 +241,10 @@ QString CKqEnvironment::OpenErrorText(int code, int headerYear, const QString& e
 
 int CKqEnvironment::ReportOpenError(int code, bool window, int headerYear) {
     if (!window) return 0;
+    if (m_holdReports) {
+        m_heldReport.emplace(code, headerYear);
+        return 0;
+    }
     const QString text = OpenErrorText(code, headerYear ? headerYear : m_nYear, m_strDataFileExt);
     if (!text.isEmpty()) fw::messageBox(text, QString(), fw::MsgIcon::Warning);
     return 0;
@@ -270,6 +278,11 @@ QString CKqEnvironment::InUseLabel() {
 
 QString CKqEnvironment::WaitingText(const QString& path) {
     return QStringLiteral("数据文件“%1”正被其他程序写入，正在等待它写完……")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString CKqEnvironment::UsingWaitText(const QString& path) {
+    return QStringLiteral("数据文件“%1”正被其他程序使用，正在等待……")
         .arg(QDir::toNativeSeparators(path));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/db/database.h"
 
@@ -86,8 +88,12 @@ public:
     int ReportCannotOpen(const fw::DbError& e, bool window, const QString& path);
     // The refusal of a file that another program kept writing while it opened.
     static QString BusyFileText(const QString& path);
-    // What a log-in shows while it waits for another program's write.
+    // What a log-in, and every later read of the open file, shows while it
+    // waits for another program's write.
     static QString WaitingText(const QString& path);
+    // What a write of the open file shows while it waits for another
+    // program that reads or writes it.
+    static QString UsingWaitText(const QString& path);
     // What a window shows in place of the unit name of a file that another
     // program writes now.
     static QString InUseLabel();
@@ -183,6 +189,11 @@ private:
     void CopyValues(const CKqEnvironment& other);
 
     std::unique_ptr<fw::Database> m_pDB;  // never null
+    // While the log-in's read is open, a refusal is held here (its code and
+    // header year) and shown once the read has ended, so that no box waits
+    // for the person while the file is held.
+    bool m_holdReports = false;
+    std::optional<std::pair<int, int>> m_heldReport;
     QString m_strRootDir;
     int m_nFileDialogMode = 0;
     int m_nListStyle = 0;

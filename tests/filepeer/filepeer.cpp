@@ -141,6 +141,8 @@ int Note(const QString& path) {
 
 int Open(const QString& path) {
     fw::Database db;
+    // A file another program holds is refused after a short wait.
+    db.setBusyTimeout(2000);
     try {
         db.open(path);
     } catch (const fw::DbError& e) {

@@ -10,6 +10,7 @@
 
 #include "base/kqdbset.h"
 #include "env_fixture.h"
+#include "platform/db/recordset.h"
 #include "platform/sys/registry.h"
 #include "shell/kqenvironment.h"
 #include "support/scriptedinteraction.h"
@@ -315,6 +316,76 @@ TEST(EnvironmentTest, ALogInBesideAWriterWaitsForItOrSaysThatItIsWriting) {
         env.CloseDatabase();
         EXPECT_EQ(contents(path), before);
     }
+}
+
+// A refusal of the log-in is shown once the box of its wait has gone and
+// the log-in no longer holds the file: another program may write it while
+// the message waits for the person.
+TEST(EnvironmentTest, ALogInsRefusalWaitsForThePersonWithTheFileLetGo) {
+    kqtest::TempDir dir;
+    struct Case {
+        const char* file;
+        int headerYear;
+        const char* operatorNo;
+        const char* text;
+    } cases[] = {
+        {"2007.zwd", 2007, "999", "无此操作员！"},
+        {"2008.zwd", 2007, "102",
+         "文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2007.zwd”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = dir.file(c.file);
+        MakeYearFile(path, c.headerYear, DefaultOperators());
+        kqtest::ScriptedInteraction ui;
+        bool othersWrite = false;
+        ui.onMessage([&](const kqtest::ScriptedInteraction::Message& m) {
+            EXPECT_FALSE(m.duringWait) << "the box of the wait has gone";
+            fw::Database other;
+            other.open(path);
+            other.setBusyTimeout(0);
+            try {
+                other.execute("UPDATE SYSTAB SET NA=NA");
+                othersWrite = true;
+            } catch (const fw::DbError& e) {
+                ADD_FAILURE() << e.text().toStdString();
+            }
+        });
+        CKqEnvironment env;
+        {
+            WritingProgram writer(path, "BEGIN EXCLUSIVE", 1000);
+            env.Open(path, c.operatorNo, true, "zwd");
+        }
+        EXPECT_EQ(ui.waits(), QStringList{CKqEnvironment::WaitingText(path)});
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_EQ(ui.messages()[0].text, c.text);
+        EXPECT_TRUE(othersWrite);
+    }
+}
+
+// Once open, every wait of the file for another program that lasts longer
+// than a moment shows its box: a read waits for a writer, a write for
+// another program that reads or writes.
+TEST(EnvironmentTest, TheOpenFilesLaterWaitsShowTheirBox) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    MakeYearFile(path, 2007, DefaultOperators());
+    kqtest::ScriptedInteraction ui;
+    CKqEnvironment env;
+    ASSERT_TRUE(env.Open(path, "102", true, "zwd"));
+    fw::Database* db = env.GetDatabase();
+    {
+        WritingProgram writer(path, "BEGIN EXCLUSIVE", 800);
+        fw::Recordset rs(*db);
+        rs.open("select count(*) from systab");
+    }
+    {
+        WritingProgram writer(path, "BEGIN EXCLUSIVE", 800);
+        db->execute("UPDATE SYSTAB SET NA=NA");
+    }
+    EXPECT_EQ(ui.waits(), (QStringList{CKqEnvironment::WaitingText(path),
+                                       CKqEnvironment::UsingWaitText(path)}));
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 // What a window only shows looks at a file without waiting for another

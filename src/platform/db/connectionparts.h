@@ -8,6 +8,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/jet/jettranslator.h"
+#include "platform/db/writerwait.h"
 
 namespace fw {
 
@@ -32,6 +33,19 @@ private:
     bool& m_flag;
     bool m_was;
 };
+
+template <typename Step>
+void Database::waiting(bool reading, Step step) {
+    const QString& text = reading ? m_readWaitText : m_writeWaitText;
+    if (text.isEmpty() || m_waitingInTries) {
+        step();
+        return;
+    }
+    Trusted within(m_waitingInTries);
+    WriterWait wait(reading ? m_readPatienceMs : m_busyTimeoutMs);
+    wait.showAs(text);
+    wait.run(*this, step);
+}
 
 // Column kinds of the tables, read from the schema once per table and
 // forgotten whenever a statement changes the schema.

@@ -87,7 +87,7 @@ DbError engineError(int code, const QString& engineText, bool reading) {
         case SQLITE_BUSY:
             text = reading ? QStringLiteral(
                                  "另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。")
-                           : QStringLiteral("另一位操作员正在写入这个数据文件，请稍后再试；") +
+                           : QStringLiteral("另一位操作员正在使用这个数据文件，请稍后再试；") +
                                  unchanged;
             break;
         case SQLITE_READONLY:
@@ -222,6 +222,11 @@ void Database::create(const QString& path, const QString& /*locale*/) {
 
 void Database::setBusyTimeout(int ms) {
     m_busyTimeoutMs = qMax(0, ms);
+}
+
+void Database::setWaitTexts(const QString& reading, const QString& writing) {
+    m_readWaitText = reading;
+    m_writeWaitText = writing;
 }
 
 // Another program holds a lock the engine needs: wait for it as the engine's

@@ -103,11 +103,6 @@ public:
     // open to the close.
     const FileUse& fileUse() const { return m_use; }
 
-    // How long a statement waits for another connection's lock before it
-    // fails busy, in milliseconds. Kept for the later opens of this object.
-    static constexpr int kBusyTimeoutMs = 3000;
-    void setBusyTimeout(int ms);
-    int busyTimeout() const { return m_busyTimeoutMs; }
     // How long work that only reads waits for another program's write
     // before it fails busy: as long as a log-in waits for it in all. A
     // statement that only reads, outside a transaction that writes, and the
@@ -116,6 +111,22 @@ public:
     static constexpr int kWriterPatienceMs = 10000;
     void setReadPatience(int ms) { m_readPatienceMs = qMax(0, ms); }
     int readPatience() const { return m_readPatienceMs; }
+    // How long a statement waits for another connection's lock before it
+    // fails busy, in milliseconds: a write waits for another program's
+    // reads and writes as long as a read waits for a writer. Kept for the
+    // later opens of this object.
+    static constexpr int kBusyTimeoutMs = kWriterPatienceMs;
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+    // What a wait for another program longer than a moment shows, with 取消
+    // (fw::WriterWait): `reading` while a read waits for a writer, `writing`
+    // while a write waits for another program's reads or writes. A wait is
+    // that of the beginning of a read or of a write, of a commit, or of a
+    // statement outside a transaction before its first row; the work waits in
+    // short tries, so that the box answers, and given up it throws DbError
+    // with the code kWaitGivenUpError, the transaction of a commit still
+    // open. Empty texts (the default): the engine waits without a box.
+    void setWaitTexts(const QString& reading, const QString& writing);
 
     // Runs one statement with its ? placeholders bound to params in order.
     // With dbFailOnError every failure raises DbError; with dbDenyWrite or
@@ -245,6 +256,11 @@ private:
     // Runs a text of the engine's own; `reading` when it only reads, which
     // waits for another program's write as reads do.
     void exec(const char* sql, bool reading = false);
+    // Runs step, the engine work of one wait (see setWaitTexts), in the tries
+    // of a WriterWait that shows the box of `reading` or of a write; without
+    // a text, or within such a wait, as it is.
+    template <typename Step>
+    void waiting(bool reading, Step step);
     void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;
@@ -271,8 +287,11 @@ private:
     FileUse m_use;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     int m_readPatienceMs = kWriterPatienceMs;
-    bool m_reading = false;     // the engine work under way only reads
-    QElapsedTimer m_busySince;  // the present wait for another program's lock
+    bool m_reading = false;         // the engine work under way only reads
+    QString m_readWaitText;         // what a read's wait shows; empty: no box
+    QString m_writeWaitText;        // what a write's wait shows; empty: no box
+    bool m_waitingInTries = false;  // waiting() is at work
+    QElapsedTimer m_busySince;      // the present wait for another program's lock
     int m_depth = 0;
     bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes

@@ -73,22 +73,32 @@ QVector<TableDef> Database::tableDefs() {
 QVector<FieldDef> Database::readFields(const QString& table) {
     requireOpen();
     Trusted trusted(m_guard.trusted);
-    Trusted reading(m_reading);
     QVector<FieldDef> fields;
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &stmt,
-                                nullptr);
-    if (rc != SQLITE_OK) raise(rc, true);
-    QByteArray name = table.toUtf8();
-    sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        FieldDef f;
-        f.name = utf8(sqlite3_column_text(stmt, 0));
-        f.type = jet::fieldTypeOfDeclared(utf8(sqlite3_column_text(stmt, 1)), &f.size);
-        fields.append(f);
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) raise(rc, true);
+    // Compiling a statement reads its tables' columns: outside a transaction
+    // that read may wait for another program as a query does.
+    const auto read = [&] {
+        Trusted reading(m_reading);
+        fields.clear();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &stmt,
+                                    nullptr);
+        if (rc != SQLITE_OK) raise(rc, true);
+        QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            FieldDef f;
+            f.name = utf8(sqlite3_column_text(stmt, 0));
+            f.type = jet::fieldTypeOfDeclared(utf8(sqlite3_column_text(stmt, 1)), &f.size);
+            fields.append(f);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) raise(rc, true);
+    };
+    if (sqlite3_get_autocommit(m_db))
+        waiting(true, read);
+    else
+        read();
     return fields;
 }
 

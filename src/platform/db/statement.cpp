@@ -75,9 +75,21 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     jet::Translation t = jet::translate(jetSql, m_schema.get(), options);
     if (!readOnly) {
         // The length rule reads the table's columns itself, whatever a
-        // scope allows the statement.
+        // scope allows the statement; outside a transaction that read waits
+        // for another program as the write it prepares would.
         Trusted trusted(m_guard.trusted);
-        m_lengths->prepareFor(t.kind, t.table);
+        const auto guard = [&] {
+            try {
+                m_lengths->prepareFor(t.kind, t.table);
+            } catch (const DbError& e) {
+                if (isBusy(e)) throw engineError(e.code(), e.text());
+                throw;
+            }
+        };
+        if (sqlite3_get_autocommit(m_db))
+            waiting(false, guard);
+        else
+            guard();
     }
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -136,7 +148,7 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     {
         jet::SkippingRefusedRows skipping(*m_lengths, options != dbFailOnError);
         if (m_guard.maintenance > 0) m_guard.running = stmt->get();
-        while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+        while ((rc = stmt->stepOnce()) == SQLITE_ROW) {
         }
         m_guard.running = nullptr;
     }
@@ -177,7 +189,7 @@ int Database::executeNative(const QString& sqliteSql, const SqlParams& params) {
     m_wrote = true;
     stmt->bind(params);
     int rc;
-    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+    while ((rc = stmt->stepOnce()) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) stmt->fail(rc);
     const int changed = sqlite3_changes(m_db);
@@ -292,9 +304,27 @@ void Statement::bindText(int at, const QString& text) {
     check(sqlite3_bind_text(m_stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
 }
 
+int Statement::stepOnce() {
+    const bool readOnly = sqlite3_stmt_readonly(m_stmt) != 0;
+    int rc = SQLITE_OK;
+    const auto once = [&] {
+        Trusted reading(m_db.m_reading, readOnly);
+        rc = sqlite3_step(m_stmt);
+    };
+    // Outside a transaction a statement that has not begun yet may wait for
+    // another program and be run again.
+    if (sqlite3_get_autocommit(m_db.m_db) && !sqlite3_stmt_busy(m_stmt))
+        m_db.waiting(readOnly, [&] {
+            once();
+            if ((rc & 0xff) == SQLITE_BUSY) fail(rc);
+        });
+    else
+        once();
+    return rc;
+}
+
 bool Statement::step() {
-    Trusted reading(m_db.m_reading, sqlite3_stmt_readonly(m_stmt) != 0);
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = stepOnce();
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) fail(rc);
     return false;

@@ -31,7 +31,7 @@ void Database::beginTrans() {
     requireOpen();
     const qint64 start = ownChanges();
     if (m_depth == 0) {
-        exec("BEGIN IMMEDIATE");
+        waiting(false, [&] { exec("BEGIN IMMEDIATE"); });
         m_wrote = false;
     } else {
         stepLevel(false);
@@ -44,16 +44,18 @@ void Database::beginRead() {
     requireOpen();
     if (m_depth > 0) throw DbError(QStringLiteral("已有进行中的事务。"));
     const qint64 start = ownChanges();
-    exec("BEGIN");
-    try {
-        // The read lock is taken by the first read, which this is: it waits
-        // for another program's write as reads do.
-        exec("SELECT count(*) FROM sqlite_master", true);
-    } catch (const DbError&) {
-        Trusted uncounted(m_rollingBack);
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    waiting(true, [&] {
+        exec("BEGIN");
+        try {
+            // The read lock is taken by the first read, which this is: it
+            // waits for another program's write as reads do.
+            exec("SELECT count(*) FROM sqlite_master", true);
+        } catch (const DbError&) {
+            Trusted uncounted(m_rollingBack);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    });
     m_wrote = false;
     m_levelStarts.append(start);
     ++m_depth;
@@ -70,7 +72,8 @@ void Database::commitTrans() {
         Trusted uncounted(m_rollingBack);
         exec("ROLLBACK");
     } else if (m_depth == 1) {
-        exec("COMMIT");
+        // A commit refused busy leaves the transaction open: it is tried again.
+        waiting(false, [&] { exec("COMMIT"); });
     } else
         stepLevel(true);
     --m_depth;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -349,9 +350,12 @@ TEST_F(DatabaseTest, AFullDiskOrAWriterThatKeepsTheFileIsToldInChinese) {
 
     OtherWriter other(dir.file("t.mdb"));
     ASSERT_EQ(other.run("BEGIN IMMEDIATE"), SQLITE_OK);
+    db.setBusyTimeout(300);
     const QString busy = failure([&] { fw::Transaction t(db); });
-    EXPECT_TRUE(busy.contains("另一位操作员正在写入") && busy.contains("数据文件保持原样"))
-        << busy.toStdString();
+    // A write cannot tell another program's read from its write.
+    EXPECT_EQ(busy,
+              "另一位操作员正在使用这个数据文件，请稍后再试；这次的修改没有写入，"
+              "数据文件保持原样。");
     EXPECT_EQ(db.transactionDepth(), 0);
     other.run("ROLLBACK");
     EXPECT_EQ(count(), 1);
@@ -398,6 +402,149 @@ TEST_F(DatabaseTest, AReadWaitsForAWriterLongerThanAWriteAndIsToldAsARead) {
     EXPECT_EQ(db.transactionDepth(), 0);
     other.run("ROLLBACK");
     EXPECT_EQ(count(), 2);
+}
+
+// Another program that holds the file for a while, in a thread of its own:
+// it begins with the statements given (a read or a write) and ends its
+// transaction after holdMs.
+class HoldingProgram {
+public:
+    HoldingProgram(const QString& path, const char* begin, int holdMs) {
+        std::promise<void> taken;
+        std::future<void> ready = taken.get_future();
+        m_thread = std::thread([path, begin, holdMs, taken = std::move(taken)]() mutable {
+            OtherWriter w(path);
+            const int rc = w.run(begin);
+            taken.set_value();
+            if (rc != SQLITE_OK) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            w.run("COMMIT");
+        });
+        ready.wait();
+    }
+    ~HoldingProgram() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+// A write waits for another program's reads and writes as long as a read
+// waits for a writer, well beyond the three seconds it once waited. With
+// wait texts, a wait longer than a moment shows the text of a read or of a
+// write with 取消; a wait of a moment shows nothing; one given up is
+// refused with the wait-given-up code and writes nothing.
+TEST_F(DatabaseTest, AWaitForAnotherProgramShowsItsBoxAndMayBeGivenUp) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    EXPECT_EQ(db.busyTimeout(), db.readPatience());
+    const char* read = "BEGIN; SELECT count(*) FROM SUBT";
+    const char* write = "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('other')";
+    const auto save = [&] {
+        fw::Transaction t(db);
+        db.execute("Insert Into SUBT(KNO) Values('mine')");
+        t.commit();
+    };
+    const auto begin = [&] { fw::Transaction t(db); };
+    const auto consistent = [&] { fw::ConsistentRead one(db); };
+    const auto plain = [&] { count(); };
+    const auto single = [&] { db.execute("Insert Into SUBT(KNO) Values('mine')"); };
+    struct Case {
+        const char* name;
+        bool texts;
+        const char* other;
+        int holdMs;
+        std::function<void()> work;
+        int giveUpMs;  // -1: never
+        const char* box;
+        bool passes;
+        int adds;  // rows the work adds when it passes
+    } cases[] = {
+        // No box: the engine waits, now past the old three seconds.
+        {"commit beside a long read", false, read, 3500, save, -1, nullptr, true, 1},
+        {"commit beside a read", true, read, 900, save, -1, "写", true, 1},
+        {"write beside a write", true, write, 900, begin, -1, "写", true, 0},
+        {"one statement beside a write", true, write, 900, single, -1, "写", true, 1},
+        {"a read beside a write", true, write, 900, consistent, -1, "读", true, 0},
+        {"a query beside a write", true, write, 900, plain, -1, "读", true, 0},
+        {"a moment", true, write, 100, save, -1, nullptr, true, 1},
+        {"commit given up", true, read, 3000, save, 100, "写", false, 1},
+        {"read given up", true, write, 3000, consistent, 100, "读", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kqtest::CoreScriptedInteraction ui;
+        db.setWaitTexts(c.texts ? "读" : "", c.texts ? "写" : "");
+        if (c.giveUpMs >= 0) ui.giveUpWaitAfter(c.giveUpMs);
+        int code = 0;
+        {
+            HoldingProgram other(dir.file("t.mdb"), c.other, c.holdMs);
+            try {
+                c.work();
+            } catch (const DbError& e) {
+                code = e.code();
+            }
+        }
+        EXPECT_EQ(code, c.passes ? 0 : fw::kWaitGivenUpError);
+        EXPECT_EQ(ui.waits(), c.box ? QStringList{c.box} : QStringList());
+        EXPECT_EQ(ui.waitsStanding(), 0);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        const int others = c.other == write ? 1 : 0;
+        EXPECT_EQ(count("KNO='other'"), others);
+        EXPECT_EQ(count("KNO='mine'"), c.passes ? c.adds : 0);
+        db.execute("Delete From SUBT Where KNO In ('other','mine')");
+    }
+    db.setWaitTexts("", "");
+}
+
+// A read waits for a writer in short steps: beside another program that
+// commits again and again, the read must find the moments between its
+// commits, so it is never far behind the writer's end.
+TEST_F(DatabaseTest, AReadFindsTheFileSoonAfterTheWriterLetsGo) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    QList<qint64> late;
+    for (const int holdMs : {240, 330, 420, 510, 600}) {
+        OtherWriter other(dir.file("t.mdb"));
+        ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+        QElapsedTimer since;
+        since.start();
+        std::atomic<qint64> freed = 0;
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            other.run("COMMIT");
+            freed = since.elapsed();
+        });
+        EXPECT_EQ(count(), 1);
+        const qint64 read = since.elapsed();
+        commit.join();
+        late.append(read - freed);
+    }
+    std::sort(late.begin(), late.end());
+    EXPECT_LT(late[2], 30) << "the read's median delay after the writer let go";
+}
+
+// A try of a piece of work waits for another program no longer than its
+// share of the patience, a read as a write: the work ends within its
+// patience, not within the connection's own read patience.
+TEST(WriterWaitTest, ATryOfAReadEndsWithinThePatienceOfTheWork) {
+    kqtest::TempDir dir;
+    Database db;
+    db.create(dir.file("w.mdb"));
+    db.execute("Create Table SUBT (KNO Text(20))");
+    db.setReadPatience(5000);
+    OtherWriter other(dir.file("w.mdb"));
+    ASSERT_EQ(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    fw::WriterWait wait(300);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_THROW(wait.run(db,
+                          [&] {
+                              fw::Recordset rs(db);
+                              rs.open("Select Count(*) From SUBT");
+                          }),
+                 DbError);
+    EXPECT_LT(took.elapsed(), 1500);
+    EXPECT_TRUE(wait.outlasted());
+    EXPECT_EQ(db.readPatience(), 5000);
+    other.run("ROLLBACK");
 }
 
 // The reads of one answer see one state of the file: another program's
