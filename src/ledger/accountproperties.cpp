@@ -152,6 +152,7 @@ CAccountProperties::Outcome CAccountProperties::Save(const Input& in) {
         if (!refusal.isEmpty()) {
             const QString was = first.m_strValues.at(CZwSubt::FZ).trimmed();
             out.message = refusal;
+            out.icon = fw::MsgIcon::Warning;
             out.field = was == QLatin1String("2") || (was != QLatin1String("1") && in.currency)
                             ? kCurrencyId
                             : kQuantityId;

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "ledger/zwsubt.h"
+#include "platform/sys/interaction.h"
 
 namespace fw {
 class Database;
@@ -20,7 +21,8 @@ class Database;
 // months carry quantities or foreign amounts keeps its kind and unit
 // (CZwSubt::KindChangeRefusal): one account is refused with the reason in
 // the outcome before anything is written, each of several is refused by
-// the chart as it is written, the others written.
+// the chart as it is written, the others written. Either refusal is shown
+// as a warning.
 //
 // Errors. Load and Save throw fw::DbError; Save writes each account in its
 // own transaction through the chart's coded record, whose refusals it
@@ -61,6 +63,7 @@ public:
         bool saved = false;
         bool cancel = false;  // the dialog closes without saving
         QString message;
+        fw::MsgIcon icon = fw::MsgIcon::Information;  // how the message is shown
         int field = 0;  // 1001 unit, 1040 currency list, 1038 quantity, 1039 currency
     };
     Outcome Save(const Input& input);

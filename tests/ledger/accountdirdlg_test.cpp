@@ -617,6 +617,43 @@ TEST_F(AccountDirTest, AfterClosingAnAccountWithClosedLinesStaysUnderItsParent) 
     EXPECT_FALSE(la.logNotes().join('\n').contains("移动："));
 }
 
+// Once January is closed with quantities of 1403 原材料 and 1405 库存商品 in
+// it, the properties dialog refuses to take their unit away, for one account
+// and for both at once, each time with a warning.
+TEST_F(AccountDirTest, AfterClosingTheKindOfAnAccountWithClosedQuantitiesIsRefusedWithAWarning) {
+    for (auto [code, name] :
+         {std::pair{"1403", "原材料"}, {"1405", "库存商品"}, {"2202", "应付账款"}})
+        la.db()->execute("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN) VALUES(?,?,1,'0',?,?)",
+                         {QString(code), QString(name), QString(code) == "2202" ? "0" : "1",
+                          QString(code) == "2202" ? "" : "千克"});
+    la.voucher("01", "0001", {{"1403", 1, 2000}, {"1405", 1, 300}, {"2202", -1, 2300}});
+    la.db()->execute("UPDATE P0 SET NU=10 WHERE KNO IN ('1403','1405')");
+    ASSERT_EQ(CMonthClosing(la.db()).Close("01"), "");
+    const QString refusal =
+        "本年度已结账至01月份，“%1”在已结账的月份已有会计记录，"
+        "不能再改变数量金额式核算或外币核算！";
+    ui.onModal<CAccountPropDlg>([](CAccountPropDlg& d) {
+        d.quantityBox()->click();
+        d.pressOk();
+    });
+    CAccountDirDlg dlg(1, la.db(), 0, QString());
+    dlg.beginModal();
+    dlg.show();
+    for (const QStringList& codes : {QStringList{"1403"}, QStringList{"1403", "1405"}}) {
+        SCOPED_TRACE(codes.join(u'、').toStdString());
+        const qsizetype shown = ui.messages().size();
+        Select(dlg, codes);
+        dlg.press(CAccountDirDlg::kPropertiesId);
+        ASSERT_EQ(ui.messages().size(), shown + codes.size());
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            EXPECT_EQ(ui.messages().at(shown + i).text, refusal.arg(codes.at(i)));
+            EXPECT_EQ(ui.messages().at(shown + i).icon, fw::MsgIcon::Warning);
+        }
+    }
+    EXPECT_EQ(Account("1403"), "原材料/1/1/千克");
+    EXPECT_EQ(Account("1405"), "库存商品/1/1/千克");
+}
+
 // Deleting an account that holds voucher lines asks once, as for every
 // deletion, and is then refused with the account's code; nothing goes.
 TEST_F(AccountDirTest, AUsedAccountIsRefusedAfterTheQuestion) {

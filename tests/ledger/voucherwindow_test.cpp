@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QTest>
 #include <QToolBar>
@@ -736,6 +737,72 @@ TEST_F(VoucherWindowTest, TheNumberCellWithClassesTakesAClassCodeAndDigitsOnly) 
     EXPECT_EQ(Head(doc, "凭证号"), "记7");
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages().first().text, "粘贴的内容“记x”不符合此单元格的要求，没有粘贴。");
+}
+
+// An amount cell takes what is an amount. A letter or a comma typed is
+// refused and the amount typed so far stays, as the number cell refuses a
+// letter. Characters that arrive together (an input method's commit, a key
+// that brings several) and a paste go in whole when they are an amount,
+// written with thousands separators or not, and are otherwise refused whole
+// with the paste's words, the amount in the cell staying.
+TEST_F(VoucherWindowTest, AnAmountCellTakesOnlyAmounts) {
+    OpenNew();
+    const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
+    enum How { Typed, Committed, OneKey, Pasted };
+    const struct {
+        How how;
+        const char* before;
+        const char* text;
+        const char* after;
+    } cases[] = {
+        {Typed, "", "5OO", "5"},
+        {Typed, "", "-1,234。5", "-1234.5"},
+        {Typed, "", "12.345", "12.34"},
+        {Committed, "7", "5OO", "7"},
+        {Committed, "", "12,3a4.5x6", ""},
+        {Committed, "", "12,34.5", ""},
+        {Committed, "", "1.234", ""},
+        {Committed, "", "1,234.56", "1234.56"},
+        {Committed, "", "-80。5", "-80.5"},
+        {OneKey, "", "5OO", ""},
+        {OneKey, "", "500", "500"},
+        {Pasted, "7", "12,3a4.5x6", "7"},
+        {Pasted, "", "1200.5", "1200.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.how)).arg(c.text).toStdString());
+        SetCell(doc, 0, CDulkpzDoc::FieldDebit, c.before);
+        view->SetCurrentCell(0, debit, 0, "TEXT");
+        Key(view->area(), Qt::Key_End);
+        const qsizetype shown = ui.messages().size();
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.how) {
+            case Typed:
+                Type(text);
+                break;
+            case Committed: {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QCoreApplication::sendEvent(view->area(), &commit);
+                break;
+            }
+            case OneKey:
+                Key(view->area(), 0, {}, text);
+                break;
+            case Pasted:
+                ASSERT_TRUE(fw::clipboard::setText(text, fw::CF_TEXT));
+                Key(view->area(), Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+                break;
+        }
+        EXPECT_EQ(doc->m_rows.GetAt(0).value(debit), QString::fromUtf8(c.after));
+        const bool refused = c.how != Typed && QString::fromUtf8(c.after) == c.before;
+        ASSERT_EQ(ui.messages().size(), shown + (refused ? 1 : 0));
+        if (refused) {
+            EXPECT_EQ(ui.messages().last().text,
+                      "粘贴的内容“" + text + "”不符合此单元格的要求，没有粘贴。");
+            EXPECT_EQ(ui.messages().last().icon, fw::MsgIcon::Warning);
+        }
+    }
 }
 
 // Text of two lines pasted into a summary (Ctrl+V) comes in whole, its lines

@@ -61,12 +61,18 @@ struct CKqGridHit {
 //
 // Commands: copy, cut, paste and delete of text ranges and blocks as
 // tab-and-line-feed text, undo and redo of cell edits (bounded, a paste of
-// many cells is one step), and the calculator over the selection. Typed
-// text that a cell's value type or CellTakesText refuses is dropped
-// silently; a paste that a cell refuses is refused whole with a message,
-// and a paste cut at the table's edge or at a cell's width says so. A pasted text of several lines
-// without tabs that does not end with a line feed is text for the current
-// cell, not a block: its lines are joined by blanks. Nothing here throws.
+// many cells is one step), and the calculator over the selection. A typed
+// character that a cell's value type or CellTakesText refuses is dropped
+// silently, the text typed so far staying; a paste that a cell refuses is
+// refused whole with a message, and a paste cut at the table's edge or at a
+// cell's width says so. Several characters that arrive together (an input
+// method's commit, a key that brings more than one) go into a number cell
+// as a paste does, whole or refused whole with its message, so that the
+// characters it refuses do not leave another number behind ("5OO" 5); a
+// number written with thousands separators ("1,234.56") goes in without
+// them. A pasted text of several lines without tabs that does not end with
+// a line feed is text for the current cell, not a block: its lines are
+// joined by blanks. Nothing here throws.
 class CKqFormView : public fw::View, public CKqGridGeometry {
     Q_OBJECT
 
@@ -180,7 +186,11 @@ public:
     // Commits the current cell now when its text changed since it became
     // current, as leaving it would; before its document is saved.
     void CommitCurrentCell();
-    // Types one character at the caret (after deleting a selected range).
+    // Types the characters of a key or of an input method's commit: one by
+    // one (OnChar), but in a number cell several at once as one text.
+    void OnTyped(const QString& text);
+    // Types a text at the caret (after deleting a selected range): one
+    // character, or the characters that arrive together in a number cell.
     void OnChar(const QString& character);
     // Backspace (Qt::Key_Backspace) or Delete (Qt::Key_Delete) at the caret.
     void DeleteChar(int key);
@@ -343,6 +353,8 @@ protected:
     // Whether the current cell takes a text inserted at a character position
     // of its text: its value type and CellTakesText.
     bool TakesInserted(const QString& inserted, const QString& text, qsizetype at);
+    // The words of a pasted text that a cell refuses whole.
+    static QString PasteRefusal(const QString& text);
     // Inserts a pasted text at the caret of the current cell when the cell
     // takes it (else a message says it was not pasted), as one undo step;
     // with cutToWidth a text wider than the cell is cut to it and told.

@@ -3,11 +3,13 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QRegion>
+#include <QRegularExpression>
 
 #include "base/kqutil.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqgridarea.h"
 #include "platform/sys/gbk.h"
+#include "platform/sys/interaction.h"
 #include "platform/ui/fonts.h"
 
 using namespace kqgrid;
@@ -18,6 +20,19 @@ namespace {
 // takes no character behind its text.
 bool IsFullCellText(const QString& text, int width) {
     return width > 0 && !text.isEmpty() && fw::gbk::byteLength(text) >= width;
+}
+
+// Whether the text holds more than one character (a surrogate pair is one).
+bool IsSeveralCharacters(const QString& text) {
+    return text.size() > (!text.isEmpty() && text.front().isHighSurrogate() ? 2 : 1);
+}
+
+// A number written with thousands separators ("-1,234.56") without them;
+// any other text as it is.
+QString WithoutThousandsSeparators(const QString& text) {
+    static const QRegularExpression grouped(
+        QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
 }
 
 }  // namespace
@@ -164,6 +179,20 @@ void CKqFormView::UpdateSelection(int row, int column, int caretIndex, const QSt
 
 // --- typing
 
+void CKqFormView::OnTyped(const QString& text) {
+    const bool several = IsSeveralCharacters(text);
+    if (several) ReadCurrentText();  // for its value type
+    if (several && m_strValueType.contains(QStringLiteral("NUMBER"))) {
+        OnChar(text);
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        OnChar(text.mid(i, n));
+        i += n - 1;
+    }
+}
+
 void CKqFormView::OnChar(const QString& character) {
     if (character.isEmpty()) return;
     for (QChar c : character) {
@@ -184,8 +213,8 @@ void CKqFormView::OnChar(const QString& character) {
     const QString text = ReadCurrentText();
     const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);
     QString inserted = character;
-    if (m_strValueType.contains(QStringLiteral("NUMBER")) && inserted == QStringLiteral("。"))
-        inserted = QStringLiteral(".");
+    const bool number = m_strValueType.contains(QStringLiteral("NUMBER"));
+    if (number) inserted = WithoutThousandsSeparators(inserted.replace(u'。', u'.'));
     const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
     // A full cell not yet touched since it became current takes the typing
     // as its new text, as if its text were selected: clicking or Tab into 12
@@ -200,6 +229,8 @@ void CKqFormView::OnChar(const QString& character) {
         typed = inserted;
         caret = fw::gbk::byteLength(inserted);
     } else {
+        if (number && IsSeveralCharacters(character))
+            fw::messageBox(PasteRefusal(character), QString(), fw::MsgIcon::Warning);
         return;
     }
     m_nAnchorIndex = m_nCaretIndex = caret;
@@ -250,12 +281,7 @@ void CKqFormView::DeleteChar(int key) {
 // --- input methods
 
 void CKqFormView::OnInputMethod(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    for (qsizetype i = 0; i < commit.size(); ++i) {
-        const qsizetype n = commit.at(i).isHighSurrogate() && i + 1 < commit.size() ? 2 : 1;
-        OnChar(commit.mid(i, n));
-        i += n - 1;
-    }
+    OnTyped(event->commitString());
     if (m_strPreedit != event->preeditString()) {
         m_strPreedit = event->preeditString();
         m_area->viewport()->update();

@@ -170,6 +170,10 @@ void CKqFormView::AfterRowsChanged(int row) {
 
 // --- paste
 
+QString CKqFormView::PasteRefusal(const QString& text) {
+    return QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(text);
+}
+
 bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, const QString& text,
                                 QString& refusal) {
     ReadCell(row, column, region);  // for its value type
@@ -181,7 +185,7 @@ bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, cons
         refusal = QStringLiteral("粘贴的内容“%1”不符合第%2行第%3栏的要求，没有粘贴。")
                       .arg(text, QString::number(row + 1), QString::number(column + 1));
     else
-        refusal = QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(text);
+        refusal = PasteRefusal(text);
     return false;
 }
 
@@ -232,8 +236,7 @@ void CKqFormView::PasteIntoCell(const QString& pasted, bool cutToWidth) {
         }
     }
     if (!fits(inserted)) {
-        fw::messageBox(QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(pasted),
-                       QString(), fw::MsgIcon::Warning);
+        fw::messageBox(PasteRefusal(pasted), QString(), fw::MsgIcon::Warning);
         return;
     }
     const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);

@@ -41,12 +41,7 @@ void CKqGridArea::keyPressEvent(QKeyEvent* event) {
     m_view->OnKeyDown(event->key(), event->modifiers());
     // Every key also brings its characters, as typing does; control
     // characters among them are refused there.
-    const QString text = event->text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        m_view->OnChar(text.mid(i, n));
-        i += n - 1;
-    }
+    m_view->OnTyped(event->text());
     m_view->m_modifiers = {};
     event->accept();
 }

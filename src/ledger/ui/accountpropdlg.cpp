@@ -158,7 +158,7 @@ bool CAccountPropDlg::CheckAndSave() {
         fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
         return false;
     }
-    if (!out.message.isEmpty()) fw::messageBox(out.message);
+    if (!out.message.isEmpty()) fw::messageBox(out.message, QString(), out.icon);
     if (out.cancel) {
         EndDialog(fw::IDCANCEL);
         return false;

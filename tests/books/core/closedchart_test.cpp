@@ -448,6 +448,7 @@ TEST(ClosedChart, AnAccountWithClosedQuantitiesKeepsItsKindAndUnit) {
         EXPECT_EQ(changed.Modify(&book.db, old, true), c.refusal.isEmpty() ? 1 : 0);
         EXPECT_EQ(book.ui.messageTexts(),
                   c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        for (const auto& m : book.ui.messages()) EXPECT_EQ(m.icon, fw::MsgIcon::Warning);
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(book.Kind(c.code), c.kind + "/" + c.unit);
             ASSERT_EQ(old.Modify(&book.db, changed, true), 1) << "back as it was";
@@ -471,6 +472,8 @@ TEST(ClosedChart, AnAccountWithClosedQuantitiesKeepsItsKindAndUnit) {
         const P::Outcome out = props.Save(in);
         EXPECT_EQ(out.saved, c.refusal.isEmpty());
         EXPECT_EQ(out.message, c.refusal);
+        EXPECT_EQ(out.icon, c.refusal.isEmpty() ? fw::MsgIcon::Information : fw::MsgIcon::Warning)
+            << "a refusal warns";
         EXPECT_EQ(out.field, c.field);
         EXPECT_EQ(book.ui.messageTexts().size(), shown) << "the dialog shows the outcome's message";
         EXPECT_EQ(book.Kind(c.code), c.refusal.isEmpty() ? c.kind + "/" + c.unit : before);
@@ -496,6 +499,8 @@ TEST(ClosedChart, SeveralAccountsAndParentsKeepTheClosedQuantities) {
     EXPECT_EQ(book.ui.messageTexts(),
               QStringList("本年度已结账至02月份，“1403”在已结账的月份已有会计记录，"
                           "不能再改变数量金额式核算或外币核算！"));
+    ASSERT_EQ(book.ui.messages().size(), 1);
+    EXPECT_EQ(book.ui.messages().first().icon, fw::MsgIcon::Warning);
     EXPECT_EQ(book.Kind("1403"), "1/千克");
     EXPECT_EQ(book.Kind("1405"), "0/件") << "an undecided unit stays";
     EXPECT_EQ(book.Figures(), figures);

@@ -4,6 +4,7 @@
 
 #include "generator/balancecompare.h"
 #include "relatedbook.h"
+#include "support/commitbetween.h"
 
 namespace {
 
@@ -147,6 +148,44 @@ TEST(BalanceCompare, MergesTheLinksOfOneAccount) {
               (QStringList{"1211|库存商品|01_全部|3000|1000|", "||02_全部||1200|",
                            "||03_全部||700|", "1212|委托代销|全部_全部|1200.5|2900|"}));
     EXPECT_EQ(RowTexts(compare.Rows(0, 0, 3, false, true)).first(), "1211|库存商品|01_全部|||");
+}
+
+// The ledger's balances of the links are one state of the year file: a
+// voucher of another program, saved between the reads of two accounts'
+// balances, counts for both accounts or for neither.
+TEST(BalanceCompare, TheLedgerBalancesAreOneStateOfTheFile) {
+    CompareBook book;
+    book.AddAccount("1211", "库存商品");
+    book.AddAccount("1212", "委托代销");
+    book.AddLink(0, "1211", "01", "");
+    book.AddLink(0, "1212", "", "");
+    book.AddLedgerLine("1211", "01", "4", 1, 3500);
+    book.AddLedgerLine("1212", "02", "4", 1, 1200.5);
+    CPzMaker maker = book.Maker();
+    CPzBalanceCompare compare(maker, book.related);
+    const QStringList before = RowTexts(compare.Rows(0, 0, 3, true, false));
+    ASSERT_EQ(before,
+              (QStringList{"1211|库存商品|01_全部|3500||", "1212|委托代销|全部_全部|1200.5||"}));
+
+    // Goods sent out on commission: 1212 debited and 1211 credited.
+    kqtest::CommitBetween save(
+        book.year(), "P0",
+        [](fw::Database& other) {
+            fw::Transaction transaction(other);
+            for (const auto& [account, f] : {std::pair{"1212", 1}, std::pair{"1211", -1}})
+                other.execute(
+                    "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+                    "VALUES('20070220','0002',?,'发出委托代销商品',?,?,500,0,'4','02')",
+                    {f > 0 ? 1 : 2, QString(account), f});
+            transaction.commit();
+        },
+        2);
+    const QStringList read = RowTexts(compare.Rows(0, 0, 3, true, false));
+    EXPECT_TRUE(save.Began()) << "the second account's balance was read";
+    EXPECT_TRUE(save.Committed());
+    const QStringList after{"1211|库存商品|01_全部|3000||", "1212|委托代销|全部_全部|1700.5||"};
+    EXPECT_TRUE(read == before || read == after) << read.join(", ").toStdString();
+    EXPECT_EQ(RowTexts(compare.Rows(0, 0, 3, true, false)), after);
 }
 
 TEST(BalanceCompare, OnePassEqualsTheStatementOfEachLink) {
