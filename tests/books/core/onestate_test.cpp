@@ -5,7 +5,8 @@
 // one table to the other and changes no figure, so an answer that is one
 // committed state of the file equals the figures read with no fold beside it;
 // one that reads the totals before the fold and the waiting lines after it
-// counts the moved lines in neither.
+// counts the moved lines in neither. A chart read with its figures is
+// tested alike, beside a commit that adds an account and its lines.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@
 
 #include "base/dbfunctions.h"
 #include "bookfixture.h"
+#include "books/balancetable.h"
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "ledger/core/grouptexts.h"
@@ -33,18 +35,24 @@
 
 namespace {
 
-// Another program that folds the waiting lines while this one reads. When
-// the reader's connection begins a statement that reads the table, a
-// connection of its own on the file folds on a thread of its own, and the
-// reader goes on once that fold has committed, or once it waits for the
+// Another program that commits while this one reads: by default it folds
+// the waiting lines. When the reader's connection begins a statement that
+// reads the table (or, `after` it, the first statement that follows those),
+// a connection of its own on the file commits on a thread of its own, and
+// the reader goes on once that commit is in, or once it waits for the
 // reader to let go of the file (the file then keeps out even a new read).
-// The fold that waits commits when the reader's read ends.
+// The commit that waits goes in when the reader's read ends.
 class FoldBetween {
 public:
-    FoldBetween(fw::Database& reader, const QString& table)
+    using Commit = std::function<void(fw::Database&)>;
+    FoldBetween(
+        fw::Database& reader, const QString& table,
+        Commit commit = [](fw::Database& on) { CLineTotals::Fold(&on); }, bool after = false)
         : m_reader(reader),
           m_table(QStringLiteral("\\bFROM\\s+[\"`\\[]?") + table + QStringLiteral("\\b"),
-                  QRegularExpression::CaseInsensitiveOption) {
+                  QRegularExpression::CaseInsensitiveOption),
+          m_commit(std::move(commit)),
+          m_after(after) {
         sqlite3_trace_v2(reader.handle(), SQLITE_TRACE_STMT, &FoldBetween::Traced, this);
     }
     ~FoldBetween() {
@@ -67,8 +75,14 @@ public:
 private:
     static int Traced(unsigned, void* self, void*, void* sql) {
         auto* me = static_cast<FoldBetween*>(self);
-        if (!me->m_began &&
-            me->m_table.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch())
+        if (me->m_began) return 0;
+        const bool table =
+            me->m_table.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch();
+        if (table && !me->m_after)
+            me->Fold();
+        else if (table)
+            me->m_seen = true;
+        else if (me->m_seen)
             me->Fold();
         return 0;
     }
@@ -81,7 +95,7 @@ private:
                 fw::Database other;
                 other.open(path);
                 other.setBusyTimeout(30000);
-                CLineTotals::Fold(&other);
+                m_commit(other);
                 m_committed = true;
             } catch (const fw::DbError& e) {
                 ADD_FAILURE() << e.text().toStdString();
@@ -106,7 +120,10 @@ private:
 
     fw::Database& m_reader;
     QRegularExpression m_table;
+    Commit m_commit;
+    const bool m_after;
     std::thread m_fold;
+    bool m_seen = false;  // the reader read the table
     bool m_began = false;
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_committed{false};
@@ -165,11 +182,15 @@ protected:
         return kqtest::GroupTexts(on, "1001") + kqtest::GroupTexts(on, "1201");
     }
 
-    // An answer read with a fold of another program committed when the
-    // reader begins to read the table; that fold has committed by the end.
+    // An answer read with a fold (or another commit) of another program
+    // committed when the reader begins to read the table, or the statement
+    // after it; that commit is in by the end.
     template <class Read>
-    auto BesideAFold(const QString& table, Read read) {
-        FoldBetween fold(db, table);
+    auto BesideAFold(
+        const QString& table, Read read,
+        FoldBetween::Commit commit = [](fw::Database& on) { CLineTotals::Fold(&on); },
+        bool after = false) {
+        FoldBetween fold(db, table, std::move(commit), after);
         const auto answer = read(db);
         EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
         EXPECT_TRUE(fold.Committed());
@@ -186,6 +207,53 @@ TEST_F(OneStateTest, ATrialBalanceIsOneStateOfTheFile) {
     EXPECT_EQ(CLineTotals::Pending(&db), 0);
     // Asked again after the fold, from the totals alone.
     EXPECT_EQ(TrialBalance(db), expected);
+}
+
+// The balance table over the whole chart, as the trial balance is read:
+// the chart and the figures in one read. Another program adds an account
+// and a voucher on it in one commit right after the chart's statements; a
+// chart read before it with sums read after it would lose the new account's
+// line but keep its other side.
+TEST_F(OneStateTest, ATrialBalancesChartAndFiguresAreOneStateOfTheFile) {
+    CLedgerQuery query;
+    query.levelMode = "0";
+    query.include = 1;
+    query.startDate = "20070101";
+    query.endDate = "20071231";
+    // The rows, one a line, so that a difference shows as text.
+    const auto texts = [](const balancetable::Answer& answer) {
+        QStringList rows;
+        for (int k = 0; k < answer.accounts.size(); ++k) {
+            QString text = answer.accounts.at(k).m_strValues.at(CZwSubt::KNO);
+            for (int j = 0; j < 6; ++j)
+                text += ' ' + QString::number(answer.amounts.values[j].at(k), 'f', 2);
+            rows << text;
+        }
+        return rows.join('\n').toStdString();
+    };
+    const auto addNoteAccount = [](fw::Database& on) {
+        on.beginTrans();
+        on.execute(
+            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('1111','应收票据',1,'0','0','','0',0,0,'','','')");
+        int rn = 0;
+        for (const auto& [code, f] : {std::pair{"1111", 1}, std::pair{"1001", -1}})
+            on.execute(
+                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "Values('20070510','记30',?,'收票据',?,?,500,0,'4','05','101','0','0')",
+                {++rn, QString(code), f});
+        on.commitTrans();
+    };
+    const std::string before = texts(balancetable::ReadAnswer(query, "P0", &other));
+    ASSERT_EQ(before.find("1111 "), std::string::npos);
+    EXPECT_EQ(
+        BesideAFold(
+            "SUBT",
+            [&](fw::Database& on) { return texts(balancetable::ReadAnswer(query, "P0", &on)); },
+            addNoteAccount, true),
+        before);
+    const std::string after = texts(balancetable::ReadAnswer(query, "P0", &db));
+    EXPECT_NE(after.find("\n1111 500.00 0.00 0.00 0.00 500.00 0.00\n"), std::string::npos) << after;
 }
 
 TEST_F(OneStateTest, AnAccountBooksOpeningRowIsOneStateOfTheFile) {
