@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -316,8 +317,9 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     const fw::BoundSql select = SelectText(KeyCondition(mode), ordered ? OrderBy(mode) : QString());
     try {
         set.Open(select);
-    } catch (const fw::DbError&) {
-        fw::messageBox(QStringLiteral("错误1：\n") + select.sql, QString(), fw::MsgIcon::Error);
+    } catch (const fw::DbError& e) {
+        fw::messageBox(ReadFailedOnTheFile(e) ? e.text() : QStringLiteral("错误1：\n") + select.sql,
+                       QString(), fw::MsgIcon::Error);
         return 0;
     }
     if (set.IsEOF()) return 0;
@@ -328,15 +330,43 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
 
 int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
                       const QString& order) {
+    return ReadRows(db, list, mode, condition, order, false);
+}
+
+int CKqData::ReadListOrThrow(fw::Database* db, CKqDataArray& list, int mode,
+                             const fw::BoundSql& condition, const QString& order) {
+    return ReadRows(db, list, mode, condition, order, true);
+}
+
+bool CKqData::ReadFailedOnTheFile(const fw::DbError& error) {
+    return fw::isEngineFailure(error) || error.code() == fw::kWaitGivenUpError;
+}
+
+int CKqData::ReadRows(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
+                      const QString& order, bool throwFileFailures) {
     ParseFields();
     KQ_Dbset set(Layout().longCount, Layout().doubleCount, Layout().textCount, db);
     BindNames(set);
     const fw::BoundSql select = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
                                            order.isEmpty() ? OrderBy(mode) : order);
+    const qsizetype held = list.size();
+    // A failure of the file is told in the engine's words, or thrown with
+    // the list as it was; a refused statement is told as the statement.
+    const auto failed = [&](const fw::DbError& e, const QString& statementText) {
+        if (!ReadFailedOnTheFile(e)) {
+            fw::messageBox(statementText, QString(), fw::MsgIcon::Error);
+            return;
+        }
+        if (throwFileFailures) {
+            list.resize(held);
+            throw e;
+        }
+        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+    };
     try {
         set.Open(select);
-    } catch (const fw::DbError&) {
-        fw::messageBox(QStringLiteral("错误2：\n") + select.sql, QString(), fw::MsgIcon::Error);
+    } catch (const fw::DbError& e) {
+        failed(e, QStringLiteral("错误2：\n") + select.sql);
         return 0;
     }
     int count = 0;
@@ -351,8 +381,8 @@ int CKqData::ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::
         ++count;
         try {
             set.MoveNext();
-        } catch (const fw::DbError&) {
-            fw::messageBox(QStringLiteral("移动记录指针出错！"), QString(), fw::MsgIcon::Error);
+        } catch (const fw::DbError& e) {
+            failed(e, QStringLiteral("移动记录指针出错！"));
             break;
         }
     }

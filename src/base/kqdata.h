@@ -10,6 +10,7 @@
 
 namespace fw {
 class Database;
+class DbError;
 }
 
 // What the user and the checks know of one column of a coded table.
@@ -78,6 +79,9 @@ public:
 // which they ask first. The reads catch the error
 // instead: ReadByQuery and ReadList show "错误1：" or "错误2：" with the SQL text, or
 // "移动记录指针出错！", through the interaction seam and return 0 or the rows read so far;
+// a failure of the file rather than of the statement (ReadFailedOnTheFile: a busy, full,
+// failing or damaged file, a wait for another program given up) is shown in the engine's
+// words instead. ReadListOrThrow shows nothing and throws those failures.
 // GetPathNames, ReadSubtree and FindCommonFields read through them. Refusals are return codes:
 // CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give false or 0 and show the reason
 // through the seam only when `messages` is set (CopyRecord shows a missing source always);
@@ -145,6 +149,15 @@ public:
     // A condition given must begin with "Where"; it replaces the mode's.
     int ReadList(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition = {},
                  const QString& order = {});
+    // As ReadList, for a caller that shows what it read only when the read
+    // came whole: a failure of the file throws fw::DbError in the engine's
+    // words, the list left as it was. A statement the engine refuses is
+    // shown as ReadList shows it.
+    int ReadListOrThrow(fw::Database* db, CKqDataArray& list, int mode,
+                        const fw::BoundSql& condition = {}, const QString& order = {});
+    // Whether a read failed on the file (busy, full, failing, damaged, a
+    // wait given up) rather than on its statement.
+    static bool ReadFailedOnTheFile(const fw::DbError& error);
     bool IsReferenced(fw::Database* db);
     bool CheckFields(bool messages);
     int GetMaxCodeLength(fw::Database* db);
@@ -193,6 +206,9 @@ public:
     const QVector<int>& KeyFlags() const { return Definition().keyFlags; }
 
 private:
+    int ReadRows(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
+                 const QString& order, bool throwFileFailures);
+
     struct Parsed {
         QString table;
         CKqFieldLayout layout;

@@ -264,12 +264,14 @@ void InitHeaderBlocks(CKqFormDef& def, int form, int kind) {
 
 void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, fw::Database* db,
                   CKqDataArray& accounts) {
-    accounts.clear();
     CZwSubt subt(mainBook ? 1 : 0);
     subt.ParseFields();
     subt.SetCode(root);
+    const fw::ConsistentRead read(*db);
     if (levelMode != QLatin1String("0")) {
-        subt.ReadList(db, accounts, 2);
+        CKqDataArray level;
+        subt.ReadListOrThrow(db, level, 2);
+        accounts = std::move(level);
         return;
     }
     // Every account below the root in one read, then in depth-first order.
@@ -281,10 +283,10 @@ void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, 
     // Records are copied, not moved, when the list grows: it is sized first.
     fw::BoundSql count(QStringLiteral("Select Count(*) From ") + subt.Table() + u' ');
     count += where;
-    CKqDataArray read;
-    read.reserve(QueryScalarLong(db, count));
-    subt.ReadList(db, read, 1, where);
-    for (CKqData& account : read) {
+    CKqDataArray all;
+    all.reserve(QueryScalarLong(db, count));
+    subt.ReadListOrThrow(db, all, 1, where);
+    for (CKqData& account : all) {
         // Two spaces for each level above the account's own.
         const qsizetype indent = 2 * account.m_strValues.value(CZwSubt::KNO).count(u'-');
         if (indent > 0) account.m_strValues[CZwSubt::NA].insert(0, QString(indent, u' '));
@@ -293,16 +295,29 @@ void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, 
         return CodeOrderLess(a.m_strValues.at(CZwSubt::KNO), b.m_strValues.at(CZwSubt::KNO));
     };
     // The chart's own order is most often depth-first already.
-    if (std::is_sorted(read.cbegin(), read.cend(), less)) {
-        accounts = std::move(read);
+    if (std::is_sorted(all.cbegin(), all.cend(), less)) {
+        accounts = std::move(all);
         return;
     }
-    QVector<qsizetype> order(read.size());
+    accounts.clear();
+    QVector<qsizetype> order(all.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return less(read.at(a), read.at(b)); });
-    accounts.reserve(read.size());
-    for (const qsizetype i : order) accounts.append(read.at(i));
+                     [&](qsizetype a, qsizetype b) { return less(all.at(a), all.at(b)); });
+    accounts.reserve(all.size());
+    for (const qsizetype i : order) accounts.append(all.at(i));
+}
+
+Answer ReadAnswer(const CLedgerQuery& query, const QString& table, fw::Database* db) {
+    Answer answer;
+    const fw::ConsistentRead read(*db);
+    ReadAccounts(query.mainBook, query.account, query.levelMode, db, answer.accounts);
+    CLedgerRow(table).QueryBalances(
+        query.include, query.own, query.dropLevel != 0, query.dropNoMovement != 0, query.account,
+        query.startDate, query.endDate, table, db, answer.kinds, answer.accounts, answer.amounts);
+    if (!query.account.isEmpty())
+        answer.rootName = CZwSubt(query.mainBook ? 1 : 0).LookUp(db, query.account).name;
+    return answer;
 }
 
 QVector<CKqStringArray> BalanceRows(const QStringList& codes, const QStringList& names,

@@ -74,9 +74,28 @@ const CBookLayout& Layout();
 // The accounts a query lists: those one level below the root (levelMode
 // other than "0"; the first level for an empty root), or every account
 // below it depth first, each name indented two blanks per level of its
-// parent. Read errors are shown by the chart's reads.
+// parent, read in one read of the file. A failure of the file throws
+// fw::DbError in the engine's words (CKqData::ReadListOrThrow), accounts
+// left as they were; a statement the engine refuses is shown by the
+// chart's read.
 void ReadAccounts(bool mainBook, const QString& root, const QString& levelMode, fw::Database* db,
                   CKqDataArray& accounts);
+
+// One answer of a query: the accounts the drop options leave, their
+// amounts (CLedgerRow::QueryBalances), the kinds of accounting among them
+// and the root account's name.
+struct Answer {
+    CKqDataArray accounts;
+    CLedgerAmounts amounts;
+    int kinds = 0;
+    QString rootName;
+};
+// The answer of the query on the ledger table, the chart and the figures
+// read in one read of the file: one state of it, and another program's
+// write waited for once. Throws fw::DbError in the engine's words when the
+// file cannot be read (busy beyond the read's patience, the wait given up,
+// a failing file); nothing is shown then.
+Answer ReadAnswer(const CLedgerQuery& query, const QString& table, fw::Database* db);
 
 // One row per account: code, name (or extra cell 0), the opening balance
 // derived from the closing one and the period, the period amounts, the

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "books/accountbookform.h"
 #include "books/balancetable.h"
@@ -773,6 +775,58 @@ TEST_F(BalanceTableWindowTest, CtrlOAsksWithTheLastQuery) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->m_query.endDate, "20260630");
     EXPECT_EQ(reopened->FormNo(), balancetable::FormNumber(true, 1));
+}
+
+// Beside another program's write a query of the table that waits longer
+// than its patience says the read's words once and leaves the rows, the
+// query and the current row as they were; a write that ends within the
+// patience is waited for and the table shows the file after it.
+TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTable) {
+    CZwFaShengEDoc* doc = OpenTable("", true, "12", "31");
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    CZwFaShengEView* view = ViewOf<CZwFaShengEView>(doc);
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(1, 0, 0, "TEXT");
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
+    ASSERT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
+    view->SetCurrentCell(1, 0, 0, "TEXT");
+    const QStringList closing = Column(doc, balancetable::FieldClosing);
+    const CLedgerQuery query = doc->m_query;
+    const int form = doc->FormNo();
+
+    fw::Database writer;
+    const QString words = HoldTheFile(writer, 300);
+    ASSERT_FALSE(words.isEmpty());
+    for (const fw::CommandId id : {res::ID_KQ_REFRESH, res::ID_KQ_GO_BACK, res::ID_ZW_ALL_LEVELS,
+                                   res::ID_ZW_INCLUDE_RECORDS, res::ID_ZW_DROP_NO_MOVEMENT}) {
+        SCOPED_TRACE(id);
+        const qsizetype shown = ui.messageTexts().size();
+        EXPECT_TRUE(fw::runCommand(*view, id));
+        EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{words});
+        EXPECT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
+        EXPECT_EQ(Column(doc, balancetable::FieldClosing), closing);
+        EXPECT_EQ(doc->m_query.account, query.account);
+        EXPECT_EQ(doc->m_query.levelMode, query.levelMode);
+        EXPECT_EQ(doc->m_query.include, query.include);
+        EXPECT_EQ(doc->m_query.dropNoMovement, query.dropNoMovement);
+        EXPECT_EQ(doc->FormNo(), form);
+        EXPECT_EQ(view->CurrentCell().row, 1);
+    }
+
+    // The other program saves a line of 建行 and commits a moment later.
+    Line(writer, "20260320", "记05", "03", 1, "存现", "1002-02", 1, 70, 0);
+    Line(writer, "20260320", "记05", "03", 2, "存现", "1001", -1, 70, 0);
+    db->setReadPatience(10000);
+    std::thread commit([&writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer.executeNative("COMMIT");
+    });
+    const qsizetype shown = ui.messageTexts().size();
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_REFRESH));
+    commit.join();
+    EXPECT_EQ(ui.messageTexts().mid(shown), QStringList());
+    EXPECT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
+    EXPECT_EQ(Column(doc, balancetable::FieldClosing), QStringList({closing.at(0), "120"}));
 }
 
 // On the screen the code column shows every account's name, the current

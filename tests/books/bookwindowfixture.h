@@ -6,6 +6,8 @@
 // opened for operator 101 with the main window.
 #include <QLineEdit>
 
+#include "base/kqdbset.h"
+
 #include "books/ui/bookwindows.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqgridarea.h"
@@ -82,6 +84,20 @@ protected:
         flush();
         const QList<fw::ChildFrame*> windows = frame->childFrames();
         return windows.size() == 1 ? dynamic_cast<Doc*>(windows.first()->document()) : nullptr;
+    }
+    // Another program holds the year file in a write through `writer`
+    // until it ends its transaction; this program's reads wait for it
+    // patienceMs. The words a plain read then fails with.
+    QString HoldTheFile(fw::Database& writer, int patienceMs) {
+        writer.open(db->path());
+        writer.executeNative("BEGIN EXCLUSIVE");
+        db->setReadPatience(patienceMs);
+        try {
+            QueryScalarLong(db, QStringLiteral("Select Count(*) From SUBT"));
+        } catch (const fw::DbError& e) {
+            return e.text();
+        }
+        return {};
     }
     // Types into a dialog's edit.
     static void Type(fw::Dialog& d, int id, const QString& text) {

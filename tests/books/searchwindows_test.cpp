@@ -134,4 +134,27 @@ TEST_F(SearchWindowsTest, CatalogueWalksTheChart) {
     EXPECT_EQ(Column(again, FieldCode), QStringList({"1002-01", "1002-02"}));
 }
 
+// Beside another program's write a step back that cannot read the chart
+// says the read's words once and leaves the list and its root.
+TEST_F(SearchWindowsTest, ACatalogueReadThatFailsLeavesTheList) {
+    using namespace accountcatalogue;
+    CZwSubtPrnDoc* doc = OpenEntry<CZwSubtPrnDoc>(kKind);
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    CZwSubtPrnView* view = ViewOf<CZwSubtPrnView>(doc);
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(1, 0, 0, "TEXT");
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
+    fw::Database writer;
+    const QString words = HoldTheFile(writer, 200);
+    ASSERT_FALSE(words.isEmpty());
+    const qsizetype shown = ui.messageTexts().size();
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{words});
+    EXPECT_EQ(doc->m_strRoot, "1002");
+    EXPECT_EQ(Column(doc, FieldCode), QStringList({"1002-01", "1002-02"}));
+    writer.executeNative("ROLLBACK");
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(doc->m_strRoot, "");
+}
+
 }  // namespace

@@ -98,9 +98,9 @@ void CAccountTableView::OnEnterAccount() {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
         return;
     }
+    const QueryValues before = SavedQuery();
     *query.root = code;
-    m_cur.column = 0;
-    Requery(0);
+    Requery(0, QString(), before);
 }
 
 void CAccountTableView::OnGoBack() {
@@ -108,14 +108,40 @@ void CAccountTableView::OnGoBack() {
     if (!query.root || !InBody() || Column(m_layout.codeField) < 0) return;
     QString parent;
     if (!balancetable::ParentAccount(*query.root, parent)) return;
+    const QueryValues before = SavedQuery();
     const QString left = std::exchange(*query.root, parent);
-    m_cur.column = 0;
-    Requery(0, left);
+    Requery(0, left, before);
 }
 
-void CAccountTableView::Requery(int row, const QString& account) {
+CAccountTableView::QueryValues CAccountTableView::SavedQuery() {
+    const Query query = TableQuery();
+    QueryValues values;
+    if (query.root) values.root = *query.root;
+    if (query.include) values.include = *query.include;
+    if (query.own) values.own = *query.own;
+    if (query.dropLevel) values.dropLevel = *query.dropLevel;
+    if (query.dropNoMovement) values.dropNoMovement = *query.dropNoMovement;
+    values.oneLevel = ListsOneLevel();
+    return values;
+}
+
+void CAccountTableView::RestoreQuery(const QueryValues& values) {
+    const Query query = TableQuery();
+    if (query.root) *query.root = values.root;
+    if (query.include) *query.include = values.include;
+    if (query.own) *query.own = values.own;
+    if (query.dropLevel) *query.dropLevel = values.dropLevel;
+    if (query.dropNoMovement) *query.dropNoMovement = values.dropNoMovement;
+    SetListsOneLevel(values.oneLevel);
+}
+
+void CAccountTableView::Requery(int row, const QString& account, const QueryValues& before) {
     if (!GetKqDoc()) return;
-    LoadAgain();
+    if (!LoadAgain()) {
+        RestoreQuery(before);
+        return;
+    }
+    m_cur.column = 0;
     InitLayout();
     AfterRequery();
     TakeRows(row, account, m_layout.codeField, m_layout.clearsOutput);
@@ -123,20 +149,21 @@ void CAccountTableView::Requery(int row, const QString& account) {
 
 void CAccountTableView::OnLevelMode(fw::CommandId id) {
     if (!GetKqDoc()) return;
+    const QueryValues before = SavedQuery();
     SetListsOneLevel(id == res::ID_ZW_NEXT_LEVEL);
-    OnRefresh();
+    Requery(InBody() ? m_cur.row : 0, QString(), before);
 }
 
 void CAccountTableView::OnToggle(fw::CommandId id) {
     int* flag = ToggleFlag(id);
     if (!flag) return;
+    const QueryValues before = SavedQuery();
     *flag = *flag ? 0 : 1;
-    OnRefresh();
+    Requery(InBody() ? m_cur.row : 0, QString(), before);
 }
 
 void CAccountTableView::OnRefresh() {
-    m_cur.column = 0;
-    Requery(InBody() ? m_cur.row : 0);
+    Requery(InBody() ? m_cur.row : 0, QString(), SavedQuery());
 }
 
 const fw::CommandTable* CAccountTableView::commandTable() const {

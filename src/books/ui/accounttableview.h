@@ -14,8 +14,8 @@
 // row's account, 后退, the level mode, the record toggles, the drop options
 // and 刷新, each querying again.
 //
-// Errors of a query are shown in a message box; the table keeps what it
-// could read. Nothing here throws.
+// Errors of a query are shown in a message box; a query that fails leaves
+// the table and its query as they were. Nothing here throws.
 class CAccountTableView : public CLedgerBookView {
     Q_OBJECT
 
@@ -74,9 +74,20 @@ protected:
     // After the rows of a query came and the layout followed them.
     virtual void AfterRequery() {}
 
+    // The values of the query's parts and level mode, to be put back.
+    struct QueryValues {
+        QString root;
+        int include = 0, own = 0, dropLevel = 0, dropNoMovement = 0;
+        bool oneLevel = false;
+    };
+    QueryValues SavedQuery();
+    void RestoreQuery(const QueryValues& values);
+
     // Queries again; the current row goes to the row of `account` when
-    // given and found, else stays within the rows.
-    void Requery(int row, const QString& account = QString());
+    // given and found, else stays within the rows. A query that fails puts
+    // back the query as it was `before` a command changed it, and the rows
+    // and the current row stay.
+    void Requery(int row, const QString& account, const QueryValues& before);
     void OnUpdateCheck(fw::CommandState& state);
     // The flag a toggle command turns; null for a command the table lacks.
     int* ToggleFlag(fw::CommandId id);

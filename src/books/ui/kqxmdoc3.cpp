@@ -26,14 +26,16 @@ bool CKqxmDoc3::PromptQuery(int) {
 
 void CKqxmDoc3::LoadData() {
     CKqBusyIndicator busy;
-    ClearRows();
+    // Read first: a read that fails leaves the rows and the name.
     CInterestItemArray items;
     ComputeInterestItems(m_query, items, m_pDB, LineTable(), [&busy](int done, int total) {
         if (total > 2) busy.SetProgress(done, total);
     });
-    m_strAccountName.clear();
+    QString name;
     if (!m_query.account.isEmpty())
-        m_strAccountName = CZwSubt(IsMainBook() ? 1 : 0).LookUp(m_pDB, m_query.account).name;
+        name = CZwSubt(IsMainBook() ? 1 : 0).LookUp(m_pDB, m_query.account).name;
+    ClearRows();
+    m_strAccountName = name;
     AddRows(InterestRows(items, ShownFields()));
     if (items.isEmpty()) AppendEmptyRow();
 }

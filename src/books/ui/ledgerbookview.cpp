@@ -29,15 +29,18 @@ bool CLedgerBookView::DrawNameInCodeCell(CKqGridDC& dc, int row, int column, con
     return true;
 }
 
-void CLedgerBookView::LoadAgain() {
+bool CLedgerBookView::LoadAgain() {
     CKqDoc* doc = GetKqDoc();
-    if (!doc) return;
+    if (!doc) return false;
+    bool read = true;
     try {
         doc->LoadData();
     } catch (const fw::DbError& error) {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        read = false;
     }
     if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
+    return read;
 }
 
 void CLedgerBookView::OnUpdateByRule(fw::CommandState& state) {

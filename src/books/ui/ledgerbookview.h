@@ -26,8 +26,9 @@ protected:
     bool DrawNameInCodeCell(CKqGridDC& dc, int row, int column, const QString& region,
                             int codeField, int nameField, int nameCell);
     // Reads the document's rows again: an engine error is shown and what
-    // was read stays; no rows at all leave one empty row.
-    void LoadAgain();
+    // was read stays; no rows at all leave one empty row. False when the
+    // read failed.
+    bool LoadAgain();
     // Enables a command by IsCommandEnabled; a chart that cannot be read
     // enables nothing.
     void OnUpdateByRule(fw::CommandState& state);

@@ -33,28 +33,24 @@ bool CZwFaShengEDoc::PromptQuery(int) {
 // --- the query -------------------------------------------------------------------
 
 void CZwFaShengEDoc::LoadData() {
-    const bool main = IsMainBook();
-    CKqDataArray accounts;
-    ReadAccounts(main, m_query.account, m_query.levelMode, m_pDB, accounts);
-    CLedgerAmounts amounts;
-    const int left = CLedgerRow().QueryBalances(
-        m_query.include, m_query.own, m_query.dropLevel != 0, m_query.dropNoMovement != 0,
-        m_query.account, m_query.startDate, m_query.endDate, LineTable(), m_pDB, m_nAccountingKind,
-        accounts, amounts);
+    // The whole answer is read before the table changes: a read that fails
+    // leaves the rows, the layout and the name as they were.
+    CLedgerQuery query = m_query;
+    query.mainBook = IsMainBook();
+    const Answer answer = ReadAnswer(query, LineTable(), m_pDB);
     QStringList codes, names;
-    for (int i = 0; i < left; ++i) {
-        codes << accounts.at(i).m_strValues.value(CZwSubt::KNO);
-        names << accounts.at(i).m_strValues.value(CZwSubt::NA);
+    for (const CKqData& account : answer.accounts) {
+        codes << account.m_strValues.value(CZwSubt::KNO);
+        names << account.m_strValues.value(CZwSubt::NA);
     }
+    m_nAccountingKind = answer.kinds;
     const int form = FormNumber(!m_query.balanceOnly, m_nAccountingKind);
     if (form != m_entry.nForm) {
         m_entry.nForm = form;
         RebuildLayout();
     }
-    m_strAccountName.clear();
-    if (!m_query.account.isEmpty())
-        m_strAccountName = CZwSubt(main ? 1 : 0).LookUp(m_pDB, m_query.account).name;
-    FillBalanceRows(codes, names, amounts);
+    m_strAccountName = answer.rootName;
+    FillBalanceRows(codes, names, answer.amounts);
 }
 
 void CZwFaShengEDoc::FillBalanceRows(const QStringList& codes, const QStringList& names,

@@ -17,7 +17,9 @@
 // table opens; later queries (子目余额, 后退, the toggles) run on the members.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
-// when the table opens, the view when a command queries again.
+// when the table opens, the view when a command queries again. A query
+// reads its whole answer in one read before it changes the table, so one
+// that fails leaves the table as it was.
 class CZwFaShengEDoc : public CLedgerBookDoc {
 public:
     CZwFaShengEDoc();

@@ -32,18 +32,23 @@ void CZwSubtPrnDoc::SetTitle(const QString&) {
 
 void CZwSubtPrnDoc::LoadData() {
     CKqBusyIndicator busy;
-    ClearRows();
     const bool main = IsMainBook();
     bool rootMulti = false;
-    if (!m_strRoot.isEmpty())
-        rootMulti =
-            QueryScalarString(m_pDB, {QStringLiteral("Select RTrim(DL) From ") +
-                                          (main ? QStringLiteral("Subt") : QStringLiteral("XM")) +
-                                          QStringLiteral(" Where KNO=?"),
-                                      {m_strRoot}})
-                .trimmed() == QLatin1String("1");
     CKqDataArray accounts;
-    balancetable::ReadAccounts(main, m_strRoot, QStringLiteral("0"), m_pDB, accounts);
+    {
+        // The root and the accounts below it in one read, before the rows
+        // go: a read that fails leaves them.
+        const fw::ConsistentRead read(*m_pDB);
+        if (!m_strRoot.isEmpty())
+            rootMulti = QueryScalarString(
+                            m_pDB, {QStringLiteral("Select RTrim(DL) From ") +
+                                        (main ? QStringLiteral("Subt") : QStringLiteral("XM")) +
+                                        QStringLiteral(" Where KNO=?"),
+                                    {m_strRoot}})
+                            .trimmed() == QLatin1String("1");
+        balancetable::ReadAccounts(main, m_strRoot, QStringLiteral("0"), m_pDB, accounts);
+    }
+    ClearRows();
     QString fault;
     AddRows(CatalogueRows(accounts, m_strRoot, rootMulti, ShownFields(), fault));
     if (!fault.isEmpty()) {

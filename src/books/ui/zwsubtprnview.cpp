@@ -54,9 +54,13 @@ int CZwSubtPrnView::IsCommandEnabled(unsigned id) {
     return 1;
 }
 
-void CZwSubtPrnView::Rebuild(int row, const QString& account) {
-    if (!GetDoc()) return;
-    LoadAgain();
+void CZwSubtPrnView::Rebuild(int row, const QString& account, const QString& before) {
+    CZwSubtPrnDoc* doc = GetDoc();
+    if (!doc) return;
+    if (!LoadAgain()) {
+        doc->SetRoot(before);
+        return;
+    }
     TakeRows(row, account, FieldCode, true);
 }
 
@@ -70,8 +74,9 @@ void CZwSubtPrnView::OnGoForward() {
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
         return;
     }
+    const QString before = doc->m_strRoot;
     doc->SetRoot(code);
-    Rebuild(0);
+    Rebuild(0, QString(), before);
 }
 
 void CZwSubtPrnView::OnGoBack() {
@@ -80,11 +85,12 @@ void CZwSubtPrnView::OnGoBack() {
     if (!doc || !CodeShown() || !ParentOfRoot(doc->m_strRoot, parent)) return;
     const QString left = doc->m_strRoot;
     doc->SetRoot(parent);
-    Rebuild(0, left);
+    Rebuild(0, left, left);
 }
 
 void CZwSubtPrnView::OnRefresh() {
-    Rebuild(m_cur.region == kText ? m_cur.row : 0);
+    if (CZwSubtPrnDoc* doc = GetDoc())
+        Rebuild(m_cur.region == kText ? m_cur.row : 0, QString(), doc->m_strRoot);
 }
 
 const fw::CommandTable* CZwSubtPrnView::commandTable() const {

@@ -30,7 +30,8 @@ public:
 
 private:
     // Reads again; the current row goes to the row of `account` when
-    // given and found, else stays within the rows.
-    void Rebuild(int row, const QString& account = QString());
+    // given and found, else stays within the rows. A read that fails puts
+    // back the root the list had `before` and leaves the rows.
+    void Rebuild(int row, const QString& account, const QString& before);
     bool CodeShown() const;
 };

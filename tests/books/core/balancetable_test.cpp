@@ -1,14 +1,32 @@
 // The balance query's check and the balance table's rows, without a window.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+
+#include "base/kqdbset.h"
 #include "bookfixture.h"
 #include "books/balancetable.h"
 #include "books/ledgerquery.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/writerwait.h"
+#include "support/corescriptedinteraction.h"
 
 namespace {
 
 using namespace balancetable;
+
+// The words a read fails with; empty when it does not fail.
+QString FailureOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const fw::DbError& e) {
+        return e.text();
+    }
+    return {};
+}
 
 class BalanceQueryTest : public kqtest::BookFixture {
 protected:
@@ -18,6 +36,15 @@ protected:
         query.account = account;
         query.balanceOnly = balanceOnly;
         return CheckLedgerQuery(query, dates, &db);
+    }
+    // The year's table below the account, one level or every level.
+    static CLedgerQuery YearQuery(const QString& account, const QString& levelMode) {
+        CLedgerQuery year;
+        year.account = account;
+        year.levelMode = levelMode;
+        year.startDate = "20070101";
+        year.endDate = "20071231";
+        return year;
     }
     CLedgerQuery query;
 };
@@ -126,6 +153,95 @@ TEST_F(BalanceQueryTest, EveryLevelInDepthFirstOrderWithNumericSegments) {
     EXPECT_EQ(names.at(0), "  字母户");
     EXPECT_EQ(names.at(6), "  九号户");
     EXPECT_EQ(names.at(8), "    九号甲");
+}
+
+// Beside another program's write, the table's reads wait for it once, up
+// to the read's patience, and fail in the read's words, showing nothing, so
+// that a window can keep what it shows; the chart's plain reads, which show
+// their failures themselves, show those words, never their statement.
+TEST_F(BalanceQueryTest, ABusyFileFailsTheReadsInTheReadsWords) {
+    kqtest::CoreScriptedInteraction ui;
+    fw::Database writer;
+    writer.open(db.path());
+    writer.executeNative("BEGIN EXCLUSIVE");
+    constexpr int kPatienceMs = 500;
+    db.setReadPatience(kPatienceMs);
+    db.setBusyTimeout(50);
+    const QString words =
+        FailureOf([&] { QueryScalarLong(&db, QStringLiteral("Select Count(*) From SUBT")); });
+    ASSERT_FALSE(words.isEmpty());
+    ASSERT_FALSE(words.contains("错误"));
+
+    const CLedgerQuery all = YearQuery("", "0"), oneLevel = YearQuery("1002", "1");
+    CKqDataArray held;
+    held.append(CKqData());
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    } cases[] = {
+        {"every level", [&] { ReadAccounts(true, "", "0", &db, held); }},
+        {"one level", [&] { ReadAccounts(true, "1002", "1", &db, held); }},
+        {"the whole table", [&] { ReadAnswer(all, "P0", &db); }},
+        {"a table below a root", [&] { ReadAnswer(oneLevel, "P0", &db); }},
+        {"the chart's list", [&] { CZwSubt(1).ReadListOrThrow(&db, held, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(FailureOf(c.read), words);
+        // One wait, however many statements the answer takes.
+        EXPECT_GE(took.elapsed(), kPatienceMs);
+        EXPECT_LT(took.elapsed(), 2 * kPatienceMs);
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+    }
+    EXPECT_EQ(held.size(), 1) << "a list that failed keeps what it held";
+
+    db.setReadPatience(100);
+    CKqDataArray list;
+    EXPECT_EQ(CZwSubt(1).ReadList(&db, list, 1), 0);
+    CZwSubt cash(1);
+    cash.SetCode("1001");
+    EXPECT_EQ(cash.ReadByQuery(&db, 0), 0);
+    EXPECT_EQ(ui.messageTexts(), QStringList({words, words}));
+
+    writer.executeNative("ROLLBACK");
+    ReadAccounts(true, "", "0", &db, held);
+    EXPECT_EQ(held.size(), 13);
+}
+
+// A chart whose pages are damaged: the table's reads fail in the engine's
+// words, showing nothing, rather than as an empty table.
+TEST_F(BalanceQueryTest, ADamagedChartFailsTheReadsInTheEnginesWords) {
+    const auto number = [this](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr);
+        const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        return n;
+    };
+    const qint64 page = number("PRAGMA page_size");
+    const qint64 root = number("SELECT rootpage FROM sqlite_master WHERE name='SUBT'");
+    ASSERT_GT(page, 0);
+    ASSERT_GT(root, 1);
+    db.close();
+    {
+        QFile file(dir.file("2007.zwd"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((root - 1) * page);
+        file.write(QByteArray(int(page), '\xff'));
+    }
+    kqtest::CoreScriptedInteraction ui;
+    db.open(dir.file("2007.zwd"));
+    // A read that reaches the table's rows.
+    const QString words = FailureOf(
+        [&] { QueryScalarLong(&db, QStringLiteral("Select Count(*) From SUBT Where NA<>''")); });
+    ASSERT_FALSE(words.isEmpty());
+    ASSERT_FALSE(words.contains("错误"));
+    CKqDataArray held;
+    EXPECT_EQ(FailureOf([&] { ReadAccounts(true, "1002", "1", &db, held); }), words);
+    EXPECT_EQ(FailureOf([&] { ReadAnswer(YearQuery("1002", "1"), "P0", &db); }), words);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
 // Opening derived from the closing balance and the period; directions,

@@ -5,7 +5,8 @@
 // one table to the other and changes no figure, so an answer that is one
 // committed state of the file equals the figures read with no fold beside it;
 // one that reads the totals before the fold and the waiting lines after it
-// counts the moved lines in neither.
+// counts the moved lines in neither. A chart read with its figures is
+// tested alike, beside a commit that adds an account and its lines.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include "base/dbfunctions.h"
 #include "bookfixture.h"
+#include "books/balancetable.h"
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "ledger/core/grouptexts.h"
@@ -81,12 +83,16 @@ protected:
         return kqtest::GroupTexts(on, "1001") + kqtest::GroupTexts(on, "1201");
     }
 
-    // An answer read with a fold of another program committed when the
-    // reader begins to read the table; that fold has committed by the end.
+    // An answer read with a fold (or another commit) of another program
+    // committed when the reader begins to read the table; that commit is in
+    // by the end.
     template <class Read>
-    auto BesideAFold(const QString& table, Read read) {
-        kqtest::CommitBetween fold(db, table,
-                                   [](fw::Database& other) { CLineTotals::Fold(&other); });
+    auto BesideAFold(
+        const QString& table, Read read,
+        kqtest::CommitBetween::Write write = [](fw::Database& other) {
+            CLineTotals::Fold(&other);
+        }) {
+        kqtest::CommitBetween fold(db, table, std::move(write));
         const auto answer = read(db);
         EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
         EXPECT_TRUE(fold.Committed());
@@ -103,6 +109,54 @@ TEST_F(OneStateTest, ATrialBalanceIsOneStateOfTheFile) {
     EXPECT_EQ(CLineTotals::Pending(&db), 0);
     // Asked again after the fold, from the totals alone.
     EXPECT_EQ(TrialBalance(db), expected);
+}
+
+// The balance table over the whole chart, as the trial balance is read:
+// the chart and the figures in one read. Another program adds an account
+// and a voucher on it in one commit when the figures' first statement
+// begins, after the chart's; a
+// chart read before it with sums read after it would lose the new account's
+// line but keep its other side.
+TEST_F(OneStateTest, ATrialBalancesChartAndFiguresAreOneStateOfTheFile) {
+    CLedgerQuery query;
+    query.levelMode = "0";
+    query.include = 1;
+    query.startDate = "20070101";
+    query.endDate = "20071231";
+    // The rows, one a line, so that a difference shows as text.
+    const auto texts = [](const balancetable::Answer& answer) {
+        QStringList rows;
+        for (int k = 0; k < answer.accounts.size(); ++k) {
+            QString text = answer.accounts.at(k).m_strValues.at(CZwSubt::KNO);
+            for (int j = 0; j < 6; ++j)
+                text += ' ' + QString::number(answer.amounts.values[j].at(k), 'f', 2);
+            rows << text;
+        }
+        return rows.join('\n').toStdString();
+    };
+    const auto addNoteAccount = [](fw::Database& on) {
+        on.beginTrans();
+        on.execute(
+            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+            "Values('1111','应收票据',1,'0','0','','0',0,0,'','','')");
+        int rn = 0;
+        for (const auto& [code, f] : {std::pair{"1111", 1}, std::pair{"1001", -1}})
+            on.execute(
+                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                "Values('20070510','记30',?,'收票据',?,?,500,0,'4','05','101','0','0')",
+                {++rn, QString(code), f});
+        on.commitTrans();
+    };
+    const std::string before = texts(balancetable::ReadAnswer(query, "P0", &other));
+    ASSERT_EQ(before.find("1111 "), std::string::npos);
+    EXPECT_EQ(
+        BesideAFold(
+            "P0\\w*",
+            [&](fw::Database& on) { return texts(balancetable::ReadAnswer(query, "P0", &on)); },
+            addNoteAccount),
+        before);
+    const std::string after = texts(balancetable::ReadAnswer(query, "P0", &db));
+    EXPECT_NE(after.find("\n1111 500.00 0.00 0.00 0.00 500.00 0.00\n"), std::string::npos) << after;
 }
 
 TEST_F(OneStateTest, AnAccountBooksOpeningRowIsOneStateOfTheFile) {
