@@ -7,15 +7,9 @@
 // one that reads the totals before the fold and the waiting lines after it
 // counts the moved lines in neither.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <atomic>
-#include <chrono>
-#include <cmath>
 #include <functional>
-#include <thread>
 
 #include "base/dbfunctions.h"
 #include "bookfixture.h"
@@ -26,92 +20,13 @@
 #include "ledger/ledgercoremodule.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
+#include "support/commitbetween.h"
 #include "support/coretestapp.h"
 #include "support/filepeer.h"
 #include "support/filesafe_support.h"
 #include "support/openedyearfile.h"
 
 namespace {
-
-// Another program that folds the waiting lines while this one reads. When
-// the reader's connection begins a statement that reads the table, a
-// connection of its own on the file folds on a thread of its own, and the
-// reader goes on once that fold has committed, or once it waits for the
-// reader to let go of the file (the file then keeps out even a new read).
-// The fold that waits commits when the reader's read ends.
-class FoldBetween {
-public:
-    FoldBetween(fw::Database& reader, const QString& table)
-        : m_reader(reader),
-          m_table(QStringLiteral("\\bFROM\\s+[\"`\\[]?") + table + QStringLiteral("\\b"),
-                  QRegularExpression::CaseInsensitiveOption) {
-        sqlite3_trace_v2(reader.handle(), SQLITE_TRACE_STMT, &FoldBetween::Traced, this);
-    }
-    ~FoldBetween() {
-        sqlite3_trace_v2(m_reader.handle(), 0, nullptr, nullptr);
-        if (m_fold.joinable()) m_fold.join();
-    }
-    FoldBetween(const FoldBetween&) = delete;
-    FoldBetween& operator=(const FoldBetween&) = delete;
-
-    // Whether the reader came to the table and the fold began there.
-    bool Began() const { return m_began; }
-    // Waits for the fold to end: whether it committed, and whether it had to
-    // wait for the reader to commit.
-    bool Committed() {
-        if (m_fold.joinable()) m_fold.join();
-        return m_committed;
-    }
-    bool WaitedForTheReader() const { return m_waited; }
-
-private:
-    static int Traced(unsigned, void* self, void*, void* sql) {
-        auto* me = static_cast<FoldBetween*>(self);
-        if (!me->m_began &&
-            me->m_table.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch())
-            me->Fold();
-        return 0;
-    }
-
-    void Fold() {
-        m_began = true;
-        const QString path = m_reader.path();
-        m_fold = std::thread([this, path] {
-            try {
-                fw::Database other;
-                other.open(path);
-                other.setBusyTimeout(30000);
-                CLineTotals::Fold(&other);
-                m_committed = true;
-            } catch (const fw::DbError& e) {
-                ADD_FAILURE() << e.text().toStdString();
-            }
-            m_ended = true;
-        });
-        // A read of its own tells when the fold holds the file for its
-        // commit and waits for the reader.
-        sqlite3* probe = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!m_ended && std::chrono::steady_clock::now() < deadline) {
-            if (sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                             nullptr) == SQLITE_BUSY) {
-                m_waited = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        sqlite3_close(probe);
-    }
-
-    fw::Database& m_reader;
-    QRegularExpression m_table;
-    std::thread m_fold;
-    bool m_began = false;
-    std::atomic<bool> m_ended{false};
-    std::atomic<bool> m_committed{false};
-    std::atomic<bool> m_waited{false};
-};
 
 // The fixture's year with its lines in the totals, and then some waiting:
 // March and April again, as a second program would save them.
@@ -169,7 +84,8 @@ protected:
     // reader begins to read the table; that fold has committed by the end.
     template <class Read>
     auto BesideAFold(const QString& table, Read read) {
-        FoldBetween fold(db, table);
+        kqtest::CommitBetween fold(db, table,
+                                   [](fw::Database& other) { CLineTotals::Fold(&other); });
         const auto answer = read(db);
         EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
         EXPECT_TRUE(fold.Committed());
@@ -204,18 +120,6 @@ TEST_F(OneStateTest, AReportFigureIsOneStateOfTheFileAndSoIsWhatTheConnectionKee
     const qint64 reads = CLedgerBalanceCache::FullReads();
     EXPECT_EQ(Groups(db), expected);
     EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads);
-}
-
-// The number of vouchers the peer's first ones make, the i-th debiting 1001
-// with 100 + i: -1 when no number of them does.
-int VouchersOf(double debit) {
-    double sum = 0;
-    for (int k = 0; k < 100000; ++k) {
-        if (std::fabs(sum - debit) < 0.001) return k;
-        if (sum > debit) return -1;
-        sum += 100 + k;
-    }
-    return -1;
 }
 
 // Beside another program that saves, reviews and folds vouchers as fast as
@@ -284,7 +188,7 @@ TEST(OneStateBesideAnotherProgram, EveryFigureReadIsAStateThatWasCommitted) {
             const int before = saved(f.reviewed);
             const double figure = f.read();
             const int after = saved(f.reviewed);
-            const int vouchers = VouchersOf(figure);
+            const int vouchers = kqtest::VouchersSummingTo(figure);
             EXPECT_TRUE(vouchers >= before && vouchers <= after)
                 << f.what << " " << figure << " between " << before << " and " << after;
             ++f.answers;

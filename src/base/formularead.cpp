@@ -1,0 +1,52 @@
+#include "base/formularead.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/db/database.h"
+
+namespace {
+
+struct Held {
+    fw::Database* db;
+    std::unique_ptr<fw::ConsistentRead> read;
+};
+
+thread_local int t_depth = 0;
+thread_local std::vector<Held> t_held;
+
+// Ends the reads, the last one first.
+void endAll() {
+    while (!t_held.empty()) t_held.pop_back();
+}
+
+}  // namespace
+
+CFormulaRead::CFormulaRead() {
+    ++t_depth;
+}
+
+CFormulaRead::~CFormulaRead() {
+    if (--t_depth == 0) endAll();
+}
+
+bool CFormulaRead::Active() {
+    return t_depth > 0;
+}
+
+void CFormulaRead::Hold(fw::Database& db) {
+    if (t_depth == 0) return;
+    for (const Held& held : t_held)
+        if (held.db == &db) return;
+    if (db.transactionDepth() > 0) return;
+    t_held.push_back({&db, std::make_unique<fw::ConsistentRead>(db)});
+}
+
+void CFormulaRead::Release(fw::Database& db) {
+    for (auto it = t_held.begin(); it != t_held.end(); ++it)
+        if (it->db == &db) {
+            t_held.erase(it);
+            return;
+        }
+}
