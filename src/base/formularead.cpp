@@ -1,16 +1,20 @@
 #include "base/formularead.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 
 namespace {
 
+// A file's read, or why it could not be had.
 struct Held {
     fw::Database* db;
     std::unique_ptr<fw::ConsistentRead> read;
+    std::optional<fw::DbError> refused;
 };
 
 thread_local int t_depth = 0;
@@ -38,9 +42,19 @@ bool CFormulaRead::Active() {
 void CFormulaRead::Hold(fw::Database& db) {
     if (t_depth == 0) return;
     for (const Held& held : t_held)
-        if (held.db == &db) return;
+        if (held.db == &db) {
+            // A file that could not be read is not waited for again by every
+            // formula of the same calculation.
+            if (held.refused) throw *held.refused;
+            return;
+        }
     if (db.transactionDepth() > 0) return;
-    t_held.push_back({&db, std::make_unique<fw::ConsistentRead>(db)});
+    try {
+        t_held.push_back({&db, std::make_unique<fw::ConsistentRead>(db), std::nullopt});
+    } catch (const fw::DbError& e) {
+        t_held.push_back({&db, nullptr, e});
+        throw;
+    }
 }
 
 void CFormulaRead::Release(fw::Database& db) {

@@ -17,7 +17,8 @@ class Database;
 // person.
 //
 // Hold throws fw::DbError (another program's write outlasted the read's
-// patience); nothing else throws.
+// patience, or the person gave the wait up), and throws it again at once for
+// that file until the scope ends; nothing else throws.
 class CFormulaRead {
 public:
     CFormulaRead();

@@ -7,6 +7,7 @@
 // and a second program saves, reviews and folds vouchers beside formulas and
 // calculations asked again and again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QElapsedTimer>
 
@@ -114,6 +115,33 @@ TEST_F(FormulaOneStateTest, TheCellsOfOneCalculationReadOneState) {
     again.Prepare();
     again.RunToEnd(false);
     EXPECT_EQ(again.Values().mid(0, 2), QStringList({"980.00", "760.00"}));
+}
+
+// Beside another program whose commit holds the file longer than a read's
+// patience, a calculation waits for the file once, not once for every cell;
+// every cell then fails with the data file's error.
+TEST_F(FormulaOneStateTest, ACalculationWaitsForABusyFileOnce) {
+    const CKqbbDocState doc = Sheet(QStringList(8, QStringLiteral("yjm(1001,3)")), *book.ledger);
+    CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+    run.Prepare();
+    kqtest::FilePeer peer({"write", book.path, "20000"});
+    ASSERT_EQ(peer.nextLine(), "writing");
+    Reader().setReadPatience(200);
+    // The reads the run begins, each with its first statement.
+    int begun = 0;
+    const auto counted = [](unsigned, void* count, void*, void* sql) {
+        if (QByteArray(static_cast<const char*>(sql)).contains("sqlite_master"))
+            ++*static_cast<int*>(count);
+        return 0;
+    };
+    sqlite3_trace_v2(Reader().handle(), SQLITE_TRACE_STMT, counted, &begun);
+    EXPECT_FALSE(run.RunToEnd(false));
+    sqlite3_trace_v2(Reader().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(run.m_strHint, CCaculateChild::ReportErrorMessage(CCaculateChild::ErrOpenDatabase));
+    EXPECT_EQ(run.Values(), QStringList(8, QString()));
+    peer.send("go");
+    EXPECT_EQ(peer.nextLine(), "written");
 }
 
 // Eight amount functions, each the sum of the reviewed vouchers in every
