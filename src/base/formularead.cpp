@@ -35,10 +35,6 @@ CFormulaRead::~CFormulaRead() {
     if (--t_depth == 0) endAll();
 }
 
-bool CFormulaRead::Active() {
-    return t_depth > 0;
-}
-
 void CFormulaRead::Hold(fw::Database& db) {
     if (t_depth == 0) return;
     for (const Held& held : t_held)

@@ -32,8 +32,6 @@ public:
     static void Hold(fw::Database& db);
     // Ends the file's read before its connection closes or goes.
     static void Release(fw::Database& db);
-    // Whether a scope is under way on this thread.
-    static bool Active();
 
 private:
     fw::ReadPass m_pass;
