@@ -11,11 +11,11 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "base/formularead.h"
 #include "ledger/core/ledgerbook.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
 #include "ledger/voucherhead.h"
-#include "platform/db/readpass.h"
 #include "platform/db/recordset.h"
 #include "report/kqbbdocstate.h"
 #include "reportview/kqbbcalcrun.h"
@@ -92,9 +92,9 @@ struct Sheet {
     }
 
     // One recalculation: a fresh evaluator over the given formulas, in one
-    // read pass as the report window's calculation run.
+    // read of the file as the report window's calculation run.
     int Recalculate(const QStringList& list, QStringList* answers = nullptr) {
-        const fw::ReadPass pass;
+        const CFormulaRead read;
         CCaculateChild eval;
         book.Prepare(eval);
         eval.m_defaultRef.m_nMonth = 6;

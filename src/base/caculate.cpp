@@ -2,6 +2,7 @@
 
 #include "base/caculatebuiltins.h"
 #include "base/caculatevalue.h"
+#include "base/formularead.h"
 #include "base/smallutil.h"
 
 namespace {
@@ -297,6 +298,8 @@ bool CCaculate::EvaluateNumber(const QString& formula, double& value) {
 }
 
 bool CCaculate::EvaluateValue(QStringView formula, CCaculateValue& out) {
+    // The data files a formula queries are read as one state of each.
+    const CFormulaRead read;
     out.setEmpty();
     m_note.clear();
     m_nFoundLabel = 0;

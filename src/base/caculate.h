@@ -22,6 +22,10 @@ class CCaculateValue;
 // them are CCaculateValue (caculatevalue.h), the built-in functions a table
 // of names, argument counts and functions (caculatebuiltins.h).
 //
+// Each evaluation is a CFormulaRead scope: the data files that a derived
+// evaluator's functions query are read in one read of each for the whole
+// formula.
+//
 // An evaluator is never re-entered: function arguments and variable
 // expressions are evaluated by a child evaluator of the same most-derived
 // class (CreateChild), which receives its context through CopyTo and hands

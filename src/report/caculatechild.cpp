@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "base/formularead.h"
 #include "base/kqdatatype.h"
 #include "base/kqdbset.h"
 #include "base/kqpathutil.h"
@@ -48,7 +49,11 @@ CCaculateChild::CCaculateChild(ChildTag)
       m_prevRef(CKqbbRef::NoPeriod{}),
       m_curRef(CKqbbRef::NoPeriod{}) {}
 
-CCaculateChild::~CCaculateChild() = default;
+CCaculateChild::~CCaculateChild() {
+    // The files this evaluator opened go with it, and their reads first.
+    for (const NamedDataFile* file : {&m_dataFileA, &m_dataFileB})
+        if (file->db) CFormulaRead::Release(*file->db);
+}
 
 CCaculate* CCaculateChild::CreateObject() const {
     // CreateChild copies the context into it right away.
@@ -337,6 +342,7 @@ int CCaculateChild::SelectNamed(NamedDataFile& file, const QString& name) {
         m_pCurDataFile = nullptr;
         m_strCurDataFileName.clear();
     }
+    CFormulaRead::Release(*file.db);
     file.db->close();
     file.name.clear();
     if (!OpenNamedYearFile(name, *file.db)) return 0;
@@ -366,13 +372,23 @@ int CCaculateChild::Select(const QString& name) {
 }
 
 bool CCaculateChild::SelectDataFile(const QString& name) {
-    return Select(name) > 0;
+    return Select(name) > 0 && HoldRead();
 }
 
 bool CCaculateChild::OpenDataFile(const QString& name) {
     const int result = Select(name);
     if (result == 0) SetError(ErrOpenDatabase);
-    return result > 0;
+    return result > 0 && HoldRead();
+}
+
+bool CCaculateChild::HoldRead() {
+    if (!m_pCurDataFile) return true;
+    try {
+        CFormulaRead::Hold(*m_pCurDataFile);
+    } catch (const fw::DbError&) {
+        return Fail(ErrOpenDatabase);
+    }
+    return true;
 }
 
 // --- report references -----------------------------------------------------

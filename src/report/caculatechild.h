@@ -24,6 +24,10 @@ class Database;
 // calculation (variable "#d") and the references to other reports, and
 // turns month and code arguments into the conditions of ledger queries.
 //
+// The data files a formula queries are each read in one read of the file
+// for the whole formula, or for a whole calculation that holds a
+// CFormulaRead around its formulas: the figures are one committed state.
+//
 // Data files named by formula text are outside input: such a file must be a
 // year data file that the environment's checks accept, and it is opened
 // read-only. The formula's own SQL (sql()) runs as one statement that only
@@ -189,6 +193,10 @@ private:
     // 1 selected, 0 the file could not be opened, -1 failed with a code set.
     int Select(const QString& name);
     int SelectNamed(NamedDataFile& file, const QString& name);
+    // The current data file is read in the read of the formula or the
+    // calculation under way (CFormulaRead); ErrOpenDatabase when the file
+    // cannot be read now.
+    bool HoldRead();
 
     fw::Database* m_pCurDataFile = nullptr;
     QString m_strCurDataFileName;

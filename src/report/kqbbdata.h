@@ -124,6 +124,17 @@ public:
     // either kind. A file of length 0 gives false without a message; other
     // failures show their message and give false.
     bool LoadFile(const QString& path, bool headerOnly = false);
+    // While one stands on the thread, LoadFile and the archive pieces give
+    // false without showing their message: a formula's reference to a report
+    // file is read with the year file's read held, where no box may wait for
+    // the person; the formula's error says that the report could not be read.
+    class QuietLoad {
+    public:
+        QuietLoad();
+        ~QuietLoad();
+        QuietLoad(const QuietLoad&) = delete;
+        QuietLoad& operator=(const QuietLoad&) = delete;
+    };
     // The archive-level pieces; writers act only on a storing stream, readers
     // only on a loading one. Readers return false after showing the message of
     // a refused marker or an empty sheet; stream failures throw fw::ArchiveError.

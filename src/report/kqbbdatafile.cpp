@@ -75,8 +75,14 @@ QVector<T> readArray(fw::ArchiveStream& ar, qint64 count, qint64 itemBytes, Read
     return v;
 }
 
+thread_local int t_quiet = 0;
+
 void showError(const QString& text) {
-    fw::messageBox(text, QString(), fw::MsgIcon::Error);
+    if (t_quiet == 0) fw::messageBox(text, QString(), fw::MsgIcon::Error);
+}
+
+void showFailure(fw::FileFailure kind, const QString& path) {
+    if (t_quiet == 0) fw::reportFileFailure(kind, path);
 }
 
 }  // namespace
@@ -277,6 +283,14 @@ bool CKqbbData::SaveFile(const QString& path) {
     return true;
 }
 
+CKqbbData::QuietLoad::QuietLoad() {
+    ++t_quiet;
+}
+
+CKqbbData::QuietLoad::~QuietLoad() {
+    --t_quiet;
+}
+
 bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
     const QString ext = m_pathUtil.GetExt(path);
     const bool zrq = ext == QLatin1String("ZRQ"), ymv = ext == QLatin1String("YMV");
@@ -284,9 +298,9 @@ bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
     QFile file;
     if (const fw::PlainOpen opened = fw::openPlainFile(file, path);
         opened != fw::PlainOpen::Opened) {
-        fw::reportFileFailure(opened == fw::PlainOpen::NotPlain ? fw::FileFailure::NotPlain
-                                                                : fw::FileFailure::OpenForReading,
-                              path);
+        showFailure(opened == fw::PlainOpen::NotPlain ? fw::FileFailure::NotPlain
+                                                      : fw::FileFailure::OpenForReading,
+                    path);
         return false;
     }
     if (file.size() == 0) return false;
@@ -296,7 +310,7 @@ bool CKqbbData::LoadFile(const QString& path, bool headerOnly) {
         if (headerOnly) return LoadHeader(ar);
         return zrq ? Load(ar) : LoadCells(ar);
     } catch (const fw::ArchiveError&) {
-        fw::reportFileFailure(fw::FileFailure::LoadFailed, path);
+        showFailure(fw::FileFailure::LoadFailed, path);
         return false;
     }
 }

@@ -54,6 +54,7 @@ bool CKqbbRef::Open(const QString& name) {
     CKqbbData sheet;
     if (ext == QLatin1String("ZRQ") || ext == QLatin1String("YMV")) {
         if (!QFileInfo(name).isFile()) return false;
+        const CKqbbData::QuietLoad quiet;
         if (!sheet.LoadFile(name)) return false;
     } else if (ext.isEmpty()) {
         fw::Database* db = GetCurDatabase();

@@ -33,7 +33,8 @@ public:
 
     // Loads a report: a ".ZRQ" or ".YMV" file, or (no extension) a report of
     // the report tables, possibly in another year data file. False, the record
-    // unchanged, when it cannot be loaded.
+    // unchanged, when it cannot be loaded; nothing is shown (a formula asks,
+    // and its error says so).
     bool Open(const QString& name);
 
     // Adds the numbers of another report into this one, cell by cell over the

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/formularead.h"
 #include "base/kqutil.h"
 #include "base/smallutil.h"
-#include "platform/db/readpass.h"
 
 namespace {
 
@@ -202,9 +202,10 @@ bool CKqbbCalcRun::NextCell() {
 }
 
 bool CKqbbCalcRun::RunToEnd(bool pause, QList<AuditLine>* listed) {
-    // The cells read the data files as other programs had left them when the
-    // run began, each file asked once.
-    const fw::ReadPass pass;
+    // The cells read each data file in one read: their figures are one
+    // committed state. The run shows nothing, so nothing waits for the
+    // person while the read stands; a pause ends it.
+    const CFormulaRead read;
     while (!Finished()) {
         LoadCell();
         if (!EvaluateCurrent(listed) && pause) return true;

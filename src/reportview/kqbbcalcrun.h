@@ -59,8 +59,9 @@ public:
     // the last one.
     bool NextCell();
     // Runs from the current cell to the end, or (pause) to the first cell
-    // whose formula fails, in one read pass (fw::ReadPass); audit lines go
-    // to `listed`. True when it stopped at a failing cell.
+    // whose formula fails, reading each data file in one read for all its
+    // cells (CFormulaRead); audit lines go to `listed`. True when it stopped
+    // at a failing cell.
     bool RunToEnd(bool pause, QList<AuditLine>* listed = nullptr);
     // Evaluates (or audits) the current cell and counts it in its pass;
     // audit lines go to `listed`, a cell listed again replacing its line.

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,6 +85,18 @@ inline CVoucherHead::SaveResult SaveVoucher(fw::Database* db, const QString& num
         lines.Add(line);
     }
     return CVoucherHead::Save(head, lines, QString(), QString(), db, nullptr, hooks);
+}
+
+// How many of the first vouchers SaveVoucher makes (the i-th of 100 + i)
+// sum to the amount; -1 when no number of them does.
+inline int VouchersSummingTo(double amount) {
+    double sum = 0;
+    for (int k = 0; k < 100000; ++k) {
+        if (std::fabs(sum - amount) < 0.001) return k;
+        if (sum > amount) return -1;
+        sum += 100 + k;
+    }
+    return -1;
 }
 
 // Balanced vouchers of January numbered on from the first free number of a

@@ -202,18 +202,6 @@ TEST_F(OneStateTest, WhatTheConnectionKeepsAfterItsOwnWriteIsOneStateOfTheFile) 
     EXPECT_EQ(Groups(db), Groups(other));
 }
 
-// The number of vouchers the peer's first ones make, the i-th debiting 1001
-// with 100 + i: -1 when no number of them does.
-int VouchersOf(double debit) {
-    double sum = 0;
-    for (int k = 0; k < 100000; ++k) {
-        if (std::fabs(sum - debit) < 0.001) return k;
-        if (sum > debit) return -1;
-        sum += 100 + k;
-    }
-    return -1;
-}
-
 // Beside another program that saves, reviews and folds vouchers as fast as
 // it can, each in a commit of its own, every trial balance, book opening row
 // and amount group read here is a state that the other program committed:
@@ -280,7 +268,7 @@ TEST(OneStateBesideAnotherProgram, EveryFigureReadIsAStateThatWasCommitted) {
             const int before = saved(f.reviewed);
             const double figure = f.read();
             const int after = saved(f.reviewed);
-            const int vouchers = VouchersOf(figure);
+            const int vouchers = kqtest::VouchersSummingTo(figure);
             EXPECT_TRUE(vouchers >= before && vouchers <= after)
                 << f.what << " " << figure << " between " << before << " and " << after;
             ++f.answers;

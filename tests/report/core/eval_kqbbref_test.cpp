@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "eval_books.h"
 #include "report/caculatechild.h"
 #include "report/kqbbdata.h"
@@ -87,6 +89,27 @@ TEST_F(RefTest, ReportFunctionsOnFiles) {
     for (const Case& c : cases) EXPECT_EQ(run(c.formula), c.expected) << c.formula.toStdString();
     // A failed reference leaves the current report as it was.
     EXPECT_EQ(eval.m_curRef.m_strName, sub);
+}
+
+// A formula reads its data files in one read held to its end: a report file
+// that cannot be read is the formula's error, never a box that waits for the
+// person while the read stands.
+TEST_F(RefTest, AReportFileThatCannotBeReadIsTheFormulasErrorWithoutABox) {
+    const QString foreign = books.dir.file("foreign.ZRQ");
+    const QString empty = books.dir.file("empty.YMV");
+    for (const auto& [path, bytes] : {std::pair{foreign, QByteArray("no report here at all")},
+                                      std::pair{empty, QByteArray(8, '\0')}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    for (const QString& path : {foreign, empty})
+        EXPECT_EQ(run(QString("rownum(\"%1\")").arg(path)), "error -202") << path.toStdString();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+    // Opened as a report, the same file still says what is wrong with it.
+    CKqbbData opened;
+    EXPECT_FALSE(opened.LoadFile(foreign));
+    EXPECT_EQ(ui.messages().size(), 1);
 }
 
 TEST_F(RefTest, ResolvedReportsAreLoadedOnce) {

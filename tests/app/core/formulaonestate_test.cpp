@@ -1,0 +1,222 @@
+// Report formulas and a sheet's calculation while another program writes the
+// year file: the figures of one formula, and of every cell of one
+// calculation, are one committed state of the file. A commit of another
+// connection is made to land between two amount functions of one formula
+// and between two cells of one calculation (at the moment the reader reads
+// the lines waiting to be added to the kept totals for the first of them);
+// and a second program saves, reviews and folds vouchers beside formulas and
+// calculations asked again and again.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+
+#include "base/kqdbset.h"
+#include "ledger/core/ledgerbook.h"
+#include "ledger/ledgercoremodule.h"
+#include "report/caculatechild.h"
+#include "report/kqbbdocstate.h"
+#include "reportview/kqbbcalcrun.h"
+#include "support/commitbetween.h"
+#include "support/coretestapp.h"
+#include "support/filepeer.h"
+#include "support/filesafe_support.h"
+#include "support/openedyearfile.h"
+
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A one-row sub-table whose cells hold the data-fetch formulas given, with
+// the ledger's variables.
+CKqbbDocState Sheet(const QStringList& formulas, LedgerCoreModule& ledger) {
+    CKqbbDocState doc;
+    doc.m_bSubTable = true;
+    doc.m_data.Resize(1, int(formulas.size()));
+    for (int c = 0; c < formulas.size(); ++c)
+        doc.m_data.aText[c] = QStringList{"", formulas[c], "", ""}.join(QChar(1));
+    ledger.GetDefaultVariables(doc.m_data.aVar);
+    return doc;
+}
+
+// The small book of the ledger's formula tests. The other program moves 100
+// from the cash account 1001 to the bank account 1002-01 in March: the two
+// balances add up to 1,740 before and after, and to 1,840 when 1001 is read
+// before the transfer and 1002 after it.
+class FormulaOneStateTest : public ::testing::Test {
+protected:
+    static kqtest::CommitBetween::Write Transfer(const QString& number) {
+        return [number](fw::Database& other) {
+            fw::Transaction transaction(other);
+            int line = 0;
+            for (const auto& [account, direction] :
+                 {std::pair{"1002-01", 1}, std::pair{"1001", -1}})
+                other.execute(
+                    QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                   "VALUES('20070320',?,?,'转存',?,?,100,0,'4','03','102','0',"
+                                   "'1')"),
+                    {number, ++line, QString::fromLatin1(account), direction});
+            transaction.commit();
+        };
+    }
+
+    fw::Database& Reader() { return *book.app.GetEnvironment().GetDatabase(); }
+
+    kqtest::LedgerBook book;
+};
+
+// Both functions from the groups kept on the connection, and the second one
+// from the file itself (balances one account at a time). Each transfer
+// lands at the first function's read of the groups of the accounts it
+// changed.
+TEST_F(FormulaOneStateTest, TheFunctionsOfOneFormulaReadOneState) {
+    CCaculateChild eval;
+    book.Prepare(eval);
+    QString value;
+    int type = 0;
+    for (const auto& [formula, number] : {std::pair{"yjm(1001,3)+yjm(1002,3)", "0005"},
+                                          std::pair{"yjm(1001,3)+tjm(1002,3)", "0006"}}) {
+        {
+            kqtest::CommitBetween save(Reader(), QStringLiteral("P0SUMPEND"),
+                                       Transfer(QLatin1String(number)));
+            ASSERT_TRUE(eval.Evaluate(QLatin1String(formula), value, type));
+            EXPECT_TRUE(save.Began()) << formula;
+            EXPECT_TRUE(save.WaitedForTheReader()) << formula;
+            EXPECT_TRUE(save.Committed()) << formula;
+        }
+        EXPECT_EQ(value, "1740") << formula;
+    }
+    // The next formula reads the file as the transfers left it.
+    ASSERT_TRUE(eval.Evaluate(QStringLiteral("yjm(1001,3)*10000+tjm(1002,3)"), value, type));
+    EXPECT_EQ(value, "8800860");
+}
+
+// The second cell asks the file itself (balances one account at a time), not
+// the groups the first one read.
+TEST_F(FormulaOneStateTest, TheCellsOfOneCalculationReadOneState) {
+    const CKqbbDocState doc = Sheet({"yjm(1001,3)", "tjm(1002,3)", "1/0"}, *book.ledger);
+    CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+    run.Prepare();
+    {
+        kqtest::CommitBetween save(Reader(), QStringLiteral("P0SUMPEND"),
+                                   Transfer(QStringLiteral("0005")));
+        // Paused at the failing third cell: the read ends with the run.
+        EXPECT_TRUE(run.RunToEnd(true));
+        EXPECT_EQ(Reader().transactionDepth(), 0);
+        EXPECT_TRUE(save.Began());
+        EXPECT_TRUE(save.WaitedForTheReader());
+        EXPECT_TRUE(save.Committed());
+    }
+    EXPECT_EQ(run.Values().mid(0, 2), QStringList({"1080.00", "660.00"}));
+    // Continued, a new run reads the file as it is now.
+    CKqbbCalcRun again(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+    again.Prepare();
+    again.RunToEnd(false);
+    EXPECT_EQ(again.Values().mid(0, 2), QStringList({"980.00", "760.00"}));
+}
+
+// Beside another program whose commit holds the file longer than a read's
+// patience, a calculation waits for the file once, not once for every cell;
+// every cell then fails with the data file's error.
+TEST_F(FormulaOneStateTest, ACalculationWaitsForABusyFileOnce) {
+    const CKqbbDocState doc = Sheet(QStringList(8, QStringLiteral("yjm(1001,3)")), *book.ledger);
+    CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+    run.Prepare();
+    kqtest::FilePeer peer({"write", book.path, "20000"});
+    ASSERT_EQ(peer.nextLine(), "writing");
+    Reader().setReadPatience(200);
+    // The reads the run begins, each with its first statement.
+    int begun = 0;
+    const auto counted = [](unsigned, void* count, void*, void* sql) {
+        if (QByteArray(static_cast<const char*>(sql)).contains("sqlite_master"))
+            ++*static_cast<int*>(count);
+        return 0;
+    };
+    sqlite3_trace_v2(Reader().handle(), SQLITE_TRACE_STMT, counted, &begun);
+    EXPECT_FALSE(run.RunToEnd(false));
+    sqlite3_trace_v2(Reader().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(run.m_strHint, CCaculateChild::ReportErrorMessage(CCaculateChild::ErrOpenDatabase));
+    EXPECT_EQ(run.Values(), QStringList(8, QString()));
+    peer.send("go");
+    EXPECT_EQ(peer.nextLine(), "written");
+}
+
+// Eight amount functions, each the sum of the reviewed vouchers in every
+// state the other program commits: from the kept groups, from the file
+// itself and one account at a time.
+const QStringList kEight = {
+    "fj(1001,\"1:12\")", "fd(1002,\"1:12\")", "nj(1001,\"1:12\")", "nd(1002,\"1:12\")",
+    "yjm(1001,12)",      "ydm(1002,12)",      "tjm(1001,12)",      "tdm(1002,12)",
+};
+
+// Beside another program that saves, reviews and folds vouchers as fast as
+// it can, each in a commit of its own, every value of the cell of eight
+// amount functions is eight times one committed sum, and every calculation
+// of a sheet of the eight gives one sum in all its cells: at least as many
+// vouchers as were reviewed before the question, at most as many as after
+// the answer. (A cell read across two commits would be a sum of sums of
+// different numbers of vouchers, which no eight times one sum equals.)
+TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    kqtest::CoreTestApp app(dir.file("korvane"));
+    LedgerCoreModule* ledger = app.ListModule<LedgerCoreModule>();
+    kqtest::OpenedYearFile opened(app, path, 2007);
+    fw::Database* db = app.GetEnvironment().GetDatabase();
+    kqtest::AddAccounts(db);
+    fw::Database counter;
+    counter.open(path);
+    const auto reviewed = [&] {
+        return int(
+            QueryScalarLong(&counter, QStringLiteral("Select Count(*) From CERDIR Where MK='4'")));
+    };
+    CCaculateChild eval;
+    eval.m_defaultRef.m_nYear = 2007;
+    eval.m_defaultRef.m_nMonth = 12;
+    eval.m_defaultRef.m_nDay = 31;
+    ledger->GetDefaultVariables(eval.m_varList);
+    eval.Prepare();
+    const QString cell = kEight.join('+');
+    const CKqbbDocState doc = Sheet(kEight, *ledger);
+
+    kqtest::FilePeer peer({"fold", path, "100000"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    int cells = 0, calculations = 0;
+    QElapsedTimer took;
+    took.start();
+    while (took.elapsed() < 3000) {
+        int before = reviewed();
+        QString value;
+        int type = 0;
+        ASSERT_TRUE(eval.Evaluate(cell, value, type));
+        int after = reviewed();
+        const int vouchers = kqtest::VouchersSummingTo(CCaculate::ReadNumber(value) / 8);
+        EXPECT_TRUE(vouchers >= before && vouchers <= after)
+            << "cell " << value.toStdString() << " between " << before << " and " << after;
+        ++cells;
+
+        before = reviewed();
+        CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+        run.Prepare();
+        EXPECT_FALSE(run.RunToEnd(true));
+        after = reviewed();
+        const QStringList values = run.Values();
+        EXPECT_EQ(values.count(values.first()), kEight.size()) << values.join(' ').toStdString();
+        const int sheet = kqtest::VouchersSummingTo(CCaculate::ReadNumber(values.first()));
+        EXPECT_TRUE(sheet >= before && sheet <= after) << "sheet " << values.first().toStdString()
+                                                       << " between " << before << " and " << after;
+        ++calculations;
+    }
+    peer.send("quit");
+    const QStringList said = peer.rest();
+    EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
+    EXPECT_GT(said.filter("folded").size(), 10) << "the other program folded often";
+    RecordProperty("cells", cells);
+    RecordProperty("calculations", calculations);
+    RecordProperty("folds", int(said.filter("folded").size()));
+}
+
+}  // namespace
