@@ -7,15 +7,10 @@
 // one that reads the totals before the fold and the waiting lines after it
 // counts the moved lines in neither.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include "base/dbfunctions.h"
 #include "bookfixture.h"
@@ -26,92 +21,13 @@
 #include "ledger/ledgercoremodule.h"
 #include "ledger/linetotals.h"
 #include "ledger/zwsubt.h"
+#include "support/commitbetween.h"
 #include "support/coretestapp.h"
 #include "support/filepeer.h"
 #include "support/filesafe_support.h"
 #include "support/openedyearfile.h"
 
 namespace {
-
-// Another program that folds the waiting lines while this one reads. When
-// the reader's connection begins a statement that reads the table, a
-// connection of its own on the file folds on a thread of its own, and the
-// reader goes on once that fold has committed, or once it waits for the
-// reader to let go of the file (the file then keeps out even a new read).
-// The fold that waits commits when the reader's read ends.
-class FoldBetween {
-public:
-    FoldBetween(fw::Database& reader, const QString& table)
-        : m_reader(reader),
-          m_table(QStringLiteral("\\bFROM\\s+[\"`\\[]?") + table + QStringLiteral("\\b"),
-                  QRegularExpression::CaseInsensitiveOption) {
-        sqlite3_trace_v2(reader.handle(), SQLITE_TRACE_STMT, &FoldBetween::Traced, this);
-    }
-    ~FoldBetween() {
-        sqlite3_trace_v2(m_reader.handle(), 0, nullptr, nullptr);
-        if (m_fold.joinable()) m_fold.join();
-    }
-    FoldBetween(const FoldBetween&) = delete;
-    FoldBetween& operator=(const FoldBetween&) = delete;
-
-    // Whether the reader came to the table and the fold began there.
-    bool Began() const { return m_began; }
-    // Waits for the fold to end: whether it committed, and whether it had to
-    // wait for the reader to commit.
-    bool Committed() {
-        if (m_fold.joinable()) m_fold.join();
-        return m_committed;
-    }
-    bool WaitedForTheReader() const { return m_waited; }
-
-private:
-    static int Traced(unsigned, void* self, void*, void* sql) {
-        auto* me = static_cast<FoldBetween*>(self);
-        if (!me->m_began &&
-            me->m_table.match(QString::fromUtf8(static_cast<const char*>(sql))).hasMatch())
-            me->Fold();
-        return 0;
-    }
-
-    void Fold() {
-        m_began = true;
-        const QString path = m_reader.path();
-        m_fold = std::thread([this, path] {
-            try {
-                fw::Database other;
-                other.open(path);
-                other.setBusyTimeout(30000);
-                CLineTotals::Fold(&other);
-                m_committed = true;
-            } catch (const fw::DbError& e) {
-                ADD_FAILURE() << e.text().toStdString();
-            }
-            m_ended = true;
-        });
-        // A read of its own tells when the fold holds the file for its
-        // commit and waits for the reader.
-        sqlite3* probe = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!m_ended && std::chrono::steady_clock::now() < deadline) {
-            if (sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                             nullptr) == SQLITE_BUSY) {
-                m_waited = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        sqlite3_close(probe);
-    }
-
-    fw::Database& m_reader;
-    QRegularExpression m_table;
-    std::thread m_fold;
-    bool m_began = false;
-    std::atomic<bool> m_ended{false};
-    std::atomic<bool> m_committed{false};
-    std::atomic<bool> m_waited{false};
-};
 
 // The fixture's year with its lines in the totals, and then some waiting:
 // March and April again, as a second program would save them.
@@ -169,7 +85,8 @@ protected:
     // reader begins to read the table; that fold has committed by the end.
     template <class Read>
     auto BesideAFold(const QString& table, Read read) {
-        FoldBetween fold(db, table);
+        kqtest::CommitBetween fold(db, table,
+                                   [](fw::Database& other) { CLineTotals::Fold(&other); });
         const auto answer = read(db);
         EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
         EXPECT_TRUE(fold.Committed());
@@ -204,6 +121,115 @@ TEST_F(OneStateTest, AReportFigureIsOneStateOfTheFileAndSoIsWhatTheConnectionKee
     const qint64 reads = CLedgerBalanceCache::FullReads();
     EXPECT_EQ(Groups(db), expected);
     EXPECT_EQ(CLedgerBalanceCache::FullReads(), reads);
+}
+
+// An account book beside another program that moves a voucher of 1001
+// (记22, a credit of 300) from March to April: the voucher leaves the opening
+// row of a book from April and enters its lines, and in a book from January
+// it leaves March for April. A book that reads the part before the move and
+// the part after it shows the voucher twice. The move is committed when the
+// reader begins a given read of a table.
+class BookOneStateTest : public OneStateTest {
+protected:
+    static void Move(fw::Database& on) {
+        on.execute("Update P0 Set TT='04',T='20070408' Where TT='03' And CER='记22'");
+    }
+
+    static QString Text(const CLedgerRowArray& rows) {
+        QStringList texts;
+        for (const CLedgerRow& r : rows)
+            texts << QStringLiteral("%1%2%3|%4|%5|%6|%7")
+                         .arg(r.m_strYear, r.m_strMonth, r.m_strDay, r.m_strVoucher, r.m_strSummary)
+                         .arg(r.m_dDebit, 0, 'f', 2)
+                         .arg(r.m_dBalance, 0, 'f', 2);
+        return texts.join(u'\n');
+    }
+    static QString Detail(fw::Database& on, const char* first) {
+        CLedgerRowArray rows;
+        CLedgerRow("P0").QueryDetail(0, 0, "1001", first, "12", rows, &on);
+        return Text(rows);
+    }
+    static QString Monthly(fw::Database& on, const char* first) {
+        CLedgerRowArray rows;
+        CLedgerRow("P0").QueryMonthly(0, 0, "1001", first, "12", rows, &on);
+        return Text(rows);
+    }
+
+    // The answer of `read` with the move committed when the reader begins
+    // its read of the table after `skip` of them; `book` reads the same
+    // answer with nothing beside it, into before and after.
+    template <class Read, class Book>
+    QString BesideAMove(const QString& table, int skip, Read read, Book book) {
+        before = book(other);
+        QString answer;
+        {
+            kqtest::CommitBetween move(db, table, Move, skip);
+            answer = read();
+            EXPECT_TRUE(move.Began()) << "the reader read " << table.toStdString();
+            EXPECT_TRUE(move.Committed());
+            EXPECT_TRUE(move.WaitedForTheReader());
+        }
+        after = book(other);
+        EXPECT_NE(before, after);
+        return answer;
+    }
+
+    // 1001's book from `first` as a reader reads it after its opening row:
+    // the first screen (which holds the whole short book), or the rest, with
+    // the move committed when it begins its read of lines after `skip` of
+    // them.
+    QString PartBesideAMove(const char* first, int skip, bool firstScreen) {
+        CLedgerRowArray rows;
+        CLedgerDetailReader reader("P0", 0, 0, "1001", first, "12", &db);
+        reader.Start(rows);
+        const QString answer = BesideAMove(
+            "P0", skip,
+            [&] {
+                if (firstScreen)
+                    reader.ReadFirstPage(rows, 60);
+                else
+                    reader.ReadRest(rows);
+                return Text(rows);
+            },
+            [first](fw::Database& on) { return Detail(on, first); });
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_FALSE(reader.Restarted());
+        return answer;
+    }
+
+    QString before, after;
+};
+
+// The first screen is read in one read: the move waits for it, and the
+// screen (here the whole short book) follows the opening row read before.
+TEST_F(BookOneStateTest, AFirstScreenIsOneStateWithItsOpeningRow) {
+    EXPECT_EQ(PartBesideAMove("04", 0, true), before);
+}
+
+// A part of the rest is read in one read: the move committed between its
+// reads of March and April (its third read of lines: February has none that
+// are reviewed) waits for the part.
+TEST_F(BookOneStateTest, APartOfTheRestIsOneState) {
+    EXPECT_EQ(PartBesideAMove("01", 2, false), before);
+}
+
+// The whole book read in parts: the move committed while the opening row is
+// read has the parts find the file changed and read the book again, as it
+// is after the move.
+TEST_F(BookOneStateTest, AWholeBookReadInPartsIsOneState) {
+    const QString answer = BesideAMove(
+        "P0SUMPEND", 0, [&] { return Detail(db, "04"); },
+        [](fw::Database& on) { return Detail(on, "04"); });
+    EXPECT_EQ(answer, after);
+}
+
+// The monthly book's opening row and month totals are one read: the move
+// committed when the totals are read waits for it.
+TEST_F(BookOneStateTest, AMonthlyBookIsOneState) {
+    const QString answer = BesideAMove(
+        "P0", 1, [&] { return Monthly(db, "04"); },
+        [](fw::Database& on) { return Monthly(on, "04"); });
+    EXPECT_EQ(answer, before);
 }
 
 // The number of vouchers the peer's first ones make, the i-th debiting 1001
