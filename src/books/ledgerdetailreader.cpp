@@ -1,6 +1,7 @@
 #include "books/ledgerdetailreader.h"
 
 #include <memory>
+#include <tuple>
 
 #include "base/smallutil.h"
 #include "books/accountreads.h"
@@ -22,15 +23,38 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
       m_dates(db),
       m_walk{firstMonth} {}
 
+auto CLedgerDetailReader::Position() {
+    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_restarts, m_kept, m_walk, m_current,
+                    m_month, m_year);
+}
+
+template <class Read>
+void CLedgerDetailReader::Undone(CLedgerRowArray& rows, Read read) {
+    const auto at =
+        std::apply([](const auto&... field) { return std::tuple(field...); }, Position());
+    const qsizetype size = rows.size();
+    try {
+        read();
+    } catch (...) {
+        Position() = at;
+        // The next line sets its date, whatever line came last.
+        m_date = CLineText();
+        m_restarted = false;
+        rows.resize(size);
+        throw;
+    }
+}
+
 void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
-    fw::ConsistentRead read(*m_db);
-    m_state = m_db->changeStamp();
     m_restarted = false;
-    ReadOpening(rows);
+    Undone(rows, [&] {
+        fw::ConsistentRead read(*m_db);
+        m_state = m_db->changeStamp();
+        ReadOpening(rows);
+    });
 }
 
 bool CLedgerDetailReader::SameState(CLedgerRowArray& rows) {
-    m_restarted = false;
     const fw::Database::ChangeStamp now = m_db->changeStamp();
     if (!m_state || *m_state == now) {
         m_state = now;
@@ -43,7 +67,9 @@ bool CLedgerDetailReader::SameState(CLedgerRowArray& rows) {
     m_cutDate.clear();
     m_walk = CMonthWalk{m_strFirstMonth};
     m_current = m_month = m_year = CLedgerRow();
+    m_date = CLineText();
     m_restarted = true;
+    ++m_restarts;
     ReadOpening(rows);
     return false;
 }
@@ -67,11 +93,18 @@ void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
 }
 
 void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
-    fw::ConsistentRead read(*m_db);
-    SameState(rows);
+    m_restarted = false;
+    Undone(rows, [&] {
+        fw::ConsistentRead read(*m_db);
+        SameState(rows);
+        FirstPage(rows, records);
+    });
+}
+
+void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
     const auto byMonths = [&] {
-        while (rows.size() < records && ReadMonth(rows)) {
-        }
+        while (rows.size() < records && !AtEnd())
+            ReadMonths(m_nextMonth, QDeadlineTimer::Forever, rows);
     };
     if (!m_kept || m_cut) return byMonths();
     const qint64 wanted = records - rows.size();
@@ -89,7 +122,7 @@ void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
         earlier.texts += keys.texts;
     }
     if (month > m_lastMonth) {
-        ReadRest(rows);
+        ReadMonths(m_lastMonth, QDeadlineTimer::Forever, rows);
         return;
     }
     earlier.accounts.removeDuplicates();
@@ -159,42 +192,112 @@ bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines
 }
 
 bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
-    return ReadMonths(m_nextMonth, rows);
+    m_restarted = false;
+    if (AtEnd()) return false;
+    ReadPartTo(m_nextMonth, false, rows);
+    return true;
+}
+
+bool CLedgerDetailReader::ReadPart(CLedgerRowArray& rows) {
+    m_restarted = false;
+    if (AtEnd()) return false;
+    ReadPartTo(m_lastMonth, true, rows);
+    return true;
 }
 
 bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
-    return ReadMonths(m_lastMonth, rows);
+    m_restarted = false;
+    if (AtEnd()) return false;
+    const qsizetype first = rows.size();
+    bool restarted = false;
+    try {
+        while (!AtEnd()) {
+            const qsizetype before = rows.size();
+            ReadPartTo(m_lastMonth, true, rows);
+            if (!m_restarted) continue;
+            // The book begun again in this part replaces what the parts
+            // before it appended.
+            rows.remove(first, before - first);
+            restarted = true;
+        }
+    } catch (...) {
+        m_restarted = restarted;
+        throw;
+    }
+    m_restarted = restarted;
+    return true;
 }
 
-bool CLedgerDetailReader::ReadMonths(int lastMonth, CLedgerRowArray& rows) {
-    if (AtEnd()) return false;
-    fw::ConsistentRead read(*m_db);
-    // Begun again, the book is read to the end in this read.
-    if (!SameState(rows)) lastMonth = m_lastMonth;
-    ReadLines(m_accounts, {QStringLiteral("Val(TT) Between ? And ?"), {m_nextMonth, lastMonth}},
-              rows, m_cut);
-    m_nextMonth = lastMonth + 1;
-    m_cut = false;
+void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray& rows) {
+    Undone(rows, [&] {
+        // A transaction of the caller's holds the file however the book is read.
+        const bool parts = timed && m_db->transactionDepth() == 0;
+        fw::ConsistentRead read(*m_db);
+        QDeadlineTimer until(parts ? qint64(m_partBudgetMs) : -1);
+        // Begun again too often beside a program that commits all the time:
+        // the book to its end in this read.
+        if (!SameState(rows) && m_restarts > kMostRestarts) until = QDeadlineTimer::Forever;
+        m_partLines = 0;
+        ReadMonths(lastMonth, until, rows);
+    });
+}
+
+bool CLedgerDetailReader::ReadMonths(int lastMonth, const QDeadlineTimer& until,
+                                     CLedgerRowArray& rows) {
+    const QString state = m_query.BuildStateFilter(m_nInclude, m_nOwn);
+    // A month at a time: each read of lines orders no more than a month.
+    for (; m_nextMonth <= lastMonth; ++m_nextMonth) {
+        if (m_partLines > 0 && until.hasExpired()) return false;
+        QList<fw::BoundSql> reads = m_accounts;
+        if (m_kept) {
+            // The keys of the month's totals seek its lines in the account
+            // index, where the accounts' ranges would be read whole.
+            const CMonthTotals keys = ReadKeptMonth(m_db, m_accounts, state, m_nextMonth);
+            if (keys.lines == 0) reads.clear();
+            if (const fw::BoundSql read = KeyRead(keys); !read.isEmpty()) reads = {read};
+        }
+        fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
+        // The rest of a month begun: the days after the cut.
+        if (m_cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
+        if (!reads.isEmpty() && !ReadLines(reads, month, rows, until)) return false;
+        m_cut = false;
+        m_cutDate.clear();
+    }
     if (AtEnd()) CloseMonth(m_walk, m_dates, m_month, m_year, rows);
     return true;
 }
 
-void CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
+bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
                                     const fw::BoundSql& condition, CLedgerRowArray& rows,
-                                    bool afterCut) {
+                                    const QDeadlineTimer& until) {
     fw::BoundSql where{MovementLineText()};
     where.andAlso(condition);
     where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
     CBookLines lines(m_db, m_query.m_strTable, accounts, where);
     CLedgerRow& r = m_current;
-    bool skipping = afterCut;
+    const bool timed = !until.isForever();
+    bool late = false;
+    // The last line's date: only a text date ends a day that a cut can name.
+    const QString* lastDate = nullptr;
+    bool lastText = false;
     while (lines.Next()) {
         const fw::Statement& line = lines.Line();
-        if (skipping && BeforeCut(line)) continue;
-        skipping = false;
+        if (timed && m_partLines > 0 && (late || (late = until.hasExpired())) && lastText) {
+            const QByteArray cut = lastDate->toUtf8();
+            const engineorder::SortValue day{2, 0,
+                                             std::string_view(cut.constData(), size_t(cut.size()))};
+            if (engineorder::Compare(engineorder::ColumnValue(line, CBookLines::Date), day, true)) {
+                m_cut = true;
+                m_cutDate = cut;
+                return false;
+            }
+        }
         bool newDate = false;
         const QString& date = m_date.Take(line.columnUtf8(CBookLines::Date), &newDate);
         if (newDate) r.SetDate(date);
+        lastDate = &date;
+        lastText = line.columnType(CBookLines::Date) == fw::Statement::Type::Text;
+        ++m_partLines;
         r.m_strVoucher =
             m_vouchers
                 .Get(line, CBookLines::Voucher,
@@ -209,13 +312,5 @@ void CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), m_walk, m_dates, r, m_month,
                    m_year, rows);
     }
-}
-
-bool CLedgerDetailReader::BeforeCut(const fw::Statement& line) const {
-    using namespace engineorder;
-    const SortValue month = ColumnValue(line, CBookLines::MonthNumber);
-    if (month.kind != 1 || month.number != m_nextMonth) return false;
-    const SortValue date = ColumnValue(line, CBookLines::Date);
-    const SortValue cut{2, 0, std::string_view(m_cutDate.constData(), size_t(m_cutDate.size()))};
-    return Compare(date, cut, true) <= 0;
+    return true;
 }

@@ -89,10 +89,15 @@ fw::BoundSql CLedgerRow::BuildAccountFilter(const QString& codes) {
 int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
                             const QString& firstMonth, const QString& lastMonth,
                             CLedgerRowArray& rows, fw::Database* db) const {
+    // In parts, each a read of a bounded time, whose rows are one state of
+    // the file (CLedgerDetailReader).
     CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
-    fw::ConsistentRead read(*db);
+    const qsizetype first = rows.size();
     reader.Start(rows);
-    reader.ReadRest(rows);
+    CLedgerRowArray rest;
+    reader.ReadRest(rest);
+    if (reader.Restarted()) rows.resize(first);
+    rows += rest;
     return int(rows.size());
 }
 

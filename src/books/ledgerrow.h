@@ -59,10 +59,14 @@ public:
 
     // One row per line of the months firstMonth..lastMonth ("01".."12"),
     // after an opening row, with month totals and year-to-date totals;
-    // appended to rows. Returns the row count of the array afterwards.
+    // appended to rows. Read in parts that each hold the file a bounded time
+    // and together give one state of it (CLedgerDetailReader). Returns the
+    // row count of the array afterwards.
     int QueryDetail(int includeFlag, int ownFlag, const QString& codes, const QString& firstMonth,
                     const QString& lastMonth, CLedgerRowArray& rows, fw::Database* db) const;
-    // The same book with one total row per month.
+    // The same book with one total row per month, in one read of the file:
+    // sums of the account index, which take a small part of the time the
+    // lines take.
     int QueryMonthly(int includeFlag, int ownFlag, const QString& codes, const QString& firstMonth,
                      const QString& lastMonth, CLedgerRowArray& rows, fw::Database* db) const;
     // The six sums of every account of the list (chart records, CZwSubt) between fromDate and

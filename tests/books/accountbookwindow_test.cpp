@@ -1,6 +1,8 @@
 // The account book and the balance table in their windows: opening by
 // drill-down and through their queries, the layouts, the commands, the
 // carry rows of a printed book and the settings that outlive the window.
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -37,6 +39,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
+#include "support/commitbetween.h"
 #include "support/painttexts.h"
 
 namespace {
@@ -440,6 +443,91 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
         flush();
     }
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// All the texts of a book's rows, hidden cells included.
+QStringList RowTexts(CZwSanLDoc* doc) {
+    QStringList rows;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c) cells << doc->CellText(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The window reads the opening row and the first screen in one read: another
+// program that moves a voucher of 1001 from January to February (out of the
+// opening row of a book from February and into its lines) while the opening
+// row is read waits for the first screen, which shows the book as it was
+// when the window began to read, read once.
+TEST_F(AccountBookWindowTest, OpeningRowAndFirstScreenAreOneRead) {
+    CZwSanLDoc* doc = Book("1001", "02");
+    const QStringList before = RowTexts(doc);
+    doc->OnCloseDocument();
+    flush();
+    {
+        kqtest::CommitBetween move(*db, "P0SUMPEND", [](fw::Database& other) {
+            other.execute("Update P0 Set TT='02',T='20260212' Where TT='01' And CER='记02'");
+        });
+        doc = Book("1001", "02");
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(move.Began());
+        EXPECT_TRUE(move.Committed());
+        EXPECT_TRUE(move.WaitedForTheReader());
+        EXPECT_EQ(RowTexts(doc), before);
+    }
+    doc->OnCloseDocument();
+    flush();
+    doc = Book("1001", "02");
+    EXPECT_NE(RowTexts(doc), before) << "the move changed the book";
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A read that another program's write keeps from the file says so and
+// leaves the window as it was: a refresh keeps the rows shown, a part of
+// the rest keeps the rows loaded so far and the book still loading, which
+// goes on to the whole book once the write is over.
+TEST_F(AccountBookWindowTest, AReadThatFailsLeavesTheWindowAsItWas) {
+    for (int month = 1; month <= 12; ++month)
+        for (int n = 1; n <= 7; ++n)
+            Voucher(*db, QStringLiteral("2026%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(n + 10),
+                    QStringLiteral("记%1").arg((month - 1) * 7 + n + 4),
+                    QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')),
+                    {{"零星收支", "1001", n % 2 ? 1 : -1, 10.0 * n, 0}});
+    CZwSanLDoc* doc = Book("1001");
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(doc->IsLoading());
+    const QStringList shown = RowTexts(doc);
+    db->setReadPatience(200);
+    {
+        // Another program in the middle of writing the file.
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        view->OnRefresh();
+        EXPECT_EQ(RowTexts(doc), shown);
+        EXPECT_TRUE(doc->IsLoading());
+        EXPECT_THROW(doc->LoadMore(), fw::DbError);
+        EXPECT_EQ(RowTexts(doc), shown);
+        EXPECT_TRUE(doc->IsLoading());
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+    db->setReadPatience(fw::Database::kWriterPatienceMs);
+    const QStringList said = ui.messageTexts();
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("现在读不出数据")))
+        << said.first().toStdString();
+    doc->FinishLoading();
+    CLedgerRowArray records;
+    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
+    const auto whole = ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
+    ASSERT_EQ(doc->GetRowCount(), whole->RowCount());
+    for (int r = 0; r < whole->RowCount(); ++r)
+        for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
+            EXPECT_EQ(doc->CellText(r, c), whole->Cell(r, c)) << "row " << r << " cell " << c;
 }
 
 // The book's window that notes each page it prints: the account, whether

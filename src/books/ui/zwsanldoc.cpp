@@ -133,24 +133,27 @@ void CZwSanLDoc::SaveAsText() {
 }
 
 void CZwSanLDoc::PrepareAccount() {
+    // What the chart says is read before the window changes.
     CZwSubt chart(IsMainBook() ? 1 : 0);
-    m_strAccountName.clear();
+    QString name;
+    int several = 1;
     int kind = 0;
-    QString unit, unitCode;
+    QString unitCode;
     if (!IsPatternOrList(m_strAccount)) {
         const AccountFacts facts = chart.LookUp(m_pDB, m_strAccount);
-        m_strAccountName = facts.fullName;
-        m_nSeveralAccounts = facts.hasSubAccounts ? 1 : 0;
+        name = facts.fullName;
+        several = facts.hasSubAccounts ? 1 : 0;
         kind = ScanDecimalInt(facts.kind);
         unitCode = facts.unit;
-    } else {
-        m_nSeveralAccounts = 1;
     }
+    QString unitNote;
+    if (!several && kind == 1) unitNote = unitCode;
+    if (!several && kind == kForeign) unitNote = GetCurrencyName(unitCode, m_pDB);
+    m_strAccountName = name;
+    m_nSeveralAccounts = several;
     m_strPeriodCaption = PeriodCaption(m_strYear, m_strFirstMonth, m_strLastMonth);
-    m_strUnitNote.clear();
+    m_strUnitNote = unitNote;
     const int form = FormForQuery(m_nSeveralAccounts != 0, m_nMultiColumn != 0, kind);
-    if (!m_nSeveralAccounts && kind == 1) m_strUnitNote = unitCode;
-    if (!m_nSeveralAccounts && kind == kForeign) m_strUnitNote = GetCurrencyName(unitCode, m_pDB);
     if (form != m_entry.nForm) {
         m_entry.nForm = form;
         if (form != kMultiColumn) RebuildLayout();
@@ -160,12 +163,25 @@ void CZwSanLDoc::PrepareAccount() {
 }
 
 int CZwSanLDoc::LoadRows() {
-    m_reader.reset();
-    m_nColumnCount = m_nDebitColumnCount = 0;
+    // Each book is read whole before the rows it replaces go: a read that
+    // fails leaves the window as it was.
     int count = 0;
     if (m_entry.nForm == kMultiColumn) {
+        const QStringList codes = m_columnCodes, names = m_columnNames;
+        const QVector<int> widths = m_columnWidths;
+        const int columns = m_nColumnCount, debits = m_nDebitColumnCount;
         CColumnLedgerRowArray rows;
-        PrepareMultiColumns(rows);
+        try {
+            PrepareMultiColumns(rows);
+        } catch (...) {
+            m_columnCodes = codes;
+            m_columnNames = names;
+            m_columnWidths = widths;
+            m_nColumnCount = columns;
+            m_nDebitColumnCount = debits;
+            throw;
+        }
+        m_reader.reset();
         RebuildLayout();
         SetBookTitle(kMultiColumn);
         count = BuildMultiColumnRows(rows);
@@ -173,36 +189,45 @@ int CZwSanLDoc::LoadRows() {
         CQtyLedgerLineArray lines;
         QueryQtyLedger(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, lines,
                        m_pDB, LineTable());
+        m_reader.reset();
+        m_nColumnCount = m_nDebitColumnCount = 0;
         count = BuildQuantityRows(lines);
+    } else if (m_nDetail) {
+        return LoadFirstScreen();
     } else {
-        if (m_nDetail) {
-            m_reader =
-                std::make_unique<CLedgerDetailReader>(LineTable(), m_nInclude, m_nOwn, m_strAccount,
-                                                      m_strFirstMonth, m_strLastMonth, m_pDB);
-            m_bHasRecord = false;
-            ClearRows();
-            // The opening row and the first screen in one read of the file.
-            fw::ConsistentRead read(*m_pDB);
-            CLedgerRowArray opening;
-            m_reader->Start(opening);
-            count = int(opening.size());
-            AppendThreeColumnRows(std::move(opening), false);
-            ApplyScaleFactors();
-            // The first screen: a small book is then read whole.
-            count += ReadOn([this](CLedgerRowArray& records) {
-                m_reader->ReadFirstPage(records, kFirstRecords);
-            });
-            if (GetRowCount() == 0) AppendEmptyRow();
-            return count;
-        }
         CLedgerRowArray rows;
         CLedgerRow(LineTable())
             .QueryMonthly(m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, rows,
                           m_pDB);
+        m_reader.reset();
+        m_nColumnCount = m_nDebitColumnCount = 0;
         count = BuildThreeColumnRows(rows);
     }
     if (GetRowCount() == 0) AppendEmptyRow();
     ComputeFormulaColumns();
+    ApplyScaleFactors();
+    return count;
+}
+
+int CZwSanLDoc::LoadFirstScreen() {
+    auto reader = std::make_unique<CLedgerDetailReader>(
+        LineTable(), m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, m_pDB);
+    CLedgerRowArray records;
+    {
+        // The opening row and the first screen in one read of the file.
+        fw::ConsistentRead read(*m_pDB);
+        reader->Start(records);
+        // A small book is then read whole.
+        reader->ReadFirstPage(records, kFirstRecords);
+    }
+    const bool complete = reader->AtEnd();
+    m_reader = complete ? nullptr : std::move(reader);
+    m_nColumnCount = m_nDebitColumnCount = 0;
+    m_bHasRecord = false;
+    ClearRows();
+    const int count = int(records.size());
+    AppendThreeColumnRows(std::move(records), complete);
+    if (GetRowCount() == 0) AppendEmptyRow();
     ApplyScaleFactors();
     return count;
 }
@@ -257,28 +282,15 @@ int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
 // --- a detail book loaded a few months at a time -------------------------------------
 
 int CZwSanLDoc::LoadMore() {
-    return ReadOn([this](CLedgerRowArray& records) { m_reader->ReadRest(records); });
-}
-
-int CZwSanLDoc::ReadOn(const std::function<void(CLedgerRowArray&)>& read) {
     if (!m_reader) return 0;
     CLedgerRowArray records;
+    // A part that fails reads nothing: the rows stay, still loading.
+    m_reader->ReadPart(records);
     // A file changed since the rows before were read gives the book again.
-    const auto restarted = [this] {
-        if (!m_reader->Restarted()) return;
+    if (m_reader->Restarted()) {
         m_bHasRecord = false;
         ClearRows();
-    };
-    try {
-        read(records);
-    } catch (...) {
-        // The book stays as far as it came; a refresh starts it again.
-        restarted();
-        m_reader.reset();
-        AppendThreeColumnRows(std::move(records), false);
-        throw;
     }
-    restarted();
     const bool complete = m_reader->AtEnd();
     if (complete) m_reader.reset();
     const int count = int(records.size());
@@ -287,7 +299,7 @@ int CZwSanLDoc::ReadOn(const std::function<void(CLedgerRowArray&)>& read) {
 }
 
 void CZwSanLDoc::FinishLoading() {
-    LoadMore();
+    while (IsLoading()) LoadMore();
 }
 
 void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete) {

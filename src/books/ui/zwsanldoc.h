@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
 #include <memory>
 
 #include "books/accountbookrows.h"
@@ -28,13 +27,14 @@
 // A detail three-column book loads its first screen at once (the opening row
 // and the lines of its first days, CLedgerDetailReader::ReadFirstPage) and
 // the rest once the window is shown: LoadRows leaves IsLoading() true, and
-// the view calls LoadMore, which reads every line left in one pass;
-// FinishLoading does the same before printing or saving. The carry line and
-// the computed columns of the rows are the same as those of a book loaded
-// whole.
+// the view calls LoadMore, which reads the next part of the rest, until the
+// book is complete; FinishLoading reads every part left before printing or
+// saving. The carry line and the computed columns of the rows are the same
+// as those of a book loaded whole.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
-// when the book opens, the view when it refreshes or loads on.
+// when the book opens, the view when it refreshes or loads on. A read that
+// fails leaves the rows as they were (a book loading stays loading).
 class CZwSanLDoc : public CLedgerBookDoc {
 public:
     CZwSanLDoc();
@@ -61,8 +61,9 @@ public:
     void SetBookTitle(int form);
 
     bool IsLoading() const { return m_reader != nullptr; }
-    // Reads every month left; returns the rows added.
+    // Reads the next part of the book; returns the rows added.
     int LoadMore();
+    // Reads every part left.
     void FinishLoading();
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
@@ -103,9 +104,9 @@ private:
     // Appends the rows of the records (the carry line when the book is
     // complete) and computes their formula columns.
     void AppendThreeColumnRows(CLedgerRowArray records, bool complete);
-    // Appends what `read` reads from the detail reader; the records read.
-    // On an error the rows read so far stay and the reader ends.
-    int ReadOn(const std::function<void(CLedgerRowArray&)>& read);
+    // The opening row and first screen of a detail book, the rest left to
+    // LoadMore; the records read.
+    int LoadFirstScreen();
     std::unique_ptr<CLedgerDetailReader> m_reader;
     CLedgerRow m_lastRecord;
     bool m_bHasRecord = false;

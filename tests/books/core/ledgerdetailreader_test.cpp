@@ -133,31 +133,112 @@ TEST_F(DetailReaderTest, FirstScreenAndRestAreTheWholeBook) {
 }
 
 // A book read in parts is one state of the file: a voucher that another
-// program saves between the first screen and the rest, in a month the first
-// screen has read, makes the rest give the book again from its opening row,
-// as the book read whole now; with no change the rest only follows.
+// program saves in a month the reader has read, before the first screen or
+// between the first screen and the rest, makes the next part give the book
+// again from its opening row, as the book read whole now, and say so; with
+// no change the rest only follows. The same whether the first screen is
+// found through the totals or read by whole months.
 TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
-    for (bool changed : {false, true}) {
-        SCOPED_TRACE(changed);
-        CLedgerRowArray shown;
-        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
-        reader.Start(shown);
-        reader.ReadFirstPage(shown, 3);
-        EXPECT_FALSE(reader.Restarted());
-        if (changed) {
-            fw::Database other;
-            other.open(db.path());
-            other.execute(
-                "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                "Values('20070116','记31',1,'补记','1001',1,33,0,'4','01','101','0','0')");
+    enum Change { None, BeforeTheFirstScreen, BeforeTheRest };
+    int saved = 0;
+    for (Totals totals : {Totals::Waiting, Totals::Stale}) {
+        Keep(totals);
+        for (Change change : {None, BeforeTheFirstScreen, BeforeTheRest}) {
+            SCOPED_TRACE(testing::Message() << int(totals) << " " << int(change));
+            const auto save = [&] {
+                fw::Database other;
+                other.open(db.path());
+                other.execute(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                    "Values('20070116',?,1,'补记','1001',1,33,0,'4','01','101','0','0')",
+                    {QStringLiteral("记%1").arg(31 + saved++)});
+            };
+            CLedgerRowArray shown;
+            CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+            reader.Start(shown);
+            if (change == BeforeTheFirstScreen) save();
+            CLedgerRowArray page;
+            reader.ReadFirstPage(page, 3);
+            EXPECT_EQ(reader.Restarted(), change == BeforeTheFirstScreen);
+            if (!reader.Restarted()) {
+                shown += page;
+                page = shown;
+            }
+            if (change == BeforeTheRest) save();
+            CLedgerRowArray rest;
+            reader.ReadRest(rest);
+            EXPECT_EQ(reader.Restarted(), change == BeforeTheRest);
+            CLedgerRowArray book = reader.Restarted() ? CLedgerRowArray() : page;
+            book += rest;
+            EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
         }
-        CLedgerRowArray rest;
-        reader.ReadRest(rest);
-        EXPECT_EQ(reader.Restarted(), changed);
-        CLedgerRowArray book = changed ? CLedgerRowArray() : shown;
-        book += rest;
-        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
     }
+}
+
+// With no time for a part, each part of the rest reads one day (a line
+// without a date comes with the day after it), and the parts make up the
+// book read whole.
+TEST_F(DetailReaderTest, EachPartReadsNoLongerThanItsTime) {
+    for (Totals totals : {Totals::Waiting, Totals::Folded})
+        for (const char* codes : {"1002", "1*", "1001;1201"}) {
+            SCOPED_TRACE(testing::Message() << int(totals) << " " << codes);
+            Keep(totals);
+            CLedgerDetailReader reader("P0", 0, 0, codes, "01", "12", &db);
+            reader.SetPartBudgetMs(0);
+            CLedgerRowArray rows;
+            reader.Start(rows);
+            reader.ReadFirstPage(rows, 2);
+            int parts = 0;
+            for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
+                ++parts;
+                EXPECT_FALSE(reader.Restarted());
+                QStringList days;
+                for (const CLedgerRow& r : part)
+                    if (!r.m_strVoucher.isEmpty()) days << r.m_strYear + r.m_strMonth + r.m_strDay;
+                days.removeDuplicates();
+                days.removeAll(QString());
+                EXPECT_LE(days.size(), 1) << days.join(u' ').toStdString();
+                rows += part;
+            }
+            EXPECT_GT(parts, 2);
+            EXPECT_EQ(RowTexts(rows), RowTexts(Whole(codes, "01", "12")));
+        }
+}
+
+// Beside another program that commits a line of the book before every part
+// the book is begun again a few times in parts, then read to its end in one
+// read: it ends, and it is the book as the last commit left it.
+TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
+    struct Writer {
+        fw::Database& reader;
+        fw::Database other;
+        int commits = 0;
+        static int Traced(unsigned, void* self, void*, void* sql) {
+            auto* me = static_cast<Writer*>(self);
+            // The beginning of a read, which holds nothing yet.
+            if (me->reader.transactionDepth() == 0 &&
+                QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master"))
+                me->other.execute(
+                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                    "Values('20070116',?,1,'补记','1001',1,1,0,'4','01','101','0','0')",
+                    {QStringLiteral("记%1").arg(40 + me->commits++)});
+            return 0;
+        }
+    } writer{db, {}};
+    writer.other.open(db.path());
+    CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+    reader.SetPartBudgetMs(0);
+    CLedgerRowArray rows;
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Writer::Traced, &writer);
+    reader.Start(rows);
+    CLedgerRowArray rest;
+    reader.ReadRest(rest);
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.Restarted());
+    EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
+    EXPECT_EQ(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
+    EXPECT_EQ(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
 }
 
 // The totals give the opening row the book's own lines give, for every

@@ -202,6 +202,115 @@ TEST_F(OneStateTest, WhatTheConnectionKeepsAfterItsOwnWriteIsOneStateOfTheFile) 
     EXPECT_EQ(Groups(db), Groups(other));
 }
 
+// An account book beside another program that moves a voucher of 1001
+// (记22, a credit of 300) from March to April: the voucher leaves the opening
+// row of a book from April and enters its lines, and in a book from January
+// it leaves March for April. A book that reads the part before the move and
+// the part after it shows the voucher twice. The move is committed when the
+// reader begins a given read of a table.
+class BookOneStateTest : public OneStateTest {
+protected:
+    static void Move(fw::Database& on) {
+        on.execute("Update P0 Set TT='04',T='20070408' Where TT='03' And CER='记22'");
+    }
+
+    static QString Text(const CLedgerRowArray& rows) {
+        QStringList texts;
+        for (const CLedgerRow& r : rows)
+            texts << QStringLiteral("%1%2%3|%4|%5|%6|%7")
+                         .arg(r.m_strYear, r.m_strMonth, r.m_strDay, r.m_strVoucher, r.m_strSummary)
+                         .arg(r.m_dDebit, 0, 'f', 2)
+                         .arg(r.m_dBalance, 0, 'f', 2);
+        return texts.join(u'\n');
+    }
+    static QString Detail(fw::Database& on, const char* first) {
+        CLedgerRowArray rows;
+        CLedgerRow("P0").QueryDetail(0, 0, "1001", first, "12", rows, &on);
+        return Text(rows);
+    }
+    static QString Monthly(fw::Database& on, const char* first) {
+        CLedgerRowArray rows;
+        CLedgerRow("P0").QueryMonthly(0, 0, "1001", first, "12", rows, &on);
+        return Text(rows);
+    }
+
+    // The answer of `read` with the move committed when the reader begins
+    // its read of the table after `skip` of them; `book` reads the same
+    // answer with nothing beside it, into before and after.
+    template <class Read, class Book>
+    QString BesideAMove(const QString& table, int skip, Read read, Book book) {
+        before = book(other);
+        QString answer;
+        {
+            kqtest::CommitBetween move(db, table, Move, skip + 1);
+            answer = read();
+            EXPECT_TRUE(move.Began()) << "the reader read " << table.toStdString();
+            EXPECT_TRUE(move.Committed());
+            EXPECT_TRUE(move.WaitedForTheReader());
+        }
+        after = book(other);
+        EXPECT_NE(before, after);
+        return answer;
+    }
+
+    // 1001's book from `first` as a reader reads it after its opening row:
+    // the first screen (which holds the whole short book), or the rest, with
+    // the move committed when it begins its read of lines after `skip` of
+    // them.
+    QString PartBesideAMove(const char* first, int skip, bool firstScreen) {
+        CLedgerRowArray rows;
+        CLedgerDetailReader reader("P0", 0, 0, "1001", first, "12", &db);
+        reader.Start(rows);
+        const QString answer = BesideAMove(
+            "P0", skip,
+            [&] {
+                if (firstScreen)
+                    reader.ReadFirstPage(rows, 60);
+                else
+                    reader.ReadRest(rows);
+                return Text(rows);
+            },
+            [first](fw::Database& on) { return Detail(on, first); });
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_FALSE(reader.Restarted());
+        return answer;
+    }
+
+    QString before, after;
+};
+
+// The first screen is read in one read: the move waits for it, and the
+// screen (here the whole short book) follows the opening row read before.
+TEST_F(BookOneStateTest, AFirstScreenIsOneStateWithItsOpeningRow) {
+    EXPECT_EQ(PartBesideAMove("04", 0, true), before);
+}
+
+// A part of the rest is read in one read: the move committed between its
+// reads of March and April (its third read of lines: February has none that
+// are reviewed) waits for the part.
+TEST_F(BookOneStateTest, APartOfTheRestIsOneState) {
+    EXPECT_EQ(PartBesideAMove("01", 2, false), before);
+}
+
+// The whole book read in parts: the move committed while the opening row is
+// read has the parts find the file changed and read the book again, as it
+// is after the move.
+TEST_F(BookOneStateTest, AWholeBookReadInPartsIsOneState) {
+    const QString answer = BesideAMove(
+        "P0SUMPEND", 0, [&] { return Detail(db, "04"); },
+        [](fw::Database& on) { return Detail(on, "04"); });
+    EXPECT_EQ(answer, after);
+}
+
+// The monthly book's opening row and month totals are one read: the move
+// committed when the totals are read waits for it.
+TEST_F(BookOneStateTest, AMonthlyBookIsOneState) {
+    const QString answer = BesideAMove(
+        "P0", 1, [&] { return Monthly(db, "04"); },
+        [](fw::Database& on) { return Monthly(on, "04"); });
+    EXPECT_EQ(answer, before);
+}
+
 // Beside another program that saves, reviews and folds vouchers as fast as
 // it can, each in a commit of its own, every trial balance, book opening row
 // and amount group read here is a state that the other program committed:
