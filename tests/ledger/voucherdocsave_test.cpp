@@ -4,6 +4,9 @@
 // generator's source documents.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "voucherdocfixture.h"
 
 namespace {
@@ -191,6 +194,54 @@ TEST_F(VoucherSaveTest, ASavedVoucherIsStoredReportedAndLogged) {
     CDulkpzDoc* next = NewVoucher();
     EXPECT_EQ(next->m_head.m_strDate, "20260315");
     EXPECT_EQ(next->m_head.m_strNumber, "0001");
+}
+
+// Another program that only reads holds the file while this one saves: the
+// save's commit waits for that read, past the three seconds it once waited.
+// A read held beyond the save's patience has the save refused in words that
+// say the file is in use and nothing was written; the voucher stays in its
+// window and saves once the read has ended.
+TEST_F(VoucherSaveTest, ASaveBesideAProgramThatReadsWaitsOrIsRefusedAndKeepsTheVoucher) {
+    const QString path = db->path();
+    const QList<Row> rows = {{"收现", "1001", "100", ""}, {"收入", "6001", "", "100"}};
+    const auto reading = [&](int holdMs) {
+        return std::thread([path, holdMs] {
+            fw::Database other;
+            other.open(path);
+            fw::ReadTransaction read(other);
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        });
+    };
+    {
+        std::thread reader = reading(3500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(SaveNew("20260315", "0004", rows));
+        reader.join();
+    }
+    EXPECT_EQ(Store().size(), 3);
+
+    db->setBusyTimeout(300);
+    CDulkpzDoc* doc = NewVoucher();
+    ASSERT_NE(doc, nullptr);
+    SetHeader(doc, "20260316", "0005");
+    SetRows(doc, rows);
+    const QStringList before = Store();
+    std::thread reader = reading(2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const qsizetype shown = ui.messages().size();
+    EXPECT_FALSE(doc->SaveData(false));
+    reader.join();
+    ASSERT_GT(ui.messages().size(), shown);
+    EXPECT_TRUE(ui.messageTexts().last().contains(
+        "另一位操作员正在使用这个数据文件，请稍后再试；这次的修改没有写入，数据文件保持原样。"))
+        << ui.messageTexts().last().toStdString();
+    EXPECT_EQ(Store(), before);
+    EXPECT_FALSE(doc->IsStored());
+    const int debit = doc->FindColumnByField(CDulkpzDoc::FieldDebit);
+    EXPECT_EQ(doc->CellText(0, debit).toDouble(), 100);
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Store().size(), 6);
+    db->setBusyTimeout(fw::Database::kBusyTimeoutMs);
 }
 
 TEST_F(VoucherSaveTest, AVoucherReopenedChangedAndSavedAgainReplacesItsStoredForm) {
