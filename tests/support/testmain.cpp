@@ -2,9 +2,9 @@
 // settings and desktop data folders, so that no test touches the user's own.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
+#include "platform/ui/guiapplication.h"
 #include "platform/ui/windowservices.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     qputenv("KQ_SETTINGS_DIR", settings.path().toUtf8());
     QTemporaryDir desktop;
     qputenv("XDG_DATA_HOME", desktop.path().toUtf8());
-    QApplication app(argc, argv);
+    fw::GuiApplication app(argc, argv);
     fw::installWindowServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,8 +1,7 @@
-#include <QApplication>
-
 #include "app/ui/kqaccountapp.h"
+#include "platform/ui/guiapplication.h"
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    fw::GuiApplication qapp(argc, argv);
     return RunAccountProgram();
 }

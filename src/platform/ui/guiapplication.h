@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+
+namespace fw {
+
+class DbError;
+
+// The window application of the program and of the widget tests. An
+// engine error that no handler caught does not end the program: what an
+// event handler, a command or an update of the menus let pass is shown as
+// an error message (reportEscaped), and a wait for another program that the
+// person gave up ends without a further word. Nothing else is caught.
+class GuiApplication : public QApplication {
+public:
+    GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // How an engine error that reached the message loop is told.
+    static void reportEscaped(const DbError& error);
+};
+
+}  // namespace fw
