@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <array>
 
 #include "platform/db/connectionparts.h"
@@ -148,9 +149,10 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
     {
         jet::SkippingRefusedRows skipping(*m_lengths, options != dbFailOnError);
         if (m_guard.maintenance > 0) m_guard.running = stmt->get();
+        // A wait given up or spent throws: the statement is no longer running.
+        const auto done = qScopeGuard([this] { m_guard.running = nullptr; });
         while ((rc = stmt->stepOnce()) == SQLITE_ROW) {
         }
-        m_guard.running = nullptr;
     }
     if (rc != SQLITE_DONE) stmt->fail(rc);
     int changed = sqlite3_changes(m_db);
