@@ -3,6 +3,8 @@
 // What the sources of the data layer's connection share among themselves;
 // nothing outside src/platform/db includes this header.
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QString>
 
@@ -45,6 +47,14 @@ void Database::waiting(bool reading, Step step) {
     WriterWait wait(reading ? m_readPatienceMs : m_busyTimeoutMs);
     wait.showAs(text);
     wait.run(*this, step);
+}
+
+template <typename Step>
+void Database::waitingOutsideTransaction(bool reading, Step step) {
+    if (sqlite3_get_autocommit(m_db))
+        waiting(reading, step);
+    else
+        step();
 }
 
 // Column kinds of the tables, read from the schema once per table and

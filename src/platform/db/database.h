@@ -261,6 +261,10 @@ private:
     // a text, or within such a wait, as it is.
     template <typename Step>
     void waiting(bool reading, Step step);
+    // As waiting() outside a transaction; inside one, whose lock is held
+    // already, step runs as it is.
+    template <typename Step>
+    void waitingOutsideTransaction(bool reading, Step step);
     void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;

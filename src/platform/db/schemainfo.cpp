@@ -95,10 +95,7 @@ QVector<FieldDef> Database::readFields(const QString& table) {
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) raise(rc, true);
     };
-    if (sqlite3_get_autocommit(m_db))
-        waiting(true, read);
-    else
-        read();
+    waitingOutsideTransaction(true, read);
     return fields;
 }
 

@@ -87,10 +87,7 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
                 throw;
             }
         };
-        if (sqlite3_get_autocommit(m_db))
-            waiting(false, guard);
-        else
-            guard();
+        waitingOutsideTransaction(false, guard);
     }
     QByteArray sql = t.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -315,13 +312,13 @@ int Statement::stepOnce() {
     };
     // Outside a transaction a statement that has not begun yet may wait for
     // another program and be run again.
-    if (sqlite3_get_autocommit(m_db.m_db) && !sqlite3_stmt_busy(m_stmt))
-        m_db.waiting(readOnly, [&] {
+    if (sqlite3_stmt_busy(m_stmt))
+        once();
+    else
+        m_db.waitingOutsideTransaction(readOnly, [&] {
             once();
             if ((rc & 0xff) == SQLITE_BUSY) fail(rc);
         });
-    else
-        once();
     return rc;
 }
 

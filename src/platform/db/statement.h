@@ -48,9 +48,9 @@ public:
     // run to its end. On an error the statement is reset and DbError thrown.
     bool step();
     // One step, answered with the engine's result code and without a throw,
-    // except that outside a transaction a statement that has not begun yet
-    // waits for another program as Database::setWaitTexts says, and throws
-    // DbError when that wait is given up.
+    // except for a busy engine at the statement's first step, which throws
+    // DbError (outside a transaction after a wait for another program as
+    // Database::setWaitTexts says, given up or in vain).
     int stepOnce();
     // Runs a write to its end and makes the statement ready to run again
     // with other values; the values bound stay bound. Throws DbError.
