@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "platform/sys/eventwork.h"
 #include "ui/kqprogressdlg.h"
 
 CKqBusyIndicator::CKqBusyIndicator(QWidget* owner) {
@@ -59,6 +60,8 @@ void CKqBusyIndicator::SetProgress(qint64 done, qint64 total) {
     }
     m_sincePaint.start();
     m_bar->repaint();
+    // The work goes on once the events have run, which run under it.
+    const fw::EventsUnderWork underWork;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +36,8 @@
 #include "ledger/ui/dulkpzallview.h"
 #include "ledger/ui/dulkpzdoc.h"
 #include "ledger/ui/voucherlistdlg.h"
+#include "ledger/voucherhead.h"
+#include "platform/db/writerwait.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
 #include "platform/ui/clipboard.h"
@@ -70,6 +74,19 @@ protected:
         QStringList texts;
         for (int r = 0; r < doc->GetRowCount(); ++r) texts << Cell(doc, r, FieldSummary);
         return texts;
+    }
+    // The book of 1001 over the year as read whole now, in the window's form.
+    std::unique_ptr<CKqRowSource> WholeBook(CZwSanLDoc* doc) {
+        CLedgerRowArray records;
+        CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
+        return ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
+    }
+    // The window shows those rows, hidden cells included.
+    static void ExpectRows(CZwSanLDoc* doc, const CKqRowSource& whole) {
+        ASSERT_EQ(doc->GetRowCount(), whole.RowCount());
+        for (int r = 0; r < whole.RowCount(); ++r)
+            for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
+                EXPECT_EQ(doc->CellText(r, c), whole.Cell(r, c)) << "row " << r << " cell " << c;
     }
 };
 
@@ -422,10 +439,8 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
             other.open(db->path());
             Voucher(other, "20260102", "记99", "01", {{"补记", "1001", 1, 7.5, 0}});
         }
-        CLedgerRowArray records;
-        CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
-        EXPECT_LT(shown, records.size());
-        const auto whole = ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
+        const auto whole = WholeBook(doc);
+        EXPECT_LT(shown, whole->RowCount());
         if (print) {
             view->OnFilePrintDirect();
             EXPECT_GT(QFileInfo(dir.file("long.pdf")).size(), 0);
@@ -434,15 +449,121 @@ TEST_F(AccountBookWindowTest, LongBookLoadsOnWhileShown) {
                 QCoreApplication::processEvents();
         }
         ASSERT_FALSE(doc->IsLoading());
-        ASSERT_EQ(doc->GetRowCount(), whole->RowCount());
-        for (int r = 0; r < whole->RowCount(); ++r)
-            for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
-                EXPECT_EQ(doc->CellText(r, c), whole->Cell(r, c)) << "row " << r << " cell " << c;
+        ExpectRows(doc, *whole);
         EXPECT_EQ(Summaries(doc).last(), "  本 年 累 计");
         doc->OnCloseDocument();
         flush();
     }
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A book that loads on while a review in another window waits for another
+// program behind its box, which lets the book's timer run: a year of lines
+// of 库存现金, a day each, and a voucher of February that 102 made and
+// nobody has reviewed yet, whose review is given up.
+class BookBesideAWaitTest : public AccountBookWindowTest {
+protected:
+    void SetUp() override {
+        AccountBookWindowTest::SetUp();
+        for (int month = 1; month <= 12; ++month) {
+            const QString tt = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+            for (int n = 1; n <= 7; ++n)
+                Voucher(*db, QStringLiteral("2026%1%2").arg(tt).arg(n + 10),
+                        QStringLiteral("记%1").arg((month - 1) * 7 + n + 4), tt,
+                        {{"零星收支", "1001", n % 3 ? 1 : -1, 10.0 * n, 0}});
+        }
+        db->execute("INSERT INTO CERDIR(T,CER,TT,MK,OPP) VALUES('20260215','记99','02','0','102')");
+        Line(*db, "20260215", "记99", "02", 1, "未提交的分录", "1001", 1, 12345, 0, "0");
+        Line(*db, "20260215", "记99", "02", 2, "未提交的分录", "6001", -1, 12345, 0, "0");
+        db->setWaitTexts(QStringLiteral("等待读"), QStringLiteral("等待写"));
+        ui.giveUpWaitAfter(300);
+    }
+    void TearDown() override {
+        db->setWaitTexts({}, {});
+        AccountBookWindowTest::TearDown();
+    }
+    CZwSanLDoc* LoadingBook() {
+        CZwSanLDoc* doc = Book("1001");
+        EXPECT_NE(ViewOf<CZwSanLView>(doc), nullptr);
+        EXPECT_TRUE(doc && doc->IsLoading());
+        return doc;
+    }
+    void ReviewGivenUp() {
+        QString refusal;
+        try {
+            CVoucherHead::Review(refusal, "02", "记99", db);
+            ADD_FAILURE() << "the review went through: " << refusal.toStdString();
+        } catch (const fw::DbError& e) {
+            EXPECT_EQ(e.code(), fw::kWaitGivenUpError) << e.text().toStdString();
+        }
+    }
+    bool Unreviewed() {
+        CVoucherHead head;
+        return CVoucherHead::Load("02", "记99", head, db) && head.m_strState == "0";
+    }
+    // The events run until the book is whole.
+    static void Loaded(CZwSanLDoc* doc) {
+        QElapsedTimer since;
+        since.start();
+        while (doc->IsLoading() && since.elapsed() < 10000) QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->IsLoading());
+    }
+    QStringList SaidDuringAWait() const {
+        QStringList said;
+        for (const auto& m : ui.messages())
+            if (m.duringWait) said << m.text;
+        return said;
+    }
+};
+
+// Its commit waits for another program's read: the book reads nothing
+// inside the review's transaction while the box stands, and comes to its
+// end without the line that was never committed, and without a word.
+TEST_F(BookBesideAWaitTest, ACommitThatWaitsShowsTheBookNothingUncommitted) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    {
+        std::atomic<bool> reading{false}, stop{false};
+        std::thread reader([&, path = db->path()] {
+            fw::Database other;
+            other.open(path);
+            fw::ReadTransaction read(other);
+            reading = true;
+            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReviewGivenUp();
+        stop = true;
+        reader.join();
+    }
+    ASSERT_EQ(ui.waits().size(), 1);
+    EXPECT_TRUE(doc->IsLoading()) << "the book read on under the box";
+    EXPECT_TRUE(Unreviewed());
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_FALSE(Summaries(doc).contains("未提交的分录"));
+    EXPECT_EQ(SaidDuringAWait(), QStringList());
+}
+
+// Its beginning waits for another program's write: the book says nothing
+// while the box stands and loads on to its end once the file is free.
+TEST_F(BookBesideAWaitTest, ABeginningThatWaitsLeavesTheBookToGoOnOnceTheFileIsFree) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    const int loaded = doc->GetRowCount();
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ReviewGivenUp();
+    ASSERT_EQ(ui.waits().size(), 1);
+    EXPECT_EQ(doc->GetRowCount(), loaded);
+    EXPECT_TRUE(doc->IsLoading());
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_TRUE(Unreviewed());
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(SaidDuringAWait(), QStringList());
 }
 
 // All the texts of a book's rows, hidden cells included.
@@ -521,13 +642,7 @@ TEST_F(AccountBookWindowTest, AReadThatFailsLeavesTheWindowAsItWas) {
     EXPECT_TRUE(said.first().contains(QStringLiteral("现在读不出数据")))
         << said.first().toStdString();
     doc->FinishLoading();
-    CLedgerRowArray records;
-    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
-    const auto whole = ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
-    ASSERT_EQ(doc->GetRowCount(), whole->RowCount());
-    for (int r = 0; r < whole->RowCount(); ++r)
-        for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
-            EXPECT_EQ(doc->CellText(r, c), whole->Cell(r, c)) << "row " << r << " cell " << c;
+    ExpectRows(doc, *WholeBook(doc));
 }
 
 // The book's window that notes each page it prints: the account, whether
@@ -915,6 +1030,47 @@ TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTab
     EXPECT_EQ(ui.messageTexts().mid(shown), QStringList());
     EXPECT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
     EXPECT_EQ(Column(doc, balancetable::FieldClosing), QStringList({closing.at(0), "120"}));
+}
+
+// The context menu beside another program's long write waits for the
+// file once, with its box, and then shows the menu without 子目余额; the
+// tool bar's updates meanwhile wait for nothing. Once the file is free the
+// menu offers it again.
+TEST_F(BalanceTableWindowTest, TheContextMenuWaitsOnce) {
+    frame->resize(1000, 700);
+    CZwFaShengEDoc* doc = OpenTable("", true, "12", "31");
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    CZwFaShengEView* view = ViewOf<CZwFaShengEView>(doc);
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(1, 0, 0, "TEXT");  // 银行存款, which has sub-accounts
+    const auto offered = [&] {
+        for (const auto& item : ui.menus().last())
+            if (item.id == res::ID_KQ_GO_FORWARD) return item.enabled;
+        return false;
+    };
+    QWidget* grid = view->area()->viewport();
+    const QPoint at = grid->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+
+    fw::Database writer;
+    ASSERT_FALSE(HoldTheFile(writer, 800).isEmpty());
+    db->setWaitTexts(QStringLiteral("等待读"), QStringLiteral("等待写"));
+    QApplication::sendEvent(grid, &click);
+    EXPECT_EQ(ui.waits().size(), 1);
+    ASSERT_EQ(ui.menus().size(), 1);
+    EXPECT_FALSE(offered());
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 1200) QCoreApplication::processEvents();
+    EXPECT_EQ(ui.waits().size(), 1);
+    EXPECT_EQ(ui.messageTexts(), QStringList());
+    writer.executeNative("ROLLBACK");
+    db->setWaitTexts({}, {});
+    db->setReadPatience(fw::Database::kWriterPatienceMs);
+
+    QApplication::sendEvent(grid, &click);
+    ASSERT_EQ(ui.menus().size(), 2);
+    EXPECT_TRUE(offered());
 }
 
 // On the screen the code column shows every account's name, the current

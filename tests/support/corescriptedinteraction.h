@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QPair>
@@ -26,7 +27,9 @@ namespace kqtest {
 //   ui.chooseFileNext("/tmp/a.bmp");
 //
 // Answers when nothing is scripted: messages the default answer, file and
-// folder choices a cancel; a wait is never given up.
+// folder choices a cancel; a wait is never given up. A wait runs the
+// program's events when it is shown and whenever it is asked whether it was
+// given up, as the desktop's box does.
 class CoreScriptedInteraction : public fw::Interaction {
 public:
     struct Message {
@@ -138,9 +141,13 @@ private:
         Wait(int giveUpMs, int& standing) : m_giveUpMs(giveUpMs), m_standing(standing) {
             ++m_standing;
             m_shown.start();
+            QCoreApplication::processEvents();
         }
         ~Wait() override { --m_standing; }
-        bool givenUp() override { return m_giveUpMs >= 0 && m_shown.elapsed() >= m_giveUpMs; }
+        bool givenUp() override {
+            QCoreApplication::processEvents();
+            return m_giveUpMs >= 0 && m_shown.elapsed() >= m_giveUpMs;
+        }
 
     private:
         int m_giveUpMs;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "platform/db/dberror.h"
+#include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
 #include "shell/kqenvironment.h"
@@ -143,6 +144,7 @@ bool CYearEndTransferDlg::CheckAndSave() {
         failures = m_transfer.Transfer(chosen, m_status, [this](int done, int total) {
             m_progress->setValue(std::max(1, 100 * done / total));
             m_progressSeen.append(m_progress->value());
+            const fw::EventsUnderWork underWork;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         FillItems();

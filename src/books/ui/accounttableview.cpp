@@ -83,8 +83,14 @@ int CAccountTableView::IsCommandEnabled(unsigned id) {
     const Query query = TableQuery();
     if (!query.root || !InBody() || Column(m_layout.codeField) < 0) return 0;
     QString parent;
-    return id == res::ID_KQ_GO_FORWARD ? doc->HasSubAccounts(CurrentAccount())
-                                       : balancetable::ParentAccount(*query.root, parent);
+    if (id == res::ID_KQ_GO_BACK) return balancetable::ParentAccount(*query.root, parent);
+    try {
+        return doc->HasSubAccounts(CurrentAccount());
+    } catch (const fw::DbError&) {
+        // A chart that cannot be read now (its wait for another program told
+        // why, once) offers no step into an account.
+        return 0;
+    }
 }
 
 void CAccountTableView::OnEnterAccount() {

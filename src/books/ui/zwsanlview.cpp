@@ -11,6 +11,7 @@
 #include "forms/ui/formdatatype.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/zwsubt.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/print/printjob.h"
 #include "platform/sys/interaction.h"
@@ -208,6 +209,10 @@ void CZwSanLView::OnTimer(unsigned id) {
             doc->LoadMore();
         }
     } catch (const fw::DbError& error) {
+        // The file is at work for another window, whose box let this tick
+        // run: the book goes on once that work is over, and reads what it
+        // left committed.
+        if (error.code() == fw::kAtWorkBelowError) return;
         KillTimer(kLoadTimer);
         ShowLoadedRows();
         fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jet/jettranslator.h"
 #include "platform/db/writerwait.h"
+#include "platform/sys/eventwork.h"
 
 namespace fw {
 
@@ -38,15 +39,26 @@ private:
 
 template <typename Step>
 void Database::waiting(bool reading, Step step) {
+    // Work that begins here (a transaction, a statement outside one) is
+    // that of the events running now.
+    if (m_depth == 0 && !m_waitingInTries) m_workLevel = EventsUnderWork::level();
     const QString& text = reading ? m_readWaitText : m_writeWaitText;
     if (text.isEmpty() || m_waitingInTries) {
         step();
         return;
     }
     Trusted within(m_waitingInTries);
-    WriterWait wait(reading ? m_readPatienceMs : m_busyTimeoutMs);
-    wait.showAs(text);
-    wait.run(*this, step);
+    // An action whose wait was given up or spent tries the file once more,
+    // as an action that waits for no other program does.
+    const bool spent = PersonAction::waitsNot();
+    WriterWait wait(spent ? 0 : reading ? m_readPatienceMs : m_busyTimeoutMs);
+    if (!spent) wait.showAs(text);
+    try {
+        wait.run(*this, step);
+    } catch (const DbError& e) {
+        if (isBusy(e) || e.code() == kWaitGivenUpError) PersonAction::spendWait();
+        throw;
+    }
 }
 
 template <typename Step>

@@ -300,6 +300,17 @@ void Database::requireOpen() const {
     if (!m_db) throw DbError(QStringLiteral("数据库没有打开。"));
 }
 
+bool Database::atWorkBelow() const {
+    return m_db && (m_depth > 0 || m_waitingInTries) && EventsUnderWork::level() > m_workLevel;
+}
+
+void Database::requireOwnTurn() const {
+    requireOpen();
+    if (atWorkBelow())
+        throw DbError(QStringLiteral("数据文件正在进行另一项工作，这一项要等它结束以后再做。"),
+                      kAtWorkBelowError);
+}
+
 void Database::exec(const char* sql, bool reading) {
     requireOpen();
     char* err = nullptr;

@@ -42,6 +42,11 @@ enum ExecuteOption {
     dbFailOnError = 128,  // any failure raises DbError and the statement changes nothing
 };
 
+// The DbError code of work that events started on a connection while the
+// connection is at work below them (Database::atWorkBelow): the work is
+// not done now and is to be asked again once the events have returned.
+constexpr int kAtWorkBelowError = 0x4b53;
+
 // Attribute bit of a table that belongs to the engine, not to the system.
 constexpr long dbSystemObject = 0x80000002;
 
@@ -127,6 +132,20 @@ public:
     // with the code kWaitGivenUpError, the transaction of a commit still
     // open. Empty texts (the default): the engine waits without a box.
     void setWaitTexts(const QString& reading, const QString& writing);
+    // A wait of an action of the person (fw::PersonAction) that was given up
+    // or waited in vain is the last of that action: its later waits try the
+    // file once, without a box, and fail busy at once, as the waits of an
+    // action that waits for no other program do.
+
+    // Whether the connection is at work for code below the events that run
+    // now (fw::EventsUnderWork: the events a wait box or a progress bar lets
+    // run): in a transaction, or a wait for another program, that began
+    // before they ran. What such events start on it (a statement, a
+    // transaction, a read of the schema or of the change stamp) throws
+    // DbError with the code kAtWorkBelowError and reads and writes nothing,
+    // so that no window shows what another window's transaction holds and
+    // may yet roll back; it is asked again once the events have returned.
+    bool atWorkBelow() const;
 
     // Runs one statement with its ? placeholders bound to params in order.
     // With dbFailOnError every failure raises DbError; with dbDenyWrite or
@@ -268,6 +287,9 @@ private:
     void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;
+    // requireOpen, and refuses the work of events that run under this
+    // connection's work (atWorkBelow).
+    void requireOwnTurn() const;
     void clearCaches();
     QVector<FieldDef> readFields(const QString& table);
     void release(const QString& key, sqlite3_stmt* stmt, jet::StatementKind kind, int generation);
@@ -296,6 +318,7 @@ private:
     QString m_writeWaitText;        // what a write's wait shows; empty: no box
     bool m_waitingInTries = false;  // waiting() is at work
     QElapsedTimer m_busySince;      // the present wait for another program's lock
+    int m_workLevel = 0;            // EventsUnderWork::level() where the work under way began
     int m_depth = 0;
     bool m_wrote = false;  // a write statement ran in the outermost transaction
     int m_generation = 0;  // advances when the schema changes

@@ -43,7 +43,7 @@ const Database::SchemaCache::Table& Database::SchemaCache::lookup(const QString&
 }
 
 QVector<TableDef> Database::tableDefs() {
-    requireOpen();
+    requireOwnTurn();
     Trusted trusted(m_guard.trusted);
     Trusted reading(m_reading);
     QVector<TableDef> tables;
@@ -71,7 +71,7 @@ QVector<TableDef> Database::tableDefs() {
 }
 
 QVector<FieldDef> Database::readFields(const QString& table) {
-    requireOpen();
+    requireOwnTurn();
     Trusted trusted(m_guard.trusted);
     QVector<FieldDef> fields;
     // Compiling a statement reads its tables' columns: outside a transaction
@@ -100,7 +100,7 @@ QVector<FieldDef> Database::readFields(const QString& table) {
 }
 
 QVector<IndexDef> Database::indexDefs(const QString& table) {
-    requireOpen();
+    requireOwnTurn();
     auto rows = [this](const char* sql, const QString& argument) {
         Trusted reading(m_reading);
         QStringList values;
@@ -131,7 +131,7 @@ QVector<IndexDef> Database::indexDefs(const QString& table) {
 }
 
 bool Database::hasTable(const QString& table) {
-    requireOpen();
+    requireOwnTurn();
     Trusted trusted(m_guard.trusted);
     const QByteArray name = table.toUtf8();
     return sqlite3_table_column_metadata(m_db, "main", name.constData(), nullptr, nullptr, nullptr,

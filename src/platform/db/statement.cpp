@@ -49,7 +49,7 @@ void Database::clearCaches() {
 
 std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRefusedRows,
                                              jet::StatementKind* kindOut) {
-    requireOpen();
+    requireOwnTurn();
     const bool readOnly = m_guard.depth > 0;
     const bool maintenance = !readOnly && m_guard.maintenance > 0;
     // Statements compiled under a scope's rules are kept apart from the others.
@@ -162,7 +162,7 @@ int Database::execute(const QString& jetSql, const SqlParams& params, int option
 }
 
 std::unique_ptr<Statement> Database::prepareNative(const QString& sqliteSql) {
-    requireOpen();
+    requireOwnTurn();
     const QString key = QStringLiteral("N\n") + sqliteSql;
     auto cached = m_cache.find(key);
     if (cached != m_cache.end()) {

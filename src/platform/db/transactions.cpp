@@ -28,7 +28,7 @@ struct PassOthers {
 // half-way and be refused without waiting. Taking the lock first, it waits
 // for the other writer within the busy timeout like any single write.
 void Database::beginTrans() {
-    requireOpen();
+    requireOwnTurn();
     const qint64 start = ownChanges();
     if (m_depth == 0) {
         waiting(false, [&] { exec("BEGIN IMMEDIATE"); });
@@ -41,7 +41,7 @@ void Database::beginTrans() {
 }
 
 void Database::beginRead() {
-    requireOpen();
+    requireOwnTurn();
     if (m_depth > 0) throw DbError(QStringLiteral("已有进行中的事务。"));
     const qint64 start = ownChanges();
     waiting(true, [&] {
@@ -147,7 +147,7 @@ qint64 ReadPass::Current() {
 }
 
 Database::ChangeStamp Database::changeStamp() {
-    requireOpen();
+    requireOwnTurn();
     // In a read pass the commits of other connections are asked for once.
     if (t_pass)
         if (const PassOthers* seen = findCacheData<PassOthers>(); seen && seen->pass == t_pass)

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 
 namespace fw {
@@ -38,6 +39,8 @@ void WriterWait::Try::busy(const DbError& e) const {
         m_wait.endNotice();
         throw e;
     }
+    // The box lets the program's events run: they run under this work.
+    const EventsUnderWork underWork;
     if (!m_wait.m_text.isEmpty() && !m_wait.m_notice && m_wait.m_since.elapsed() >= kMomentMs)
         m_wait.m_notice = interaction().showWait(m_wait.m_text);
     if (m_wait.m_notice && m_wait.m_notice->givenUp()) {

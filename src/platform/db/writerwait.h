@@ -30,7 +30,8 @@ constexpr int kWaitGivenUpError = 0x4b52;
 // the wait up. The box stays from one step to the next, so that a piece of
 // work of several steps shows one box however often it waits: the work ends
 // it with done() before it says anything of its outcome, a failed step ends
-// it itself, and so does the end of the object.
+// it itself, and so does the end of the object. What the box lets run while
+// it stands runs under this work (fw::EventsUnderWork).
 //
 // Errors. run() passes any DbError but a busy engine's at once. When the
 // patience is spent the last busy error stands (outlasted() then says so);

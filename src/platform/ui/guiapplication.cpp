@@ -1,12 +1,40 @@
 #include "platform/ui/guiapplication.h"
 
+#include <optional>
+
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/writerwait.h"
+#include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 
 namespace fw {
 
+namespace {
+
+// The events that begin an action of the person or of a timer.
+bool beginsAnAction(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::Timer:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool GuiApplication::notify(QObject* receiver, QEvent* event) {
+    std::optional<PersonAction> action;
+    if (event && beginsAnAction(event->type())) action.emplace();
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& error) {
@@ -16,7 +44,7 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GuiApplication::reportEscaped(const DbError& error) {
-    if (error.code() == kWaitGivenUpError) return;
+    if (error.code() == kWaitGivenUpError || error.code() == kAtWorkBelowError) return;
     messageBox(error.text(), QString(), MsgIcon::Error);
 }
 

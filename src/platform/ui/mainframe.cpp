@@ -13,7 +13,9 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "platform/db/dberror.h"
 #include "platform/sys/application.h"
+#include "platform/sys/eventwork.h"
 #include "platform/ui/childframe.h"
 #include "platform/ui/fonts.h"
 
@@ -83,9 +85,17 @@ MainFrame::MainFrame(QWidget* parent)
         refreshMenuBar();
         updateCommandUI();
     });
-    // Tool bar buttons follow their update handlers while the frame is shown.
+    // Tool bar buttons follow their update handlers while the frame is shown,
+    // but not while a piece of work lets the events run under its box. An
+    // update waits for no other program: a file another program keeps busy
+    // leaves the buttons as they were.
     connect(m_updateTimer, &QTimer::timeout, this, [this] {
-        if (isVisible()) updateCommandUI();
+        if (!isVisible() || EventsUnderWork::level() > 0) return;
+        const PersonAction updating(PersonAction::WaitsNot);
+        try {
+            updateCommandUI();
+        } catch (const DbError&) {
+        }
     });
     m_updateTimer->start(250);
     qApp->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/writerwait.h"
+#include "platform/sys/eventwork.h"
 #include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -493,6 +495,127 @@ TEST_F(DatabaseTest, AWaitForAnotherProgramShowsItsBoxAndMayBeGivenUp) {
         db.execute("Delete From SUBT Where KNO In ('other','mine')");
     }
     db.setWaitTexts("", "");
+}
+
+// The wait box lets the program's events run. What they start on a
+// connection whose work waits below them (a commit, the beginning of a
+// write or of a read) is refused with its own code and reads nothing
+// inside that work's transaction; once the work is over the connection
+// serves them again.
+TEST_F(DatabaseTest, EventsUnderAWaitBoxLeaveTheConnectionToTheWorkBelow) {
+    const char* read = "BEGIN; SELECT count(*) FROM SUBT";
+    const char* write = "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('other')";
+    struct Seen {
+        bool atWork = false;
+        int code = -1;  // of a read through the connection at work; 0 when it read
+        int mine = -1;  // the rows of 'mine' it read
+    };
+    QList<Seen> seen;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        Seen s;
+        s.atWork = db.atWorkBelow();
+        try {
+            s.mine = count("KNO='mine'");
+            s.code = 0;
+        } catch (const DbError& e) {
+            s.code = e.code();
+        }
+        seen << s;
+    });
+    const auto save = [&] {
+        fw::Transaction t(db);
+        db.execute("Insert Into SUBT(KNO) Values('mine')");
+        t.commit();
+    };
+    const auto consistent = [&] { fw::ConsistentRead one(db); };
+    const struct {
+        const char* name;
+        const char* other;
+        std::function<void()> work;
+    } cases[] = {{"commit beside a read", read, save},
+                 {"beginning beside a write", write, save},
+                 {"a read beside a write", write, consistent}};
+    kqtest::CoreScriptedInteraction ui;
+    db.setWaitTexts("读", "写");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        ui.giveUpWaitAfter(300);
+        tick.start();
+        {
+            HoldingProgram other(dir.file("t.mdb"), c.other, 1500);
+            EXPECT_THROW(c.work(), DbError);
+            tick.stop();
+        }
+        ASSERT_FALSE(seen.isEmpty()) << "the box ran no events";
+        for (const Seen& s : seen) {
+            EXPECT_TRUE(s.atWork);
+            EXPECT_EQ(s.code, fw::kAtWorkBelowError);
+        }
+        EXPECT_FALSE(db.atWorkBelow());
+        EXPECT_EQ(count("KNO='mine'"), 0);
+        db.execute("Delete From SUBT Where KNO='other'");
+    }
+    // Outside the events of a box the connection is free to them.
+    tick.start();
+    seen.clear();
+    while (seen.isEmpty()) QCoreApplication::processEvents();
+    tick.stop();
+    EXPECT_EQ(seen.first().code, 0);
+    EXPECT_FALSE(seen.first().atWork);
+    db.setWaitTexts("", "");
+}
+
+// One action waits for another program once: after a wait given up or
+// spent in vain, the rest of the action tries the file once and fails at
+// once, without a box, while the next action waits again. An action that
+// only keeps the windows up to date waits for nothing.
+TEST_F(DatabaseTest, AnActionWaitsForAnotherProgramOnce) {
+    kqtest::CoreScriptedInteraction ui;
+    db.setWaitTexts("读", "写");
+    db.setReadPatience(700);
+    db.setBusyTimeout(700);
+    HoldingProgram other(dir.file("t.mdb"), "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('x')",
+                         4000);
+    const auto took = [&](const std::function<void()>& work) {
+        QElapsedTimer since;
+        since.start();
+        EXPECT_THROW(work(), DbError);
+        return since.elapsed();
+    };
+    const auto read = [&] { count(); };
+    const auto write = [&] { fw::Transaction t(db); };
+    {
+        const fw::PersonAction click;
+        EXPECT_GE(took(read), 600);
+        EXPECT_EQ(ui.waits().size(), 1);
+        EXPECT_LT(took(read), 300);
+        EXPECT_LT(took(write), 300);
+        EXPECT_EQ(ui.waits().size(), 1);
+        {
+            // A dialog the click opened: its own actions wait again.
+            const fw::PersonAction inner;
+            EXPECT_GE(took(write), 600);
+            EXPECT_EQ(ui.waits().size(), 2);
+        }
+        EXPECT_LT(took(read), 300);
+    }
+    {
+        const fw::PersonAction update(fw::PersonAction::WaitsNot);
+        EXPECT_LT(took(read), 300);
+        EXPECT_EQ(ui.waits().size(), 2);
+    }
+    const fw::PersonAction next;
+    ui.giveUpWaitAfter(50);
+    EXPECT_LT(took(read), 600);
+    EXPECT_EQ(ui.waits().size(), 3);
+    EXPECT_LT(took(read), 300);
+    EXPECT_EQ(ui.waits().size(), 3);
+    db.setWaitTexts("", "");
+    db.setReadPatience(Database::kWriterPatienceMs);
+    db.setBusyTimeout(Database::kBusyTimeoutMs);
 }
 
 // A read waits for a writer in short steps: beside another program that
