@@ -12,6 +12,7 @@
 #include "base/kqutil.h"
 #include "base/smallutil.h"
 #include "platform/db/database.h"
+#include "platform/db/writerwait.h"
 #include "shell/kqenvironment.h"
 #include "shell/operatorhost.h"
 #include "shell/yearfileheader.h"
@@ -103,6 +104,10 @@ QString CCaculateChild::ReportErrorMessage(int code) {
             return QStringLiteral("默认表名出错！");
         case ErrDefaultDataFile:
             return QStringLiteral("默认账务文件名出错！");
+        case ErrDataFileRead:
+            return QStringLiteral("数据文件读不出数据！");
+        case ErrDataFileGivenUp:
+            return QStringLiteral("已取消等待数据文件，没有读出数据。");
         default:
             return QString();
     }
@@ -110,8 +115,15 @@ QString CCaculateChild::ReportErrorMessage(int code) {
 
 bool CCaculateChild::GetError(int& code, QString& message, int& position) const {
     const bool failed = CCaculate::GetError(code, message, position);
-    if (code <= ErrRange && code >= ErrDefaultDataFile) message = ReportErrorMessage(code);
+    if (code <= ErrRange && code >= ErrDataFileGivenUp) message = ReportErrorMessage(code);
+    if (code == ErrDataFileRead && !m_strReadError.isEmpty()) message = m_strReadError;
     return failed;
+}
+
+void CCaculateChild::CopyError(const CCaculate& other) {
+    CCaculate::CopyError(other);
+    if (const auto* child = dynamic_cast<const CCaculateChild*>(&other))
+        m_strReadError = child->m_strReadError;
 }
 
 void CCaculateChild::CopyTo(CCaculate& child) const {
@@ -385,8 +397,12 @@ bool CCaculateChild::HoldRead() {
     if (!m_pCurDataFile) return true;
     try {
         CFormulaRead::Hold(*m_pCurDataFile);
-    } catch (const fw::DbError&) {
-        return Fail(ErrOpenDatabase);
+    } catch (const fw::DbError& e) {
+        // The file opened: it is busy, or the person gave the wait up, or
+        // the engine could not read it, which the read's words say.
+        if (e.code() == fw::kWaitGivenUpError) return Fail(ErrDataFileGivenUp);
+        m_strReadError = e.text();
+        return Fail(ErrDataFileRead);
     }
     return true;
 }

@@ -49,6 +49,8 @@ public:
         ErrSameEntry = -210,        // 同类分录出错！
         ErrDefaultReport = -211,    // 默认表名出错！
         ErrDefaultDataFile = -212,  // 默认账务文件名出错！
+        ErrDataFileRead = -213,     // the data file opened but could not be read: the read's words
+        ErrDataFileGivenUp = -214,  // 已取消等待数据文件，没有读出数据。
     };
 
     // Modes of BuildMonthCondition.
@@ -62,6 +64,8 @@ public:
     ~CCaculateChild() override;
 
     bool GetError(int& code, QString& message, int& position) const override;
+    // Takes over the read's words of a data file that could not be read too.
+    void CopyError(const CCaculate& other) override;
     bool GetVariable(const QString& name, QString& value, int& type) override;
     bool CallFunction(const QString& name, const QString& arguments, QString& value,
                       int& type) override;
@@ -72,7 +76,15 @@ public:
     bool Prepare() override;
 
     // The message of one of this evaluator's own codes; empty for others.
+    // ErrDataFileRead has the read's own words, which GetError gives.
     static QString ReportErrorMessage(int code);
+    // True for the codes of a data file that could not be read now (another
+    // program's write outlasted the read's patience, the person gave the
+    // wait up, or the engine failed to read the file): the formula may be
+    // sound, and every later one on that file fails alike.
+    static bool IsReadFailure(int code) {
+        return code == ErrDataFileRead || code == ErrDataFileGivenUp;
+    }
 
     // --- the data file that data functions query ---
 
@@ -194,12 +206,13 @@ private:
     int Select(const QString& name);
     int SelectNamed(NamedDataFile& file, const QString& name);
     // The current data file is read in the read of the formula or the
-    // calculation under way (CFormulaRead); ErrOpenDatabase when the file
-    // cannot be read now.
+    // calculation under way (CFormulaRead); ErrDataFileRead with the read's
+    // words, or ErrDataFileGivenUp, when the file cannot be read now.
     bool HoldRead();
 
     fw::Database* m_pCurDataFile = nullptr;
     QString m_strCurDataFileName;
+    QString m_strReadError;     // the words of ErrDataFileRead
     NamedDataFile m_dataFileA;  // the file of "#z"
     NamedDataFile m_dataFileB;  // any other named file
 };

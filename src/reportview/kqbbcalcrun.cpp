@@ -90,6 +90,7 @@ void CKqbbCalcRun::LoadCell() {
     m_eval.m_defaultRef.m_nReserved2 = m_nRow;
     m_strHint.clear();
     m_strResult.clear();
+    m_bReadFailed = false;
 }
 
 void CKqbbCalcRun::SetCurrentFormula(const QString& formula) {
@@ -112,6 +113,12 @@ bool CKqbbCalcRun::EvaluateCell() {
         QString message;
         m_eval.GetError(code, message, position);
         m_strHint = message.isEmpty() ? QStringLiteral("错误!") : message;
+        if (NoteReadFailure(code)) {
+            if (code == CCaculateChild::ErrDataFileGivenUp)
+                m_strHint = QStringLiteral("计算已取消。");
+            QStringList& values = m_eval.m_defaultRef.m_aValues;
+            if (Index() < values.size()) values[Index()].clear();
+        }
         return false;
     }
     m_strHint = QStringLiteral("正确!");
@@ -141,12 +148,17 @@ bool CKqbbCalcRun::AuditCell(AuditLine& line, bool& listed) {
         int code = 0, position = 0;
         QString message;
         m_eval.GetError(code, message, position);
-        line.result = QStringLiteral("公式错误：") + message;
+        line.result = NoteReadFailure(code) ? message : QStringLiteral("公式错误：") + message;
     } else {
         line.result = std::trunc(value) != 0 ? QStringLiteral("正确!") : QStringLiteral("错误!");
     }
     listed = true;
     return ok;
+}
+
+bool CKqbbCalcRun::NoteReadFailure(int code) {
+    m_bReadFailed = CCaculateChild::IsReadFailure(code);
+    return m_bReadFailed;
 }
 
 void CKqbbCalcRun::Count(bool inPass) {
@@ -204,11 +216,12 @@ bool CKqbbCalcRun::NextCell() {
 bool CKqbbCalcRun::RunToEnd(bool pause, QList<AuditLine>* listed) {
     // The cells read each data file in one read: their figures are one
     // committed state. The run shows nothing, so nothing waits for the
-    // person while the read stands; a pause ends it.
+    // person while the read stands; a pause ends it. A file that could not
+    // be read fails every later cell on it, so the run stops at the first.
     const CFormulaRead read;
     while (!Finished()) {
         LoadCell();
-        if (!EvaluateCurrent(listed) && pause) return true;
+        if (!EvaluateCurrent(listed) && (pause || m_bReadFailed)) return true;
         NextCell();
     }
     return false;

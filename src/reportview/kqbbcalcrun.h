@@ -20,6 +20,15 @@
 //
 // Nothing here throws or shows anything; formula errors become the hint
 // (calculation) or the listed result (audit).
+//
+// A cell whose data file could not be read (another program's write
+// outlasted the read's patience, the person gave the wait up, or the engine
+// failed to read it) stops the run there, whether it pauses at failing
+// formulas or not: the hint says the read's words, or that the calculation
+// was given up, and the run is not finished, so that nothing it has not
+// calculated is confirmed; going on reads the file again. The cell's value
+// is emptied, so a cell stepped past keeps no figure of an earlier
+// calculation as if this run had made it.
 class CKqbbCalcRun {
 public:
     enum Mode { Calculation = 0, Audit = 1 };
@@ -60,8 +69,9 @@ public:
     bool NextCell();
     // Runs from the current cell to the end, or (pause) to the first cell
     // whose formula fails, reading each data file in one read for all its
-    // cells (CFormulaRead); audit lines go to `listed`. True when it stopped
-    // at a failing cell.
+    // cells (CFormulaRead); audit lines go to `listed`. It stops at a cell
+    // whose data file could not be read, paused or not. True when it
+    // stopped at a failing cell.
     bool RunToEnd(bool pause, QList<AuditLine>* listed = nullptr);
     // Evaluates (or audits) the current cell and counts it in its pass;
     // audit lines go to `listed`, a cell listed again replacing its line.
@@ -73,6 +83,8 @@ public:
     void SetCurrentFormula(const QString& formula);
 
     bool Finished() const { return m_nRange >= m_ranges.size(); }
+    // The current cell failed because its data file could not be read.
+    bool ReadFailed() const { return m_bReadFailed; }
     bool AtStart() const;
 
     const QVector<CKqbbRect>& Ranges() const { return m_ranges; }
@@ -91,6 +103,9 @@ public:
 private:
     int Index() const { return m_nColumn + m_nRow * m_doc.m_data.nColNum; }
     void StartRange();
+    // Notes whether a failure's code is that of a data file that could not
+    // be read; true when it is.
+    bool NoteReadFailure(int code);
     // Counts the current cell once in the pass it belongs to.
     void Count(bool inPass);
 
@@ -103,6 +118,7 @@ private:
     int m_nRange = 0;
     int m_nPassCounter = 0;
     bool m_bCounted = false;
+    bool m_bReadFailed = false;
     QStringList m_formulas;
     CCaculateChild m_eval;
 };

@@ -378,6 +378,61 @@ TEST_F(CommandsWindowTest, CalculationFillsTheSubTableAsOneUndoStep) {
     EXPECT_EQ(doc->m_undo.size(), 0);
 }
 
+// Beside another program's write that outlasts the read, the calculation
+// stops at the cell that reads the file, says the read's words and offers
+// to go on, not to confirm: cancelled, the sheet keeps its figures and no
+// calculation is recorded; confirmed after stepping past that cell, the cell
+// goes into the sheet empty, not with the figure of the last calculation.
+TEST_F(CommandsWindowTest, ACalculationThatCannotReadTheFileLeavesNoOldFigure) {
+    ASSERT_NE(open(1, 2), nullptr);
+    const QChar sep(1);
+    doc->m_data.aText[0] = QStringList({"", "2*3", "", "5.00"}).join(sep);
+    doc->m_data.aText[1] =
+        QStringList({"", "sql(\"Select 5145\", 1, zw())", "", "5244.00"}).join(sep);
+    doc->m_bSubTable = true;
+    doc->m_strSubNo = QStringLiteral("2007\\01");
+    fw::Database writer;
+    writer.open(books.path);
+    writer.executeNative("BEGIN EXCLUSIVE");
+    books.db()->setReadPatience(200);
+    const auto stopsAtTheRead = [](CKqbbCalcDlg& dlg) {
+        dlg.pressOk();
+        EXPECT_EQ(dlg.Run().m_strCellName, "B1");
+        EXPECT_EQ(dlg.Hint(), "另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。");
+        EXPECT_EQ(dlg.RunButton()->text(), "&C.继续");
+    };
+    ui.onModal<CKqbbCalcDlg>([&](CKqbbCalcDlg& dlg) {
+        stopsAtTheRead(dlg);
+        dlg.pressCancel();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_CALCULATE));
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "5.00");
+    EXPECT_EQ(doc->GetCellText(1, 0, 3), "5244.00");
+    EXPECT_TRUE(doc->m_undo.isEmpty());
+
+    ui.onModal<CKqbbCalcDlg>([&](CKqbbCalcDlg& dlg) {
+        stopsAtTheRead(dlg);
+        dlg.NextButton()->click();
+        EXPECT_EQ(dlg.RunButton()->text(), "&S.确认");
+        dlg.pressOk();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_CALCULATE));
+    EXPECT_EQ(doc->GetCellText(0, 0, 3), "6.00");
+    EXPECT_EQ(doc->GetCellText(1, 0, 3), "");
+
+    // Once the write is over the calculation reads the file.
+    writer.executeNative("ROLLBACK");
+    ui.onModal<CKqbbCalcDlg>([](CKqbbCalcDlg& dlg) {
+        dlg.pressOk();
+        EXPECT_EQ(dlg.RunButton()->text(), "&S.确认");
+        dlg.pressOk();
+    });
+    EXPECT_TRUE(frame->sendCommand(ID_BB_CALCULATE));
+    EXPECT_EQ(doc->GetCellText(1, 0, 3), "5145.00");
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+    books.db()->setReadPatience(fw::Database::kWriterPatienceMs);
+}
+
 TEST_F(CommandsWindowTest, SummaryAddsTheGeneratedSourcesAndKeepsTheProgram) {
     ASSERT_NE(open(2, 2), nullptr);
     const QChar sep(1);

@@ -7,7 +7,6 @@
 // and a second program saves, reviews and folds vouchers beside formulas and
 // calculations asked again and again.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
 
@@ -18,6 +17,7 @@
 #include "report/kqbbdocstate.h"
 #include "reportview/kqbbcalcrun.h"
 #include "support/commitbetween.h"
+#include "support/corescriptedinteraction.h"
 #include "support/coretestapp.h"
 #include "support/filepeer.h"
 #include "support/filesafe_support.h"
@@ -118,30 +118,63 @@ TEST_F(FormulaOneStateTest, TheCellsOfOneCalculationReadOneState) {
 }
 
 // Beside another program whose commit holds the file longer than a read's
-// patience, a calculation waits for the file once, not once for every cell;
-// every cell then fails with the data file's error.
-TEST_F(FormulaOneStateTest, ACalculationWaitsForABusyFileOnce) {
-    const CKqbbDocState doc = Sheet(QStringList(8, QStringLiteral("yjm(1001,3)")), *book.ledger);
-    CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
-    run.Prepare();
-    kqtest::FilePeer peer({"write", book.path, "20000"});
-    ASSERT_EQ(peer.nextLine(), "writing");
-    Reader().setReadPatience(200);
-    // The reads the run begins, each with its first statement.
-    int begun = 0;
-    const auto counted = [](unsigned, void* count, void*, void* sql) {
-        if (QByteArray(static_cast<const char*>(sql)).contains("sqlite_master"))
-            ++*static_cast<int*>(count);
-        return 0;
+// patience, a calculation waits for the file once, not once for every cell,
+// and stops at the first cell that reads it, whether it pauses at failing
+// formulas or runs to the end: it says the read's words, or that the
+// calculation was given up when the person gave the wait up, and the cell
+// keeps no figure of the last calculation; the run is not finished, so
+// nothing of it is confirmed. Going on once the write is over reads the file
+// as the write left it.
+TEST_F(FormulaOneStateTest, ACalculationThatCannotReadTheFileSaysSoOnceAndStops) {
+    QStringList formulas(8, QStringLiteral("yjm(1001,3)"));
+    formulas[0] = QStringLiteral("2*3");
+    // The read's words come out of an argument evaluated apart, too.
+    formulas[1] = QStringLiteral("iif(1>0, yjm(1001,3), 0)");
+    CKqbbDocState doc = Sheet(formulas, *book.ledger);
+    // The figures of the last calculation.
+    for (int c = 0; c < formulas.size(); ++c)
+        doc.m_data.aText[c] = QStringList{"", formulas[c], "", "5244.00"}.join(QChar(1));
+    Reader().setWaitTexts(QStringLiteral("等待读"), QStringLiteral("等待写"));
+    const QString busy =
+        QStringLiteral("另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。");
+    struct Case {
+        const char* what;
+        bool pause;
+        int patienceMs;
+        int giveUpMs;  // -1: the wait is not given up
+        QString hint;
+    } const cases[] = {
+        {"run to the end", false, 600, -1, busy},
+        {"paused at failing formulas", true, 600, -1, busy},
+        {"the wait given up", false, 10000, 300, QStringLiteral("计算已取消。")},
     };
-    sqlite3_trace_v2(Reader().handle(), SQLITE_TRACE_STMT, counted, &begun);
-    EXPECT_FALSE(run.RunToEnd(false));
-    sqlite3_trace_v2(Reader().handle(), 0, nullptr, nullptr);
-    EXPECT_EQ(begun, 1);
-    EXPECT_EQ(run.m_strHint, CCaculateChild::ReportErrorMessage(CCaculateChild::ErrOpenDatabase));
-    EXPECT_EQ(run.Values(), QStringList(8, QString()));
-    peer.send("go");
-    EXPECT_EQ(peer.nextLine(), "written");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kqtest::CoreScriptedInteraction ui;
+        if (c.giveUpMs >= 0) ui.giveUpWaitAfter(c.giveUpMs);
+        Reader().setReadPatience(c.patienceMs);
+        CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+        run.Prepare();
+        kqtest::FilePeer peer({"write", book.path, "20000"});
+        ASSERT_EQ(peer.nextLine(), "writing");
+        EXPECT_TRUE(run.RunToEnd(c.pause));
+        // One wait for the file, however many cells would read it.
+        EXPECT_EQ(ui.waits(), QStringList({"等待读"}));
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(Reader().transactionDepth(), 0);
+        EXPECT_TRUE(run.ReadFailed());
+        EXPECT_FALSE(run.Finished());
+        EXPECT_EQ(run.m_strCellName, "B1");
+        EXPECT_EQ(run.m_strHint, c.hint);
+        EXPECT_EQ(run.Values().mid(0, 3), QStringList({"6.00", "", "5244.00"}));
+        peer.send("go");
+        EXPECT_EQ(peer.nextLine(), "written");
+
+        EXPECT_FALSE(run.RunToEnd(c.pause));
+        EXPECT_TRUE(run.Finished());
+        EXPECT_EQ(run.Values(), QStringList{"6.00"} + QStringList(7, QStringLiteral("1080.00")));
+    }
+    Reader().setReadPatience(fw::Database::kWriterPatienceMs);
 }
 
 // Eight amount functions, each the sum of the reviewed vouchers in every
