@@ -28,6 +28,13 @@ bool SameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// A restore that ended before the data file was touched, and why.
+QString NotRestoredText(const QString& reason = QString()) {
+    return QStringLiteral("数据恢复失败！") +
+           (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason) +
+           QStringLiteral("\n  数据恢复没有进行，当前数据文件未做任何改动。");
+}
+
 // An archive's time as the header holds it has a tab before its 日
 // ("12月16\t日0时24分"); shown, the tab goes.
 QString ShownTime(QString time) {
@@ -150,16 +157,26 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
             return Result::NotUsable;
         }
     }
-    // No other program may have the file while it is copied and replaced.
+    // No other program may have the file while it is copied and replaced:
+    // neither one of the suite nor one that opens it through the engine
+    // alone, which may read it but not write it until the result is final
+    // (a journal a program left when it died is rolled back here, before
+    // the copy).
+    m_dataFile = db->path();
     fw::ExclusiveUse use(*db);
-    if (!use.taken()) {
+    if (!use.waitForEngineUsers(*db, CKqEnvironment::UsingWaitText(m_dataFile))) {
         fw::messageBox(use.refusal(QStringLiteral("恢复数据")), QString(), fw::MsgIcon::Warning);
         return Result::InUse;
     }
-    m_dataFile = db->path();
-    // Read now that no other program writes: a journal a program left when
-    // it died is rolled back here, before the copy.
-    const QString identCode = m_env.GetIdentCode(true);
+    // The code the backup's is compared with, as the file holds it now.
+    QString identCode;
+    try {
+        m_env.ReadHeader(false);
+        identCode = m_env.GetIdentCode();
+    } catch (const fw::DbError& e) {
+        fw::messageBox(NotRestoredText(e.text()), QString(), fw::MsgIcon::Error);
+        return Result::FellBack;
+    }
     CKqFileWork work(m_dataFile, QStringLiteral("数据恢复"));
     // The plain copy to fall back on gets a name of its own, so that it can
     // never be the archive being restored.
@@ -200,7 +217,10 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
     const bool restored = rebuild.RestoreArchive(archive, CKqMDBBak::modeRestore);
     // The restored file is in place and on the disk: nothing is left for a
     // log-in to finish while the user reads what follows.
-    if (restored) work.Finish();
+    if (restored) {
+        work.Finish();
+        use.letWritersIn();
+    }
     if (m_workDone) m_workDone();
     if (!restored) {
         if (!rebuild.m_bReplaced) {
@@ -214,9 +234,8 @@ CYearFileRestore::Result CYearFileRestore::Restore(const QString& archive,
         if (!rebuild.m_bReplaced) {
             if (!db->isOpen()) return Reopen();
             work.Finish();
-            fw::messageBox(
-                QStringLiteral("数据恢复失败！\n  数据恢复没有进行，当前数据文件未做任何改动。"),
-                QString(), fw::MsgIcon::Error);
+            use.letWritersIn();
+            fw::messageBox(NotRestoredText(), QString(), fw::MsgIcon::Error);
             return Result::FellBack;
         }
         fw::messageBox(QStringLiteral("数据恢复失败！\n  系统将试图复原原数据！"), QString(),

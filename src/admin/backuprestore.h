@@ -60,13 +60,18 @@ private:
 
 // The restore of the open year data file from a backup archive. The file is
 // taken for the restore alone first (fw::ExclusiveUse): while another
-// program has it open nothing is done. A plain copy of the data file is
-// made, under a name of its own beside it; the new file is built beside the
-// data file and put in place by a rename once it is whole and the user has
-// accepted a differing identification code, so a failed or declined
-// rebuild leaves the data file untouched, and only a new file that cannot
-// be opened is replaced by that copy again. A note beside the file names
-// the copy and the half-built file while the restore runs (CKqFileWork).
+// program has it open nothing is done. A program that opens the file through
+// the engine alone (a database tool, a script) is waited for with 取消
+// (patience: the database's busy timeout) and kept from writing until the
+// result is final: one that keeps reading or writing it, or 取消, ends the
+// restore with nothing done (InUse), as the message says. A plain copy of
+// the data file is made, under a name of its own beside it; the new file is
+// built beside the data file and put in place by a rename once it is whole
+// and the user has accepted a differing identification code, so a failed or
+// declined rebuild leaves the data file untouched, and only a new file that
+// cannot be opened is replaced by that copy again. A note beside the file
+// names the copy and the half-built file while the restore runs
+// (CKqFileWork).
 //
 // Errors. Nothing throws. Restore shows every refusal and outcome and asks
 // about a differing identification code through the interaction seam, and

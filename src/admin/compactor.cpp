@@ -8,6 +8,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
 #include "platform/sys/files.h"
+#include "shell/kqenvironment.h"
 
 namespace {
 
@@ -52,20 +53,16 @@ CDatabaseCompactor::Result CDatabaseCompactor::Run(const fw::Progress& progress)
     Result result;
     result.name = m_db.path();
     result.before = Length(result.name);
-    // No other program may have the file while it is copied and replaced.
+    // No other program may have the file while it is copied and replaced:
+    // neither one of the suite nor one that opens it through the engine
+    // alone, which may read it but not write it until the copy has taken
+    // its place (a journal a program left when it died is rolled back here,
+    // before the copy). Refused, the database stays open as it was.
     fw::ExclusiveUse use(m_db);
-    if (!use.taken()) {
+    if (!use.waitForEngineUsers(m_db, CKqEnvironment::UsingWaitText(result.name))) {
         result.failure = use.refusal(QStringLiteral("整理"));
         result.after = result.before;
         return result;
-    }
-    // Read now that no other program writes: a journal a program left when
-    // it died is rolled back here, before the copy.
-    if (m_db.isOpen()) {
-        try {
-            m_db.tableDefs();
-        } catch (const fw::DbError&) {
-        }
     }
     CKqFileWork work(result.name, m_operation);
     m_db.close();

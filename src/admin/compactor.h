@@ -10,11 +10,16 @@
 // empty database beside it ("<file>_kqCopy") made with the file's schema,
 // and the copy takes the file's place by a rename when it is smaller. The
 // file is taken for the work alone first (fw::ExclusiveUse): while another
-// program has it open nothing is done. The file is never deleted: until the
-// rename it stays as it was, and a leftover copy of an earlier run is
-// removed only while the file itself is there. The database object is
-// closed for the work and opened again under its name afterwards. A note
-// beside the file names the copy while the work runs (CKqFileWork).
+// program has it open nothing is done. A program that opens the file through
+// the engine alone (a database tool, a script) is waited for with 取消
+// (patience: the database's busy timeout) and kept from writing until the
+// copy has taken the file's place: one that keeps reading or writing it, or
+// 取消, ends the work with nothing done and the file open as it was, which the
+// failure says. The file is never deleted: until the rename it stays as it
+// was, and a leftover copy of an earlier run is removed only while the file
+// itself is there. The database object is closed for the work and opened
+// again under its name afterwards. A note beside the file names the copy
+// while the work runs (CKqFileWork).
 //
 // Errors. Run throws nothing and shows nothing; its result says what
 // happened and what to tell the user.

@@ -222,12 +222,21 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
         return Result::Refused;
 
     m_dataFile = db->path();
-    // Read now that no other program writes: a journal a program left when
-    // it died is rolled back here, before the copy.
-    m_env.GetIdentCode(true);
+    // A program that opens the file through the engine alone does not see
+    // the mark: none may use the file now, nor write it until the import's
+    // result is final (a journal a program left when it died is rolled back
+    // here, before the copy).
+    if (!use.waitForEngineUsers(*db, CKqEnvironment::UsingWaitText(m_dataFile))) {
+        fw::messageBox(use.refusal(QStringLiteral("导入数据")), QString(), fw::MsgIcon::Warning);
+        return Result::Refused;
+    }
     CKqFileWork work(m_dataFile, QStringLiteral("导入标准接口数据"));
     m_work = &work;
-    const auto forget = qScopeGuard([this] { m_work = nullptr; });
+    m_use = &use;
+    const auto forget = qScopeGuard([this] {
+        m_work = nullptr;
+        m_use = nullptr;
+    });
     m_safetyCopy = NewSafetyCopyPath(m_dataFile, QStringLiteral("_导入前"));
     if (!work.MakeSafetyCopy(m_safetyCopy)) {
         fw::messageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，未做任何处理！")
@@ -295,6 +304,7 @@ CInterfaceImport::Result CInterfaceImport::Run(const QString& folder, const QStr
     // The imported file is in place and on the disk: nothing is left for a
     // log-in to finish while the user reads what follows.
     work.Finish();
+    use.letWritersIn();
     m_env.ReadHeader(false);
     fw::messageBox(QStringLiteral("导入完毕！\n原数据文件的副本保存在：\n%1")
                            .arg(QDir::toNativeSeparators(m_safetyCopy)) +
@@ -394,8 +404,10 @@ CInterfaceImport::Result CInterfaceImport::Reopen(const QString& told) {
             QString(), fw::MsgIcon::Error);
         return Result::Lost;
     }
-    // The file is the old one again, whole: the note has nothing left to tell.
+    // The file is the old one again, whole: the note has nothing left to
+    // tell, and other programs may write it again.
     if (m_work) m_work->Finish();
+    if (m_use) m_use->letWritersIn();
     m_env.GetIdentCode(true);
     fw::messageBox(told, QString(), fw::MsgIcon::Error);
     return Result::FellBack;

@@ -67,17 +67,21 @@ public:
 
 // The import of a standard interface text into the open year data file,
 // which it replaces. The file is taken for the import alone first
-// (fw::ExclusiveUse): while another program has it open nothing is done.
-// The user is asked; the old file is kept as a safety copy under a name of
-// its own; the new file is built beside it: the schema and default rows,
-// the old file's operators with their rights and passwords in place of the
-// default ones, the calendar, the unit name (cut to 40 GBK bytes) and the
-// business month, then every module imports its files. Only when all of it
-// is written does the new file take the old one's place, by one rename; a
+// (fw::ExclusiveUse): while another program has it open nothing is done. The
+// user is asked; then a program that opens the file through the engine alone
+// (a database tool, a script) is waited for with 取消 (patience: the
+// database's busy timeout) and kept from writing until the result is final:
+// one that keeps reading or writing it, or 取消, ends the import with nothing
+// done, as the message says. The old file is kept as a safety copy under a
+// name of its own; the new file is built beside it: the schema and default
+// rows, the old file's operators with their rights and passwords in place of
+// the default ones, the calendar, the unit name (cut to 40 GBK bytes) and
+// the business month, then every module imports its files. Only when all of
+// it is written does the new file take the old one's place, by one rename; a
 // module that refuses its data, or a step that fails, a full disk included,
-// throws the new file away and leaves the old file untouched and open
-// again, which the message says. A note beside the file names the copy and
-// the half-built file while the import runs (CKqFileWork).
+// throws the new file away and leaves the old file untouched and open again,
+// which the message says. A note beside the file names the copy and the
+// half-built file while the import runs (CKqFileWork).
 class CInterfaceImport {
 public:
     using Schema = std::function<void(fw::Database*)>;
@@ -129,5 +133,6 @@ private:
     QList<CKqDataType*> m_modules;
     QString m_dataFile;
     QString m_safetyCopy;
-    CKqFileWork* m_work = nullptr;  // the note of the import that runs
+    CKqFileWork* m_work = nullptr;      // the note of the import that runs
+    fw::ExclusiveUse* m_use = nullptr;  // its hold on the file
 };

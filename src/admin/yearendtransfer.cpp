@@ -75,9 +75,12 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     m_itemCount = int(items.size());
     fw::Database* target = m_env.GetDatabase();
     // No other program may have the file while it is written: it carries
-    // the items whole or not at all.
+    // the items whole or not at all. One that opens it through the engine
+    // alone is waited for until it neither reads nor writes it; from the
+    // transfer's first write on, its own transaction keeps the file.
     fw::ExclusiveUse use(*target);
-    if (!use.taken()) {
+    if (!use.waitForEngineUsers(*target, CKqEnvironment::UsingWaitText(target->path()),
+                                fw::ExclusiveUse::Writers::LetIn)) {
         m_refusal = use.refusal(QStringLiteral("结转"));
         return failures;
     }

@@ -58,7 +58,10 @@ public:
     // file is taken for the transfer alone (fw::ExclusiveUse), and every
     // item is written in one transaction: a cut-short transfer leaves the
     // file as it was. While another program has the file nothing is
-    // carried and Refusal says why. The old year is read in one read
+    // carried and Refusal says why; so too when a program that opens it
+    // through the engine alone (a database tool, a script) keeps reading
+    // or writing it beyond the database's busy timeout, or the wait for it
+    // is given up with 取消. The old year is read in one read
     // transaction, as one state.
     QList<Failure> Transfer(const QList<CTransferItem>& items, QWidget* status,
                             const std::function<void(int done, int total)>& step = {});

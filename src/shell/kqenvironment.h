@@ -31,7 +31,9 @@ class WriterWait;
 // fw::DbError for an engine error (SYSTAB or the operator tables missing);
 // their refusals are the false answer, shown through the interaction seam
 // when window is set (LoadRights shows nothing). The header getters with
-// refresh keep the cached values when the read fails, silently. ReadLastUse
+// refresh are for what is only shown: they keep the cached values when the
+// read fails, silently; work that goes on with the header as the file holds
+// it now reads it with ReadHeader, which says so. ReadLastUse
 // and WriteLastUse return false when the settings store fails them, without
 // a message.
 class CKqEnvironment {
@@ -125,7 +127,8 @@ public:
     QString GetDataFilePath() const { return m_strDataFilePath; }
     QString GetDataFileExt() const { return m_strDataFileExt; }
 
-    // Header values; a refresh re-reads SYSTAB first, without messages.
+    // Header values; a refresh re-reads SYSTAB first, without messages,
+    // and keeps the cached values when the read fails.
     QString GetUnitName(bool refresh = false);
     QString GetSupervisor(bool refresh = false);
     QString GetIdentCode(bool refresh = false);

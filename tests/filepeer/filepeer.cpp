@@ -56,6 +56,12 @@
 //                                  beside the program and logs in to the year file as 101,
 //                                  which opens or makes the year's log: "started", or
 //                                  "refused <messages shown>"; then waits
+//   kq_filepeer plain <file> <statements>
+//                                  opens the file through the engine alone, as a database tool
+//                                  or a script does (no mark, nothing of the suite, no busy
+//                                  timeout), and runs the statements: "ran", or "failed <the
+//                                  engine's words>"; then each line that comes on its input
+//                                  the same way, until its input ends
 //   kq_filepeer <operation> <year file> [<archive or folder>]
 //                                  logs in as 101 and runs the operation (restore, import,
 //                                  compact, compactlog, transfer), answering every question
@@ -194,6 +200,29 @@ int Start(const QString& program, const QString& path) {
             ? QStringLiteral("started")
             : QStringLiteral("refused ") + ui.messageTexts().join(QStringLiteral(" / ")));
     WaitForEnd();
+    return 0;
+}
+
+int Plain(const QString& path, const QString& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        Say(QStringLiteral("failed ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return 1;
+    }
+    const auto run = [db](const QByteArray& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK)
+            Say(QStringLiteral("ran"));
+        else
+            Say(QStringLiteral("failed ") + QString::fromUtf8(error));
+        sqlite3_free(error);
+    };
+    run(statements.toUtf8());
+    std::string line;
+    while (std::getline(std::cin, line)) run(QByteArray::fromStdString(line));
+    sqlite3_close(db);
     return 0;
 }
 
@@ -588,6 +617,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("open")) return Open(path);
     if (command == QLatin1String("note")) return Note(path);
     if (command == QLatin1String("write")) return Write(path, args.value(3).toInt());
+    if (command == QLatin1String("plain")) return Plain(path, args.value(3));
     if (command == QLatin1String("save")) {
         const bool hold = args.value(5) == QLatin1String("hold");
         return Save(path, args.value(3).toInt(), args.value(4).toInt(),

@@ -1,6 +1,7 @@
 #include "platform/db/fileuse.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,16 +17,26 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/files.h"
 
 namespace fw {
 
 namespace {
 
-// The byte a program's use is marked on: in the page that holds SQLite's
-// lock bytes (from 0x40000000 on: its pending byte, reserved byte and 510
-// shared bytes), which SQLite never reads or writes, just past them.
-constexpr off_t kUseByte = 0x40000000 + 512;
+// The page that holds SQLite's lock bytes, which SQLite never reads or
+// writes: its pending byte, its reserved byte and 510 shared bytes. Every
+// connection to the file, in any program, holds a read lock on a shared
+// byte while it reads, the reserved byte while it keeps a change, and the
+// pending byte and every shared byte for itself while it commits or rolls
+// back a journal.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kReservedByte = kPendingByte + 1;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedBytes = 510;
+constexpr off_t kEngineBytes = 2 + kSharedBytes;
+// The byte a program's use is marked on: just past the engine's lock bytes.
+constexpr off_t kUseByte = kPendingByte + kEngineBytes;
 
 // An open of a file that another program holds for itself waits this many
 // times this long before it gives up: long enough for the moment in which a
@@ -43,13 +54,17 @@ Key KeyOf(const struct stat& st) {
 }
 
 // 0 when the lock was taken, else the reason.
-int LockByte(int fd, short type) {
+int LockRange(int fd, short type, off_t start, off_t length) {
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kUseByte;
-    fl.l_len = 1;
+    fl.l_start = start;
+    fl.l_len = length;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
+int LockByte(int fd, short type) {
+    return LockRange(fd, type, kUseByte, 1);
 }
 
 // A lock another holder's lock stands against.
@@ -70,6 +85,7 @@ struct FileUse::Entry {
     bool locked = false;    // the file system keeps our lock
     int shares = 0;         // FileUse objects of this program
     int exclusive = 0;      // ExclusiveUse objects of this program
+    int writersOut = 0;     // ExclusiveUse objects holding the engine's write lock
 };
 
 namespace {
@@ -270,7 +286,131 @@ void ExclusiveUse::take(const FileUse::Entry* own) {
     m_taken = true;
 }
 
+namespace {
+
+// The DbError code of a wait for the engine's locks that met a lock of this
+// program's own connection, which no waiting ends.
+constexpr int kOwnLockError = 0x4b53;
+
+enum class EngineLocks { Taken, Others, Ours };
+
+// Takes every lock byte of the engine for the descriptor, as a commit
+// would: no connection of any program holds one of them then, nor takes
+// one until they are let go. The locks of the descriptor stand against this
+// program's own connections too, which the answer tells apart.
+EngineLocks TakeEngineLocks(int fd) {
+    const int error = LockRange(fd, F_WRLCK, kPendingByte, kEngineBytes);
+    // Any answer but a conflict: a file system that keeps no locks.
+    if (!Conflict(error)) return EngineLocks::Taken;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kPendingByte;
+    fl.l_len = kEngineBytes;
+    // A lock of a connection names its process; an open file description's
+    // lock (another program's mark taken for a whole file) names none.
+    if (::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK && fl.l_pid == ::getpid())
+        return EngineLocks::Ours;
+    return EngineLocks::Others;
+}
+
+// A rollback journal beside the file that a program left when it died
+// while writing: no program holds the file, and the journal's header has
+// not been cleared.
+bool JournalLeft(const QString& dataFile) {
+    const QByteArray journal = QFile::encodeName(dataFileTarget(dataFile)) + "-journal";
+    const int fd = ::open(journal.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char first = 0;
+    const bool left = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return left;
+}
+
+// The engine rolls such a journal back when a connection first reads the file.
+void RollBackJournal(Database& db, const QString& path) {
+    if (db.isOpen()) {
+        ReadTransaction read(db);
+        return;
+    }
+    Database reader;
+    reader.open(path);
+}
+
+}  // namespace
+
+bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Writers writers) {
+    if (!m_taken) return false;
+    if (!m_entry || !m_entry->locked) return true;
+    if (m_entry->writersOut > 0) {
+        // An enclosing operation of this program keeps them out already.
+        if (writers == Writers::KeptOut) {
+            std::lock_guard lock(RegistryMutex());
+            ++m_entry->writersOut;
+            m_writersOut = true;
+        }
+        return true;
+    }
+    const int fd = m_entry->fd;
+    bool rolledBack = false;
+    WriterWait wait(db.busyTimeout());
+    wait.showAs(waitText);
+    try {
+        wait.run(db, [&] {
+            for (;;) {
+                switch (TakeEngineLocks(fd)) {
+                    case EngineLocks::Taken:
+                        break;
+                    case EngineLocks::Others:
+                        throw engineError(SQLITE_BUSY, QString());
+                    case EngineLocks::Ours:
+                        throw DbError(QString(), kOwnLockError);
+                }
+                // What a dead program left is rolled back before the file
+                // is held: the engine does not take a journal for one to
+                // roll back while another holds the file's write lock.
+                if (rolledBack || !JournalLeft(m_path)) return;
+                LockRange(fd, F_UNLCK, kPendingByte, kEngineBytes);
+                rolledBack = true;
+                RollBackJournal(db, m_path);
+            }
+        });
+    } catch (const DbError& e) {
+        m_taken = false;
+        if (e.code() == kWaitGivenUpError)
+            m_why = Why::GivenUp;
+        else if (isBusy(e))
+            m_why = Why::OtherProgram;
+        else if (e.code() == kOwnLockError)
+            m_why = Why::ThisProgram;
+        else
+            m_why = Why::Unreadable;
+        m_detail = e.text();
+        return false;
+    }
+    wait.done();
+    // Other programs may read again; with the write lock kept none writes.
+    LockRange(fd, F_UNLCK, kPendingByte, 1);
+    LockRange(fd, F_UNLCK, kSharedFirst, kSharedBytes);
+    if (writers == Writers::LetIn) {
+        LockRange(fd, F_UNLCK, kReservedByte, 1);
+        return true;
+    }
+    std::lock_guard lock(RegistryMutex());
+    ++m_entry->writersOut;
+    m_writersOut = true;
+    return true;
+}
+
+void ExclusiveUse::letWritersIn() {
+    if (!m_writersOut) return;
+    m_writersOut = false;
+    std::lock_guard lock(RegistryMutex());
+    if (--m_entry->writersOut == 0) LockRange(m_entry->fd, F_UNLCK, kReservedByte, 1);
+}
+
 ExclusiveUse::~ExclusiveUse() {
+    letWritersIn();
     if (!m_entry) return;
     std::lock_guard lock(RegistryMutex());
     if (--m_entry->exclusive > 0) return;
@@ -302,6 +442,12 @@ QString ExclusiveUse::refusal(const QString& work) const {
                        "数据文件“%1”不能写入（没有权限，或所在的文件夹不能写入），"
                        "不能%2；")
                        .arg(file, work) +
+                   unchanged;
+        case Why::GivenUp:
+            return QStringLiteral("已取消%2，数据文件“%1”没有做任何改动。").arg(file, work);
+        case Why::Unreadable:
+            return QStringLiteral("数据文件“%1”读取失败，不能%2：\n%3\n")
+                       .arg(file, work, m_detail) +
                    unchanged;
     }
     return QString();

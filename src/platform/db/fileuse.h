@@ -40,7 +40,7 @@ QString takenText(const QString& path);
 // Errors. FileUse::share throws DbError (code kFileTakenError) when another
 // program holds the file for itself beyond a short wait; a file that cannot
 // be found or read is left to the engine to report. ExclusiveUse throws
-// nothing: taken() and refusal() say how it went.
+// nothing: taken(), waitForEngineUsers() and refusal() say how it went.
 class FileUse {
 public:
     FileUse() = default;
@@ -84,6 +84,11 @@ private:
 // database on it. Within this program only the database it is given may
 // keep the file open; the operation's own later opens of the file (the
 // database opened again, a copy read from it) are its own. Holds nest.
+//
+// The mark keeps out the suite's programs only. A program that opens the
+// file through the engine alone (a database tool, a script) sees nothing
+// but the engine's own locks, so an operation that replaces or rebuilds the
+// file asks those too (waitForEngineUsers) before it changes anything.
 class ExclusiveUse {
 public:
     // Takes the file db has open (db's path when it is closed).
@@ -99,12 +104,37 @@ public:
     // saying that nothing was changed; empty when it was taken.
     QString refusal(const QString& work) const;
 
+    // Waits until no other program holds any of the engine's locks on the
+    // file taken (none reads it or writes it, nor keeps a change of its own
+    // uncommitted), within db's busy timeout, showing waitText with 取消
+    // once the wait is longer than a moment; db is the database the file
+    // was taken with, open or closed, and holds no lock of its own (no
+    // statement or transaction under way). A journal that a program left
+    // when it died is rolled back then, through db. With KeptOut the
+    // engine's write lock is held from then on, until letWritersIn() or the
+    // end of the object: another program's write waits and is refused, its
+    // reads pass, and this program's own connections read the file as before
+    // and do not write it. With LetIn nothing is held: the operation writes
+    // through db, whose transaction keeps the others out once it begins.
+    // False, with taken() false and refusal() saying why, when the file was
+    // not taken, another program kept its lock beyond the patience, the wait
+    // was given up, db itself holds a lock or the journal could not be rolled
+    // back; nothing is held then. True at once for a file whose file system
+    // keeps no locks.
+    enum class Writers { KeptOut, LetIn };
+    bool waitForEngineUsers(Database& db, const QString& waitText,
+                            Writers writers = Writers::KeptOut);
+    // Lets other programs write the file again: the operation's result is final.
+    void letWritersIn();
+
 private:
-    enum class Why { None, OtherProgram, ThisProgram, NoWriteAccess };
+    enum class Why { None, OtherProgram, ThisProgram, NoWriteAccess, GivenUp, Unreadable };
     void take(const FileUse::Entry* own);
     FileUse::Entry* m_entry = nullptr;
     bool m_taken = false;
+    bool m_writersOut = false;  // this object holds the engine's write lock
     Why m_why = Why::None;
+    QString m_detail;  // the engine's words of a journal that could not be rolled back
     QString m_path;
 };
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <functional>
+#include <utility>
 
 #include "admin/backuprestore.h"
 #include "admin/compactor.h"
@@ -14,6 +16,7 @@
 #include "admin/yearendtransfer.h"
 #include "base/kqdatatype.h"
 #include "base/kqfilework.h"
+#include "platform/db/recordset.h"
 #include "shell/kqlogtask.h"
 #include "support/corescriptedinteraction.h"
 #include "support/filepeer.h"
@@ -43,7 +46,26 @@ protected:
         book.app.InsertDefaults(&last, 2006);
         kqtest::AddAccounts(&last);
     }
+    // What the whole-file operations work from: the backup's archive, the
+    // interface text in a folder of its own (the answer) and the year file
+    // of 2006.
+    QString MakeSources() {
+        EXPECT_TRUE(CYearFileBackup(book.db(), &book.app).WriteArchive());
+        const QString folder = book.dir.file("接口");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(CInterfaceText::Export(folder, "Format.int",
+                                           book.app.BuildInterfaceDescriptor(),
+                                           book.app.GetModules())
+                        .isEmpty());
+        MakeLastYear();
+        return folder;
+    }
     QString LastMessage() { return ui.messageTexts().value(ui.messageTexts().size() - 1); }
+    QString UnitName() {
+        fw::Recordset rs(*book.db());
+        rs.open("Select NA From SYSTAB");
+        return rs.isEOF() ? QString() : rs.getText(0).trimmed();
+    }
 
     kqtest::CoreScriptedInteraction ui;
     kqtest::AdminBook book;
@@ -54,14 +76,8 @@ protected:
 // message that says so and changes nothing; the other program's saves all
 // stay. Once it has closed the file the operations run.
 TEST_F(FileSafeTest, EveryWholeFileOperationIsRefusedWhileAnotherProgramSavesVouchers) {
-    CYearFileBackup backup(book.db(), &book.app);
-    ASSERT_TRUE(backup.WriteArchive());
-    const QString folder = book.dir.file("接口");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(CInterfaceText::Export(folder, "Format.int", book.app.BuildInterfaceDescriptor(),
-                                       book.app.GetModules())
-                    .isEmpty());
-    MakeLastYear();
+    const CYearFileBackup backup(book.db(), &book.app);
+    const QString folder = MakeSources();
 
     FilePeer peer({"save", book.path, "40", "20"});
     ASSERT_EQ(peer.nextLine(), "start");
@@ -109,6 +125,105 @@ TEST_F(FileSafeTest, EveryWholeFileOperationIsRefusedWhileAnotherProgramSavesVou
     EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 60);
     EXPECT_EQ(kqtest::IntegrityOf(book.path), "ok");
     EXPECT_TRUE(kqtest::TotalsFollowTheLines(book.db()));
+}
+
+// A program that opens the year file through the engine alone (a database
+// tool, a script) is not seen by the file's mark. While it keeps a write
+// under way, a change of its own uncommitted or a read, every operation
+// that replaces or rebuilds the file waits for it within the patience of a
+// write, with its box, and then stops saying that it changed nothing; 取消
+// stops it at once. Each time the file is as it was byte for byte, nothing
+// lies beside it that was not there, the database is open, and the other
+// program's change then commits and is in the file.
+TEST_F(FileSafeTest, EveryWholeFileOperationStopsBesideAProgramOfTheEngineAlone) {
+    const CYearFileBackup backup(book.db(), &book.app);
+    const QString folder = MakeSources();
+    CYearEndTransfer transfer(env(), book.app.GetModules());
+    transfer.OpenSource(CYearEndTransfer::FindSourceFile(env()));
+    const QList<CTransferItem> items = transfer.Items();
+
+    // Each operation, and what it told when it stopped with nothing done.
+    const std::pair<QString, std::function<QString()>> operations[] = {
+        {"恢复数据",
+         [&] {
+             const auto result = CYearFileRestore(env(), &book.app).Restore(backup.ArchivePath());
+             return result == CYearFileRestore::Result::InUse ? LastMessage() : QString();
+         }},
+        {"导入数据",
+         [&] {
+             const auto result = Import().Run(folder, "Format.int");
+             return result == CInterfaceImport::Result::Refused ? LastMessage() : QString();
+         }},
+        {"整理",
+         [&] {
+             const CDatabaseCompactor::Result result = Compactor(*book.db()).Run();
+             return result.reopened ? result.failure : QString();
+         }},
+        {"结转",
+         [&] {
+             return transfer.Transfer(items, nullptr).isEmpty() ? transfer.Refusal() : QString();
+         }},
+    };
+    const QString file = book.path;
+    const auto busyText = [&](const QString& work) {
+        return QString(
+                   "数据文件“%1”正被其他程序使用，不能%2。\n请在其他程序都关闭这个数据文件后再%2；"
+                   "数据文件没有做任何改动。")
+            .arg(file, work);
+    };
+    const auto givenUpText = [&](const QString& work) {
+        return QString("已取消%2，数据文件“%1”没有做任何改动。").arg(file, work);
+    };
+    struct Case {
+        const char* what;
+        const char* statements;
+        const char* unitName;  // what the other program's commit leaves in the header, if any
+        bool giveUp;
+    };
+    const Case cases[] = {
+        {"a write under way", "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA = '写入中'", "写入中", false},
+        {"an uncommitted change", "BEGIN IMMEDIATE; UPDATE SYSTAB SET NA = '未提交'", "未提交",
+         false},
+        {"a read", "BEGIN; SELECT count(*) FROM SYSTAB", nullptr, false},
+        {"取消", "BEGIN IMMEDIATE; UPDATE SYSTAB SET NA = '取消时'", "取消时", true},
+    };
+    constexpr int kPatienceMs = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Given up, the patience is the program's own: the box ends the wait.
+        book.db()->setBusyTimeout(c.giveUp ? fw::Database::kBusyTimeoutMs : kPatienceMs);
+        const QString unitName = c.unitName ? QString(c.unitName) : UnitName();
+        FilePeer peer({"plain", file, c.statements});
+        ASSERT_EQ(peer.nextLine(), "ran");
+        const QStringList before = kqtest::FolderState(book.dir.path());
+        for (const auto& [work, run] : operations) {
+            SCOPED_TRACE(work.toStdString());
+            if (c.giveUp) ui.giveUpWaitAfter(100);
+            const qsizetype waits = ui.waits().size();
+            QElapsedTimer took;
+            took.start();
+            const QString told = run();
+            const qint64 ms = took.elapsed();
+            EXPECT_EQ(told, c.giveUp ? givenUpText(work) : busyText(work));
+            EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::UsingWaitText(file)});
+            if (c.giveUp) {
+                EXPECT_LT(ms, 1500);
+            } else {
+                EXPECT_GE(ms, kPatienceMs);
+                EXPECT_LT(ms, kPatienceMs + 1000);
+            }
+            EXPECT_EQ(kqtest::FolderState(book.dir.path()), before);
+            EXPECT_TRUE(book.db()->isOpen());
+        }
+        peer.send("COMMIT");
+        EXPECT_EQ(peer.nextLine(), "ran");
+        peer.end();
+        EXPECT_EQ(UnitName(), unitName);
+    }
+    book.db()->setBusyTimeout(fw::Database::kBusyTimeoutMs);
+    EXPECT_EQ(kqtest::IntegrityOf(book.path), "ok");
+    EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 20);
+    EXPECT_FALSE(QFile::exists(CKqFileWork::NotePath(book.path)));
 }
 
 // A module whose two carry items count the old year's vouchers, the first

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
+#include "platform/db/recordset.h"
 #include "support/filepeer.h"
 #include "support/tempdir.h"
 
@@ -219,6 +220,101 @@ TEST(FileUseTest, AWriteToAFileReplacedUnderTheDatabaseSaysWhatHappened) {
             << e.text().toStdString();
         EXPECT_TRUE(fw::isEngineFailure(e));
     }
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray BytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program that opens the file through the engine alone (a database tool,
+// a script) does not see the mark. Once a whole-file operation has waited
+// for it, it reads the file as before but its writes are refused until the
+// operation lets writers in; an operation that writes through its own
+// database holds nothing. A read of this program's own database under way
+// is nothing to wait for: the wait ends at once, saying that this program
+// uses the file.
+TEST(FileUseTest, AnOperationKeepsProgramsOfTheEngineAloneFromWritingUntilItLetsThemIn) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    const auto count = [&db] {
+        fw::Recordset rs(db);
+        rs.open("SELECT count(*) FROM T");
+        return rs.getLong(0);
+    };
+    FilePeer peer({"plain", path, "SELECT count(*) FROM T"});
+    ASSERT_EQ(peer.nextLine(), "ran");
+    const auto run = [&peer](const QByteArray& sql) {
+        peer.send(sql);
+        return peer.nextLine();
+    };
+    {
+        fw::ExclusiveUse use(db);
+        ASSERT_TRUE(use.waitForEngineUsers(db, QString()));
+        EXPECT_EQ(run("SELECT count(*) FROM T"), "ran");
+        EXPECT_EQ(run("INSERT INTO T (A) VALUES (2)"), "failed database is locked");
+        EXPECT_EQ(count(), 1);
+        use.letWritersIn();
+        EXPECT_EQ(run("INSERT INTO T (A) VALUES (3)"), "ran");
+        EXPECT_EQ(count(), 2);
+    }
+    {
+        fw::ExclusiveUse use(db);
+        ASSERT_TRUE(use.waitForEngineUsers(db, QString(), fw::ExclusiveUse::Writers::LetIn));
+        EXPECT_EQ(run("INSERT INTO T (A) VALUES (4)"), "ran");
+        EXPECT_EQ(db.execute("INSERT INTO T (A) VALUES (5)"), 1);
+    }
+    // Held until the object ends, when it was not let go before.
+    {
+        fw::ExclusiveUse use(db);
+        ASSERT_TRUE(use.waitForEngineUsers(db, QString()));
+    }
+    EXPECT_EQ(run("INSERT INTO T (A) VALUES (6)"), "ran");
+    EXPECT_EQ(count(), 5);
+
+    fw::ReadTransaction read(db);
+    fw::ExclusiveUse use(db);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(use.waitForEngineUsers(db, QString()));
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_FALSE(use.taken());
+    EXPECT_EQ(use.refusal(QStringLiteral("整理")),
+              QStringLiteral("数据文件“%1”还在本程序的其他窗口中打开着，不能整理。\n"
+                             "请先关闭这些窗口；数据文件没有做任何改动。")
+                  .arg(path));
+}
+
+// A program that died in the middle of a write, its pages half written into
+// the file, left its journal: the wait rolls it back through the database
+// before it holds the file, which its hold would otherwise keep the engine
+// from doing, so that the operation copies the file as it was committed.
+TEST(FileUseTest, AJournalOfADeadWriterIsRolledBackBeforeTheFileIsHeld) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    const QByteArray committed = BytesOf(path);
+    fw::Database db;
+    db.open(path);
+    {
+        FilePeer peer({"plain", path,
+                       "PRAGMA cache_size = 1; BEGIN IMMEDIATE; CREATE TABLE X (A); "
+                       "INSERT INTO X WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                       "FROM n WHERE i < 2000) SELECT randomblob(500) FROM n"});
+        ASSERT_EQ(peer.nextLine(), "ran");
+        peer.kill();
+    }
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+    ASSERT_TRUE(BytesOf(path) != committed) << "the writer's pages are in the file";
+    fw::ExclusiveUse use(db);
+    ASSERT_TRUE(use.waitForEngineUsers(db, QString()));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_TRUE(BytesOf(path) == committed);
 }
 
 }  // namespace
