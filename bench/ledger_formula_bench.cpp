@@ -5,16 +5,24 @@
 // review or a cancelled review through the voucher store, and right after a
 // change the groups were not told about; the same sheet calculated as the
 // report window does it; and the plain query per formula as the reference.
+// The balances one account code at a time (tjm, tdm ...) of the largest
+// account, and a sheet of 16 cells of such functions calculated as the
+// report window does it, each against the plain reads of the lines in the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "base/formularead.h"
 #include "ledger/core/ledgerbook.h"
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgerfunctions.h"
+#include "ledger/linetotals.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/recordset.h"
 #include "report/kqbbdocstate.h"
@@ -89,6 +97,18 @@ struct Sheet {
                   ? CVoucherHead::Review(message, month, Number(voucher), GetCurDatabase())
                   : CVoucherHead::CancelReview(message, month, Number(voucher), GetCurDatabase())))
             throw std::runtime_error(message.toStdString());
+    }
+
+    // A sub-table of the formulas in rows of that many cells, with the
+    // ledger's variables.
+    CKqbbDocState Document(const QStringList& list, int columns) const {
+        CKqbbDocState doc;
+        doc.m_data.Resize(int(list.size()) / columns, columns);
+        for (int i = 0; i < list.size(); ++i)
+            doc.m_data.aText[i] = QStringLiteral("\x01") + list[i] + QStringLiteral("\x01\x01");
+        doc.m_bSubTable = true;
+        book.ledger->GetDefaultVariables(doc.m_data.aVar);
+        return doc;
     }
 
     // One recalculation: a fresh evaluator over the given formulas, in one
@@ -255,13 +275,7 @@ BENCHMARK(BM_LedgerVoucherSaveAndReview)
 void BM_LedgerSheetCalculationRun(benchmark::State& state) {
     Sheet& s = sheet();
     CLedgerFunctions::SetFastPath(true);
-    CKqbbDocState doc;
-    const int columns = 4;
-    doc.m_data.Resize(int(s.formulas.size()) / columns, columns);
-    for (int i = 0; i < s.formulas.size(); ++i)
-        doc.m_data.aText[i] = QStringLiteral("\x01") + s.formulas[i] + QStringLiteral("\x01\x01");
-    doc.m_bSubTable = true;
-    s.book.ledger->GetDefaultVariables(doc.m_data.aVar);
+    CKqbbDocState doc = s.Document(s.formulas, 4);
     // The accounts' groups are read before, as for the evaluator alone.
     s.Recalculate(s.formulas.mid(0, 4));
     int failures = 0;
@@ -311,5 +325,125 @@ void BM_LedgerSheetPlainQuery(benchmark::State& state) {
         seconds / double(state.iterations()) * double(s.formulas.size()) / double(sample.size());
 }
 BENCHMARK(BM_LedgerSheetPlainQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The top-level account with the most reviewed lines, and their number.
+struct LargestAccount {
+    QString code;
+    int lines = 0;
+};
+
+const LargestAccount& Largest() {
+    static const LargestAccount largest = [] {
+        sheet();
+        LargestAccount found;
+        fw::Recordset rs(*GetCurDatabase());
+        rs.openNative(
+            QStringLiteral("SELECT substr(KNO,1,4),count(*) FROM P0 WHERE MK='4' "
+                           "GROUP BY 1 ORDER BY 2 DESC LIMIT 1"));
+        found.code = rs.getText(0);
+        found.lines = rs.getLong(1);
+        return found;
+    }();
+    return largest;
+}
+
+QStringList OfAccount(const QStringList& formulas, const QString& account) {
+    QStringList out;
+    for (const QString& formula : formulas) out << QString(formula).replace(u'A', account);
+    return out;
+}
+
+// The milliseconds of one run of the work, the median of that many.
+double MedianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Times the loop of the benchmark against the reference: the fast run's
+// milliseconds, the reference's and their ratio as counters.
+template <typename Run>
+void TimeAgainst(benchmark::State& state, double referenceMs, Run run) {
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) run();
+    const double ms = timer.nsecsElapsed() / 1e6 / double(qMax<qint64>(1, state.iterations()));
+    state.counters["fast_ms"] = ms;
+    state.counters["plain_ms"] = referenceMs;
+    state.counters["ratio"] = ms > 0 ? referenceMs / ms : 0;
+}
+
+// The balances one account code at a time of the largest account (about
+// 25,000 lines under 50 lowest-level accounts) from the kept totals, against
+// the plain reads of its lines in the same run.
+void BM_LedgerBalancesOfLargestAccount(benchmark::State& state) {
+    Sheet& s = sheet();
+    const LargestAccount& largest = Largest();
+    const QStringList formulas = OfAccount(
+        {"tjm(A, 12)", "tdm(A, 12)", "tjm(A, 11)", "tdc(A, 6)", "TJM(A, 12)"}, largest.code);
+    QStringList fast, plain;
+    CLedgerFunctions::SetFastPath(false);
+    int failures = 0;
+    const double plainMs = MedianMs(3, [&] {
+        plain.clear();
+        failures += s.Recalculate(formulas, &plain);
+    });
+    CLedgerFunctions::SetFastPath(true);
+    failures += s.Recalculate(formulas, &fast);
+    if (fast != plain) state.SkipWithError("the fast answers differ from the plain ones");
+    TimeAgainst(state, plainMs, [&] { failures += s.Recalculate(formulas); });
+    state.counters["account_lines"] = largest.lines;
+    Finish(state, int(formulas.size()), failures);
+}
+BENCHMARK(BM_LedgerBalancesOfLargestAccount)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Sixteen cells of two to eight ledger functions each (75 in all), the
+// balances one code at a time of the largest account among them, calculated
+// as the report window does it: right after the file is opened (the kept
+// totals read first), again, and with the plain reads of the lines as the
+// reference.
+void BM_LedgerSheetOf16Cells(benchmark::State& state) {
+    Sheet& s = sheet();
+    const QStringList functions =
+        OfAccount({"tjm(A, 12)", "tdm(A, 12)", "tjm(A, 11)", "yjm(A, 12)", "fj(A, \"1:12\")",
+                   "tdc(A, 6)", "fd(1005, \"1:12\")", "tdm(1005-02, 12)", "nj(A, 3)", "tjm1(A, 12)",
+                   "TJM(1039, 12)", "yjc(A, 6)"},
+                  Largest().code);
+    QStringList cells;
+    int next = 0;
+    for (int c = 0; c < 16; ++c) {
+        QStringList terms;
+        for (int i = 0; i < 2 + c % 7; ++i) terms << functions[next++ % functions.size()];
+        cells << terms.join(QLatin1Char('+'));
+    }
+    const CKqbbDocState doc = s.Document(cells, 4);
+    int failures = 0;
+    const auto calculate = [&](QStringList* values) {
+        CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产负债表"));
+        run.Prepare();
+        run.RunToEnd(false);
+        if (run.m_strHint != QStringLiteral("正确!")) ++failures;
+        if (values) *values = run.Values();
+    };
+    QStringList fast, plain;
+    CLedgerFunctions::SetFastPath(false);
+    const double plainMs = MedianMs(1, [&] { calculate(&plain); });
+    CLedgerFunctions::SetFastPath(true);
+    // The file as a log-in leaves it (the waiting lines added to the kept
+    // totals), opened again: a connection whose kept totals are read first.
+    CLineTotals::Ensure(GetCurDatabase());
+    s.book.Open();
+    state.counters["first_ms"] = MedianMs(1, [&] { calculate(&fast); });
+    if (fast != plain) state.SkipWithError("the fast answers differ from the plain ones");
+    TimeAgainst(state, plainMs, [&] { calculate(nullptr); });
+    Finish(state, int(cells.size()), failures);
+}
+BENCHMARK(BM_LedgerSheetOf16Cells)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -239,17 +239,22 @@ bool add(QMap<QString, GroupList>& lines, const AccountGroups& groups, int sign)
     return true;
 }
 
-// The groups of the account itself and of the codes below it, from "c-" up
-// to, not including, "c." (the range the account conditions select), summed
-// per key.
+// Visits the lines of the account itself and of the codes below it, from
+// "c-" up to, not including, "c." (the range the account conditions select).
+template <typename Visit>
+void visitTree(const QMap<QString, GroupList>& lines, const QString& account, Visit visit) {
+    const QString code = fw::noCaseKey(account);
+    if (const auto own = lines.constFind(code); own != lines.cend()) visit(own.key(), *own);
+    const QString upper = code + QLatin1Char('.');
+    for (auto it = lines.lowerBound(code + QLatin1Char('-'));
+         it != lines.cend() && it.key() < upper; ++it)
+        visit(it.key(), *it);
+}
+
+// The groups of the account and its sub-accounts summed per key.
 GroupList treeGroups(const QMap<QString, GroupList>& lines, const QString& account) {
     GroupSum sum;
-    const QString code = fw::noCaseKey(account);
-    sum.add(lines.value(code));
-    const QString upper = code + QLatin1Char('.');
-    for (auto it = lines.lowerBound(code + QLatin1Char('-')); it != lines.end() && it.key() < upper;
-         ++it)
-        sum.add(it.value());
+    visitTree(lines, account, [&](const QString&, const GroupList& groups) { sum.add(groups); });
     return sum.take();
 }
 
@@ -311,16 +316,35 @@ void update(Entry& entry, fw::Database& db) {
 
 }  // namespace
 
-const QVector<CLedgerBalanceCache::Group>& CLedgerBalanceCache::Groups(fw::Database& db,
-                                                                       const QString& account) {
+namespace {
+
+// The connection's entry, brought up to the data it sees now.
+Entry& currentEntry(fw::Database& db) {
     Entry& entry = db.cacheData<Entry>();
     // What is read in the middle of a write is no base to follow it from.
     if (entry.writeDepth > 0) entry.following = false;
     if (!current(entry, db)) update(entry, db);
+    return entry;
+}
+
+}  // namespace
+
+const QVector<CLedgerBalanceCache::Group>& CLedgerBalanceCache::Groups(fw::Database& db,
+                                                                       const QString& account) {
+    Entry& entry = currentEntry(db);
     auto found = entry.accounts.find(account);
     if (found == entry.accounts.end())
         found = entry.accounts.insert(account, treeGroups(entry.lines, account));
     return *found;
+}
+
+QVector<CLedgerBalanceCache::CodeGroups> CLedgerBalanceCache::Codes(fw::Database& db,
+                                                                    const QString& account) {
+    QVector<CodeGroups> codes;
+    visitTree(currentEntry(db).lines, account, [&](const QString& code, const GroupList& groups) {
+        codes.append({code, groups});
+    });
+    return codes;
 }
 
 qint64 CLedgerBalanceCache::FullReads() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -48,6 +49,12 @@ public:
     // per month, kind, category and direction; lines without a month are left
     // out, since no month condition selects them. Valid until the next call.
     static const QVector<Group>& Groups(fw::Database& db, const QString& account);
+    // The same lines apart per account code: each code of the account and its
+    // sub-accounts that has lines, as the lines keep it (letter case folded),
+    // with its own groups, in the order of the codes. What the balances one
+    // account code at a time are summed from.
+    using CodeGroups = QPair<QString, QVector<Group>>;
+    static QVector<CodeGroups> Codes(fw::Database& db, const QString& account);
     // How many times the groups were read from all the lines of a file, and
     // how many accounts were read again one by one, on any connection: what
     // the tests and the benchmark watch.

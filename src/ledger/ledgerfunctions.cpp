@@ -1,5 +1,6 @@
 #include "ledger/ledgerfunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -66,6 +67,69 @@ bool inCategories(const CLedgerBalanceCache::Group& group, const QString& suffix
     for (const QChar digit : suffix)
         if (compareText(group.category, QString(digit)) == 0) return true;
     return false;
+}
+
+// Direction times amount (quantity) over the groups in the months and
+// categories; with a side (1 debit, -1 credit) the amounts of that side alone.
+double keptSum(const QVector<CLedgerBalanceCache::Group>& groups, int mode,
+               const MonthTexts& months, const QString& suffix, bool quantities, int side) {
+    double sum = 0;
+    for (const auto& group : groups) {
+        if (!inMonths(group, mode, months) || !inCategories(group, suffix)) continue;
+        const double number = quantities ? group.quantity : group.amount;
+        if (side == 0)
+            sum += group.direction * number;
+        else if (group.direction == side)
+            sum += number;
+    }
+    return sum;
+}
+
+// Adds a balance to the debit balances (credit: the credit balances, taken
+// positive) when it is one.
+void addBalance(double& total, double balance, bool credit) {
+    if (!credit && balance > 0.000001) total += balance;
+    if (credit && balance < -0.000001) total -= balance;
+}
+
+// The balances one account code at a time (the t functions) from the groups
+// of each code of the selection: every code with lines in the months, blanks
+// at its end left off, counts with the balance of that code and the codes
+// below it in the months and categories, as a selection of that code alone
+// would have it. The debit balances (credit: the credit balances, positive)
+// are added up. False, with nothing added, when such a code is not one that
+// names itself in a selection: the lines then answer.
+bool keptBalances(const QVector<CLedgerBalanceCache::CodeGroups>& codes, int mode,
+                  const MonthTexts& months, const QString& suffix, bool quantities, bool credit,
+                  double& total) {
+    struct Balance {
+        QString code;
+        double balance;
+    };
+    QVector<Balance> own;  // of each code alone, in the order of the codes
+    QStringList selected;
+    for (const auto& [code, groups] : codes) {
+        own.append({code, keptSum(groups, mode, months, suffix, quantities, 0)});
+        if (std::none_of(groups.begin(), groups.end(),
+                         [&](const auto& group) { return inMonths(group, mode, months); }))
+            continue;
+        QString trimmed = code;
+        while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+        if (trimmed.isEmpty() || !AreAllCharsIn(trimmed, kCodeChars)) return false;
+        selected << trimmed;
+    }
+    selected.removeDuplicates();
+    total = 0;
+    for (const QString& code : selected) {
+        const QString below = code + QLatin1Char('-'), beyond = code + QLatin1Char('.');
+        auto it = std::lower_bound(own.cbegin(), own.cend(), code,
+                                   [](const Balance& b, const QString& c) { return b.code < c; });
+        double balance = 0;
+        for (; it != own.cend() && it->code < beyond; ++it)
+            if (it->code == code || it->code >= below) balance += it->balance;
+        addBalance(total, balance, credit);
+    }
+    return true;
 }
 
 QString argumentAt(const QString& arguments, int index) {
@@ -285,25 +349,25 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
     if (!m_eval.ParseMonthList(monthArgument, mode, monthList)) return -1;
     const bool credit = kind.at(1) == QLatin1Char('d');
 
-    if (g_fastPath && letter != QLatin1Char('t') && !selection.code.isEmpty() &&
-        !monthList.isEmpty()) {
-        // The account's groups answer every month, category and side.
+    if (g_fastPath && !selection.code.isEmpty() && !monthList.isEmpty()) {
+        // The account's groups answer every month, category and side, and
+        // the groups of its codes the balances one code at a time.
         const MonthTexts texts = monthTexts(monthList);
-        double sum = 0;
         try {
-            for (const auto& group :
-                 CLedgerBalanceCache::Groups(*m_eval.GetCurDataFile(), selection.code)) {
-                if (!inMonths(group, mode, texts) || !inCategories(group, suffix)) continue;
-                const double number = quantities ? group.quantity : group.amount;
-                if (letter != QLatin1Char('f'))
-                    sum += group.direction * number;
-                else if (group.direction == (credit ? -1 : 1))
-                    sum += number;
+            fw::Database& db = *m_eval.GetCurDataFile();
+            if (letter != QLatin1Char('t')) {
+                const double sum =
+                    keptSum(CLedgerBalanceCache::Groups(db, selection.code), mode, texts, suffix,
+                            quantities, letter == QLatin1Char('f') ? (credit ? -1 : 1) : 0);
+                return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
             }
+            double total = 0;
+            if (keptBalances(CLedgerBalanceCache::Codes(db, selection.code), mode, texts, suffix,
+                             quantities, credit, total))
+                return Number(total);
         } catch (const fw::DbError&) {
             return Fail(CCaculateChild::ErrOpenDatabase);
         }
-        return Number(letter != QLatin1Char('f') && credit ? -sum : sum);
     }
     if (oneCode && !BuildSelection(account, selection)) return -1;
 
@@ -365,8 +429,7 @@ int LedgerCall::Amount(const QString& kind, bool quantities, const QString& suff
         sql += months;
         sql += categories;
         if (!Scalar(sql, balance)) return -1;
-        if (!credit && balance > 0.000001) total += balance;
-        if (credit && balance < -0.000001) total -= balance;
+        addBalance(total, balance, credit);
     }
     return Number(total);
 }

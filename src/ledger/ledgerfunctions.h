@@ -21,9 +21,11 @@ class CCaculate;
 // account of the line being evaluated, and p, jp and dp give the running
 // totals of the lines accepted so far.
 //
-// The plain and one-by-one sums, "tl" and the composites query the data file
-// as they are asked; the sums over one account are answered from the
-// account's grouped lines, read once per data state (SetFastPath).
+// The sums over one account (a single code: the account with its
+// sub-accounts), and its balances one code at a time, are answered from the
+// grouped lines, read once per data state (SetFastPath); other selections
+// (lists, patterns, project or unit parts), "tl" and the composites query
+// the data file as they are asked.
 //
 // Account selections are code lists (digits, "-", ";", "*", "?", and "\"
 // between the account, project, project, unit and mark parts). A selection
@@ -37,7 +39,7 @@ public:
                     QString& value, int& type);
 
     // The sums over one account (with its sub-accounts) are answered from
-    // the account's grouped lines (CLedgerBalanceCache) unless this is off;
+    // the grouped lines (CLedgerBalanceCache) unless this is off;
     // the answers are the same, the queries many fewer. Off serves as the
     // reference of tests and benchmarks.
     static void SetFastPath(bool on);

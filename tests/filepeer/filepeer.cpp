@@ -24,6 +24,15 @@
 //                                  to the kept totals in a third: "saved 01 <number>" once the
 //                                  voucher is reviewed, "folded" once its lines are added; "done"
 //                                  at the end
+//   kq_filepeer close <year file> <months> <patience ms>
+//                                  logs in as 101 and, from the first month not closed on, for
+//                                  <months> months or until its input speaks: saves a voucher of
+//                                  the month made by 102, reviews it and closes the month, each
+//                                  in a commit of its own that waits <patience ms> for other
+//                                  programs' reads: "saved <month> <number>", "reviewed <month>
+//                                  <number>", "closed <month>" once each is done, "failed <step>
+//                                  <month> <text> after <ms>" for one that is not; "done" at the
+//                                  end
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -82,6 +91,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -92,6 +102,7 @@
 #include "admin/yearendtransfer.h"
 #include "base/kqfilework.h"
 #include "generator/pzmaker.h"
+#include "ledger/closemonth.h"
 #include "ledger/ledgercoremodule.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
@@ -367,6 +378,67 @@ int FoldAfterEach(const QString& path, int count) {
     return 0;
 }
 
+// One step of a peer's work, which says what it did and gives a refusal's
+// text, or empty: false, once said with the time it took, when it failed or
+// threw.
+bool Step(const QString& step, const QString& month, const std::function<QString()>& work) {
+    QElapsedTimer took;
+    took.start();
+    QString refusal;
+    try {
+        refusal = work();
+    } catch (const fw::DbError& e) {
+        refusal = e.text();
+    }
+    if (refusal.isEmpty()) return true;
+    Say(QStringLiteral("failed %1 %2 %3 after %4")
+            .arg(step, month, refusal, QString::number(took.elapsed())));
+    return false;
+}
+
+int SaveReviewClose(const QString& path, int months, int patienceMs) {
+    kqtest::CoreScriptedInteraction ui;
+    Book book(path);
+    if (!book.opened) {
+        Say(QStringLiteral("failed to open"));
+        return 1;
+    }
+    fw::Database* db = book.db();
+    db->setBusyTimeout(patienceMs);
+    db->setReadPatience(patienceMs);
+    Say(QStringLiteral("start"));
+    for (int i = 0; i < months && !InputSpoke(); ++i) {
+        CMonthClosing closing(db);
+        QString month, number;
+        const auto save = [&] {
+            month = closing.NextMonth();
+            number = FindFreeVoucherNumber(QString(), month, db);
+            const CVoucherHead::SaveResult result =
+                kqtest::SaveVoucher(db, number, i, QStringLiteral("102"), {}, month);
+            if (result != CVoucherHead::Saved) return QStringLiteral("result %1").arg(int(result));
+            Say(QStringLiteral("saved %1 %2").arg(month, number));
+            return QString();
+        };
+        const auto review = [&] {
+            QString refusal;
+            if (!CVoucherHead::Review(refusal, month, number, db)) return refusal;
+            Say(QStringLiteral("reviewed %1 %2").arg(month, number));
+            return QString();
+        };
+        const auto close = [&] {
+            const QString refusal = closing.Close(month);
+            if (refusal.isEmpty()) Say(QStringLiteral("closed ") + month);
+            return refusal;
+        };
+        if (Step(QStringLiteral("save"), month, save) &&
+            Step(QStringLiteral("review"), month, review))
+            Step(QStringLiteral("close"), month, close);
+    }
+    Say(QStringLiteral("done"));
+    WaitForEnd();
+    return 0;
+}
+
 // The generator's link of a peer. With pause it stops where the year file
 // is written and the related file is not yet, says "between" and waits to be
 // killed there.
@@ -625,6 +697,8 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
     if (command == QLatin1String("fold")) return FoldAfterEach(path, args.value(3).toInt());
+    if (command == QLatin1String("close"))
+        return SaveReviewClose(path, args.value(3).toInt(), args.value(4).toInt());
     if (command == QLatin1String("start")) return Start(path, args.value(3));
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
         command == QLatin1String("rework"))

@@ -5,14 +5,19 @@
 // and between two cells of one calculation (at the moment the reader reads
 // the lines waiting to be added to the kept totals for the first of them);
 // and a second program saves, reviews and folds vouchers beside formulas and
-// calculations asked again and again.
+// calculations asked again and again; and a second program saves, reviews
+// and closes months, each write waiting a short patience, beside a sheet of
+// the balances one code at a time of a large account calculated again and
+// again.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include "base/kqdbset.h"
+#include "ledger/accountmarks.h"
 #include "ledger/core/ledgerbook.h"
 #include "ledger/ledgercoremodule.h"
+#include "ledger/linetotals.h"
 #include "report/caculatechild.h"
 #include "report/kqbbdocstate.h"
 #include "reportview/kqbbcalcrun.h"
@@ -177,6 +182,19 @@ TEST_F(FormulaOneStateTest, ACalculationThatCannotReadTheFileSaysSoOnceAndStops)
     Reader().setReadPatience(fw::Database::kWriterPatienceMs);
 }
 
+// A year file 2007 with the accounts 1001 and 1002, opened for operator 101
+// by an application with the ledger listed.
+struct OpenedLedger {
+    kqtest::TempDir dir;
+    QString path = dir.file("2007.zwd");
+    kqtest::CoreTestApp app{dir.file("korvane")};
+    LedgerCoreModule* ledger = app.ListModule<LedgerCoreModule>();
+    kqtest::OpenedYearFile file{app, path, 2007};
+    fw::Database* db = app.GetEnvironment().GetDatabase();
+
+    OpenedLedger() { kqtest::AddAccounts(db); }
+};
+
 // Eight amount functions, each the sum of the reviewed vouchers in every
 // state the other program commits: from the kept groups, from the file
 // itself and one account at a time.
@@ -193,13 +211,8 @@ const QStringList kEight = {
 // the answer. (A cell read across two commits would be a sum of sums of
 // different numbers of vouchers, which no eight times one sum equals.)
 TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
-    kqtest::TempDir dir;
-    const QString path = dir.file("2007.zwd");
-    kqtest::CoreTestApp app(dir.file("korvane"));
-    LedgerCoreModule* ledger = app.ListModule<LedgerCoreModule>();
-    kqtest::OpenedYearFile opened(app, path, 2007);
-    fw::Database* db = app.GetEnvironment().GetDatabase();
-    kqtest::AddAccounts(db);
+    OpenedLedger opened;
+    const QString& path = opened.path;
     fw::Database counter;
     counter.open(path);
     const auto reviewed = [&] {
@@ -210,10 +223,10 @@ TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
     eval.m_defaultRef.m_nYear = 2007;
     eval.m_defaultRef.m_nMonth = 12;
     eval.m_defaultRef.m_nDay = 31;
-    ledger->GetDefaultVariables(eval.m_varList);
+    opened.ledger->GetDefaultVariables(eval.m_varList);
     eval.Prepare();
     const QString cell = kEight.join('+');
-    const CKqbbDocState doc = Sheet(kEight, *ledger);
+    const CKqbbDocState doc = Sheet(kEight, *opened.ledger);
 
     kqtest::FilePeer peer({"fold", path, "100000"});
     ASSERT_EQ(peer.nextLine(), "start");
@@ -250,6 +263,69 @@ TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
     RecordProperty("cells", cells);
     RecordProperty("calculations", calculations);
     RecordProperty("folds", int(said.filter("folded").size()));
+}
+
+// A year of vouchers of ten lines, all reviewed, with their headers: each
+// month numbered from 0001 without a gap and balanced; nine lines in ten in
+// the codes of 1002 (1002-01-01 to 1002-05-10) with both balances, the
+// tenth the credit of 2202.
+void WriteReviewedYear(fw::Database& db, int lines) {
+    CLineTotals::Drop(&db);
+    CAccountMarks::Drop(&db);
+    fw::Transaction transaction(db);
+    db.executeNative(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<?) "
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) SELECT "
+            "'2007'||printf('%02d',1+i/10%12)||'15',printf('%04d',i/10/12+1),i%10+1,'摘要',"
+            "iif(i%10=9,'2202',printf('1002-%02d-%02d',1+i*7/10%5,1+i*13%10)),"
+            "iif(i%2=0,1,-1),1+i/2*37%100000/100.0,0,'4',printf('%02d',1+i/10%12),'101','0',"
+            "i/10%3 FROM n"),
+        {lines - 1});
+    db.executeNative(
+        QStringLiteral("INSERT INTO CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                       "SELECT min(T),CER,'101','102',0,'0','4',TT,min(bz) FROM P0 "
+                       "GROUP BY TT,CER"));
+    transaction.commit();
+    CLineTotals::Ensure(&db);
+    CAccountMarks::Ensure(&db);
+}
+
+// Beside another program that saves, reviews and closes the months of the
+// year one after another, each write waiting no more than a second for this
+// program's reads, a sheet of the balances one code at a time of account
+// 1002 (90,000 lines) is calculated again and again: no write of the other
+// program is refused. (Read from the lines, one calculation held the file
+// for seconds.)
+TEST(FormulaOneStateBesideAnotherProgram, BalancesOfALargeAccountRefuseNoWrite) {
+    OpenedLedger opened;
+    WriteReviewedYear(*opened.db, 100000);
+    const CKqbbDocState doc =
+        Sheet({"tjm(1002,12)", "tdm(1002,12)", "tjm(1002,11)", "tdm(1002,11)", "tjc(1002,6)",
+               "tdc(1002,6)", "TJM(1002,12)", "tjm1(1002,12)-tdm1(1002,12)"},
+              *opened.ledger);
+
+    kqtest::FilePeer peer({"close", opened.path, "12", "1000"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    QStringList said;
+    int calculations = 0;
+    QElapsedTimer took;
+    took.start();
+    while (!said.contains("done") && took.elapsed() < 120000) {
+        CKqbbCalcRun run(doc, CKqbbCalcRun::Calculation, QStringLiteral("资产表"));
+        run.Prepare();
+        ASSERT_FALSE(run.RunToEnd(true)) << run.m_strHint.toStdString();
+        EXPECT_GT(CCaculate::ReadNumber(run.Values().first()), 0);
+        ++calculations;
+        QProcess& process = peer.process();
+        process.waitForReadyRead(0);
+        while (process.canReadLine()) said << QString::fromUtf8(process.readLine()).trimmed();
+    }
+    said << peer.rest();
+    EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
+    EXPECT_EQ(said.filter("closed").size(), 12) << said.join('\n').toStdString();
+    EXPECT_GT(calculations, 12);
+    RecordProperty("calculations", calculations);
 }
 
 }  // namespace

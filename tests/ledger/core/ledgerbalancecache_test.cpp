@@ -33,9 +33,9 @@ protected:
         book.Prepare(eval);
         QStringList answers;
         for (const char* account : {"1005", "1005-02", "1005-02-03", "1007-01-01", "1003"})
-            for (const char* kind : {"fj", "fd", "Fj", "fj2", "yjc", "yjm", "yDM"})
+            for (const char* kind : {"fj", "fd", "Fj", "fj2", "yjc", "yjm", "yDM", "tjm", "tDc"})
                 for (const char* months : {"", "4", "12", "\"3:5\""}) {
-                    if (months[0] == '"' && kind[0] == 'y') continue;
+                    if (months[0] == '"' && (kind[0] == 'y' || kind[0] == 't')) continue;
                     const QString formula = QStringLiteral("%1(%2, %3)")
                                                 .arg(QLatin1String(kind), QLatin1String(account),
                                                      QLatin1String(months));

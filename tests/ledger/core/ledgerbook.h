@@ -20,6 +20,20 @@
 
 namespace kqtest {
 
+// A line of a book: month, voucher number (nullptr for NULL), line,
+// account, direction, amount, quantity, mark and category.
+struct BookLine {
+    const char* tt;
+    const char* cer;
+    int rn;
+    const char* kno;
+    int f;
+    double my;
+    double nu;
+    const char* mk;
+    const char* bz;
+};
+
 class LedgerBook {
 public:
     // A book of generated lines (generatedbook.h).
@@ -46,19 +60,7 @@ public:
             db.create(path);
             fw::Transaction transaction(db);
             CreateTables(db);
-            // month, number, line, account, direction, amount, quantity, mark, category
-            struct Line {
-                const char* tt;
-                const char* cer;
-                int rn;
-                const char* kno;
-                int f;
-                double my;
-                double nu;
-                const char* mk;
-                const char* bz;
-            };
-            const Line lines[] = {
+            const BookLine lines[] = {
                 {"01", "", 0, "1001", 1, 1000, 10, "4", "0"},
                 {"01", "", 0, "1002-01", 1, 500, 0, "4", "0"},
                 {"01", "", 0, "2202", -1, 300, 0, "4", "0"},
@@ -78,20 +80,26 @@ public:
                 {"03", "0004", 3, "6001", -1, 25, 0, "4", "0"},
                 {"03", "0004", 4, "2202", -1, 15, 0, "4", "0"},
             };
-            for (const Line& l : lines)
-                db.execute(QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,"
-                                          "bz) VALUES(?,?,?,'',?,?,?,?,?,?,'102','0',?)"),
-                           {QStringLiteral("2007%1%2")
-                                .arg(QLatin1String(l.tt), QLatin1String(*l.cer ? "10" : "01")),
-                            QString::fromLatin1(l.cer), l.rn, QString::fromLatin1(l.kno), l.f, l.my,
-                            l.nu, QString::fromLatin1(l.mk), QString::fromLatin1(l.tt),
-                            QString::fromLatin1(l.bz)});
+            for (const BookLine& l : lines) Insert(db, l);
             db.execute(
                 QStringLiteral("INSERT INTO Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) "
                                "VALUES('0001','提现','1002','1001','1','1')"));
             transaction.commit();
         }
         Open();
+    }
+
+    // Puts the line into P0 as the voucher store writes it, dated the 10th of
+    // its month, an opening row the 1st.
+    static void Insert(fw::Database& db, const BookLine& l) {
+        const bool opening = !l.cer || !*l.cer;
+        db.execute(QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,"
+                                  "bz) VALUES(?,?,?,'',?,?,?,?,?,?,'102','0',?)"),
+                   {QStringLiteral("2007%1%2")
+                        .arg(QLatin1String(l.tt), QLatin1String(opening ? "01" : "10")),
+                    l.cer ? QVariant(QString::fromLatin1(l.cer)) : QVariant(), l.rn,
+                    QString::fromLatin1(l.kno), l.f, l.my, l.nu, QString::fromLatin1(l.mk),
+                    QString::fromLatin1(l.tt), QString::fromLatin1(l.bz)});
     }
 
     static void CreateTables(fw::Database& db) {

@@ -1,6 +1,6 @@
-// The sums over one account answered from its grouped lines equal the plain
-// queries on a generated book, also after the data changed on the same
-// connection or on another one.
+// The sums over one account and its balances one code at a time answered
+// from the grouped lines equal the plain queries on a generated book, also
+// after the data changed on the same connection or on another one.
 #include <gtest/gtest.h>
 
 #include "ledger/ledgerfunctions.h"
@@ -21,7 +21,9 @@ protected:
                                       "1039-04-10", "1040", "10",      "9"};
         const QStringList periodKinds = {"fj", "fd", "nj", "nd", "Fd", "fj1", "nd02"};
         const QStringList periodMonths = {"", "3", "\"1:6\"", "2;5;11", "12"};
-        const QStringList balanceKinds = {"yjc", "yjm", "ydc", "ydm", "YJM", "ydc12", "y"};
+        // Balances of the whole account and one code at a time.
+        const QStringList balanceKinds = {"yjc", "yjm", "ydc", "ydm", "YJM", "ydc12", "y",
+                                          "tjc", "tjm", "tdc", "tdm", "TDM", "tjm01", "t"};
         const QStringList balanceMonths = {"", "1", "6", "12"};
         for (const QString& account : accounts) {
             for (const QString& kind : periodKinds)
