@@ -24,6 +24,15 @@
 //                                  to the kept totals in a third: "saved 01 <number>" once the
 //                                  voucher is reviewed, "folded" once its lines are added; "done"
 //                                  at the end
+//   kq_filepeer work <year file> <patience ms>
+//                                  logs in as 101, waits for the file's other programs at
+//                                  most <patience ms> (reads, writes and commits) and, month
+//                                  after month from January until its input speaks, saves
+//                                  a voucher of the month made by 102, reviews it and closes
+//                                  the month, each in a commit of its own: "saved <month>
+//                                  <number>", "reviewed <month> <number>", "closed <month>"
+//                                  once each is committed, "failed <what> <text>" for one that
+//                                  is not; "done" after December
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -86,6 +95,7 @@
 #include "admin/yearendtransfer.h"
 #include "base/kqfilework.h"
 #include "generator/pzmaker.h"
+#include "ledger/closemonth.h"
 #include "ledger/ledgercoremodule.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
@@ -331,6 +341,48 @@ int FoldAfterEach(const QString& path, int count) {
             Say(QStringLiteral("folded"));
         } catch (const fw::DbError& e) {
             Say(QStringLiteral("failed ") + e.text());
+        }
+    }
+    Say(QStringLiteral("done"));
+    WaitForEnd();
+    return 0;
+}
+
+int WorkMonths(const QString& path, int patienceMs) {
+    kqtest::CoreScriptedInteraction ui;
+    Book book(path);
+    if (!book.opened) {
+        Say(QStringLiteral("failed to open"));
+        return 1;
+    }
+    fw::Database* db = book.db();
+    db->setBusyTimeout(patienceMs);
+    db->setReadPatience(patienceMs);
+    Say(QStringLiteral("start"));
+    for (int m = 1; m <= 12 && !InputSpoke(); ++m) {
+        const QString month = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        QString what = QStringLiteral("save");
+        try {
+            const QString number = FindFreeVoucherNumber(QString(), month, db);
+            if (kqtest::SaveVoucher(db, number, m, QStringLiteral("102"), {}, month) !=
+                CVoucherHead::Saved) {
+                Say(QStringLiteral("failed save ") + month);
+                continue;
+            }
+            Say(QStringLiteral("saved %1 %2").arg(month, number));
+            what = QStringLiteral("review");
+            QString refusal;
+            if (!CVoucherHead::Review(refusal, month, number, db)) {
+                Say(QStringLiteral("failed review ") + refusal);
+                continue;
+            }
+            Say(QStringLiteral("reviewed %1 %2").arg(month, number));
+            what = QStringLiteral("close");
+            const QString closing = CMonthClosing(db).Close(month);
+            Say(closing.isEmpty() ? QStringLiteral("closed ") + month
+                                  : QStringLiteral("failed close ") + closing);
+        } catch (const fw::DbError& e) {
+            Say(QStringLiteral("failed %1 %2").arg(what, e.text()));
         }
     }
     Say(QStringLiteral("done"));
@@ -595,6 +647,7 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("generate")) return Generate(path, args.value(3).toInt());
     if (command == QLatin1String("fold")) return FoldAfterEach(path, args.value(3).toInt());
+    if (command == QLatin1String("work")) return WorkMonths(path, args.value(3).toInt());
     if (command == QLatin1String("start")) return Start(path, args.value(3));
     if (command == QLatin1String("renumber") || command == QLatin1String("delete") ||
         command == QLatin1String("rework"))

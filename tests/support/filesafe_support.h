@@ -64,15 +64,16 @@ inline bool TotalsFollowTheLines(fw::Database* db) {
     return CLineTotals::Present(db) && CLineTotals::Stored(db) == CLineTotals::Counted(db);
 }
 
-// Saves the i-th balanced voucher of January under the number, debiting
-// 1001 and crediting 1002, with the hooks of the save; what the store
-// answers.
+// Saves the i-th balanced voucher of January (or of the month, dated its
+// 10th) under the number, debiting 1001 and crediting 1002, with the hooks
+// of the save; what the store answers.
 inline CVoucherHead::SaveResult SaveVoucher(fw::Database* db, const QString& number, int i,
                                             const QString& maker,
-                                            const VoucherSaveHooks& hooks = {}) {
+                                            const VoucherSaveHooks& hooks = {},
+                                            const QString& month = QStringLiteral("01")) {
     CVoucherHead head;
-    head.m_strMonth = QStringLiteral("01");
-    head.m_strDate = QStringLiteral("20070110");
+    head.m_strMonth = month;
+    head.m_strDate = QStringLiteral("2007") + month + QStringLiteral("10");
     head.m_strMaker = maker;
     head.m_strNumber = number;
     CVoucherLineArray lines;
