@@ -93,7 +93,7 @@ void OpenWindow(
     static Window window;
     Book();  // opened before the clock runs
     int rows = 0;
-    double held = 0, firstScreen = 0;
+    double held = 0, firstScreen = 0, load = 0;
     bool checked = false;
     for (auto _ : state) {
         const double before = kqbench::HeapBytes();
@@ -113,6 +113,8 @@ void OpenWindow(
                 .count();
         finish(*doc);
         rows = doc->GetRowCount();
+        load += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         state.PauseTiming();
         held = kqbench::HeapBytes() - before;
         if (!checked && !check(*doc)) {
@@ -128,6 +130,7 @@ void OpenWindow(
     state.counters["rows"] = rows;
     state.counters["first_screen_ms"] = firstScreen;
     state.counters["held_MB"] = held / 1e6;
+    state.counters["load_ms"] = state.iterations() > 0 ? load / double(state.iterations()) : 0;
 }
 
 // The plain references: the rows' columns by a bare statement, each row
@@ -252,11 +255,25 @@ void AskBookAccounts(CZwSanLDoc& doc) {
     doc.m_nOutputMode = 1;
 }
 
-// The book shows its first screen, then reads the rest.
+// The book shows its first screen, then reads the rest. Its reference is
+// BM_AccountBookWindowPlainRows, read again after the window in the same
+// run: vs_plain is the window's load over the plain rows.
 void BM_AccountBookWindowOpensAndLoads(benchmark::State& state) {
     OpenWindow<CZwSanLDoc, CZwSanLView>(
         state, accountbook::kKind, AskBookAccounts, [](CZwSanLDoc& doc) { doc.FinishLoading(); },
         BookEqualsPlainRows);
+    PlainStatement statement(kBookPlainSql);
+    double plain = 0;
+    constexpr int kPlainRuns = 3;
+    for (int run = 0; run < kPlainRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(statement.Read("1001"));
+        plain += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    plain /= kPlainRuns;
+    state.counters["plain_ms"] = plain;
+    state.counters["vs_plain"] = plain > 0 ? state.counters["load_ms"].value / plain : 0;
 }
 BENCHMARK(BM_AccountBookWindowOpensAndLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -7,10 +7,13 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/kqdata.h"
 #include "books/accountbookform.h"
@@ -355,5 +358,63 @@ void BM_AccountBookTopAccountYearPlain(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_AccountBookTopAccountYearPlain)->Unit(benchmark::kMillisecond);
+
+// The book of all 40 top-level accounts (the 1,000,000 lines) as a window
+// reads its rest and as a book is read whole: a part at a time, each a read
+// of its own that ends with the day it reads once it has held the file for
+// 200 ms, beside its reference, the same book in one read, timed in the same
+// run. The counters give the book in one read, the ratio, the parts and how
+// long a part held the file at the median and at the longest.
+void BM_WholeBookInParts(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    Book();
+    std::vector<double> holds;
+    double inParts = 0, oneRead = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        CLedgerRowArray whole;
+        {
+            fw::ConsistentRead read(Book());
+            CLedgerDetailReader reader(QStringLiteral("P0"), 0, 0, "1*", "01", "12", &Book());
+            reader.Start(whole);
+            reader.ReadRest(whole);
+        }
+        oneRead += ms(start);
+        start = Clock::now();
+        CLedgerRowArray parts;
+        CLedgerDetailReader reader(QStringLiteral("P0"), 0, 0, "1*", "01", "12", &Book());
+        reader.Start(parts);
+        for (bool more = true; more;) {
+            const auto part = Clock::now();
+            more = reader.ReadPart(parts);
+            holds.push_back(ms(part));
+        }
+        const double took = ms(start);
+        inParts += took;
+        state.SetIterationTime(took / 1000);
+        rows = parts.size();
+        if (rows != whole.size() || parts.last().m_dBalance != whole.last().m_dBalance) {
+            state.SkipWithError("the parts differ from the book read in one read");
+            break;
+        }
+    }
+    std::sort(holds.begin(), holds.end());
+    const double runs = double(state.iterations());
+    state.counters["rows"] = double(rows);
+    state.counters["one_read_ms"] = oneRead / runs;
+    state.counters["vs_one_read"] = inParts / oneRead;
+    state.counters["parts"] = double(holds.size()) / runs;
+    state.counters["hold_median_ms"] = holds.empty() ? 0 : holds[holds.size() / 2];
+    state.counters["hold_max_ms"] = holds.empty() ? 0 : holds.back();
+}
+BENCHMARK(BM_WholeBookInParts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

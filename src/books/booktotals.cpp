@@ -7,19 +7,11 @@
 #include "ledger/linetotals.h"
 #include "platform/db/statement.h"
 
-namespace {
-
-// The totals table and the waiting lines shown as its rows: a reader adds
-// both.
-const char* const kTotals[] = {"P0SUM", "P0SUMPEND"};
-
-fw::BoundSql Where(const fw::BoundSql& account, const QString& stateFilter) {
+fw::BoundSql KeptTotalsWhere(const fw::BoundSql& account, const QString& stateFilter) {
     fw::BoundSql where = fw::inBrackets(account);
     where.andAlso(stateFilter);
     return where;
 }
-
-}  // namespace
 
 bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
                          const QList<fw::BoundSql>& accounts, const QString& stateFilter,
@@ -36,9 +28,9 @@ bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
                             QStringLiteral(",Sum(F*MY),") + side("NU", ">0") + u',' +
                             side("NU", "<0") + QStringLiteral(",Sum(F*NU)");
     for (const fw::BoundSql& account : accounts) {
-        fw::BoundSql where = Where(account, stateFilter);
+        fw::BoundSql where = KeptTotalsWhere(account, stateFilter);
         where.andAlso({QStringLiteral("(K=0 Or Val(TT)<?)"), {firstMonth.trimmed().toInt()}});
-        for (const char* totals : kTotals) {
+        for (const char* totals : kKeptTotals) {
             const std::unique_ptr<fw::Statement> row =
                 db->prepare(QStringLiteral("Select ") + columns + QStringLiteral(" From ") +
                             QLatin1String(totals) + QStringLiteral(" Where ") + where.sql);
@@ -53,7 +45,7 @@ bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
             sums.quantityBalance += row->columnDouble(6);
         }
         // Opening lines without a month, found through the month's index.
-        const fw::BoundSql lines = Where(account, stateFilter);
+        const fw::BoundSql lines = KeptTotalsWhere(account, stateFilter);
         const std::unique_ptr<fw::Statement> row =
             db->prepare(QStringLiteral("Select Count(*),Sum(F*MY),Sum(F*NU) From ") + table +
                         QStringLiteral(" Where TT Is Null And ") + OpeningLineText() +
@@ -73,9 +65,9 @@ CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts
     QSet<QString> codes, texts;
     CLineText code, text;
     for (const fw::BoundSql& account : accounts) {
-        fw::BoundSql where = Where(account, stateFilter);
+        fw::BoundSql where = KeptTotalsWhere(account, stateFilter);
         where.andAlso({QStringLiteral("K=1 And Val(TT)=?"), {month}});
-        for (const char* table : kTotals) {
+        for (const char* table : kKeptTotals) {
             // Grouped in the order of the totals' key: no sort.
             const std::unique_ptr<fw::Statement> rows = db->prepare(
                 QStringLiteral("Select KNO,TT,Sum(N) From ") + QLatin1String(table) +
@@ -94,4 +86,20 @@ CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts
     totals.accounts = codes.values();
     totals.texts = texts.values();
     return totals;
+}
+
+fw::BoundSql KeptMonthRead(const CMonthTotals& keys) {
+    // Beyond this many codes a read of the accounts' ranges costs less.
+    constexpr qsizetype kMostCodes = 2000;
+    if (keys.accounts.isEmpty() || keys.accounts.size() > kMostCodes) return {};
+    const auto in = [](const char* column, const QStringList& values) {
+        fw::SqlParams params;
+        for (const QString& value : values) params << value;
+        return fw::BoundSql{QLatin1String(column) + QStringLiteral(" In (") +
+                                QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
+                            params};
+    };
+    fw::BoundSql read = in("KNO", keys.accounts);
+    read.andAlso(in("TT", keys.texts));
+    return read;
 }

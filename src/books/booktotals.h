@@ -17,6 +17,12 @@
 // as a state condition (LedgerStateFilter). Both functions throw
 // fw::DbError.
 
+// The totals table and the waiting lines shown as its rows: a reader adds
+// both.
+inline constexpr const char* kKeptTotals[] = {"P0SUM", "P0SUMPEND"};
+// An account read with the state condition beside it.
+fw::BoundSql KeptTotalsWhere(const fw::BoundSql& account, const QString& stateFilter);
+
 // The opening sums of a book from firstMonth (as ReadOpeningSums, without
 // the summary and the operator); the opening lines without a month, which
 // have no total, are read themselves. False, with nothing read, when the
@@ -36,3 +42,7 @@ struct CMonthTotals {
 };
 CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts,
                            const QString& stateFilter, int month);
+
+// The lines of the totals' keys as a read that seeks them in the account
+// index (KNO, TT); empty when the keys are too many to name. Nothing throws.
+fw::BoundSql KeptMonthRead(const CMonthTotals& keys);

@@ -1,5 +1,9 @@
 #include "books/ledgerdetailreader.h"
 
+#include <QDate>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <cmath>
 #include <memory>
 #include <tuple>
 
@@ -24,8 +28,8 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
       m_walk{firstMonth} {}
 
 auto CLedgerDetailReader::Position() {
-    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_restarts, m_kept, m_walk, m_current,
-                    m_month, m_year);
+    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_changes, m_stale, m_restarts, m_kept,
+                    m_walk, m_current, m_month, m_year);
 }
 
 template <class Read>
@@ -54,24 +58,44 @@ void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
     });
 }
 
-bool CLedgerDetailReader::SameState(CLedgerRowArray& rows) {
+bool CLedgerDetailReader::Follow(CLedgerRowArray& rows, bool take) {
     const fw::Database::ChangeStamp now = m_db->changeStamp();
-    if (!m_state || *m_state == now) {
-        m_state = now;
+    const bool same = !m_state || *m_state == now;
+    m_state = now;
+    CBookChanges::Changes changes;
+    if (m_changes && (m_changes->Taken() || !same || take)) {
+        // What the book read is taken as the state of the file at the first
+        // part of its rest, while the file is as it was when its opening row
+        // was read: the first screen waits for no more than its own lines.
+        if (!m_changes->Taken() && same) m_changes->Take(At());
+        changes = m_changes->Since(At());
+    } else if (!same) {
+        changes = {true, true};
+    }
+    if (!changes.Any() || (!changes.read && !m_stale)) return true;
+    // Begun again often enough: the rows read stay those of an earlier state
+    // as long as what is still to read stays so as well.
+    if (!changes.unread && m_restarts >= kMostRestarts) {
+        m_stale = true;
         return true;
     }
+    Restart(rows);
+    return false;
+}
+
+void CLedgerDetailReader::Restart(CLedgerRowArray& rows) {
     // The book from its beginning, as a new reader would read it.
-    m_state = now;
     m_nextMonth = m_firstMonth;
     m_cut = false;
     m_cutDate.clear();
     m_walk = CMonthWalk{m_strFirstMonth};
     m_current = m_month = m_year = CLedgerRow();
     m_date = CLineText();
+    m_stale = false;
     m_restarted = true;
     ++m_restarts;
     ReadOpening(rows);
-    return false;
+    if (m_changes) m_changes->Take(At());
 }
 
 void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
@@ -85,6 +109,11 @@ void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
     if (!m_kept || (sums.count == 1 && m_strFirstMonth == QLatin1String("01")))
         sums = ReadOpeningSums(m_db, table, BookCondition(table, m_nInclude, m_nOwn, m_strCodes),
                                m_strFirstMonth);
+    if (m_kept)
+        m_changes.emplace(m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
+                          m_nInclude == 0, m_firstMonth, m_lastMonth);
+    else
+        m_changes.reset();
     if (MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, m_current)) {
         rows.append(m_current);
         m_year = m_current;
@@ -96,7 +125,7 @@ void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
     m_restarted = false;
     Undone(rows, [&] {
         fw::ConsistentRead read(*m_db);
-        SameState(rows);
+        Follow(rows, false);
         FirstPage(rows, records);
     });
 }
@@ -127,8 +156,8 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
     }
     earlier.accounts.removeDuplicates();
     earlier.texts.removeDuplicates();
-    const fw::BoundSql monthKeys = KeyRead(keys);
-    const fw::BoundSql earlierKeys = KeyRead(earlier);
+    const fw::BoundSql monthKeys = KeptMonthRead(keys);
+    const fw::BoundSql earlierKeys = KeptMonthRead(earlier);
     QString cut;
     if (monthKeys.isEmpty() || (earlier.lines > 0 && earlierKeys.isEmpty()) ||
         !CutDate(monthKeys, month, int(wanted - earlier.lines), cut))
@@ -152,22 +181,6 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
     m_nextMonth = month;
     m_cut = true;
     m_cutDate = cut.toUtf8();
-}
-
-fw::BoundSql CLedgerDetailReader::KeyRead(const CMonthTotals& keys) {
-    // Beyond this many codes a read of the accounts' ranges costs less.
-    constexpr qsizetype kMostCodes = 2000;
-    if (keys.accounts.isEmpty() || keys.accounts.size() > kMostCodes) return {};
-    const auto in = [](const char* column, const QStringList& values) {
-        fw::SqlParams params;
-        for (const QString& value : values) params << value;
-        return fw::BoundSql{QLatin1String(column) + QStringLiteral(" In (") +
-                                QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
-                            params};
-    };
-    fw::BoundSql read = in("KNO", keys.accounts);
-    read.andAlso(in("TT", keys.texts));
-    return read;
 }
 
 bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines, QString& date) {
@@ -213,6 +226,7 @@ bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
     try {
         while (!AtEnd()) {
             const qsizetype before = rows.size();
+            m_restarted = false;
             ReadPartTo(m_lastMonth, true, rows);
             if (!m_restarted) continue;
             // The book begun again in this part replaces what the parts
@@ -234,9 +248,11 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
         const bool parts = timed && m_db->transactionDepth() == 0;
         fw::ConsistentRead read(*m_db);
         QDeadlineTimer until(parts ? qint64(m_partBudgetMs) : -1);
-        // Begun again too often beside a program that commits all the time:
-        // the book to its end in this read.
-        if (!SameState(rows) && m_restarts > kMostRestarts) until = QDeadlineTimer::Forever;
+        // A book that any change of the file begins again, begun again too
+        // often beside a program that commits all the time: the book to its
+        // end in this read.
+        if (!Follow(rows) && !m_changes && m_restarts > kMostRestarts)
+            until = QDeadlineTimer::Forever;
         m_partLines = 0;
         ReadMonths(lastMonth, until, rows);
     });
@@ -244,27 +260,94 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
 
 bool CLedgerDetailReader::ReadMonths(int lastMonth, const QDeadlineTimer& until,
                                      CLedgerRowArray& rows) {
-    const QString state = m_query.BuildStateFilter(m_nInclude, m_nOwn);
     // A month at a time: each read of lines orders no more than a month.
     for (; m_nextMonth <= lastMonth; ++m_nextMonth) {
         if (m_partLines > 0 && until.hasExpired()) return false;
-        QList<fw::BoundSql> reads = m_accounts;
-        if (m_kept) {
-            // The keys of the month's totals seek its lines in the account
-            // index, where the accounts' ranges would be read whole.
-            const CMonthTotals keys = ReadKeptMonth(m_db, m_accounts, state, m_nextMonth);
-            if (keys.lines == 0) reads.clear();
-            if (const fw::BoundSql read = KeyRead(keys); !read.isEmpty()) reads = {read};
+        const QList<fw::BoundSql>& reads = MonthReads();
+        if (!reads.isEmpty()) {
+            if (m_keyed && !until.isForever()) {
+                if (!ReadDays(reads, until, rows)) return false;
+            } else {
+                fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
+                // The rest of a month begun: the days after the cut.
+                if (m_cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
+                if (!ReadLines(reads, month, rows, until)) return false;
+            }
         }
-        fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
-        // The rest of a month begun: the days after the cut.
-        if (m_cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
-        if (!reads.isEmpty() && !ReadLines(reads, month, rows, until)) return false;
         m_cut = false;
         m_cutDate.clear();
     }
     if (AtEnd()) CloseMonth(m_walk, m_dates, m_month, m_year, rows);
     return true;
+}
+
+const QList<fw::BoundSql>& CLedgerDetailReader::MonthReads() {
+    if (!m_kept) {
+        m_keyed = false;
+        return m_accounts;
+    }
+    // The keys of the month's totals seek its lines in the account index,
+    // where the accounts' ranges would be read whole. A commit since they
+    // were read may have given another account lines in the month.
+    if (m_readsMonth != m_nextMonth || m_readsState != m_state) {
+        const CMonthTotals keys = ReadKeptMonth(
+            m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn), m_nextMonth);
+        const fw::BoundSql read = KeptMonthRead(keys);
+        m_keyed = keys.lines > 0 && !read.isEmpty();
+        m_monthReads = keys.lines == 0 ? QList<fw::BoundSql>() : m_keyed ? QList{read} : m_accounts;
+        m_monthLines = keys.lines;
+        m_readsMonth = m_nextMonth;
+        m_readsState = m_state;
+    }
+    return m_monthReads;
+}
+
+bool CLedgerDetailReader::ReadDays(const QList<fw::BoundSql>& reads, const QDeadlineTimer& until,
+                                   CLedgerRowArray& rows) {
+    const fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
+    for (;;) {
+        // The lines that the time left reads at the pace so far.
+        const qint64 left = qMax<qint64>(0, until.remainingTimeNSecs());
+        const qint64 lines =
+            m_paceNs > 0 ? qint64(double(left) * double(m_paceLines) / double(m_paceNs)) : 0;
+        const std::optional<QByteArray> end = RangeEnd(lines);
+        QList<fw::BoundSql> range;
+        for (const fw::BoundSql& read : reads) {
+            // The lines without a date come first, with the month's first range.
+            if (!m_cut && end) {
+                fw::BoundSql undated = read;
+                undated.andAlso(QStringLiteral("T Is Null"));
+                range << undated;
+            }
+            fw::BoundSql days = read;
+            if (m_cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
+            if (end) days.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(*end)}});
+            range << days;
+        }
+        if (!ReadLines(range, month, rows, until)) return false;
+        if (!end) return true;
+        m_cut = true;
+        m_cutDate = *end;
+        if (m_partLines > 0 && until.hasExpired()) return false;
+    }
+}
+
+std::optional<QByteArray> CLedgerDetailReader::RangeEnd(qint64 lines) {
+    constexpr QStringView kDate = u"yyyyMMdd";
+    const QString month = QString::number(m_nextMonth);
+    const QDate first = QDate::fromString(m_dates.First(month), kDate);
+    const QDate last = QDate::fromString(m_dates.Last(month), kDate);
+    const QDate from =
+        m_cut ? QDate::fromString(QString::fromLatin1(m_cutDate), kDate) : first.addDays(-1);
+    // Without days to count (a month or a cut that is no date), the rest of
+    // the month.
+    if (!first.isValid() || !last.isValid() || !from.isValid() || last < first) return std::nullopt;
+    // Each day of the month holds its share of the month's lines.
+    const double perDay = double(m_monthLines) / double(first.daysTo(last) + 1);
+    const double days = perDay > 0 ? std::ceil(double(lines) / perDay) : 1;
+    const QDate end = from.addDays(qint64(qBound(1.0, days, 400.0)));
+    if (end >= last) return std::nullopt;
+    return end.toString(kDate).toLatin1();
 }
 
 bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
@@ -273,9 +356,18 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
     fw::BoundSql where{MovementLineText()};
     where.andAlso(condition);
     where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
+    const bool timed = !until.isForever();
+    QElapsedTimer pace;
+    if (timed) pace.start();
+    const qint64 linesBefore = m_partLines;
+    // What the part read counts towards the pace of the next ones, ended as it may.
+    const auto paced = qScopeGuard([&] {
+        if (!timed) return;
+        m_paceLines += m_partLines - linesBefore;
+        m_paceNs += pace.nsecsElapsed();
+    });
     CBookLines lines(m_db, m_query.m_strTable, accounts, where);
     CLedgerRow& r = m_current;
-    const bool timed = !until.isForever();
     bool late = false;
     // The last line's date: only a text date ends a day that a cut can name.
     const QString* lastDate = nullptr;
@@ -309,8 +401,11 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         r.m_dDebit = line.columnDouble(CBookLines::Debit);
         r.m_dCredit = line.columnDouble(CBookLines::Credit);
         r.m_dBalance += r.m_dDebit - r.m_dCredit;
-        AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), m_walk, m_dates, r, m_month,
-                   m_year, rows);
+        const QByteArrayView month = line.columnUtf8(CBookLines::Month);
+        if (m_changes)
+            m_changes->Read(int(line.columnDouble(CBookLines::MonthNumber)), r.m_dDebit,
+                            r.m_dCredit, month);
+        AppendLine(m_tt.Take(month), m_walk, m_dates, r, m_month, m_year, rows);
     }
     return true;
 }

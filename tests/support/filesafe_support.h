@@ -64,9 +64,9 @@ inline bool TotalsFollowTheLines(fw::Database* db) {
     return CLineTotals::Present(db) && CLineTotals::Stored(db) == CLineTotals::Counted(db);
 }
 
-// Saves the i-th balanced voucher of January (or of the month) under the
-// number, debiting 1001 and crediting 1002, with the hooks of the save; what
-// the store answers.
+// Saves the i-th balanced voucher of January (or of the month, dated its
+// 10th) under the number, debiting 1001 and crediting 1002, with the hooks
+// of the save; what the store answers.
 inline CVoucherHead::SaveResult SaveVoucher(fw::Database* db, const QString& number, int i,
                                             const QString& maker,
                                             const VoucherSaveHooks& hooks = {},

@@ -5,14 +5,19 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "base/kqdata.h"
 #include "base/kqparam.h"
 #include "forms/kqformdef.h"
+#include "ledger/ledgercoremodule.h"
 #include "ledger/ledgertables.h"
 #include "shell/kqperiodlist.h"
 #include "shell/yeardatafile.h"
 #include "shell/yearfileheader.h"
+#include "support/coretestapp.h"
+#include "support/filesafe_support.h"
+#include "support/openedyearfile.h"
 #include "support/tempdir.h"
 
 namespace kqtest {
@@ -28,6 +33,19 @@ inline QStringList BlockTexts(const CKqFormDef& def) {
                       .arg(b.nRow2)
                       .arg(b.sWords);
     return blocks;
+}
+
+// A year file of 2007 as the program makes one, with the ledger's tables and
+// the accounts 1001 and 1002, for this program and another one to work on;
+// `fill` writes more on it while it is open.
+inline void MakeLedgerYearFile(TempDir& dir, const QString& path,
+                               const std::function<void(fw::Database*)>& fill = {}) {
+    CoreTestApp app(dir.file("korvane"));
+    app.CreateModule<LedgerCoreModule>();
+    OpenedYearFile opened(app, path, 2007);
+    fw::Database* db = app.GetEnvironment().GetDatabase();
+    AddAccounts(db);
+    if (fill) fill(db);
 }
 
 // A small year file of 2007 (calendar months) with a chart three levels deep,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@ std::string RowTexts(const CLedgerRowArray& rows) {
     QStringList texts;
     for (const CLedgerRow& r : rows) texts << RowText(r);
     return texts.join(u'\n').toStdString();
+}
+
+// The dates of the movement lines of the rows.
+QStringList DaysOf(const CLedgerRowArray& rows) {
+    QStringList days;
+    for (const CLedgerRow& r : rows)
+        if (!r.m_strVoucher.isEmpty()) days << r.m_strYear + r.m_strMonth + r.m_strDay;
+    days.removeDuplicates();
+    days.removeAll(QString());
+    return days;
 }
 
 // How the file keeps the totals of its lines while a book is read.
@@ -75,6 +87,43 @@ protected:
                           int include = 0) {
         CLedgerRowArray rows;
         CLedgerRow("P0").QueryDetail(include, 0, codes, first, last, rows, &db);
+        return rows;
+    }
+
+    // A year of days of 1009 and 1009-01: eight lines on each of twenty days
+    // of every month, in two vouchers of four lines, one voucher in a month
+    // not reviewed, and a line without a date in every third month.
+    void YearOfDays() {
+        db.executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<1919) "
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) SELECT "
+            "iif(i%160=3 AND (i/160)%3=0,NULL,"
+            "printf('2007%02d%02d',i/160+1,(i%160)/8+1+(i%160)/16)),"
+            "printf('记%02d',(i%160)/4),i%4+1,'摘要'||i,iif(i%2=0,'1009','1009-01'),"
+            "iif(i%4<2,1,-1),i%37+1.25,0,iif((i%160)/4=11,'0','4'),printf('%02d',i/160+1),"
+            "'101','0','0' FROM n");
+    }
+
+    // The book read as the window reads it with parts of the time: the
+    // opening row, a first screen of `records` rows, then the rest a part at
+    // a time, of which none begins the book again and, with no time, none
+    // reads more than a day; how many parts, in parts.
+    CLedgerRowArray InParts(const QString& codes, int budgetMs, int records, int& parts) {
+        CLedgerDetailReader reader("P0", 0, 0, codes, "01", "12", &db);
+        reader.SetPartBudgetMs(budgetMs);
+        CLedgerRowArray rows;
+        reader.Start(rows);
+        reader.ReadFirstPage(rows, records);
+        parts = 0;
+        for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
+            ++parts;
+            EXPECT_FALSE(reader.Restarted());
+            if (budgetMs == 0) {
+                const QStringList days = DaysOf(part);
+                EXPECT_LE(days.size(), 1) << days.join(u' ').toStdString();
+            }
+            rows += part;
+        }
         return rows;
     }
 
@@ -183,62 +232,248 @@ TEST_F(DetailReaderTest, EachPartReadsNoLongerThanItsTime) {
         for (const char* codes : {"1002", "1*", "1001;1201"}) {
             SCOPED_TRACE(testing::Message() << int(totals) << " " << codes);
             Keep(totals);
-            CLedgerDetailReader reader("P0", 0, 0, codes, "01", "12", &db);
-            reader.SetPartBudgetMs(0);
-            CLedgerRowArray rows;
-            reader.Start(rows);
-            reader.ReadFirstPage(rows, 2);
             int parts = 0;
-            for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
-                ++parts;
-                EXPECT_FALSE(reader.Restarted());
-                QStringList days;
-                for (const CLedgerRow& r : part)
-                    if (!r.m_strVoucher.isEmpty()) days << r.m_strYear + r.m_strMonth + r.m_strDay;
-                days.removeDuplicates();
-                days.removeAll(QString());
-                EXPECT_LE(days.size(), 1) << days.join(u' ').toStdString();
-                rows += part;
-            }
+            EXPECT_EQ(RowTexts(InParts(codes, 0, 2, parts)), RowTexts(Whole(codes, "01", "12")));
             EXPECT_GT(parts, 2);
-            EXPECT_EQ(RowTexts(rows), RowTexts(Whole(codes, "01", "12")));
         }
 }
 
-// Beside another program that commits a line of the book before every part
-// the book is begun again a few times in parts, then read to its end in one
-// read: it ends, and it is the book as the last commit left it.
-TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
-    struct Writer {
-        fw::Database& reader;
-        fw::Database other;
-        int commits = 0;
-        static int Traced(unsigned, void* self, void*, void* sql) {
-            auto* me = static_cast<Writer*>(self);
-            // The beginning of a read, which holds nothing yet.
-            if (me->reader.transactionDepth() == 0 &&
-                QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master"))
-                me->other.execute(
-                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                    "Values('20070116',?,1,'补记','1001',1,1,0,'4','01','101','0','0')",
-                    {QStringLiteral("记%1").arg(40 + me->commits++)});
+// Each part goes on from the day where the one before it ended: whatever
+// time a part has, the parts make up the book read whole, line by line, and
+// with no time each part reads one day.
+TEST_F(DetailReaderTest, PartsGoOnWhereTheLastEnded) {
+    YearOfDays();
+    for (Totals totals : {Totals::Waiting, Totals::Folded, Totals::Stale}) {
+        Keep(totals);
+        for (const char* codes : {"1009", "1009-01", "1001;1009"}) {
+            const std::string whole = RowTexts(Whole(codes, "01", "12"));
+            for (int budget : {0, 1, 4, 50}) {
+                SCOPED_TRACE(testing::Message()
+                             << int(totals) << " " << codes << " budget " << budget);
+                int parts = 0;
+                EXPECT_EQ(RowTexts(InParts(codes, budget, 30, parts)), whole);
+                if (budget == 0) {
+                    EXPECT_GT(parts, 200);
+                }
+            }
+        }
+    }
+}
+
+// The engine's work for the statements that read the lines of P0, counted
+// in the steps of its machine.
+qint64 LineReadSteps(fw::Database& db, const std::function<void()>& read) {
+    struct Count {
+        qint64 steps = 0;
+        static int Profiled(unsigned, void* self, void* statement, void*) {
+            auto* s = static_cast<sqlite3_stmt*>(statement);
+            const QByteArray sql = QByteArray(sqlite3_sql(s)).toUpper();
+            if (sql.contains("FROM P0 ") || sql.endsWith("FROM P0"))
+                static_cast<Count*>(self)->steps +=
+                    sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
             return 0;
         }
-    } writer{db, {}};
-    writer.other.open(db.path());
-    CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
-    reader.SetPartBudgetMs(0);
-    CLedgerRowArray rows;
-    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Writer::Traced, &writer);
-    reader.Start(rows);
-    CLedgerRowArray rest;
-    reader.ReadRest(rest);
+    } count;
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_PROFILE, &Count::Profiled, &count);
+    read();
     sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
-    EXPECT_TRUE(reader.AtEnd());
-    EXPECT_TRUE(reader.Restarted());
-    EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
-    EXPECT_EQ(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
-    EXPECT_EQ(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
+    return count.steps;
+}
+
+// A part pays for its own days only: with no time, each part reads one day,
+// and all of them together make the engine do about the work of the book
+// read in one read, where parts that each ordered the rest of their month
+// made it do many times that.
+TEST_F(DetailReaderTest, PartsDoTheWorkOfOneRead) {
+    YearOfDays();
+    CLineTotals::Fold(&db);
+    const qint64 whole = LineReadSteps(db, [this] {
+        fw::ConsistentRead read(db);
+        CLedgerRowArray rows;
+        CLedgerRow("P0").QueryDetail(0, 0, "1009", "01", "12", rows, &db);
+    });
+    int parts = 0;
+    const qint64 inParts = LineReadSteps(db, [&] {
+        CLedgerDetailReader reader("P0", 0, 0, "1009", "01", "12", &db);
+        reader.SetPartBudgetMs(0);
+        CLedgerRowArray rows;
+        reader.Start(rows);
+        for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) ++parts;
+    });
+    EXPECT_GT(parts, 200);
+    EXPECT_GT(whole, 0);
+    EXPECT_LT(inParts, 3 * whole) << parts << " parts";
+}
+
+// What another program's commit changed of a book read in parts: the book of
+// 1001, read up to the 6th of March (January and February whole), begins
+// again only when the commit changed a line that it has read, and ends as
+// the book read whole after the commit, or, where it let the change pass,
+// as the book before it: one committed state either way. The book finds the
+// lines written since in the lines waiting to be added to the totals, or,
+// where they were added meanwhile, in the totals and the change marks of the
+// accounts; where the totals do not follow from the lines, any commit
+// begins it again.
+TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
+    const auto line = [](const char* t, const char* cer, const char* code, const char* mk = "4",
+                         int f = 1, int my = 7) {
+        return QStringLiteral(
+                   "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('%1','%2',1,'补记','%3',%4,%5,0,'%6','%7','101','0','0')")
+            .arg(t, QString::fromUtf8(cer), code)
+            .arg(f)
+            .arg(my)
+            .arg(mk, QString::fromUtf8(t).mid(4, 2));
+    };
+    struct Case {
+        const char* what;
+        int include;
+        QStringList writes;  // none: the waiting lines added to the totals
+        bool again;          // seen in the waiting lines
+        bool againFolded;    // seen in the totals
+        QStringList undo = {};
+    } cases[] = {
+        {"another account, a month read", 0, {line("20070125", "记31", "1201")}, false, false},
+        {"a later month", 0, {line("20070512", "记31", "1001")}, false, false},
+        {"the month being read, after the cut",
+         0,
+         {line("20070325", "记31", "1001")},
+         false,
+         false},
+        {"the month being read, up to the cut", 0, {line("20070302", "记31", "1001")}, true, true},
+        {"a month read", 0, {line("20070125", "记31", "1001")}, true, true},
+        {"a line the book leaves out", 0, {line("20070125", "记31", "1001", "0")}, false, false},
+        {"a line of a book of all lines", 1, {line("20070125", "记31", "1001", "0")}, true, true},
+        {"a review of a month read",
+         0,
+         {"Update P0 Set MK='4' Where CER='记03'"},
+         true,
+         true,
+         {"Update P0 Set MK='0' Where CER='记03'"}},
+        {"an opening line", 0, {line("20070101", "", "1001")}, true, true},
+        {"an amount of a month read",
+         0,
+         {"Update P0 Set MY=MY+1 Where CER='记02'"},
+         true,
+         true,
+         {"Update P0 Set MY=MY-1 Where CER='记02'"}},
+        {"a voucher of a month read saved again with another summary",
+         0,
+         {"Delete From P0 Where CER='记02'", line("20070120", "记02", "1002-01", "4", 1, 100),
+          line("20070120", "记02", "1001", "4", -1, 100)},
+         true,
+         false,
+         {"Update P0 Set MRY='存现' Where CER='记02'",
+          "Update P0 Set RN=2 Where CER='记02' And KNO='1001'"}},
+        {"another table",
+         0,
+         {"Update SYSTAB Set NA=NA+'~'"},
+         false,
+         false,
+         {"Update SYSTAB Set NA=Left(NA,Len(NA)-1)"}},
+        {"the waiting lines added to the totals", 0, {}, false, false},
+    };
+    enum Look { InWaitingLines, InTotals, AnyChange };
+    for (Look look : {InWaitingLines, InTotals, AnyChange}) {
+        if (look == AnyChange) Keep(Totals::Stale);
+        for (const Case& c : cases) {
+            if (look == AnyChange && c.writes.isEmpty()) continue;
+            SCOPED_TRACE(testing::Message() << look << " " << c.what);
+            const std::string before = RowTexts(Whole("1001", "01", "12", c.include));
+            CLedgerDetailReader reader("P0", c.include, 0, "1001", "01", "12", &db);
+            reader.SetPartBudgetMs(0);
+            CLedgerRowArray rows;
+            reader.Start(rows);
+            // A day a part, up to the 6th of March.
+            for (CLedgerRowArray part; !DaysOf(rows).contains("20070306") && reader.ReadPart(part);
+                 part.clear())
+                rows += part;
+            ASSERT_FALSE(reader.AtEnd());
+            {
+                fw::Database other;
+                other.open(db.path());
+                fw::Transaction write(other);
+                for (const QString& sql : c.writes) other.execute(sql);
+                write.commit();
+                if (look == InTotals || c.writes.isEmpty()) CLineTotals::Fold(&other);
+            }
+            const std::string after = RowTexts(Whole("1001", "01", "12", c.include));
+            CLedgerRowArray rest;
+            reader.ReadRest(rest);
+            const bool again =
+                look == AnyChange || (look == InWaitingLines ? c.again : c.againFolded);
+            EXPECT_EQ(reader.Restarted(), again);
+            CLedgerRowArray book = reader.Restarted() ? CLedgerRowArray() : rows;
+            book += rest;
+            const bool passed = look == InTotals && c.again && !c.againFolded;
+            EXPECT_EQ(RowTexts(book), passed ? before : after);
+            if (passed) {
+                EXPECT_NE(before, after);
+            }
+            // The next case reads the fixture's book again.
+            db.execute("Delete From P0 Where MRY='补记' And CER<>'记02'");
+            for (const QString& sql : c.undo) db.execute(sql);
+            ASSERT_EQ(RowTexts(Whole("1001", "01", "12", c.include)), before);
+        }
+    }
+}
+
+// Beside another program that commits a line of the book's January before
+// every part, the book ends. Where the file keeps the totals of its lines it
+// begins again a few times in parts, then lets a change of the days it has
+// read pass and ends as the book of one state that program committed: the
+// state of its last beginning. Where any change of the file counts, it is
+// begun again a few times in parts, then read to its end in one read, the
+// book as the last commit left it.
+TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
+    for (Totals totals : {Totals::Waiting, Totals::Stale}) {
+        SCOPED_TRACE(int(totals));
+        Keep(totals);
+        struct Writer {
+            fw::Database& reader;
+            fw::Database other;
+            int commits = 0;
+            // The book after each commit, read whole on the other connection.
+            std::vector<std::string> books;
+            static int Traced(unsigned, void* self, void*, void* sql) {
+                auto* me = static_cast<Writer*>(self);
+                // The beginning of a read, which holds nothing yet.
+                if (me->reader.transactionDepth() == 0 &&
+                    QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master")) {
+                    me->other.execute(
+                        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                        "Values('20070116',?,1,'补记','1001',1,1,0,'4','01','101','0','0')",
+                        {QStringLiteral("记%1").arg(40 + me->commits++)});
+                    CLedgerRowArray book;
+                    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", book, &me->other);
+                    me->books.push_back(RowTexts(book));
+                }
+                return 0;
+            }
+        } writer{db, {}, 0, {}};
+        writer.other.open(db.path());
+        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        reader.SetPartBudgetMs(0);
+        CLedgerRowArray rows;
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Writer::Traced, &writer);
+        reader.Start(rows);
+        CLedgerRowArray rest;
+        reader.ReadRest(rest);
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_TRUE(reader.Restarted());
+        if (totals == Totals::Stale) {
+            EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
+            EXPECT_EQ(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
+            EXPECT_EQ(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
+        } else {
+            EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
+            EXPECT_GT(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
+            const auto state = std::find(writer.books.begin(), writer.books.end(), RowTexts(rest));
+            EXPECT_NE(state, writer.books.end()) << RowTexts(rest);
+            EXPECT_NE(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
+        }
+    }
 }
 
 // The totals give the opening row the book's own lines give, for every

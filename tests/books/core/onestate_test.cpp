@@ -319,12 +319,7 @@ TEST_F(BookOneStateTest, AMonthlyBookIsOneState) {
 TEST(OneStateBesideAnotherProgram, EveryFigureReadIsAStateThatWasCommitted) {
     kqtest::TempDir dir;
     const QString path = dir.file("2007.zwd");
-    {
-        kqtest::CoreTestApp app(dir.file("korvane"));
-        app.CreateModule<LedgerCoreModule>();
-        kqtest::OpenedYearFile opened(app, path, 2007);
-        kqtest::AddAccounts(app.GetEnvironment().GetDatabase());
-    }
+    kqtest::MakeLedgerYearFile(dir, path);
     fw::Database db, counter;
     db.open(path);
     counter.open(path);
