@@ -867,8 +867,9 @@ TEST_F(BalanceTableWindowTest, CtrlOAsksWithTheLastQuery) {
 
 // Beside another program's write a query of the table that waits longer
 // than its patience says the read's words once and leaves the rows, the
-// query and the current row as they were; a write that ends within the
-// patience is waited for and the table shows the file after it.
+// query and the current row as they were, and one whose wait is given up
+// leaves them without a word; a write that ends within the patience is
+// waited for and the table shows the file after it.
 TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTable) {
     CZwFaShengEDoc* doc = OpenTable("", true, "12", "31");
     ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
@@ -900,6 +901,21 @@ TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTab
         EXPECT_EQ(doc->FormNo(), form);
         EXPECT_EQ(view->CurrentCell().row, 1);
     }
+
+    // 后退 whose wait is given up with 取消 leaves the table as it was
+    // without a word.
+    db->setReadPatience(5000);
+    db->setWaitTexts("读", "写");
+    ui.giveUpWaitAfter(0);
+    const qsizetype waited = ui.waits().size();
+    const qsizetype before = ui.messageTexts().size();
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(ui.waits().size(), waited + 1);
+    EXPECT_EQ(ui.messageTexts().mid(before), QStringList());
+    EXPECT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
+    EXPECT_EQ(doc->m_query.account, query.account);
+    EXPECT_EQ(view->CurrentCell().row, 1);
+    db->setWaitTexts("", "");
 
     // The other program saves a line of 建行 and commits a moment later.
     Line(writer, "20260320", "记05", "03", 1, "存现", "1002-02", 1, 70, 0);

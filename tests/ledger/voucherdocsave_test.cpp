@@ -244,6 +244,29 @@ TEST_F(VoucherSaveTest, ASaveBesideAProgramThatReadsWaitsOrIsRefusedAndKeepsTheV
     db->setBusyTimeout(fw::Database::kBusyTimeoutMs);
 }
 
+// Another program holds the file in a write while this one saves: the
+// save's first read of the file waits for it, and when that wait is spent
+// the save is refused as the write it is (the file is in use, nothing was
+// written), not as a read; a wait given up with 取消 says only that nothing
+// was written. Either way the voucher stays in its window to be saved once
+// the other program is done.
+TEST_F(VoucherSaveTest, ASaveBesideAProgramThatWritesIsRefusedAsAWrite) {
+    CDulkpzDoc* doc = NewVoucher();
+    ASSERT_NE(doc, nullptr);
+    SetHeader(doc, "20260316", "0005");
+    SetRows(doc, balanced);
+    const QStringList before = Store();
+    BesideAWrite([&](const BesideAWriter& c) {
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_TRUE(doc->saveReport().contains(QString::fromUtf8(c.told)));
+        EXPECT_FALSE(doc->saveReport().contains("存盘成功！"));
+        EXPECT_FALSE(doc->IsStored());
+    });
+    EXPECT_EQ(Store(), before);
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Store().size(), before.size() + 3);
+}
+
 TEST_F(VoucherSaveTest, AVoucherReopenedChangedAndSavedAgainReplacesItsStoredForm) {
     ASSERT_TRUE(SaveNew("20260110", "0001", balanced));
     CDulkpzDoc* doc = OpenVoucher("01_0001");
