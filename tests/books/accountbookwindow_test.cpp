@@ -17,6 +17,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "books/accountbookform.h"
@@ -273,6 +274,90 @@ TEST_F(AccountBookWindowTest, SettingsPersistAcrossAReopening) {
     drilled->OnCloseDocument();
     flush();
     EXPECT_EQ(LoadDocSettings(&app.GetParamDB(), kKind, 0).at(SetAccount), "1002-01");
+}
+
+// A book chosen in its account directory that another program's write keeps
+// from being read says the read's words and gives the directory back with
+// the choice as it was; a wait given up with 取消 gives it back without a
+// word. Chosen again once the other program is done, the book opens;
+// cancelled, nothing opens. (The other program here ends its write while
+// this one says that the book cannot be read, or a while after the wait is
+// given up, so that the directory coming back can read the chart.)
+TEST_F(AccountBookWindowTest, ABookTheFileInUseKeepsFromOpeningGivesItsDirectoryBack) {
+    fw::Database writer;
+    bool writing = false;
+    ui.onMessage([&](const kqtest::ScriptedInteraction::Message&) {
+        if (!writing) return;
+        writer.executeNative("ROLLBACK");
+        writing = false;
+        db->setReadPatience(fw::Database::kWriterPatienceMs);
+    });
+    QString words;
+    const auto holdTheFile = [&] {
+        words = HoldTheFile(writer, 300);
+        writing = true;
+    };
+    std::thread later;         // another program's write that ends a while after it began
+    QList<QStringList> shown;  // the account, months and include box of each directory
+    ui.onModal<CAccountDirDlg>([&](CAccountDirDlg& d) {
+        const auto edit = [&d](int id) { return qobject_cast<QLineEdit*>(d.control(id)); };
+        auto* include = qobject_cast<QCheckBox*>(d.control(CAccountDirDlg::kIncludeId));
+        shown << QStringList{
+            edit(CAccountDirDlg::kAccountId)->text(), edit(CAccountDirDlg::kStartMonthId)->text(),
+            edit(CAccountDirDlg::kEndMonthId)->text(), include->isChecked() ? "含未核" : ""};
+        if (shown.size() == 1) {
+            edit(CAccountDirDlg::kAccountId)->setText("1002-01");
+            edit(CAccountDirDlg::kStartMonthId)->setText("03");
+            edit(CAccountDirDlg::kEndMonthId)->setText("11");
+            include->setChecked(true);
+            holdTheFile();
+        } else if (shown.size() == 2) {
+            std::promise<void> taken;
+            std::future<void> held = taken.get_future();
+            later = std::thread([path = db->path(), taken = std::move(taken)]() mutable {
+                fw::Database other;
+                other.open(path);
+                other.executeNative("BEGIN EXCLUSIVE");
+                taken.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                other.executeNative("ROLLBACK");
+            });
+            held.wait();
+            db->setWaitTexts("读", "写");
+            ui.giveUpWaitAfter(0);
+        }
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    CZwSanLDoc* doc = OpenEntry<CZwSanLDoc>(kKind);
+    if (later.joinable()) later.join();
+    db->setWaitTexts("", "");
+    ASSERT_FALSE(words.isEmpty());
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    const QStringList chosen{"1002-01", "03", "11", "含未核"};
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.mid(1), QList<QStringList>({chosen, chosen}));
+    EXPECT_EQ(ui.messageTexts(), QStringList{words});
+    EXPECT_FALSE(ui.waits().isEmpty()) << "the wait given up";
+    EXPECT_EQ(doc->m_strAccount, "1002-01");
+    EXPECT_EQ(doc->m_strPeriodCaption, "2026 年 03 月至 11 月");
+    EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 1);
+    doc->OnCloseDocument();
+    flush();
+
+    // Refused again and the directory cancelled: no book, no window.
+    int asked = 0;
+    ui.onModal<CAccountDirDlg>([&](CAccountDirDlg& d) {
+        if (asked++ > 0) {
+            d.pressCancel();
+            return;
+        }
+        holdTheFile();
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    EXPECT_EQ(OpenEntry<CZwSanLDoc>(kKind), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ui.messageTexts(), QStringList({words, words}));
+    EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 0);
 }
 
 // Ctrl+O in the book of a quantity account, shown in its own layout, asks
