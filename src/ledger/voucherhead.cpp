@@ -29,6 +29,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
+#include "platform/db/workerrors.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
@@ -691,89 +692,96 @@ void CNewVoucherWriter::Finish() {
 
 int CVoucherHead::Review(QString& message, const QString& month, const QString& number,
                          fw::Database* db) {
-    const QString prefix = MessagePrefix(month, number);
-    const QString me = CurrentOperator();
-    CVoucherHead head;
-    if (!Load(month, number, head, db)) {
-        message = prefix + QStringLiteral("不存在！");
-        return 0;
-    }
-    if (head.m_strMaker == me) {
-        message = prefix + QStringLiteral("操作员与复核员相同，不能复核！");
-        return 0;
-    }
-    if (!head.m_strReviewer.isEmpty()) {
-        message = prefix + QStringLiteral("已经被复核！");
-        return 0;
-    }
-    CVoucherLineArray lines;
-    if (ReadVoucherLines(month, number, lines, db) == 0) {
-        message = prefix + QStringLiteral("为空凭证，不能复核！");
-        return 0;
-    }
-    bool debit = false;
-    bool credit = false;
-    double balance = 0;
-    const CZwSubt chart(1);
-    for (const CVoucherLine& line : lines) {
-        (line.m_nDirection > 0 ? debit : credit) = true;
-        if (line.m_strSummary.isEmpty()) {
-            message = prefix + QStringLiteral("有空摘要的分录行，不能复核！");
+    // Refused beside another program, a review says so as the write it is,
+    // its reads of the voucher before the write included.
+    return fw::asWrite([&] {
+        const QString prefix = MessagePrefix(month, number);
+        const QString me = CurrentOperator();
+        CVoucherHead head;
+        if (!Load(month, number, head, db)) {
+            message = prefix + QStringLiteral("不存在！");
             return 0;
         }
-        const AccountFacts account = chart.LookUp(db, line.m_strAccount);
-        if (!account.IsLeaf()) {
-            message = prefix + QStringLiteral("科目：") + line.m_strAccount +
-                      (account.exists ? QStringLiteral("非最低级，不能复核！")
-                                      : QStringLiteral("不存在，不能复核！"));
+        if (head.m_strMaker == me) {
+            message = prefix + QStringLiteral("操作员与复核员相同，不能复核！");
             return 0;
         }
-        balance += line.m_nDirection * line.m_dAmount;
-    }
-    if (std::fabs(balance) > 0.001) {
-        message = prefix + QStringLiteral("借贷不平，不能复核！");
-        return 0;
-    }
-    if (!debit) {
-        message = prefix + QStringLiteral("此凭证没有借方分录，不能复核！");
-        return 0;
-    }
-    if (!credit) {
-        message = prefix + QStringLiteral("此凭证没有贷方分录，不能复核！");
-        return 0;
-    }
-    CEntryType type;
-    if (!type.FindViolatedType(lines, db)) {
-        message = QStringLiteral("凭证：%1_%2不符合：\n(%3)%4\n对分录的限制！\n\t不能复核！")
-                      .arg(month, number, type.m_strCode, type.m_strName);
-        return 0;
-    }
-    SetReviewState(month, number, QStringLiteral("4"), me, db);
-    return 1;
+        if (!head.m_strReviewer.isEmpty()) {
+            message = prefix + QStringLiteral("已经被复核！");
+            return 0;
+        }
+        CVoucherLineArray lines;
+        if (ReadVoucherLines(month, number, lines, db) == 0) {
+            message = prefix + QStringLiteral("为空凭证，不能复核！");
+            return 0;
+        }
+        bool debit = false;
+        bool credit = false;
+        double balance = 0;
+        const CZwSubt chart(1);
+        for (const CVoucherLine& line : lines) {
+            (line.m_nDirection > 0 ? debit : credit) = true;
+            if (line.m_strSummary.isEmpty()) {
+                message = prefix + QStringLiteral("有空摘要的分录行，不能复核！");
+                return 0;
+            }
+            const AccountFacts account = chart.LookUp(db, line.m_strAccount);
+            if (!account.IsLeaf()) {
+                message = prefix + QStringLiteral("科目：") + line.m_strAccount +
+                          (account.exists ? QStringLiteral("非最低级，不能复核！")
+                                          : QStringLiteral("不存在，不能复核！"));
+                return 0;
+            }
+            balance += line.m_nDirection * line.m_dAmount;
+        }
+        if (std::fabs(balance) > 0.001) {
+            message = prefix + QStringLiteral("借贷不平，不能复核！");
+            return 0;
+        }
+        if (!debit) {
+            message = prefix + QStringLiteral("此凭证没有借方分录，不能复核！");
+            return 0;
+        }
+        if (!credit) {
+            message = prefix + QStringLiteral("此凭证没有贷方分录，不能复核！");
+            return 0;
+        }
+        CEntryType type;
+        if (!type.FindViolatedType(lines, db)) {
+            message = QStringLiteral("凭证：%1_%2不符合：\n(%3)%4\n对分录的限制！\n\t不能复核！")
+                          .arg(month, number, type.m_strCode, type.m_strName);
+            return 0;
+        }
+        SetReviewState(month, number, QStringLiteral("4"), me, db);
+        return 1;
+    });
 }
 
 int CVoucherHead::CancelReview(QString& message, const QString& month, const QString& number,
                                fw::Database* db) {
-    const QString prefix = MessagePrefix(month, number);
-    CVoucherHead head;
-    if (!Load(month, number, head, db)) {
-        message = prefix + QStringLiteral("不存在！");
-        return 0;
-    }
-    if (head.m_strReviewer.isEmpty()) {
-        message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
-        return 0;
-    }
-    if (head.m_strReviewer != CurrentOperator()) {
-        message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
-        return 0;
-    }
-    if (MonthClosed(month, db)) {
-        message = prefix + QStringLiteral("已被月结，不能取消它的复核！");
-        return 0;
-    }
-    SetReviewState(month, number, QStringLiteral("0"), QString(), db);
-    return 1;
+    // Told as a write, as a review is.
+    return fw::asWrite([&] {
+        const QString prefix = MessagePrefix(month, number);
+        CVoucherHead head;
+        if (!Load(month, number, head, db)) {
+            message = prefix + QStringLiteral("不存在！");
+            return 0;
+        }
+        if (head.m_strReviewer.isEmpty()) {
+            message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
+            return 0;
+        }
+        if (head.m_strReviewer != CurrentOperator()) {
+            message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
+            return 0;
+        }
+        if (MonthClosed(month, db)) {
+            message = prefix + QStringLiteral("已被月结，不能取消它的复核！");
+            return 0;
+        }
+        SetReviewState(month, number, QStringLiteral("0"), QString(), db);
+        return 1;
+    });
 }
 
 QString CurrentOperator() {

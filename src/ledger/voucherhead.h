@@ -51,7 +51,9 @@ struct VoucherSaveHooks {
 // of the application follow through its reference answers.
 //
 // Errors. Every operation that touches the database throws fw::DbError for
-// an engine error; what it had written by then is rolled back. Refusals are
+// an engine error; what it had written by then is rolled back. Review and
+// CancelReview throw theirs in the words of a write (fw::writeError), their
+// reads before the write included. Refusals are
 // return codes: Delete returns 0, Save its reason, Review and CancelReview
 // 0 with the refusal text; none of them shows a message (the generator's
 // link in Save's hooks shows its own). The numbering shows "凭证号已用完"

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "books/accountbookform.h"
@@ -290,6 +291,90 @@ TEST_F(AccountBookWindowTest, SettingsPersistAcrossAReopening) {
     drilled->OnCloseDocument();
     flush();
     EXPECT_EQ(LoadDocSettings(&app.GetParamDB(), kKind, 0).at(SetAccount), "1002-01");
+}
+
+// A book chosen in its account directory that another program's write keeps
+// from being read says the read's words and gives the directory back with
+// the choice as it was; a wait given up with 取消 gives it back without a
+// word. Chosen again once the other program is done, the book opens;
+// cancelled, nothing opens. (The other program here ends its write while
+// this one says that the book cannot be read, or a while after the wait is
+// given up, so that the directory coming back can read the chart.)
+TEST_F(AccountBookWindowTest, ABookTheFileInUseKeepsFromOpeningGivesItsDirectoryBack) {
+    fw::Database writer;
+    bool writing = false;
+    ui.onMessage([&](const kqtest::ScriptedInteraction::Message&) {
+        if (!writing) return;
+        writer.executeNative("ROLLBACK");
+        writing = false;
+        db->setReadPatience(fw::Database::kWriterPatienceMs);
+    });
+    QString words;
+    const auto holdTheFile = [&] {
+        words = HoldTheFile(writer, 300);
+        writing = true;
+    };
+    std::thread later;         // another program's write that ends a while after it began
+    QList<QStringList> shown;  // the account, months and include box of each directory
+    ui.onModal<CAccountDirDlg>([&](CAccountDirDlg& d) {
+        const auto edit = [&d](int id) { return qobject_cast<QLineEdit*>(d.control(id)); };
+        auto* include = qobject_cast<QCheckBox*>(d.control(CAccountDirDlg::kIncludeId));
+        shown << QStringList{
+            edit(CAccountDirDlg::kAccountId)->text(), edit(CAccountDirDlg::kStartMonthId)->text(),
+            edit(CAccountDirDlg::kEndMonthId)->text(), include->isChecked() ? "含未核" : ""};
+        if (shown.size() == 1) {
+            edit(CAccountDirDlg::kAccountId)->setText("1002-01");
+            edit(CAccountDirDlg::kStartMonthId)->setText("03");
+            edit(CAccountDirDlg::kEndMonthId)->setText("11");
+            include->setChecked(true);
+            holdTheFile();
+        } else if (shown.size() == 2) {
+            std::promise<void> taken;
+            std::future<void> held = taken.get_future();
+            later = std::thread([path = db->path(), taken = std::move(taken)]() mutable {
+                fw::Database other;
+                other.open(path);
+                other.executeNative("BEGIN EXCLUSIVE");
+                taken.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                other.executeNative("ROLLBACK");
+            });
+            held.wait();
+            db->setWaitTexts("读", "写");
+            ui.giveUpWaitAfter(0);
+        }
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    CZwSanLDoc* doc = OpenEntry<CZwSanLDoc>(kKind);
+    if (later.joinable()) later.join();
+    db->setWaitTexts("", "");
+    ASSERT_FALSE(words.isEmpty());
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    const QStringList chosen{"1002-01", "03", "11", "含未核"};
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.mid(1), QList<QStringList>({chosen, chosen}));
+    EXPECT_EQ(ui.messageTexts(), QStringList{words});
+    EXPECT_FALSE(ui.waits().isEmpty()) << "the wait given up";
+    EXPECT_EQ(doc->m_strAccount, "1002-01");
+    EXPECT_EQ(doc->m_strPeriodCaption, "2026 年 03 月至 11 月");
+    EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 1);
+    doc->OnCloseDocument();
+    flush();
+
+    // Refused again and the directory cancelled: no book, no window.
+    int asked = 0;
+    ui.onModal<CAccountDirDlg>([&](CAccountDirDlg& d) {
+        if (asked++ > 0) {
+            d.pressCancel();
+            return;
+        }
+        holdTheFile();
+        d.press(CAccountDirDlg::kOpenId);
+    });
+    EXPECT_EQ(OpenEntry<CZwSanLDoc>(kKind), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ui.messageTexts(), QStringList({words, words}));
+    EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 0);
 }
 
 // Ctrl+O in the book of a quantity account, shown in its own layout, asks
@@ -982,8 +1067,9 @@ TEST_F(BalanceTableWindowTest, CtrlOAsksWithTheLastQuery) {
 
 // Beside another program's write a query of the table that waits longer
 // than its patience says the read's words once and leaves the rows, the
-// query and the current row as they were; a write that ends within the
-// patience is waited for and the table shows the file after it.
+// query and the current row as they were, and one whose wait is given up
+// leaves them without a word; a write that ends within the patience is
+// waited for and the table shows the file after it.
 TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTable) {
     CZwFaShengEDoc* doc = OpenTable("", true, "12", "31");
     ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
@@ -1015,6 +1101,21 @@ TEST_F(BalanceTableWindowTest, AQueryBesideAWriteEndsWithTheAnswerOrLeavesTheTab
         EXPECT_EQ(doc->FormNo(), form);
         EXPECT_EQ(view->CurrentCell().row, 1);
     }
+
+    // 后退 whose wait is given up with 取消 leaves the table as it was
+    // without a word.
+    db->setReadPatience(5000);
+    db->setWaitTexts("读", "写");
+    ui.giveUpWaitAfter(0);
+    const qsizetype waited = ui.waits().size();
+    const qsizetype before = ui.messageTexts().size();
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(ui.waits().size(), waited + 1);
+    EXPECT_EQ(ui.messageTexts().mid(before), QStringList());
+    EXPECT_EQ(Codes(doc), QStringList({"1002-01", "1002-02"}));
+    EXPECT_EQ(doc->m_query.account, query.account);
+    EXPECT_EQ(view->CurrentCell().row, 1);
+    db->setWaitTexts("", "");
 
     // The other program saves a line of 建行 and commits a moment later.
     Line(writer, "20260320", "记05", "03", 1, "存现", "1002-02", 1, 70, 0);

@@ -31,6 +31,28 @@ protected:
             db->execute("INSERT INTO PWR(OPNO,PWR) VALUES('101',?)", {QString(right)});
         ASSERT_TRUE(app.GetEnvironment().LoadRights());
     }
+    // 后退 beside another program's write through `writer`, which goes on
+    // holding the file: the read's words once.
+    void GoBackRefused(CKqFormView& view, fw::Database& writer) {
+        const QString words = HoldTheFile(writer, 200);
+        ASSERT_FALSE(words.isEmpty());
+        const qsizetype shown = ui.messageTexts().size();
+        EXPECT_TRUE(fw::runCommand(view, res::ID_KQ_GO_BACK));
+        EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{words});
+    }
+    // The interest table of the first-level accounts for January at 1‰ a
+    // day, counted in calendar days.
+    CKqxmDoc3* OpenInterestTable() {
+        ui.onModal<CInterestDlg>([&](CInterestDlg& d) {
+            Type(d, CInterestDlg::kEndMonthId, "01");
+            Type(d, CInterestDlg::kEndDayId, "31");
+            Type(d, CInterestDlg::kRateId, "1");
+            qobject_cast<QRadioButton*>(d.control(CInterestDlg::kCalendarDaysId))->setChecked(true);
+            d.pressOk();
+            if (d.isVisible()) d.pressCancel();
+        });
+        return OpenEntry<CKqxmDoc3>(interesttable::kKind);
+    }
 };
 
 // 打开 waits for a condition; a search that finds nothing keeps the dialog
@@ -72,15 +94,7 @@ TEST_F(SearchWindowsTest, SearchFindsLinesAndOpensTheirVoucher) {
 // the second book's and stays off.
 TEST_F(SearchWindowsTest, InterestTableThroughTheLevels) {
     using namespace interesttable;
-    ui.onModal<CInterestDlg>([&](CInterestDlg& d) {
-        Type(d, CInterestDlg::kEndMonthId, "01");
-        Type(d, CInterestDlg::kEndDayId, "31");
-        Type(d, CInterestDlg::kRateId, "1");
-        qobject_cast<QRadioButton*>(d.control(CInterestDlg::kCalendarDaysId))->setChecked(true);
-        d.pressOk();
-        if (d.isVisible()) d.pressCancel();
-    });
-    CKqxmDoc3* doc = OpenEntry<CKqxmDoc3>(kKind);
+    CKqxmDoc3* doc = OpenInterestTable();
     ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
     EXPECT_EQ(Column(doc, FieldCode), QStringList({"1001", "1002", "1403", "6001"}));
     // Cash: the opening 500 for 30 days, the 50 paid out on the 12th for 19.
@@ -102,6 +116,33 @@ TEST_F(SearchWindowsTest, InterestTableThroughTheLevels) {
     EXPECT_EQ(doc->RowCode(view->CurrentCell().row), "1002");
     EXPECT_TRUE(fw::runCommand(*view, res::ID_ZW_OPEN_ACCOUNT_BOOK));
     EXPECT_EQ(OpenDocuments<CZwSanLDoc>(), 1);
+}
+
+// Beside another program's write, 后退 from the bank's accounts says the
+// read's words once and leaves the table's rows, root and name; once the
+// other program is done it steps back.
+TEST_F(SearchWindowsTest, AnInterestTableReadThatFailsLeavesItsRows) {
+    using namespace interesttable;
+    CKqxmDoc3* doc = OpenInterestTable();
+    ASSERT_NE(doc, nullptr) << ui.messageTexts().join('\n').toStdString();
+    CKqxmView3* view = ViewOf<CKqxmView3>(doc);
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(1, 0, 0, "TEXT");
+    ASSERT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
+    ASSERT_EQ(Column(doc, FieldCode), QStringList({"1002-01", "1002-02"}));
+    const QStringList interest = Column(doc, FieldInterest);
+    const QString name = doc->m_strAccountName;
+    ASSERT_FALSE(name.isEmpty());
+
+    fw::Database writer;
+    GoBackRefused(*view, writer);
+    EXPECT_EQ(Column(doc, FieldCode), QStringList({"1002-01", "1002-02"}));
+    EXPECT_EQ(Column(doc, FieldInterest), interest);
+    EXPECT_EQ(doc->m_query.account, "1002");
+    EXPECT_EQ(doc->m_strAccountName, name);
+    writer.executeNative("ROLLBACK");
+    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
+    EXPECT_EQ(doc->m_query.account, "");
 }
 
 // The chart opens at once; 前进 walks into the bank, 后退 back onto it,
@@ -145,11 +186,7 @@ TEST_F(SearchWindowsTest, ACatalogueReadThatFailsLeavesTheList) {
     view->SetCurrentCell(1, 0, 0, "TEXT");
     ASSERT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_FORWARD));
     fw::Database writer;
-    const QString words = HoldTheFile(writer, 200);
-    ASSERT_FALSE(words.isEmpty());
-    const qsizetype shown = ui.messageTexts().size();
-    EXPECT_TRUE(fw::runCommand(*view, res::ID_KQ_GO_BACK));
-    EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{words});
+    GoBackRefused(*view, writer);
     EXPECT_EQ(doc->m_strRoot, "1002");
     EXPECT_EQ(Column(doc, FieldCode), QStringList({"1002-01", "1002-02"}));
     writer.executeNative("ROLLBACK");

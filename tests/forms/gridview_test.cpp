@@ -621,6 +621,24 @@ TEST(GridClipboard, PastedFieldsAreCheckedLikeTypedText) {
     EXPECT_EQ(grid.body[0], QStringList(QVector<QString>(5)));
     EXPECT_TRUE(grid.UndoStack().IsEmpty());
 
+    // Numbers written with thousands separators go into the number column
+    // without them, as each would go in alone; a badly grouped one is
+    // refused. So they do in whole rows pasted.
+    fw::clipboard::setText(QStringLiteral("甲\t1,234\n乙\t2,000.5\n"), fw::CF_TEXT);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.body[0][1], QStringLiteral("1234"));
+    EXPECT_EQ(grid.body[1][1], QStringLiteral("2000.5"));
+    fw::clipboard::setText(QStringLiteral("丙\t12,34\n"), fw::CF_TEXT);
+    grid.OnEditPaste();
+    EXPECT_EQ(ui.messageTexts().last(),
+              QStringLiteral("粘贴的内容“12,34”不符合第1行第2栏的要求，没有粘贴。"));
+    EXPECT_EQ(grid.body[0][1], QStringLiteral("1234"));
+    fw::clipboard::setText(QStringLiteral("丁\t3,000\t\t\t\n"), fw::CF_TEXT);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.body[0].mid(0, 2), (QStringList{"丁", "3000"}));
+    EXPECT_EQ(grid.body[1][1], QStringLiteral("1234"));
+    grid.body[0] = grid.body[1] = grid.body[2] = QStringList(QVector<QString>(5));
+
     // A paste that runs past the last column is cut and says so.
     fw::clipboard::setText(QStringLiteral("1\t2\t3\n4\t5\t6\n"), fw::CF_TEXT);
     grid.Go(0, 3);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QListWidget>
+#include <functional>
 #include "base/kqdbset.h"
 #include "base/kqutil.h"
 #include "forms/ui/kqdoctemplate.h"
@@ -183,6 +184,51 @@ protected:
     }
 
     const QList<Row> balanced{{"收现", "1001", "100", ""}, {"收现", "6001", "", "100"}};
+
+    // A write of this program beside another program's write: its wait
+    // spent, or given up with 取消, and what the write then says.
+    struct BesideAWriter {
+        const char* what;
+        int patienceMs;
+        int giveUpMs;  // -1: never
+        const char* told;
+        fw::MsgIcon icon;
+    };
+    static constexpr BesideAWriter kBesideAWriter[] = {
+        {"the wait spent", 300, -1,
+         "另一位操作员正在使用这个数据文件，请稍后再试；这次的修改没有写入，数据文件保持原样。",
+         fw::MsgIcon::Error},
+        {"the wait given up", 5000, 0, "这次的修改没有写入，数据文件保持原样。",
+         fw::MsgIcon::Information},
+    };
+    // Runs `write` beside another program's write once for each case of
+    // kBesideAWriter, which it then tells as the case says (one message, its
+    // words and icon); afterwards the other program is done and the waits
+    // are as usual.
+    void BesideAWrite(const std::function<void(const BesideAWriter&)>& write) {
+        fw::Database writer;
+        writer.open(db->path());
+        writer.executeNative("BEGIN EXCLUSIVE");
+        for (const BesideAWriter& c : kBesideAWriter) {
+            SCOPED_TRACE(c.what);
+            db->setReadPatience(c.patienceMs);
+            db->setBusyTimeout(c.patienceMs);
+            // A wait longer than a moment shows its box, as in the program's windows.
+            db->setWaitTexts(c.giveUpMs >= 0 ? "读" : "", c.giveUpMs >= 0 ? "写" : "");
+            if (c.giveUpMs >= 0) ui.giveUpWaitAfter(c.giveUpMs);
+            const qsizetype shown = ui.messages().size();
+            write(c);
+            EXPECT_EQ(ui.messageTexts().mid(shown), QStringList{QString::fromUtf8(c.told)});
+            if (ui.messages().size() > shown) {
+                EXPECT_EQ(ui.messages().last().icon, c.icon);
+            }
+            EXPECT_EQ(ui.waitsStanding(), 0);
+        }
+        writer.executeNative("ROLLBACK");
+        db->setWaitTexts("", "");
+        db->setReadPatience(fw::Database::kWriterPatienceMs);
+        db->setBusyTimeout(fw::Database::kBusyTimeoutMs);
+    }
 };
 
 }  // namespace

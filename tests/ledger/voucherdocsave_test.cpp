@@ -4,7 +4,9 @@
 // generator's source documents.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "voucherdocfixture.h"
@@ -197,25 +199,40 @@ TEST_F(VoucherSaveTest, ASavedVoucherIsStoredReportedAndLogged) {
 }
 
 // Another program that only reads holds the file while this one saves: the
-// save's commit waits for that read, past the three seconds it once waited.
-// A read held beyond the save's patience has the save refused in words that
-// say the file is in use and nothing was written; the voucher stays in its
-// window and saves once the read has ended.
+// save's commit waits for that read, past the three seconds it once waited,
+// and ends only once the read does. A read held beyond the save's patience
+// has the save refused, while it still reads, in words that say the file is
+// in use and nothing was written; the voucher stays in its window and saves
+// once the read has ended.
 TEST_F(VoucherSaveTest, ASaveBesideAProgramThatReadsWaitsOrIsRefusedAndKeepsTheVoucher) {
     const QString path = db->path();
     const QList<Row> rows = {{"收现", "1001", "100", ""}, {"收入", "6001", "", "100"}};
+    // The other program's read has taken the file when this returns; ending
+    // is set as the read is about to end.
+    std::atomic<bool> ending = false;
     const auto reading = [&](int holdMs) {
-        return std::thread([path, holdMs] {
-            fw::Database other;
-            other.open(path);
-            fw::ReadTransaction read(other);
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        ending = false;
+        std::promise<void> taken;
+        std::future<void> held = taken.get_future();
+        std::thread reader([&ending, path, holdMs, taken = std::move(taken)]() mutable {
+            try {
+                fw::Database other;
+                other.open(path);
+                fw::ReadTransaction read(other);
+                taken.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                ending = true;
+            } catch (...) {
+                taken.set_exception(std::current_exception());
+            }
         });
+        held.get();
+        return reader;
     };
     {
         std::thread reader = reading(3500);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(SaveNew("20260315", "0004", rows));
+        EXPECT_TRUE(ending) << "the save waited for the read to end";
         reader.join();
     }
     EXPECT_EQ(Store().size(), 3);
@@ -227,9 +244,9 @@ TEST_F(VoucherSaveTest, ASaveBesideAProgramThatReadsWaitsOrIsRefusedAndKeepsTheV
     SetRows(doc, rows);
     const QStringList before = Store();
     std::thread reader = reading(2000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const qsizetype shown = ui.messages().size();
     EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_FALSE(ending) << "refused while the other program still read";
     reader.join();
     ASSERT_GT(ui.messages().size(), shown);
     EXPECT_TRUE(ui.messageTexts().last().contains(
@@ -242,6 +259,29 @@ TEST_F(VoucherSaveTest, ASaveBesideAProgramThatReadsWaitsOrIsRefusedAndKeepsTheV
     EXPECT_TRUE(doc->SaveData(false));
     EXPECT_EQ(Store().size(), 6);
     db->setBusyTimeout(fw::Database::kBusyTimeoutMs);
+}
+
+// Another program holds the file in a write while this one saves: the
+// save's first read of the file waits for it, and when that wait is spent
+// the save is refused as the write it is (the file is in use, nothing was
+// written), not as a read; a wait given up with 取消 says only that nothing
+// was written. Either way the voucher stays in its window to be saved once
+// the other program is done.
+TEST_F(VoucherSaveTest, ASaveBesideAProgramThatWritesIsRefusedAsAWrite) {
+    CDulkpzDoc* doc = NewVoucher();
+    ASSERT_NE(doc, nullptr);
+    SetHeader(doc, "20260316", "0005");
+    SetRows(doc, balanced);
+    const QStringList before = Store();
+    BesideAWrite([&](const BesideAWriter& c) {
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_TRUE(doc->saveReport().contains(QString::fromUtf8(c.told)));
+        EXPECT_FALSE(doc->saveReport().contains("存盘成功！"));
+        EXPECT_FALSE(doc->IsStored());
+    });
+    EXPECT_EQ(Store(), before);
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Store().size(), before.size() + 3);
 }
 
 TEST_F(VoucherSaveTest, AVoucherReopenedChangedAndSavedAgainReplacesItsStoredForm) {

@@ -331,6 +331,30 @@ TEST_F(VoucherListTest, SelectedVouchersAreDeletedReviewedAndUnreviewedInBulk) {
     EXPECT_FALSE(list.IsCommandEnabled(res::ID_ZW_REVIEW_VOUCHERS));
 }
 
+// Beside another program's write the list's review is refused as the write
+// it is, though its first statement reads the voucher: the list says that
+// the file is in use and nothing was written, or, the wait given up with
+// 取消, only that nothing was written. Nothing is reviewed; once the other
+// program is done the review goes through.
+TEST_F(VoucherListTest, AReviewBesideAProgramThatWritesIsRefusedAsAWrite) {
+    for (int f : {1, -1})
+        db->execute(
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "VALUES('20260310','B001',?,'摘要','1001',?,10,0,'0','03','103','0','0')",
+            {f > 0 ? 1 : 2, f});
+    CVoucherListCtrl list(db);
+    list.Initialize();
+    list.Query();
+    list.SelectItems({"03_B001"});
+    BesideAWrite([&](const BesideAWriter&) {
+        EXPECT_TRUE(list.SendCommand(res::ID_ZW_REVIEW_VOUCHERS));
+        EXPECT_EQ(list.SelectedEntries(), "03_B001");
+    });
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='03' AND CER='B001' AND MK='4'"), 0);
+    EXPECT_TRUE(list.SendCommand(res::ID_ZW_REVIEW_VOUCHERS));
+    EXPECT_EQ(Count("SELECT Count(*) FROM CERDIR WHERE TT='03' AND CER='B001' AND OPN='102'"), 1);
+}
+
 TEST_F(VoucherListTest, VouchersCopiedFromAnotherSetOfBooksArriveNewAndUnreviewed) {
     // Another set of books of the same year in a folder of its own.
     ASSERT_TRUE(QDir(dir.path()).mkpath("other"));

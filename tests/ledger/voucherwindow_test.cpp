@@ -768,6 +768,9 @@ TEST_F(VoucherWindowTest, AnAmountCellTakesOnlyAmounts) {
         {OneKey, "", "500", "500"},
         {Pasted, "7", "12,3a4.5x6", "7"},
         {Pasted, "", "1200.5", "1200.5"},
+        {Pasted, "", "1,234.56", "1234.56"},
+        {Pasted, "", "-80。5", "-80.5"},
+        {Pasted, "7", "12,34.5", "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.how)).arg(c.text).toStdString());

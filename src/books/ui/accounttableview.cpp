@@ -5,7 +5,7 @@
 #include "books/balancetable.h"
 #include "books/ui/ledgerbookdoc.h"
 #include "platform/db/dberror.h"
-#include "platform/sys/interaction.h"
+#include "platform/db/workerrors.h"
 #include "platform/ui/commands.h"
 #include "res/commandids.h"
 
@@ -101,7 +101,7 @@ void CAccountTableView::OnEnterAccount() {
     try {
         if (!doc->HasSubAccounts(code)) return;
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
         return;
     }
     const QueryValues before = SavedQuery();

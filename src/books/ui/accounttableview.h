@@ -14,8 +14,9 @@
 // row's account, 后退, the level mode, the record toggles, the drop options
 // and 刷新, each querying again.
 //
-// Errors of a query are shown in a message box; a query that fails leaves
-// the table and its query as they were. Nothing here throws.
+// Errors of a query are shown in a message box (a wait for another program
+// given up with 取消 shows nothing); a query that fails leaves the table and
+// its query as they were. Nothing here throws.
 class CAccountTableView : public CLedgerBookView {
     Q_OBJECT
 

@@ -5,7 +5,7 @@
 
 #include "forms/ui/kqdoc.h"
 #include "platform/db/dberror.h"
-#include "platform/sys/interaction.h"
+#include "platform/db/workerrors.h"
 #include "platform/ui/commands.h"
 
 int CLedgerBookView::Column(int field) const {
@@ -36,7 +36,7 @@ bool CLedgerBookView::LoadAgain() {
     try {
         doc->LoadData();
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
         read = false;
     }
     if (doc->GetRowCount() == 0) doc->AppendEmptyRow();

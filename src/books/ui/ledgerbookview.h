@@ -25,9 +25,9 @@ protected:
     // other cell, which the grid then draws itself.
     bool DrawNameInCodeCell(CKqGridDC& dc, int row, int column, const QString& region,
                             int codeField, int nameField, int nameCell);
-    // Reads the document's rows again: an engine error is shown and what
-    // was read stays; no rows at all leave one empty row. False when the
-    // read failed.
+    // Reads the document's rows again: an engine error is shown (a wait
+    // given up with 取消 shows nothing) and what was read stays; no rows at
+    // all leave one empty row. False when the read failed.
     bool LoadAgain();
     // Enables a command by IsCommandEnabled; a chart that cannot be read
     // enables nothing.

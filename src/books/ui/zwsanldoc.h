@@ -46,6 +46,8 @@ public:
     bool ApplyOpenArgs(const QStringList& args) override;
     // The account directory in its query mode; false when it is cancelled.
     bool PromptQuery(int openMode) override;
+    // A book the file in use keeps from opening gives its account directory back.
+    bool AsksQueryAgainWhenInUse() const override { return true; }
     void LoadData() override;
     // Over the whole book: reads the rest first.
     void SaveAsText() override;

@@ -91,6 +91,10 @@ public:
     virtual bool ApplyOpenArgs(const QStringList& args) { return false; }
     // The query before loading; false cancels the opening.
     virtual bool PromptQuery(int openMode) { return true; }
+    // Whether the query's dialog comes back, with the choice as the document
+    // keeps it, when the opening read finds the data file in use by another
+    // program (CKqDocTemplate::OpenFormDocument); else the opening ends.
+    virtual bool AsksQueryAgainWhenInUse() const { return false; }
     virtual void NewData() { AppendEmptyRow(); }
     virtual void LoadData() {}
     // The shown computed columns (positions) and their prepared formulas in

@@ -7,6 +7,8 @@
 #include "forms/ui/formchildfrm.h"
 #include "forms/ui/kqdoc.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/childframe.h"
 #include "platform/ui/mainframe.h"
@@ -77,13 +79,14 @@ CKqDoc* CKqDocTemplate::MakeDocument(const CKqFormEntry& entry, int openMode) {
 }
 
 CKqDoc* CKqDocTemplate::MakeLaidOutDocument(const CKqFormEntry& entry, int openMode,
-                                            const std::function<bool(CKqDoc&)>& ask) {
+                                            const std::function<bool(CKqDoc&)>& ask,
+                                            const bool& queryAsked) {
     CKqDoc* doc = nullptr;
     try {
         doc = MakeDocument(entry, openMode);
-        if (doc && ask(*doc) && doc->RebuildLayout()) return doc;
+        if (doc && ask(*doc) && LayOut(*doc, openMode, queryAsked)) return doc;
     } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(e);
     }
     delete doc;
     return nullptr;
@@ -91,10 +94,12 @@ CKqDoc* CKqDocTemplate::MakeLaidOutDocument(const CKqFormEntry& entry, int openM
 
 CKqDoc* CKqDocTemplate::OpenWithProperties(const CKqFormEntry& entry, int openMode,
                                            bool makeVisible, bool propertiesOnly) {
+    const bool asked = !propertiesOnly;
     CKqDoc* doc = MakeLaidOutDocument(
-        entry, openMode, [&](CKqDoc& d) { return propertiesOnly || d.PromptQuery(openMode); });
+        entry, openMode, [&](CKqDoc& d) { return propertiesOnly || d.PromptQuery(openMode); },
+        asked);
     if (!doc) return nullptr;
-    if (!propertiesOnly) return OpenFormDocument(openMode, doc, makeVisible);
+    if (!propertiesOnly) return OpenFormDocument(openMode, doc, makeVisible, true);
     if (doc->HasProperties()) doc->ShowProperties();
     delete doc;
     return nullptr;
@@ -102,12 +107,43 @@ CKqDoc* CKqDocTemplate::OpenWithProperties(const CKqFormEntry& entry, int openMo
 
 CKqDoc* CKqDocTemplate::OpenWithArgs(const CKqFormEntry& entry, const QStringList& args,
                                      bool makeVisible) {
+    bool asked = false;
     CKqDoc* doc = MakeLaidOutDocument(
-        entry, 1, [&](CKqDoc& d) { return d.ApplyOpenArgs(args) || d.PromptQuery(1); });
-    return doc ? OpenFormDocument(1, doc, makeVisible) : nullptr;
+        entry, 1,
+        [&](CKqDoc& d) {
+            if (d.ApplyOpenArgs(args)) return true;
+            asked = true;
+            return d.PromptQuery(1);
+        },
+        asked);
+    return doc ? OpenFormDocument(1, doc, makeVisible, asked) : nullptr;
 }
 
-CKqDoc* CKqDocTemplate::OpenFormDocument(int openMode, CKqDoc* doc, bool makeVisible) {
+bool CKqDocTemplate::AskAgain(CKqDoc& doc, int openMode, const fw::DbError& error) {
+    if (!doc.AsksQueryAgainWhenInUse() ||
+        !(fw::isBusy(error) || error.code() == fw::kWaitGivenUpError))
+        return false;
+    try {
+        return doc.PromptQuery(openMode);
+    } catch (const fw::DbError& e) {
+        fw::tellReadError(e);
+    }
+    return false;
+}
+
+bool CKqDocTemplate::LayOut(CKqDoc& doc, int openMode, bool queryAsked) {
+    for (;;) {
+        try {
+            return doc.RebuildLayout();
+        } catch (const fw::DbError& e) {
+            fw::tellReadError(e);
+            if (!queryAsked || !AskAgain(doc, openMode, e)) return false;
+        }
+    }
+}
+
+CKqDoc* CKqDocTemplate::OpenFormDocument(int openMode, CKqDoc* doc, bool makeVisible,
+                                         bool queryAsked) {
     if (!doc) return nullptr;
     AddDocument(doc);
     fw::MainFrame* mainFrame = fw::MainFrame::current();
@@ -126,21 +162,25 @@ CKqDoc* CKqDocTemplate::OpenFormDocument(int openMode, CKqDoc* doc, bool makeVis
         return nullptr;
     }
     ++m_nUntitled;
-    try {
-        if (openMode == 1)
-            doc->LoadData();
-        else
-            doc->NewData();
-        if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
-        if (openMode == 1) {
-            doc->ComputeFormulaColumns();
-            doc->ApplyScaleFactors();
+    for (;;) {
+        try {
+            if (openMode == 1)
+                doc->LoadData();
+            else
+                doc->NewData();
+            if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
+            if (openMode == 1) {
+                doc->ComputeFormulaColumns();
+                doc->ApplyScaleFactors();
+            }
+            break;
+        } catch (const fw::DbError& e) {
+            fw::tellReadError(e);
+            if (queryAsked && AskAgain(*doc, openMode, e) && LayOut(*doc, openMode, true)) continue;
+            frame->destroyFrame();
+            delete doc;
+            return nullptr;
         }
-    } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
-        frame->destroyFrame();
-        delete doc;
-        return nullptr;
     }
     if (firstWindow) {
         // The document window brings bars of its own.

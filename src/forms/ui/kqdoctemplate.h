@@ -8,6 +8,9 @@
 #include "platform/ui/doctemplate.h"
 
 class CKqDoc;
+namespace fw {
+class DbError;
+}
 
 // One template a user can open from the template box: a form number of a
 // document kind with its name, description, right code and icon.
@@ -30,8 +33,9 @@ public:
 // form document is made: query, layout, window, rows, formula columns.
 //
 // Failures show a message (61700 "建立空文档失败。" when no document or
-// window can be made, the data layer's text when the rows cannot be read)
-// and answer nothing; the half-made document and window are gone.
+// window can be made, the data layer's text when the rows cannot be read,
+// nothing for a wait for another program given up with 取消) and answer
+// nothing; the half-made document and window are gone.
 class CKqDocTemplate : public fw::DocTemplate {
 public:
     CKqDocTemplate(unsigned resourceId, DocumentFactory makeDocument, FrameFactory makeFrame,
@@ -50,8 +54,13 @@ public:
                       const QString& rightCode, int iconId, int userCopy = 0);
 
     // The document's window, rows and formula columns for open mode 1
-    // (stored data) or 0 (new); answers the document or nothing.
-    CKqDoc* OpenFormDocument(int openMode, CKqDoc* doc, bool makeVisible);
+    // (stored data) or 0 (new); answers the document or nothing. After the
+    // document's query dialog (queryAsked), a layout or rows that cannot be
+    // read because another program's write kept the file (or the wait for
+    // it was given up) give that dialog back with the choice as it was when
+    // the document asks again (CKqDoc::AsksQueryAgainWhenInUse): read again
+    // once it is answered, nothing opened once it is cancelled.
+    CKqDoc* OpenFormDocument(int openMode, CKqDoc* doc, bool makeVisible, bool queryAsked = false);
     // Makes a document of an entry: identity, query, layout, then its window
     // (or, for the properties only, the properties sheet and no window).
     CKqDoc* OpenWithProperties(const CKqFormEntry& entry, int openMode, bool makeVisible,
@@ -69,12 +78,20 @@ private:
     // A new document of the template's class with its identity; null (after
     // message 61700) when none can be made.
     CKqDoc* MakeDocument(const CKqFormEntry& entry, int openMode);
-    // MakeDocument, then `ask` (the query or the drill-down arguments) and
-    // the layout; null, the document gone, when one of them refuses or the
-    // definition cannot be read or stored (after the data layer's message).
+    // MakeDocument, then `ask` (the query or the drill-down arguments; it
+    // sets queryAsked when it asked the query) and the layout; null, the
+    // document gone, when one of them refuses or the definition cannot be
+    // read or stored (after the data layer's message).
     CKqDoc* MakeLaidOutDocument(const CKqFormEntry& entry, int openMode,
-                                const std::function<bool(CKqDoc&)>& ask);
+                                const std::function<bool(CKqDoc&)>& ask, const bool& queryAsked);
     void ShowFrame(fw::ChildFrame* frame, CKqDoc* doc, bool makeVisible);
+    // After the layout or the rows failed with error: whether the
+    // document's query was asked again and answered.
+    static bool AskAgain(CKqDoc& doc, int openMode, const fw::DbError& error);
+    // The document's layout; after its query dialog (queryAsked) a file in
+    // use gives that dialog back as OpenFormDocument says. False (after the
+    // data layer's message) when it cannot be built.
+    static bool LayOut(CKqDoc& doc, int openMode, bool queryAsked);
 
     DocumentFactory m_makeKqDocument;
     int m_nUntitled = 0;

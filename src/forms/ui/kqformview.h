@@ -69,8 +69,8 @@ struct CKqGridHit {
 // method's commit, a key that brings more than one) go into a number cell
 // as a paste does, whole or refused whole with its message, so that the
 // characters it refuses do not leave another number behind ("5OO" 5); a
-// number written with thousands separators ("1,234.56") goes in without
-// them. A pasted text of several lines without tabs that does not end with
+// number written with thousands separators ("1,234.56"), typed together or
+// pasted, goes in without them. A pasted text of several lines without tabs that does not end with
 // a line feed is text for the current cell, not a block: its lines are
 // joined by blanks. Nothing here throws.
 class CKqFormView : public fw::View, public CKqGridGeometry {
@@ -355,6 +355,11 @@ protected:
     bool TakesInserted(const QString& inserted, const QString& text, qsizetype at);
     // The words of a pasted text that a cell refuses whole.
     static QString PasteRefusal(const QString& text);
+    // What a cell of the value type read last takes of a text that arrives
+    // whole, typed together or pasted: a number cell takes 。 as the decimal
+    // point and a number written with thousands separators ("1,234.56")
+    // without them; any other text as it is.
+    QString TakenWhole(const QString& text) const;
     // Inserts a pasted text at the caret of the current cell when the cell
     // takes it (else a message says it was not pasted), as one undo step;
     // with cutToWidth a text wider than the cell is cut to it and told.
@@ -363,10 +368,10 @@ protected:
     // or as new rows at it; refuses the whole paste when a cell refuses its
     // field.
     void PasteBlock(const QVector<QStringList>& lines, int lineCount, int fieldCount);
-    // Whether a cell takes a pasted text as its whole text; the message that
-    // says why not otherwise.
-    bool AcceptsPasted(int row, int column, const QString& region, const QString& text,
-                       QString& refusal);
+    // Whether a cell takes a pasted text as its whole text, which then
+    // becomes what the cell takes of it (TakenWhole); the message that says
+    // why not otherwise.
+    bool AcceptsPasted(int row, int column, const QString& region, QString& text, QString& refusal);
     // The calculator's start expression for the selection.
     QString CalculatorExpression();
 

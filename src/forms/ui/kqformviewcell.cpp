@@ -27,15 +27,16 @@ bool IsSeveralCharacters(const QString& text) {
     return text.size() > (!text.isEmpty() && text.front().isHighSurrogate() ? 2 : 1);
 }
 
-// A number written with thousands separators ("-1,234.56") without them;
-// any other text as it is.
-QString WithoutThousandsSeparators(const QString& text) {
+}  // namespace
+
+QString CKqFormView::TakenWhole(const QString& text) const {
+    if (!m_strValueType.contains(QStringLiteral("NUMBER"))) return text;
     static const QRegularExpression grouped(
         QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
-    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
+    QString number = text;
+    number.replace(u'。', u'.');
+    return grouped.match(number).hasMatch() ? number.remove(u',') : number;
 }
-
-}  // namespace
 
 QString CKqFormView::ReadCell(int row, int column, const QString& region) {
     QString text;
@@ -212,9 +213,8 @@ void CKqFormView::OnChar(const QString& character) {
 
     const QString text = ReadCurrentText();
     const CKqFormUndoRecord step(m_nCaretIndex, m_cur.row, m_cur.column, m_cur.region, text);
-    QString inserted = character;
+    const QString inserted = TakenWhole(character);
     const bool number = m_strValueType.contains(QStringLiteral("NUMBER"));
-    if (number) inserted = WithoutThousandsSeparators(inserted.replace(u'。', u'.'));
     const qsizetype at = fw::gbk::charIndexAtByte(text, m_nCaretIndex);
     // A full cell not yet touched since it became current takes the typing
     // as its new text, as if its text were selected: clicking or Tab into 12

@@ -174,13 +174,16 @@ QString CKqFormView::PasteRefusal(const QString& text) {
     return QStringLiteral("粘贴的内容“%1”不符合此单元格的要求，没有粘贴。").arg(text);
 }
 
-bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, const QString& text,
+bool CKqFormView::AcceptsPasted(int row, int column, const QString& region, QString& text,
                                 QString& refusal) {
     ReadCell(row, column, region);  // for its value type
-    if (!HasControlCharacter(text) &&
-        CheckValueType(text, QString(), 0, m_strValueType, m_nValueWidth, m_nValueDecimals) &&
-        CellTakesText(row, column, region, text))
+    const QString taken = TakenWhole(text);
+    if (!HasControlCharacter(taken) &&
+        CheckValueType(taken, QString(), 0, m_strValueType, m_nValueWidth, m_nValueDecimals) &&
+        CellTakesText(row, column, region, taken)) {
+        text = taken;
         return true;
+    }
     if (region == kText)
         refusal = QStringLiteral("粘贴的内容“%1”不符合第%2行第%3栏的要求，没有粘贴。")
                       .arg(text, QString::number(row + 1), QString::number(column + 1));
@@ -224,7 +227,7 @@ void CKqFormView::PasteIntoCell(const QString& pasted, bool cutToWidth) {
     const auto fits = [&](const QString& inserted) {
         return !HasControlCharacter(inserted) && TakesInserted(inserted, text, at);
     };
-    QString inserted = pasted;
+    QString inserted = TakenWhole(pasted);
     bool cut = false;
     if (cutToWidth && m_nValueWidth > 0 && !fits(inserted)) {
         // As typing stops at the cell's width (GBK bytes), so does the text.
@@ -268,7 +271,7 @@ void CKqFormView::PasteBlock(const QVector<QStringList>& lines, int lineCount, i
             for (int j = 0; j < columns; ++j) {
                 const int r = row0 + i, c = column0 + j;
                 if (!IsCellEditable(r, c, kText)) continue;
-                const QString field = ClipboardField(lines, i, j);
+                QString field = ClipboardField(lines, i, j);
                 if (!AcceptsPasted(r, c, kText, field, refusal)) {
                     fw::messageBox(refusal, QString(), fw::MsgIcon::Warning);
                     return;
@@ -302,11 +305,13 @@ void CKqFormView::PasteBlock(const QVector<QStringList>& lines, int lineCount, i
     m_nTextRows += lineCount;
     // The fresh rows are checked where they were appended; a refusal takes
     // them off again.
+    QVector<QStringList> taken(lineCount, QStringList(m_nColumns));
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < m_nColumns; ++c) {
             const int r = oldRows + i;
             if (!IsCellEditable(r, c, kText)) continue;
-            if (!AcceptsPasted(r, c, kText, ClipboardField(lines, i, c), refusal)) {
+            taken[i][c] = ClipboardField(lines, i, c);
+            if (!AcceptsPasted(r, c, kText, taken[i][c], refusal)) {
                 AppendRows(-lineCount);
                 m_nTextRows = oldRows;
                 fw::messageBox(refusal, QString(), fw::MsgIcon::Warning);
@@ -319,7 +324,7 @@ void CKqFormView::PasteBlock(const QVector<QStringList>& lines, int lineCount, i
         for (int c = 0; c < m_nColumns; ++c) {
             const int r = row0 + i;
             if (!IsCellEditable(r, c, kText)) continue;
-            const QString field = ClipboardField(lines, i, c);
+            const QString& field = taken.at(i).at(c);
             SetCellValue(r, c, kText, field);
             OnCellCommitted(field, r, c, kText);
         }

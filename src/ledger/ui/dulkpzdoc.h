@@ -39,7 +39,9 @@ class QListWidget;
 // account taken, amounts following, a rate proposed, lines inserted, the
 // form switched); they need no window.
 //
-// Errors. SaveData catches fw::DbError (shown, the save fails); the opening
+// Errors. SaveData catches fw::DbError (shown in the words of a write, the
+// save fails; a wait given up with 取消 says only that nothing was written,
+// as information); the opening
 // and loading steps throw it to the document template, which reports it;
 // the row steps show it, except ProposeExchangeRate, which throws it.
 class CDulkpzDoc : public CKqDoc {

@@ -12,6 +12,8 @@
 #include "ledger/vouchergeneratorlink.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
 #include "shell/kqperiodlist.h"
@@ -139,7 +141,13 @@ bool CDulkpzDoc::SaveData(bool asNew) {
     try {
         return Save(asNew);
     } catch (const fw::DbError& e) {
-        return Refuse(e.text());
+        // Told as the write it is, whichever read before the store's write
+        // met the error; a wait given up says only that nothing was written.
+        const fw::DbError error = fw::writeError(e);
+        if (error.code() != fw::kWaitGivenUpError) return Refuse(error.text());
+        AddInfo(error.text());
+        fw::tellWriteError(error);
+        return false;
     }
 }
 

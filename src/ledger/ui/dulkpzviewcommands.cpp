@@ -18,6 +18,7 @@
 #include "ledger/ui/templatevoucherdlg.h"
 #include "ledger/ui/zwdatatype.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
 #include "platform/print/printjob.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
@@ -196,14 +197,20 @@ void CDulkpzView::OnReviewToggle() {
         return;
     const QString month = head.m_strMonth;
     const QString number = head.m_strNumber;
+    QString refusal;
+    int done = 0;
     try {
-        QString refusal;
-        const int done = review ? CVoucherHead::Review(refusal, month, number, doc->m_pDB)
-                                : CVoucherHead::CancelReview(refusal, month, number, doc->m_pDB);
-        if (!done) {
-            fw::messageBox(refusal, QString(), fw::MsgIcon::None);
-            return;
-        }
+        done = review ? CVoucherHead::Review(refusal, month, number, doc->m_pDB)
+                      : CVoucherHead::CancelReview(refusal, month, number, doc->m_pDB);
+    } catch (const fw::DbError& e) {
+        fw::tellWriteError(e);
+        return;
+    }
+    if (!done) {
+        fw::messageBox(refusal, QString(), fw::MsgIcon::None);
+        return;
+    }
+    try {
         // The store set the reviewer and the lines' state; the header is read
         // back so that what is shown is what is stored.
         CVoucherHead stored;

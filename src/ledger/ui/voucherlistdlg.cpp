@@ -20,6 +20,7 @@
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
 #include "platform/sys/gbk.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqlogtask.h"
@@ -363,7 +364,7 @@ void CVoucherListCtrl::ReviewSelected(bool review) {
             ++changed;
         }
     } catch (const fw::DbError& e) {
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        fw::tellWriteError(e);
     }
     if (showProgress) progress.Hide();
     if (changed == 0) return;

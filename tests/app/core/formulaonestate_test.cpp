@@ -10,8 +10,16 @@
 // the balances one code at a time of a large account calculated again and
 // again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <climits>
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include "base/kqdbset.h"
 #include "ledger/accountmarks.h"
@@ -195,6 +203,82 @@ struct OpenedLedger {
     OpenedLedger() { kqtest::AddAccounts(db); }
 };
 
+// Whether another process holds a write lock on the byte of the file that
+// a program takes once it is to commit and waits for the reads of the file
+// to end (the engine's pending byte), as /proc/locks says: the file itself
+// is not opened, since closing it would end this program's own locks.
+bool AnotherProgramWaitsToCommit(const QString& path) {
+    struct stat file {};
+    if (::stat(path.toUtf8().constData(), &file) != 0) return false;
+    const QString id = QStringLiteral("%1:%2:%3")
+                           .arg(major(file.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(file.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(quint64(file.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kPendingByte = 0x40000000;
+    // "1: POSIX  ADVISORY  WRITE 1234 fe:00:10952956 1073741824 1073741824"
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
+        if (f.size() < 8 || f.at(1) == QLatin1String("->") || f.at(3) != QLatin1String("WRITE") ||
+            f.at(4).toLongLong() == QCoreApplication::applicationPid() || f.at(5) != id)
+            continue;
+        const qint64 end = f.at(7) == QLatin1String("EOF") ? LLONG_MAX : f.at(7).toLongLong();
+        if (f.at(6).toLongLong() <= kPendingByte && kPendingByte <= end) return true;
+    }
+    return false;
+}
+
+// Whether a fold of the other program met a read of this one: during a read
+// of this program the other program waits to commit, and what it said last
+// is that it saved and reviewed a voucher, so that the commit waiting is
+// its fold. Until one has, each read of this program lingers at its second
+// statement a while for the other program's next commit, which then waits
+// for it. What the other program said on the way is kept.
+class FoldMeetsRead {
+public:
+    FoldMeetsRead(fw::Database& reader, kqtest::FilePeer& peer) : m_reader(reader), m_peer(peer) {
+        sqlite3_trace_v2(reader.handle(), SQLITE_TRACE_STMT, &FoldMeetsRead::Traced, this);
+    }
+    ~FoldMeetsRead() { sqlite3_trace_v2(m_reader.handle(), 0, nullptr, nullptr); }
+    FoldMeetsRead(const FoldMeetsRead&) = delete;
+    FoldMeetsRead& operator=(const FoldMeetsRead&) = delete;
+
+    bool Met() const { return m_met; }
+    const QStringList& Said() const { return m_said; }
+
+private:
+    static constexpr int kLingerMs = 50;
+
+    static int Traced(unsigned, void* self, void*, void*) {
+        auto* me = static_cast<FoldMeetsRead*>(self);
+        if (sqlite3_txn_state(me->m_reader.handle(), "main") != SQLITE_TXN_READ) {
+            me->m_judged = false;  // the next read is judged afresh
+            return 0;
+        }
+        if (me->m_met || me->m_judged) return 0;
+        me->m_judged = true;
+        QElapsedTimer lingered;
+        lingered.start();
+        while (!AnotherProgramWaitsToCommit(me->m_reader.path())) {
+            if (lingered.elapsed() >= kLingerMs) return 0;
+            QThread::msleep(1);
+        }
+        // The other program waits for this read and says nothing until it ends.
+        for (QString line = me->m_peer.nextLine(20); !line.isEmpty();
+             line = me->m_peer.nextLine(20))
+            me->m_said << line;
+        me->m_met = !me->m_said.isEmpty() && me->m_said.last().startsWith("saved");
+        return 0;
+    }
+
+    fw::Database& m_reader;
+    kqtest::FilePeer& m_peer;
+    QStringList m_said;
+    bool m_met = false;
+    bool m_judged = false;  // the present read has lingered
+};
+
 // Eight amount functions, each the sum of the reviewed vouchers in every
 // state the other program commits: from the kept groups, from the file
 // itself and one account at a time.
@@ -209,7 +293,9 @@ const QStringList kEight = {
 // of a sheet of the eight gives one sum in all its cells: at least as many
 // vouchers as were reviewed before the question, at most as many as after
 // the answer. (A cell read across two commits would be a sum of sums of
-// different numbers of vouchers, which no eight times one sum equals.)
+// different numbers of vouchers, which no eight times one sum equals.) The
+// questions go on until a fold of the other program has met one of their
+// reads, which it waited for.
 TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
     OpenedLedger opened;
     const QString& path = opened.path;
@@ -230,10 +316,11 @@ TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
 
     kqtest::FilePeer peer({"fold", path, "100000"});
     ASSERT_EQ(peer.nextLine(), "start");
+    FoldMeetsRead meeting(*opened.db, peer);
     int cells = 0, calculations = 0;
     QElapsedTimer took;
     took.start();
-    while (took.elapsed() < 3000) {
+    while (took.elapsed() < 3000 || (!meeting.Met() && took.elapsed() < 30000)) {
         int before = reviewed();
         QString value;
         int type = 0;
@@ -256,8 +343,9 @@ TEST(FormulaOneStateBesideAnotherProgram, EveryValueIsAStateThatWasCommitted) {
                                                        << " between " << before << " and " << after;
         ++calculations;
     }
+    EXPECT_TRUE(meeting.Met()) << "a fold of the other program met a read of this one";
     peer.send("quit");
-    const QStringList said = peer.rest();
+    const QStringList said = meeting.Said() + peer.rest();
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_GT(said.filter("folded").size(), 10) << "the other program folded often";
     RecordProperty("cells", cells);

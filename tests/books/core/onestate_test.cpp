@@ -84,15 +84,14 @@ protected:
     }
 
     // An answer read with a fold (or another commit) of another program
-    // committed when the reader begins to read the table; that commit is in
-    // by the end.
+    // committed when the reader begins to read the table (its nth statement
+    // that reads it); that commit is in by the end.
     template <class Read>
     auto BesideAFold(
         const QString& table, Read read,
-        kqtest::CommitBetween::Write write = [](fw::Database& other) {
-            CLineTotals::Fold(&other);
-        }) {
-        kqtest::CommitBetween fold(db, table, std::move(write));
+        kqtest::CommitBetween::Write write = [](fw::Database& other) { CLineTotals::Fold(&other); },
+        int nth = 1) {
+        kqtest::CommitBetween fold(db, table, std::move(write), nth);
         const auto answer = read(db);
         EXPECT_TRUE(fold.Began()) << "the reader read " << table.toStdString();
         EXPECT_TRUE(fold.Committed());
@@ -113,10 +112,12 @@ TEST_F(OneStateTest, ATrialBalanceIsOneStateOfTheFile) {
 
 // The balance table over the whole chart, as the trial balance is read:
 // the chart and the figures in one read. Another program adds an account
-// and a voucher on it in one commit when the figures' first statement
-// begins, after the chart's; a
-// chart read before it with sums read after it would lose the new account's
-// line but keep its other side.
+// and a voucher on it in one commit once the chart is read, when the
+// figures begin: at the second statement that reads the schema, which is
+// the figures' first (the answer's read began with the first), or the one
+// that would begin a read of the figures' own after the chart's had ended.
+// A chart read before the commit with sums read after it would lose the new
+// account's line but keep its other side.
 TEST_F(OneStateTest, ATrialBalancesChartAndFiguresAreOneStateOfTheFile) {
     CLedgerQuery query;
     query.levelMode = "0";
@@ -151,9 +152,9 @@ TEST_F(OneStateTest, ATrialBalancesChartAndFiguresAreOneStateOfTheFile) {
     ASSERT_EQ(before.find("1111 "), std::string::npos);
     EXPECT_EQ(
         BesideAFold(
-            "P0\\w*",
+            "sqlite_master",
             [&](fw::Database& on) { return texts(balancetable::ReadAnswer(query, "P0", &on)); },
-            addNoteAccount),
+            addNoteAccount, 2),
         before);
     const std::string after = texts(balancetable::ReadAnswer(query, "P0", &db));
     EXPECT_NE(after.find("\n1111 500.00 0.00 0.00 0.00 500.00 0.00\n"), std::string::npos) << after;

@@ -618,6 +618,84 @@ TEST_F(DatabaseTest, AnActionWaitsForAnotherProgramOnce) {
     db.setBusyTimeout(Database::kBusyTimeoutMs);
 }
 
+// The columns that compiling a statement reads wait for another program's
+// write as the statement's first step does: in short tries, with the read's
+// box, which gives the wait up.
+TEST_F(DatabaseTest, TheColumnsACompilingStatementReadsWaitWithABoxThatGivesUp) {
+    db.execute("Insert Into SUBT(KNO) Values('1001')");
+    kqtest::CoreScriptedInteraction ui;
+    db.setWaitTexts("读", "写");
+    ui.giveUpWaitAfter(100);
+    // A change of the schema: the columns known so far are read again.
+    db.executeNative("CREATE TABLE COLD(A INTEGER)");
+    int code = 0;
+    {
+        HoldingProgram other(dir.file("t.mdb"),
+                             "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('other')", 2000);
+        try {
+            count("KNO='1001'");
+        } catch (const DbError& e) {
+            code = e.code();
+        }
+    }
+    EXPECT_EQ(code, fw::kWaitGivenUpError);
+    EXPECT_EQ(ui.waits(), QStringList{"读"});
+    EXPECT_EQ(ui.waitsStanding(), 0);
+    db.setWaitTexts("", "");
+    EXPECT_EQ(count("KNO='other'"), 1);
+}
+
+// A statement of the maintenance rules whose wait for another program was
+// given up no longer counts as running. What compiles while that compiled
+// statement runs again by another way (here a function it calls) is then the
+// person's, not the engine's work for it, and keeps to the rules: a
+// read-only table takes no rows.
+TEST_F(DatabaseTest, AMaintenanceStatementWhoseWaitWasGivenUpIsNoLongerRunning) {
+    db.execute("CREATE TABLE LOCKED(KNO CHAR(25))");
+    struct Inner {
+        Database* db;
+        bool compiled = false;
+        QString refused;
+    } inner{&db, false, {}};
+    // Val() of the statement compiles a write of the read-only table.
+    sqlite3_create_function_v2(
+        db.handle(), "jet_val", 1, SQLITE_UTF8, &inner,
+        [](sqlite3_context* context, int, sqlite3_value**) {
+            auto* in = static_cast<Inner*>(sqlite3_user_data(context));
+            try {
+                in->db->prepare("Insert Into LOCKED(KNO) Values('x')");
+                in->compiled = true;
+            } catch (const DbError& e) {
+                in->refused = e.text();
+            }
+            sqlite3_result_int(context, 1);
+        },
+        nullptr, nullptr, nullptr);
+    const QString update = "Update SUBT Set F=Val(KNO)";
+    fw::MaintenanceScope scope(db, {}, {"LOCKED"});
+    db.execute(update);  // compiled and kept, so that the next run compiles nothing
+    db.execute("Insert Into SUBT(KNO) Values('12')");
+    {
+        kqtest::CoreScriptedInteraction ui;
+        db.setWaitTexts("读", "写");
+        ui.giveUpWaitAfter(0);
+        HoldingProgram other(dir.file("t.mdb"), "BEGIN EXCLUSIVE", 1000);
+        int code = 0;
+        try {
+            db.execute(update);
+        } catch (const DbError& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, fw::kWaitGivenUpError);
+        db.setWaitTexts("", "");
+    }
+    auto again = db.prepare(update);
+    EXPECT_FALSE(again->step());
+    EXPECT_FALSE(inner.compiled);
+    EXPECT_FALSE(inner.refused.isEmpty());
+    EXPECT_EQ(scope.refusal(), "写入 LOCKED");
+}
+
 // A read waits for a writer in short steps: beside another program that
 // commits again and again, the read must find the moments between its
 // commits, so it is never far behind the writer's end.

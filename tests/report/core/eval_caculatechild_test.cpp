@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 
 #include "base/kqdbset.h"
@@ -231,6 +233,46 @@ TEST_F(EvalTest, DataFilesNamedByFormulas) {
     QString message;
     EXPECT_TRUE(eval.GetError(code, message, position));
     EXPECT_EQ(message, "打开数据库失败！");
+}
+
+// A formula that names two files one after the other holds each in a read
+// of its own until the formula ends: the first file's read ends as that
+// file closes for the second, which is then held as well, so that a program
+// that would write the second file waits while the formula goes on in the
+// year file. Once the formula has ended the file is free.
+TEST_F(EvalTest, EachFileAFormulaNamesIsHeldInOneReadUntilItEnds) {
+    const QString first =
+        kqtest::EvalBooks::CreateYearFile(books.dir.path(), 2006, QStringLiteral("上年单位"));
+    const QString second =
+        kqtest::EvalBooks::CreateYearFile(books.dir.path(), 2005, QStringLiteral("前年单位"));
+    // Whether a write of another connection could take the second file
+    // when the formula read the year file last.
+    struct Probe {
+        sqlite3* second = nullptr;
+        int taken = -1;
+        int Take() {
+            const int rc = sqlite3_exec(second, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) sqlite3_exec(second, "ROLLBACK", nullptr, nullptr, nullptr);
+            return rc;
+        }
+    } probe;
+    ASSERT_EQ(sqlite3_open(second.toUtf8().constData(), &probe.second), SQLITE_OK);
+    sqlite3* year = books.app.GetEnvironment().GetDatabase()->handle();
+    sqlite3_trace_v2(
+        year, SQLITE_TRACE_STMT,
+        [](unsigned, void* p, void*, void*) {
+            auto* me = static_cast<Probe*>(p);
+            me->taken = me->Take();
+            return 0;
+        },
+        &probe);
+    const QString formula = QString("k(1001, 1, \"%1\")+k(1001, 1, \"%2\")+k(1001, 1, \"%3\")")
+                                .arg(first, second, books.path);
+    EXPECT_EQ(run(formula), "300");
+    sqlite3_trace_v2(year, 0, nullptr, nullptr);
+    EXPECT_EQ(probe.taken, SQLITE_BUSY);
+    EXPECT_EQ(probe.Take(), SQLITE_OK);
+    sqlite3_close(probe.second);
 }
 
 TEST_F(EvalTest, VariableZChoosesTheDataFile) {
