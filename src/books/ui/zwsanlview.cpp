@@ -13,6 +13,7 @@
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
 #include "platform/print/printjob.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
@@ -54,7 +55,7 @@ void CZwSanLView::InitLayout() {
                                       QString::number(doc->m_nColumnCount + kMultiColumn));
         ApplyFieldWidths();
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
     }
 }
 
@@ -142,7 +143,7 @@ bool CZwSanLView::Reload() {
         doc->PrepareAccount();
         doc->LoadRows();
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
         if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
         TakeRowCount();
         StartLoading();
@@ -215,7 +216,7 @@ void CZwSanLView::OnTimer(unsigned id) {
         if (error.code() == fw::kAtWorkBelowError) return;
         KillTimer(kLoadTimer);
         ShowLoadedRows();
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
         return;
     }
     if (!doc || !doc->IsLoading()) KillTimer(kLoadTimer);
@@ -230,7 +231,7 @@ bool CZwSanLView::FinishLoading() {
     try {
         doc->FinishLoading();
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
         done = false;
     }
     ShowLoadedRows();
@@ -328,7 +329,7 @@ void CZwSanLView::PrintSeveralAccounts(int flag) {
             }
         }
     } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(error);
     }
     SetPrintDirect(false);
     m_bPrintingSeveral = false;

@@ -1,5 +1,6 @@
 #include "platform/db/workerrors.h"
 
+#include "platform/db/database.h"
 #include "platform/db/writerwait.h"
 #include "platform/sys/interaction.h"
 
@@ -18,7 +19,8 @@ void tellWriteError(const DbError& error) {
 }
 
 void tellReadError(const DbError& error) {
-    if (error.code() != kWaitGivenUpError) messageBox(error.text(), QString(), MsgIcon::Error);
+    if (error.code() == kWaitGivenUpError || error.code() == kAtWorkBelowError) return;
+    messageBox(error.text(), QString(), MsgIcon::Error);
 }
 
 }  // namespace fw

@@ -37,7 +37,9 @@ decltype(auto) asWrite(Work&& work) {
 // (writeError): a wait given up as information, which the person chose, any
 // other as an error.
 void tellWriteError(const DbError& error);
-// Shows the error of a read as an error; a wait given up shows nothing.
+// Shows the error of a read as an error; a wait given up shows nothing, nor
+// does a read that waits for the work below the events that asked it
+// (kAtWorkBelowError), which is asked again.
 void tellReadError(const DbError& error);
 
 }  // namespace fw

@@ -2,11 +2,9 @@
 
 #include <optional>
 
-#include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "platform/db/writerwait.h"
+#include "platform/db/workerrors.h"
 #include "platform/sys/eventwork.h"
-#include "platform/sys/interaction.h"
 
 namespace fw {
 
@@ -44,8 +42,7 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GuiApplication::reportEscaped(const DbError& error) {
-    if (error.code() == kWaitGivenUpError || error.code() == kAtWorkBelowError) return;
-    messageBox(error.text(), QString(), MsgIcon::Error);
+    tellReadError(error);
 }
 
 }  // namespace fw
