@@ -183,6 +183,12 @@ QString AmountInCapitals(double amount) {
     return amount < 0 ? QStringLiteral("负") + result : result;
 }
 
+QString RightTrimmedBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ') --n;
+    return n == text.size() ? text : text.left(n);
+}
+
 QString RightTrimmed(QString text) {
     qsizetype n = text.size();
     const QChar* chars = text.constData();

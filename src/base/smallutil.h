@@ -46,6 +46,8 @@ bool TrimByMode(QString& text, int mode);
 // The text without its trailing white space (mode 2 above), copied only when
 // it has any.
 QString RightTrimmed(QString text);
+// The text without the blanks (" ") that end it, as RTrim cuts them.
+QString RightTrimmedBlanks(const QString& text);
 
 // The text without the characters of the set at either end.
 QString TrimChars(const QString& text, const QString& set);

@@ -74,7 +74,7 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     const qint64 schema = SchemaVersion();
     const bool reshaped = schema != m_schema;
     m_schema = schema;
-    if (reshaped ? !CLineTotals::Present(m_db) : Stale()) return kAll;
+    if (reshaped ? !CLineTotals::Present(m_db) : CLineTotals::Stale(m_db)) return kAll;
     const LogEnd end = ReadLogEnd();
     // The last waiting line seen is still there: no one took them in since,
     // and the lines after it are those written since.
@@ -263,10 +263,4 @@ qint64 CBookChanges::SchemaVersion() const {
     const std::unique_ptr<fw::Statement> version =
         m_db->prepareNative(QStringLiteral("PRAGMA schema_version"));
     return version->step() ? version->columnInt(0) : 0;
-}
-
-bool CBookChanges::Stale() const {
-    const std::unique_ptr<fw::Statement> stale =
-        m_db->prepareNative(QStringLiteral("SELECT 1 FROM P0STALE LIMIT 1"));
-    return stale->step();
 }

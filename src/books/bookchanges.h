@@ -104,9 +104,6 @@ private:
     Digest ReadPart(const CBookPosition& at) const;
     quint64 ReadMarks() const;
     qint64 SchemaVersion() const;
-    // Whether the file's totals were written otherwise than by their
-    // triggers since (CLineTotals::Present).
-    bool Stale() const;
     // Reads what the comparisons need of the state of now.
     void TakeTotals(const CBookPosition& at);
 

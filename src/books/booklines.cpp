@@ -68,9 +68,3 @@ const QString& CLineText::Take(QByteArrayView bytes, bool* changed) {
     if (changed) *changed = differs;
     return m_text;
 }
-
-QString RightTrimmedBlanks(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ') --n;
-    return n == text.size() ? text : text.left(n);
-}

@@ -60,6 +60,3 @@ private:
     QString m_text;
     bool m_read = false;
 };
-
-// The text without the blanks (" ") that end it, as RTrim cuts them.
-QString RightTrimmedBlanks(const QString& text);

@@ -113,8 +113,7 @@ bool keptBalances(const QVector<CLedgerBalanceCache::CodeGroups>& codes, int mod
         if (std::none_of(groups.begin(), groups.end(),
                          [&](const auto& group) { return inMonths(group, mode, months); }))
             continue;
-        QString trimmed = code;
-        while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+        const QString trimmed = RightTrimmedBlanks(code);
         if (trimmed.isEmpty() || !AreAllCharsIn(trimmed, kCodeChars)) return false;
         selected << trimmed;
     }

@@ -242,9 +242,13 @@ bool CLineTotals::Present(fw::Database* db) {
     int current = 0;
     for (; !rs.isEOF(); rs.moveNext())
         if (objects.value(rs.getText(0)) == rs.getText(1)) ++current;
-    if (current != objects.size()) return false;
+    return current == objects.size() && !Stale(db);
+}
+
+bool CLineTotals::Stale(fw::Database* db) {
+    fw::Recordset rs(*db);
     rs.openNative(QStringLiteral("SELECT 1 FROM P0STALE LIMIT 1"));
-    return rs.isEOF();
+    return !rs.isEOF();
 }
 
 bool CLineTotals::Ensure(fw::Database* db) {

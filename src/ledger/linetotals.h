@@ -49,6 +49,10 @@ class CLineTotals {
 public:
     // Whether the file keeps the totals as this program writes them.
     static bool Present(fw::Database* db);
+    // Whether something wrote the totals otherwise than their triggers do, so
+    // that they no longer follow from the lines (the second half of Present,
+    // for a reader that knows the tables are there).
+    static bool Stale(fw::Database* db);
     // Makes the totals those of this program when they are missing or were
     // written otherwise (an older file): drops what there is, creates the
     // tables and their triggers and fills the totals from the lines, in one

@@ -70,9 +70,9 @@ struct CKqGridHit {
 // as a paste does, whole or refused whole with its message, so that the
 // characters it refuses do not leave another number behind ("5OO" 5); a
 // number written with thousands separators ("1,234.56"), typed together or
-// pasted, goes in without them. A pasted text of several lines without tabs that does not end with
-// a line feed is text for the current cell, not a block: its lines are
-// joined by blanks. Nothing here throws.
+// pasted, goes in without them. A pasted text of several lines without tabs
+// that does not end with a line feed is text for the current cell, not a
+// block: its lines are joined by blanks. Nothing here throws.
 class CKqFormView : public fw::View, public CKqGridGeometry {
     Q_OBJECT
 

@@ -131,11 +131,11 @@ public:
     // short tries, so that the box answers, and given up it throws DbError
     // with the code kWaitGivenUpError, the transaction of a commit still
     // open. Empty texts (the default): the engine waits without a box.
-    void setWaitTexts(const QString& reading, const QString& writing);
     // A wait of an action of the person (fw::PersonAction) that was given up
     // or waited in vain is the last of that action: its later waits try the
     // file once, without a box, and fail busy at once, as the waits of an
     // action that waits for no other program do.
+    void setWaitTexts(const QString& reading, const QString& writing);
 
     // Whether the connection is at work for code below the events that run
     // now (fw::EventsUnderWork: the events a wait box or a progress bar lets

@@ -290,7 +290,7 @@ namespace {
 
 // The DbError code of a wait for the engine's locks that met a lock of this
 // program's own connection, which no waiting ends.
-constexpr int kOwnLockError = 0x4b53;
+constexpr int kOwnLockError = 0x4b54;
 
 enum class EngineLocks { Taken, Others, Ours };
 
