@@ -4,6 +4,7 @@
 
 #include "base/kqdbset.h"
 #include "platform/db/bulkload.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sqltext.h"
 #include "platform/sys/files.h"
 
@@ -33,6 +34,39 @@ bool TableExists(fw::Database* db, const QString& table) {
     // took a making of the year file's tables, which asks for each, longer
     // than making them.
     return db->hasTable(table);
+}
+
+namespace {
+
+// The name of a trigger of its CREATE text: the word after CREATE TRIGGER.
+QString TriggerName(const QString& text) {
+    return text.section(QLatin1Char(' '), 2, 2);
+}
+
+}  // namespace
+
+bool TriggersPresent(fw::Database* db, const QStringList& texts) {
+    fw::Recordset rs(*db);
+    fw::SqlParams names;
+    for (const QString& text : texts) names << TriggerName(text);
+    rs.openNative(QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type='trigger' AND "
+                                 "name IN (") +
+                      QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                      QLatin1Char(')'),
+                  names);
+    qsizetype current = 0;
+    for (; !rs.isEOF(); rs.moveNext())
+        if (texts.contains(rs.getText(1))) ++current;
+    return current == texts.size();
+}
+
+void DropTriggers(fw::Database* db, const QStringList& texts) {
+    for (const QString& text : texts)
+        db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + TriggerName(text));
+}
+
+void CreateTriggers(fw::Database* db, const QStringList& texts) {
+    for (const QString& text : texts) db->executeNative(text);
 }
 
 bool FieldExists(fw::Database* db, const QString& table, const QString& column) {

@@ -27,6 +27,14 @@ bool TableExists(fw::Database* db, const QString& table);
 QString BlankTextCondition(const QString& column);
 QString NotBlankTextCondition(const QString& column);
 
+// The triggers a table kept by triggers stands on, given as their CREATE
+// texts ("CREATE TRIGGER name ..."): whether the file holds each of them
+// with that very text (one of another text is of an older form); dropping
+// them where they are; creating them.
+bool TriggersPresent(fw::Database* db, const QStringList& texts);
+void DropTriggers(fw::Database* db, const QStringList& texts);
+void CreateTriggers(fw::Database* db, const QStringList& texts);
+
 // TRUE when the table has a column of that name (case does not matter).
 // Throws fw::DbError when the table does not exist.
 bool FieldExists(fw::Database* db, const QString& table, const QString& column);

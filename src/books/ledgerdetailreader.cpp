@@ -10,6 +10,7 @@
 #include "base/smallutil.h"
 #include "books/accountreads.h"
 #include "books/engineorder.h"
+#include "ledger/monthmarks.h"
 
 CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag,
                                          const QString& codes, const QString& firstMonth,
@@ -28,8 +29,9 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
       m_walk{firstMonth} {}
 
 auto CLedgerDetailReader::Position() {
-    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_changes, m_stale, m_restarts, m_kept,
-                    m_walk, m_current, m_month, m_year);
+    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_changes, m_stale, m_staleFrom,
+                    m_restarts, m_given, m_starts, m_catchUp, m_caughtUp, m_kept, m_walk, m_current,
+                    m_month, m_year);
 }
 
 template <class Read>
@@ -37,20 +39,23 @@ void CLedgerDetailReader::Undone(CLedgerRowArray& rows, Read read) {
     const auto at =
         std::apply([](const auto&... field) { return std::tuple(field...); }, Position());
     const qsizetype size = rows.size();
+    m_base = m_given - size;
     try {
         read();
     } catch (...) {
         Position() = at;
         // The next line sets its date, whatever line came last.
         m_date = CLineText();
-        m_restarted = false;
+        m_replacedFrom = -1;
         rows.resize(size);
         throw;
     }
+    m_given = m_base + rows.size();
 }
 
 void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
-    m_restarted = false;
+    m_replacedFrom = -1;
+    m_given = 0;
     Undone(rows, [&] {
         fw::ConsistentRead read(*m_db);
         m_state = m_db->changeStamp();
@@ -58,44 +63,79 @@ void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
     });
 }
 
-bool CLedgerDetailReader::Follow(CLedgerRowArray& rows, bool take) {
+bool CLedgerDetailReader::Follow(CLedgerRowArray& rows) {
     const fw::Database::ChangeStamp now = m_db->changeStamp();
     const bool same = !m_state || *m_state == now;
     m_state = now;
-    CBookChanges::Changes changes;
-    if (m_changes && (m_changes->Taken() || !same || take)) {
-        // What the book read is taken as the state of the file at the first
-        // part of its rest, while the file is as it was when its opening row
-        // was read: the first screen waits for no more than its own lines.
-        if (!m_changes->Taken() && same) m_changes->Take(At());
+    using Changes = CBookChanges::Changes;
+    Changes changes;
+    if (m_changes)
         changes = m_changes->Since(At());
-    } else if (!same) {
-        changes = {true, true};
+    else if (!same)
+        changes = Changes::All();
+    if (!changes.Any()) return true;
+    // Where the rows read first differ from the file now: of an earlier state
+    // let pass, the first month changed since it as well.
+    const int from = qMin(changes.read ? changes.from : Changes::kNothingRead,
+                          m_stale ? m_staleFrom : Changes::kNothingRead);
+    if (!changes.unread) {
+        // Begun again often enough: the rows read stay those of an earlier
+        // state as long as what is still to read stays so as well.
+        if (m_restarts >= kMostRestarts) {
+            m_stale = true;
+            m_staleFrom = from;
+            return true;
+        }
+        Restart(rows, from, false);
+        return false;
     }
-    if (!changes.Any() || (!changes.read && !m_stale)) return true;
-    // Begun again often enough: the rows read stay those of an earlier state
-    // as long as what is still to read stays so as well.
-    if (!changes.unread && m_restarts >= kMostRestarts) {
-        m_stale = true;
-        return true;
-    }
-    Restart(rows);
+    if (from == Changes::kNothingRead) return true;
+    Restart(rows, from, m_changes && m_restarts >= kMostRestarts);
     return false;
 }
 
-void CLedgerDetailReader::Restart(CLedgerRowArray& rows) {
-    // The book from its beginning, as a new reader would read it.
-    m_nextMonth = m_firstMonth;
+void CLedgerDetailReader::Restart(CLedgerRowArray& rows, int from, bool catchUp) {
+    if (catchUp) m_catchUp = Stand{m_nextMonth, m_cut, m_cutDate};
+    // The latest month up to `from` whose beginning the reading passed (the
+    // first screen reads its months in one go).
+    qsizetype at = from > 0 ? qMin<qsizetype>(from - m_firstMonth, m_starts.size() - 1) : -1;
+    while (at >= 0 && m_starts[at].row < 0) --at;
+    const MonthStart start = at >= 0 ? m_starts[at] : MonthStart();
     m_cut = false;
     m_cutDate.clear();
-    m_walk = CMonthWalk{m_strFirstMonth};
-    m_current = m_month = m_year = CLedgerRow();
     m_date = CLineText();
     m_stale = false;
-    m_restarted = true;
+    m_staleFrom = CBookChanges::Changes::kNothingRead;
     ++m_restarts;
+    if (start.row >= 0) {
+        // The months before `from` stay as they were read: the book goes on
+        // from the walk where that month began.
+        m_nextMonth = m_firstMonth + int(at);
+        m_walk = start.walk;
+        m_current = start.current;
+        m_month = start.month;
+        m_year = start.year;
+        m_starts.resize(at);
+        m_replacedFrom = m_replacedFrom < 0 ? start.row : qMin(m_replacedFrom, start.row);
+        m_base = start.row - rows.size();
+        if (m_changes) m_changes->Take();
+        return;
+    }
+    // The book from its beginning, as a new reader would read it.
+    m_nextMonth = m_firstMonth;
+    m_walk = CMonthWalk{m_strFirstMonth};
+    m_current = m_month = m_year = CLedgerRow();
+    m_starts.clear();
+    m_replacedFrom = 0;
+    m_base = -rows.size();
     ReadOpening(rows);
-    if (m_changes) m_changes->Take(At());
+}
+
+void CLedgerDetailReader::MarkMonthStart(const CLedgerRowArray& rows) {
+    const qsizetype at = m_nextMonth - m_firstMonth;
+    if (at < 0) return;
+    if (at >= m_starts.size()) m_starts.resize(at + 1);
+    m_starts[at] = {m_base + rows.size(), m_walk, m_current, m_month, m_year};
 }
 
 void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
@@ -109,23 +149,27 @@ void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
     if (!m_kept || (sums.count == 1 && m_strFirstMonth == QLatin1String("01")))
         sums = ReadOpeningSums(m_db, table, BookCondition(table, m_nInclude, m_nOwn, m_strCodes),
                                m_strFirstMonth);
-    if (m_kept)
-        m_changes.emplace(m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
-                          m_nInclude == 0, m_firstMonth, m_lastMonth);
-    else
+    // The main book's lines keep their change marks (the second book's do not).
+    if (!IsSecondBookTable(table) && CMonthMarks::Present(m_db)) {
+        m_changes.emplace(m_db, m_accounts, m_nInclude == 0, m_firstMonth, m_lastMonth);
+        m_changes->Take();
+    } else {
         m_changes.reset();
+    }
     if (MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, m_current)) {
         rows.append(m_current);
         m_year = m_current;
         m_month.m_dBalance = m_current.m_dBalance;
     }
+    m_starts.clear();
+    MarkMonthStart(rows);
 }
 
 void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
-    m_restarted = false;
+    m_replacedFrom = -1;
     Undone(rows, [&] {
         fw::ConsistentRead read(*m_db);
-        Follow(rows, false);
+        Follow(rows);
         FirstPage(rows, records);
     });
 }
@@ -205,40 +249,45 @@ bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines
 }
 
 bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
-    m_restarted = false;
+    m_replacedFrom = -1;
     if (AtEnd()) return false;
     ReadPartTo(m_nextMonth, false, rows);
     return true;
 }
 
 bool CLedgerDetailReader::ReadPart(CLedgerRowArray& rows) {
-    m_restarted = false;
+    m_replacedFrom = -1;
     if (AtEnd()) return false;
     ReadPartTo(m_lastMonth, true, rows);
     return true;
 }
 
 bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
-    m_restarted = false;
+    m_replacedFrom = -1;
     if (AtEnd()) return false;
     const qsizetype first = rows.size();
+    // The row of the book that rows[first] is, once a part began it again.
+    qsizetype firstGiven = m_given;
     bool restarted = false;
+    const auto replaced = [&] { return restarted ? firstGiven : -1; };
     try {
         while (!AtEnd()) {
             const qsizetype before = rows.size();
-            m_restarted = false;
+            m_replacedFrom = -1;
             ReadPartTo(m_lastMonth, true, rows);
-            if (!m_restarted) continue;
+            if (m_replacedFrom < 0) continue;
             // The book begun again in this part replaces what the parts
-            // before it appended.
-            rows.remove(first, before - first);
+            // before it appended from that row on.
+            const qsizetype from = first + qMax<qsizetype>(0, m_replacedFrom - firstGiven);
+            rows.remove(from, before - from);
+            firstGiven = qMin(firstGiven, m_replacedFrom);
             restarted = true;
         }
     } catch (...) {
-        m_restarted = restarted;
+        m_replacedFrom = replaced();
         throw;
     }
-    m_restarted = restarted;
+    m_replacedFrom = replaced();
     return true;
 }
 
@@ -248,12 +297,22 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
         const bool parts = timed && m_db->transactionDepth() == 0;
         fw::ConsistentRead read(*m_db);
         QDeadlineTimer until(parts ? qint64(m_partBudgetMs) : -1);
+        const bool followed = Follow(rows);
         // A book that any change of the file begins again, begun again too
         // often beside a program that commits all the time: the book to its
         // end in this read.
-        if (!Follow(rows) && !m_changes && m_restarts > kMostRestarts)
-            until = QDeadlineTimer::Forever;
+        if (!followed && !m_changes && m_restarts > kMostRestarts) until = QDeadlineTimer::Forever;
         m_partLines = 0;
+        if (m_catchUp) {
+            CatchUp(rows);
+            // Its own time only from where the book stood, longer for each
+            // part in a row that had to catch up.
+            m_partLines = 0;
+            ++m_caughtUp;
+            if (parts) until = QDeadlineTimer(qint64(m_partBudgetMs) << qMin(m_caughtUp - 1, 16));
+        } else if (followed) {
+            m_caughtUp = 0;
+        }
         ReadMonths(lastMonth, until, rows);
     });
 }
@@ -263,6 +322,7 @@ bool CLedgerDetailReader::ReadMonths(int lastMonth, const QDeadlineTimer& until,
     // A month at a time: each read of lines orders no more than a month.
     for (; m_nextMonth <= lastMonth; ++m_nextMonth) {
         if (m_partLines > 0 && until.hasExpired()) return false;
+        if (!m_cut) MarkMonthStart(rows);
         const QList<fw::BoundSql>& reads = MonthReads();
         if (!reads.isEmpty()) {
             if (m_keyed && !until.isForever()) {
@@ -311,25 +371,45 @@ bool CLedgerDetailReader::ReadDays(const QList<fw::BoundSql>& reads, const QDead
         const qint64 lines =
             m_paceNs > 0 ? qint64(double(left) * double(m_paceLines) / double(m_paceNs)) : 0;
         const std::optional<QByteArray> end = RangeEnd(lines);
-        QList<fw::BoundSql> range;
-        for (const fw::BoundSql& read : reads) {
-            // The lines without a date come first, with the month's first range.
-            if (!m_cut && end) {
-                fw::BoundSql undated = read;
-                undated.andAlso(QStringLiteral("T Is Null"));
-                range << undated;
-            }
-            fw::BoundSql days = read;
-            if (m_cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
-            if (end) days.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(*end)}});
-            range << days;
-        }
-        if (!ReadLines(range, month, rows, until)) return false;
+        if (!ReadLines(DayRange(reads, end), month, rows, until)) return false;
         if (!end) return true;
         m_cut = true;
         m_cutDate = *end;
         if (m_partLines > 0 && until.hasExpired()) return false;
     }
+}
+
+QList<fw::BoundSql> CLedgerDetailReader::DayRange(const QList<fw::BoundSql>& reads,
+                                                  const std::optional<QByteArray>& end) const {
+    QList<fw::BoundSql> range;
+    for (const fw::BoundSql& read : reads) {
+        // The lines without a date come first, with the month's first range.
+        if (!m_cut && end) {
+            fw::BoundSql undated = read;
+            undated.andAlso(QStringLiteral("T Is Null"));
+            range << undated;
+        }
+        fw::BoundSql days = read;
+        if (m_cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
+        if (end) days.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(*end)}});
+        range << days;
+    }
+    return range;
+}
+
+void CLedgerDetailReader::CatchUp(CLedgerRowArray& rows) {
+    const Stand stand = *m_catchUp;
+    m_catchUp.reset();
+    // The months before it whole, then of its month the days up to its cut.
+    if (m_nextMonth < stand.month) ReadMonths(stand.month - 1, QDeadlineTimer::Forever, rows);
+    if (!stand.cut || m_nextMonth != stand.month) return;
+    if (!m_cut) MarkMonthStart(rows);
+    const QList<fw::BoundSql>& reads = MonthReads();
+    if (!reads.isEmpty())
+        ReadLines(DayRange(reads, stand.cutDate), {QStringLiteral("Val(TT)=?"), {m_nextMonth}},
+                  rows);
+    m_cut = true;
+    m_cutDate = stand.cutDate;
 }
 
 std::optional<QByteArray> CLedgerDetailReader::RangeEnd(qint64 lines) {
@@ -401,11 +481,8 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         r.m_dDebit = line.columnDouble(CBookLines::Debit);
         r.m_dCredit = line.columnDouble(CBookLines::Credit);
         r.m_dBalance += r.m_dDebit - r.m_dCredit;
-        const QByteArrayView month = line.columnUtf8(CBookLines::Month);
-        if (m_changes)
-            m_changes->Read(int(line.columnDouble(CBookLines::MonthNumber)), r.m_dDebit,
-                            r.m_dCredit, month);
-        AppendLine(m_tt.Take(month), m_walk, m_dates, r, m_month, m_year, rows);
+        AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), m_walk, m_dates, r, m_month,
+                   m_year, rows);
     }
     return true;
 }

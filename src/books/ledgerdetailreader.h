@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 #include "books/bookchanges.h"
@@ -24,16 +25,16 @@
 //
 // The book is one state of the file. Each part is read in one read of the
 // file (fw::ConsistentRead). A part that finds that a commit since the parts
-// before it changed what they read reads the book again from its opening
-// row: Restarted() then says that the rows it appended replace every row
-// appended before. Where the file keeps the totals of its lines, only a
-// commit that changed the lines of the book's accounts that it has read (its
-// opening row, the months read, the days read of the month being read)
-// counts (CBookChanges): a save to other accounts, of lines the book leaves
-// out or to months it has not come to leaves the rows read as they are, and
-// the book reads those months as they are now. Elsewhere (the second book,
-// a file whose totals do not follow from its lines) any change of the file
-// counts.
+// before it changed what they read reads the book again from the first month
+// that changed (from its opening row when that changed): ReplacedFrom() then
+// says from which row of the book on the rows it appended replace those
+// appended before. Where the file keeps the change marks of its lines
+// (CBookChanges), only a commit that changed the lines of the book's
+// accounts that it has read (its opening row, the months read, the month
+// being read) counts: a save to other accounts, of lines the book leaves out
+// or to months it has not come to leaves the rows read as they are, and the
+// book reads those months as they are now. Elsewhere (the second book, a
+// file without the marks) any change of the file counts.
 //
 // A read keeps another program's commits waiting, so that the rest of a
 // book is read in parts of a bounded time: a part ends at the end of the day
@@ -44,12 +45,16 @@
 // hold its share of the month's lines (the totals count them).
 //
 // Beside a program that keeps changing what the book has read, the book
-// begins again at most kMostRestarts times in parts; after that, a commit
-// that changed only what the book has read leaves it the state it was read
-// in (an earlier committed state), and only one that also changed what it
-// has still to read begins it again. Without the totals, the book is then
-// begun again and read to its end in that one read, so that it comes to an
-// end.
+// begins again at most kMostRestarts times for a change of only what it has
+// read; after that, such a change leaves it the state it was read in (an
+// earlier committed state: what it has still to read is the same in both).
+// A change of what it has still to read as well then begins it again from
+// the first month that changed since that state, and the part that does so
+// reads up to where the book stood before it counts its time, so that each
+// such part takes the book further and the book comes to its end beside any
+// writer; parts that begin it again one after the other have twice the time
+// of the one before. Without the marks, the book is then begun again and
+// read to its end in that one read.
 //
 // Errors: Start and the reads throw fw::DbError; the rows a failed call
 // appended are taken away again and the reader is where it was before that
@@ -77,9 +82,12 @@ public:
     // Every part left, each in a read of its own.
     bool ReadRest(CLedgerRowArray& rows);
     bool AtEnd() const { return m_nextMonth > m_lastMonth; }
-    // Whether the last Start or read began the book again, in whichever of
-    // its parts: the rows it appended are the book from its opening row on.
-    bool Restarted() const { return m_restarted; }
+    // Where the last Start or read began the book again, in whichever of its
+    // parts: the rows it appended replace the book's rows from this one on
+    // (0: the opening row, the whole book), counted from the first row that
+    // Start appended; -1 when it only went on.
+    qsizetype ReplacedFrom() const { return m_replacedFrom; }
+    bool Restarted() const { return m_replacedFrom >= 0; }
     // How many times the book began again since Start.
     int Restarts() const { return m_restarts; }
 
@@ -104,10 +112,22 @@ private:
 
     // Inside the read of a part: false when the rows read before are not
     // the book of the state of now, after which the book begins again in
-    // rows. With take, what the book read is taken to tell later changes
-    // apart, if it was not yet.
-    bool Follow(CLedgerRowArray& rows, bool take = true);
-    void Restart(CLedgerRowArray& rows);
+    // rows.
+    bool Follow(CLedgerRowArray& rows);
+    // Begins the book again from the month `from` (0: its opening row), as
+    // the state of now; with catchUp, the part reads up to where the book
+    // stood before its time counts.
+    void Restart(CLedgerRowArray& rows, int from, bool catchUp);
+    // Where the reading of the months begins: what a book begun again from
+    // the month takes up again.
+    void MarkMonthStart(const CLedgerRowArray& rows);
+    // Inside a read: the lines up to the position, in no time.
+    void CatchUp(CLedgerRowArray& rows);
+    // The lines of the reads within the next month: its lines without a
+    // date (in the month's first range) and those after the cut up to `end`
+    // (to the month's end without one).
+    QList<fw::BoundSql> DayRange(const QList<fw::BoundSql>& reads,
+                                 const std::optional<QByteArray>& end) const;
     CBookPosition At() const { return {m_nextMonth, m_cut, m_cutDate}; }
     void ReadOpening(CLedgerRowArray& rows);
     // Inside the read of the first screen.
@@ -159,10 +179,33 @@ private:
     std::optional<fw::Database::ChangeStamp> m_state;
     // What changed of the book, where the file keeps the totals of its lines.
     std::optional<CBookChanges> m_changes;
-    // A change of what was read was let pass: the rows are of an earlier state.
+    // A change of what was read was let pass: the rows are of an earlier
+    // state, from which the file differs from the month m_staleFrom on.
     bool m_stale = false;
-    bool m_restarted = false;
+    int m_staleFrom = CBookChanges::Changes::kNothingRead;
+    qsizetype m_replacedFrom = -1;
     int m_restarts = 0;
+    // The rows of the book given so far, and what rows[0] of the present
+    // call is of them.
+    qsizetype m_given = 0;
+    qsizetype m_base = 0;
+    // The state of the walk where the reading of each month began; the row
+    // -1 where it did not.
+    struct MonthStart {
+        qsizetype row = -1;
+        CMonthWalk walk;
+        CLedgerRow current, month, year;
+    };
+    QVector<MonthStart> m_starts;
+    // Where a book begun again stood: the part reads up to there first.
+    struct Stand {
+        int month = 0;
+        bool cut = false;
+        QByteArray cutDate;
+    };
+    std::optional<Stand> m_catchUp;
+    // Parts in a row that began the book again and caught up.
+    int m_caughtUp = 0;
     int m_partBudgetMs = kPartBudgetMs;
     // Lines read in the present part.
     qint64 m_partLines = 0;

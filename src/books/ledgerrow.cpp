@@ -96,7 +96,7 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
     reader.Start(rows);
     CLedgerRowArray rest;
     reader.ReadRest(rest);
-    if (reader.Restarted()) rows.resize(first);
+    if (reader.Restarted()) rows.resize(first + reader.ReplacedFrom());
     rows += rest;
     return int(rows.size());
 }

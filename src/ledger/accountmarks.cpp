@@ -18,14 +18,10 @@ QString Mark(const QString& r, const QString& also = QString()) {
         .arg(r, also);
 }
 
-const QStringList kTriggers = {QStringLiteral("P0MARK_INSERT"), QStringLiteral("P0MARK_DELETE"),
-                               QStringLiteral("P0MARK_UPDATE")};
-
-// The triggers in the order of their names. Only reviewed lines (MK "4")
-// count, so that saving a voucher costs no mark; its review marks its
-// accounts.
-QStringList TriggerTexts() {
-    return {
+// Only reviewed lines (MK "4") count, so that saving a voucher costs no
+// mark; its review marks its accounts.
+const QStringList& Triggers() {
+    static const QStringList triggers = {
         QStringLiteral("CREATE TRIGGER P0MARK_INSERT AFTER INSERT ON P0 WHEN NEW.MK='4' BEGIN ") +
             Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
         QStringLiteral("CREATE TRIGGER P0MARK_DELETE AFTER DELETE ON P0 WHEN OLD.MK='4' BEGIN ") +
@@ -38,6 +34,7 @@ QStringList TriggerTexts() {
             Mark(QStringLiteral("OLD"), QStringLiteral(" AND OLD.KNO IS NOT NEW.KNO")) +
             QStringLiteral(" END"),
     };
+    return triggers;
 }
 
 // Copies and archives of a data file leave the marks out: the copied lines
@@ -53,17 +50,8 @@ const CKqTableDef& CAccountMarks::Table() {
 }
 
 bool CAccountMarks::Present(fw::Database* db) {
-    if (!TableExists(db, kTable)) return false;
     // Triggers of another text (an earlier form) are made again.
-    fw::Recordset rs(*db);
-    rs.openNative(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND name IN "
-                                 "(?,?,?) ORDER BY name"),
-                  {kTriggers.at(0), kTriggers.at(1), kTriggers.at(2)});
-    QStringList stored;
-    for (; !rs.isEOF(); rs.moveNext()) stored << rs.getText(0);
-    QStringList wanted = TriggerTexts();
-    wanted.sort();
-    return stored == wanted;
+    return TableExists(db, kTable) && TriggersPresent(db, Triggers());
 }
 
 bool CAccountMarks::Ensure(fw::Database* db) {
@@ -80,12 +68,11 @@ bool CAccountMarks::Ensure(fw::Database* db) {
 }
 
 void CAccountMarks::DropTriggers(fw::Database* db) {
-    for (const QString& name : kTriggers)
-        db->executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    ::DropTriggers(db, Triggers());
 }
 
 void CAccountMarks::CreateTriggers(fw::Database* db) {
-    for (const QString& trigger : TriggerTexts()) db->executeNative(trigger);
+    ::CreateTriggers(db, Triggers());
 }
 
 void CAccountMarks::MarkAccounts(fw::Database* db, const QStringList& accounts) {

@@ -4,6 +4,7 @@
 #include "ledger/accountmarks.h"
 #include "ledger/lineoperators.h"
 #include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "platform/sys/interaction.h"
 
 namespace {
@@ -197,6 +198,7 @@ void CreateLedgerTables(fw::Database* db) {
     EnsureLedgerIndexes(db);
     CLineTotals::Ensure(db);
     CAccountMarks::Ensure(db);
+    CMonthMarks::Ensure(db);
     for (LedgerTableStep step : std::as_const(StepsAbove())) step(db);
 }
 

@@ -20,6 +20,7 @@
 #include "ledger/ledgerbalancecache.h"
 #include "ledger/ledgertables.h"
 #include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "ledger/pendingsourcemark.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vouchergeneratorlink.h"
@@ -622,6 +623,7 @@ CVoucherHead::SaveResult CVoucherHead::SaveNew(const CNewVoucherSource& vouchers
 struct CNewVoucherWriter::Load {
     bool keepsTotals = false;
     bool keepsMarks = false;
+    bool keepsMonthMarks = false;
     std::optional<fw::BulkLoad> load;
     std::optional<CLineTotals::Batch> totals;
 };
@@ -646,6 +648,10 @@ void CNewVoucherWriter::Prepare() {
     m_load->keepsMarks = bulk && CAccountMarks::Present(db);
     if (m_load->keepsTotals) CLineTotals::DropTriggers(db);
     if (m_load->keepsMarks) CAccountMarks::DropTriggers(db);
+    // The lines' change marks need no count of their own: the schema changed
+    // meanwhile tells every reader that anything may have changed.
+    m_load->keepsMonthMarks = bulk && CMonthMarks::Present(db);
+    if (m_load->keepsMonthMarks) CMonthMarks::DropTriggers(db);
     if (bulk) {
         m_load->load.emplace(*db);
         // The rows check each text's length themselves.
@@ -686,6 +692,7 @@ void CNewVoucherWriter::Finish() {
         CAccountMarks::MarkAccounts(m_db, m_load->totals->ReviewedAccounts());
         CAccountMarks::CreateTriggers(m_db);
     }
+    if (m_load->keepsMonthMarks) CMonthMarks::CreateTriggers(m_db);
     m_load.reset();
     m_transaction.commit();
 }

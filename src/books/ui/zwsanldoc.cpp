@@ -286,8 +286,15 @@ int CZwSanLDoc::LoadMore() {
     CLedgerRowArray records;
     // A part that fails reads nothing: the rows stay, still loading.
     m_reader->ReadPart(records);
-    // A file changed since the rows before were read gives the book again.
-    if (m_reader->Restarted()) {
+    // A file changed since the rows before were read gives the book again
+    // from the first row that changed.
+    if (const qsizetype from = m_reader->ReplacedFrom(); from >= 0) {
+        const auto* rows = dynamic_cast<const CThreeColumnRows*>(RowSource());
+        if (rows && from > 0) {
+            CLedgerRowArray kept(rows->records().cbegin(), rows->records().cbegin() + from);
+            kept += records;
+            records = std::move(kept);
+        }
         m_bHasRecord = false;
         ClearRows();
     }

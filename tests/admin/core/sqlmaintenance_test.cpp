@@ -174,10 +174,11 @@ TEST_F(SqlMaintenanceTest, TheDerivedTablesAreReadButNeverWritten) {
     CLineTotals::Fold(book.db());
     const QStringList totals = CLineTotals::Stored(book.db());
     const QString derived = "由程序根据凭证分录等数据算出并维护，只能查询，不能用SQL语句修改。";
-    for (const QString& sql : {QString("Update P0SUM Set MY=MY+1"), QString("Delete From P0PEND"),
-                               QString("Insert Into P0BAL(KNO,M,N) Values('1001','200701',1)"),
-                               QString("Drop Table P0SUM"), QString("Delete From P0MARK"),
-                               QString("Create Index X On P0SUM(MY)")}) {
+    for (const QString& sql :
+         {QString("Update P0SUM Set MY=MY+1"), QString("Delete From P0PEND"),
+          QString("Insert Into P0BAL(KNO,M,N) Values('1001','200701',1)"),
+          QString("Drop Table P0SUM"), QString("Delete From P0MARK"),
+          QString("Update P0CHANGE Set V=0"), QString("Create Index X On P0SUM(MY)")}) {
         SCOPED_TRACE(sql.toStdString());
         const int shown = ui.messageTexts().size();
         EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Refused);

@@ -12,6 +12,7 @@
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
 #include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "platform/db/statement.h"
 
 namespace {
@@ -40,6 +41,27 @@ QStringList DaysOf(const CLedgerRowArray& rows) {
     days.removeDuplicates();
     days.removeAll(QString());
     return days;
+}
+
+// The book a reader gave: the rows before the row its last call replaced
+// from, then what that call appended.
+CLedgerRowArray Given(const CLedgerRowArray& before, const CLedgerDetailReader& reader,
+                      const CLedgerRowArray& appended) {
+    CLedgerRowArray book = before;
+    if (reader.Restarted()) book.resize(reader.ReplacedFrom());
+    book += appended;
+    return book;
+}
+
+// Where a book begun again from the month goes on: after the last line of
+// the months before it (their totals come with its first line), after the
+// opening row when they have none; 0 for the opening row itself.
+qsizetype MonthBegins(const CLedgerRowArray& rows, int month) {
+    if (month == 0) return 0;
+    qsizetype from = !rows.isEmpty() && rows.first().m_strVoucher.isEmpty() ? 1 : 0;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!rows[i].m_strVoucher.isEmpty() && rows[i].m_strMonth.toInt() < month) from = i + 1;
+    return from;
 }
 
 // How the file keeps the totals of its lines while a book is read.
@@ -181,12 +203,12 @@ TEST_F(DetailReaderTest, FirstScreenAndRestAreTheWholeBook) {
     }
 }
 
-// A book read in parts is one state of the file: a voucher that another
-// program saves in a month the reader has read, before the first screen or
-// between the first screen and the rest, makes the next part give the book
-// again from its opening row, as the book read whole now, and say so; with
-// no change the rest only follows. The same whether the first screen is
-// found through the totals or read by whole months.
+// A book read in parts is one state of the file: an opening line that
+// another program saves, which the opening row read holds, before the first
+// screen or between the first screen and the rest, makes the next part give
+// the book again from its opening row, as the book read whole now, and say
+// so; with no change the rest only follows. The same whether the first
+// screen is found through the totals or read by whole months.
 TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
     enum Change { None, BeforeTheFirstScreen, BeforeTheRest };
     int saved = 0;
@@ -199,8 +221,8 @@ TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
                 other.open(db.path());
                 other.execute(
                     "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                    "Values('20070116',?,1,'补记','1001',1,33,0,'4','01','101','0','0')",
-                    {QStringLiteral("记%1").arg(31 + saved++)});
+                    "Values('20070101','',?,'补记','1001',1,33,0,'4','01','101','0','0')",
+                    {++saved});
             };
             CLedgerRowArray shown;
             CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
@@ -216,10 +238,8 @@ TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
             if (change == BeforeTheRest) save();
             CLedgerRowArray rest;
             reader.ReadRest(rest);
-            EXPECT_EQ(reader.Restarted(), change == BeforeTheRest);
-            CLedgerRowArray book = reader.Restarted() ? CLedgerRowArray() : page;
-            book += rest;
-            EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
+            EXPECT_EQ(reader.ReplacedFrom(), change == BeforeTheRest ? 0 : -1);
+            EXPECT_EQ(RowTexts(Given(page, reader, rest)), RowTexts(Whole("1001", "01", "12")));
         }
     }
 }
@@ -307,78 +327,72 @@ TEST_F(DetailReaderTest, PartsDoTheWorkOfOneRead) {
 
 // What another program's commit changed of a book read in parts: the book of
 // 1001, read up to the 6th of March (January and February whole), begins
-// again only when the commit changed a line that it has read, and ends as
-// the book read whole after the commit, or, where it let the change pass,
-// as the book before it: one committed state either way. The book finds the
-// lines written since in the lines waiting to be added to the totals, or,
-// where they were added meanwhile, in the totals and the change marks of the
-// accounts; where the totals do not follow from the lines, any commit
-// begins it again.
+// again only when the commit changed a line that it has read or one of the
+// month it reads, from the first month that changed (from its opening row
+// when that changed), and ends as the book read whole after the commit: one
+// committed state, whatever the commit changed of a line, and whether or not
+// the lines waiting to be added to the totals were added before the book
+// looked. A book of reviewed lines and one of all lines alike.
 TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
-    const auto line = [](const char* t, const char* cer, const char* code, const char* mk = "4",
-                         int f = 1, int my = 7) {
+    const auto line = [](const char* t, const char* cer, const char* code, const char* mk = "4") {
         return QStringLiteral(
                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                   "Values('%1','%2',1,'补记','%3',%4,%5,0,'%6','%7','101','0','0')")
-            .arg(t, QString::fromUtf8(cer), code)
-            .arg(f)
-            .arg(my)
-            .arg(mk, QString::fromUtf8(t).mid(4, 2));
+                   "Values('%1','%2',1,'补记','%3',1,7,0,'%4','%5','101','0','0')")
+            .arg(t, QString::fromUtf8(cer), code, mk, QString::fromUtf8(t).mid(4, 2));
     };
+    // The first month read again (0: the opening row and all); none.
+    constexpr int kNot = -1;
     struct Case {
         const char* what;
         int include;
         QStringList writes;  // none: the waiting lines added to the totals
-        bool again;          // seen in the waiting lines
-        bool againFolded;    // seen in the totals
-        QStringList undo = {};
+        int from;
     } cases[] = {
-        {"another account, a month read", 0, {line("20070125", "记31", "1201")}, false, false},
-        {"a later month", 0, {line("20070512", "记31", "1001")}, false, false},
-        {"the month being read, after the cut",
+        {"another account, a month read", 0, {line("20070125", "记31", "1201")}, kNot},
+        {"a later month", 0, {line("20070512", "记31", "1001")}, kNot},
+        {"a review of a later month", 0, {"Update P0 Set MK='0' Where CER='记07'"}, kNot},
+        {"the month being read, after the cut", 0, {line("20070325", "记31", "1001")}, 3},
+        {"the month being read, up to the cut", 0, {line("20070302", "记31", "1001")}, 3},
+        {"a month read", 0, {line("20070125", "记31", "1001")}, 1},
+        {"a line the book leaves out", 0, {line("20070125", "记31", "1001", "0")}, kNot},
+        {"a line of a book of all lines", 1, {line("20070125", "记31", "1001", "0")}, 1},
+        {"a review of a month read", 0, {"Update P0 Set MK='4' Where CER='记03'"}, 2},
+        {"a review moved to another voucher",
          0,
-         {line("20070325", "记31", "1001")},
-         false,
-         false},
-        {"the month being read, up to the cut", 0, {line("20070302", "记31", "1001")}, true, true},
-        {"a month read", 0, {line("20070125", "记31", "1001")}, true, true},
-        {"a line the book leaves out", 0, {line("20070125", "记31", "1001", "0")}, false, false},
-        {"a line of a book of all lines", 1, {line("20070125", "记31", "1001", "0")}, true, true},
-        {"a review of a month read",
+         {"Update P0 Set MK='0' Where CER='记01'", "Update P0 Set MK='4' Where CER='记03'"},
+         1},
+        {"an opening line", 0, {line("20070101", "", "1001")}, 0},
+        {"an amount of a month read", 0, {"Update P0 Set MY=MY+1 Where CER='记02'"}, 1},
+        {"two amounts of the month being read traded",
          0,
-         {"Update P0 Set MK='4' Where CER='记03'"},
-         true,
-         true,
-         {"Update P0 Set MK='0' Where CER='记03'"}},
-        {"an opening line", 0, {line("20070101", "", "1001")}, true, true},
-        {"an amount of a month read",
-         0,
-         {"Update P0 Set MY=MY+1 Where CER='记02'"},
-         true,
-         true,
-         {"Update P0 Set MY=MY-1 Where CER='记02'"}},
+         {"Update P0 Set MY=Iif(CER='记05',60,83) Where KNO='1001' And CER In ('记05','记06')"},
+         3},
         {"a voucher of a month read saved again with another summary",
          0,
-         {"Delete From P0 Where CER='记02'", line("20070120", "记02", "1002-01", "4", 1, 100),
-          line("20070120", "记02", "1001", "4", -1, 100)},
-         true,
-         false,
-         {"Update P0 Set MRY='存现' Where CER='记02'",
-          "Update P0 Set RN=2 Where CER='记02' And KNO='1001'"}},
-        {"another table",
+         {"Delete From P0 Where CER='记02'",
+          "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values"
+          "('20070120','记02',1,'存现（改）','1002-01',1,100,0,'4','01','101','0','0')",
+          "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values"
+          "('20070120','记02',2,'存现（改）','1001',-1,100,0,'4','01','101','0','0')"},
+         1},
+        {"a summary changed in place", 0, {"Update P0 Set MRY='存现（改）' Where CER='记02'"}, 1},
+        {"a day moved within its month", 1, {"Update P0 Set T='20070206' Where CER='记03'"}, 2},
+        {"a voucher number", 0, {"Update P0 Set CER='记20' Where CER='记01'"}, 1},
+        {"the order within a day",
          0,
-         {"Update SYSTAB Set NA=NA+'~'"},
-         false,
-         false,
-         {"Update SYSTAB Set NA=Left(NA,Len(NA)-1)"}},
-        {"the waiting lines added to the totals", 0, {}, false, false},
+         {"Update P0 Set CER=Iif(CER='记06','记12','记06') Where CER In ('记06','记12')"},
+         3},
+        {"a line deleted", 0, {"Delete From P0 Where CER='记01' And KNO='1001'"}, 1},
+        {"an account", 0, {"Update P0 Set KNO='1002-03' Where CER='记02' And KNO='1001'"}, 1},
+        {"another table", 0, {"Update SYSTAB Set NA=NA+'~'"}, kNot},
+        {"the waiting lines added to the totals", 0, {}, kNot},
     };
-    enum Look { InWaitingLines, InTotals, AnyChange };
-    for (Look look : {InWaitingLines, InTotals, AnyChange}) {
-        if (look == AnyChange) Keep(Totals::Stale);
+    db.executeNative("CREATE TABLE P0KEEP AS SELECT * FROM P0");
+    db.executeNative("CREATE TABLE SYSTABKEEP AS SELECT * FROM SYSTAB");
+    for (bool fold : {false, true}) {
         for (const Case& c : cases) {
-            if (look == AnyChange && c.writes.isEmpty()) continue;
-            SCOPED_TRACE(testing::Message() << look << " " << c.what);
+            if (fold && c.writes.isEmpty()) continue;
+            SCOPED_TRACE(testing::Message() << (fold ? "folded: " : "") << c.what);
             const std::string before = RowTexts(Whole("1001", "01", "12", c.include));
             CLedgerDetailReader reader("P0", c.include, 0, "1001", "01", "12", &db);
             reader.SetPartBudgetMs(0);
@@ -395,64 +409,107 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
                 fw::Transaction write(other);
                 for (const QString& sql : c.writes) other.execute(sql);
                 write.commit();
-                if (look == InTotals || c.writes.isEmpty()) CLineTotals::Fold(&other);
+                if (fold || c.writes.isEmpty()) CLineTotals::Fold(&other);
             }
             const std::string after = RowTexts(Whole("1001", "01", "12", c.include));
-            CLedgerRowArray rest;
-            reader.ReadRest(rest);
-            const bool again =
-                look == AnyChange || (look == InWaitingLines ? c.again : c.againFolded);
-            EXPECT_EQ(reader.Restarted(), again);
-            CLedgerRowArray book = reader.Restarted() ? CLedgerRowArray() : rows;
-            book += rest;
-            const bool passed = look == InTotals && c.again && !c.againFolded;
-            EXPECT_EQ(RowTexts(book), passed ? before : after);
-            if (passed) {
+            if (c.from != kNot) {
                 EXPECT_NE(before, after);
             }
+            CLedgerRowArray rest;
+            reader.ReadRest(rest);
+            EXPECT_EQ(reader.ReplacedFrom(), c.from == kNot ? -1 : MonthBegins(rows, c.from));
+            EXPECT_EQ(RowTexts(Given(rows, reader, rest)), after);
             // The next case reads the fixture's book again.
-            db.execute("Delete From P0 Where MRY='补记' And CER<>'记02'");
-            for (const QString& sql : c.undo) db.execute(sql);
+            db.beginTrans();
+            db.executeNative("DELETE FROM P0");
+            db.executeNative("INSERT INTO P0 SELECT * FROM P0KEEP");
+            db.executeNative("DELETE FROM SYSTAB");
+            db.executeNative("INSERT INTO SYSTAB SELECT * FROM SYSTABKEEP");
+            db.commitTrans();
             ASSERT_EQ(RowTexts(Whole("1001", "01", "12", c.include)), before);
         }
     }
 }
 
-// Beside another program that commits a line of the book's January before
-// every part, the book ends. Where the file keeps the totals of its lines it
-// begins again a few times in parts, then lets a change of the days it has
-// read pass and ends as the book of one state that program committed: the
-// state of its last beginning. Where any change of the file counts, it is
-// begun again a few times in parts, then read to its end in one read, the
+// Beside another program that commits before every part, the book ends as
+// one state that program committed, however often it commits and whatever
+// it changes, the lines waiting to be added to the totals added or not.
+//  - Lines of January once the book is past it, of what it has read: the
+//    book begins again a few times, then lets a change of what it has read
+//    pass and ends as the state of its last beginning.
+//  - January and December, what it has read and what it has still to read:
+//    each part begins the book again, reads up to where it stood and then
+//    on, and the book ends as the last commit left it.
+//  - Every summary of the book: the same.
+//  - A month after the one being read, or another account: the book never
+//    begins again and ends as the last commit left it.
+// Where any change of the file counts (a file without the change marks), it
+// is begun again a few times in parts, then read to its end in one read, the
 // book as the last commit left it.
 TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
-    for (Totals totals : {Totals::Waiting, Totals::Stale}) {
-        SCOPED_TRACE(int(totals));
-        Keep(totals);
+    enum Writes { January, JanuaryAndDecember, Summaries, Later, NoMarks };
+    for (Writes writes : {January, JanuaryAndDecember, Summaries, Later, NoMarks}) {
+        SCOPED_TRACE(int(writes));
+        if (writes == NoMarks) CMonthMarks::DropTriggers(&db);
         struct Writer {
-            fw::Database& reader;
+            fw::Database& db;
+            Writes writes;
+            const CLedgerDetailReader* reader = nullptr;
             fw::Database other;
             int commits = 0;
             // The book after each commit, read whole on the other connection.
             std::vector<std::string> books;
+            void Commit() {
+                const auto line = [&](int month, const char* code) {
+                    other.execute(
+                        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                        "Values(?,?,1,'补记',?,1,1,0,'4',?,'101','0','0')",
+                        {QStringLiteral("2007%1").arg(month * 100 + 16, 4, 10, QChar('0')),
+                         QStringLiteral("记%1").arg(40 + commits), QString::fromLatin1(code),
+                         QStringLiteral("%1").arg(month, 2, 10, QChar('0'))});
+                };
+                fw::Transaction write(other);
+                switch (writes) {
+                    case January:
+                        // Once the book is past it.
+                        line(1, reader->MonthsRead() > 1 ? "1001" : "1201");
+                        break;
+                    case NoMarks:
+                        line(1, "1001");
+                        break;
+                    case JanuaryAndDecember:
+                        line(1, "1001");
+                        line(12, "1001");
+                        break;
+                    case Summaries:
+                        other.execute("Update P0 Set MRY=? Where KNO='1001'",
+                                      {QStringLiteral("第%1次").arg(commits)});
+                        break;
+                    case Later: {
+                        const int next = reader->MonthsRead() + 2;
+                        line(qMin(next, 12), next > 12 ? "1201" : "1001");
+                        break;
+                    }
+                }
+                write.commit();
+                if (++commits % 3 == 0) CLineTotals::Fold(&other);
+                CLedgerRowArray book;
+                CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", book, &other);
+                books.push_back(RowTexts(book));
+            }
             static int Traced(unsigned, void* self, void*, void* sql) {
                 auto* me = static_cast<Writer*>(self);
                 // The beginning of a read, which holds nothing yet.
-                if (me->reader.transactionDepth() == 0 &&
-                    QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master")) {
-                    me->other.execute(
-                        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                        "Values('20070116',?,1,'补记','1001',1,1,0,'4','01','101','0','0')",
-                        {QStringLiteral("记%1").arg(40 + me->commits++)});
-                    CLedgerRowArray book;
-                    CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", book, &me->other);
-                    me->books.push_back(RowTexts(book));
-                }
+                if (me->db.transactionDepth() == 0 &&
+                    QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master"))
+                    me->Commit();
                 return 0;
             }
-        } writer{db, {}, 0, {}};
+        } writer{db, writes, nullptr, {}, 0, {}};
         writer.other.open(db.path());
+        writer.books.push_back(RowTexts(Whole("1001", "01", "12")));
         CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        writer.reader = &reader;
         reader.SetPartBudgetMs(0);
         CLedgerRowArray rows;
         sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Writer::Traced, &writer);
@@ -461,17 +518,29 @@ TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
         reader.ReadRest(rest);
         sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
         EXPECT_TRUE(reader.AtEnd());
-        EXPECT_TRUE(reader.Restarted());
-        if (totals == Totals::Stale) {
-            EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
-            EXPECT_EQ(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
-            EXPECT_EQ(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
-        } else {
-            EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
-            EXPECT_GT(writer.commits, CLedgerDetailReader::kMostRestarts + 2);
-            const auto state = std::find(writer.books.begin(), writer.books.end(), RowTexts(rest));
-            EXPECT_NE(state, writer.books.end()) << RowTexts(rest);
-            EXPECT_NE(RowTexts(rest), RowTexts(Whole("1001", "01", "12")));
+        EXPECT_GT(writer.commits, CLedgerDetailReader::kMostRestarts + 1);
+        const std::string book = RowTexts(Given(rows, reader, rest));
+        EXPECT_NE(std::find(writer.books.begin(), writer.books.end(), book), writer.books.end())
+            << book;
+        const std::string last = RowTexts(Whole("1001", "01", "12"));
+        switch (writes) {
+            case January:
+                EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
+                EXPECT_NE(book, last);
+                break;
+            case NoMarks:
+                EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
+                EXPECT_EQ(book, last);
+                break;
+            case JanuaryAndDecember:
+            case Summaries:
+                EXPECT_GT(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
+                EXPECT_EQ(book, last);
+                break;
+            case Later:
+                EXPECT_EQ(reader.Restarts(), 0);
+                EXPECT_EQ(book, last);
+                break;
         }
     }
 }

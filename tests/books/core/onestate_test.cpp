@@ -255,42 +255,66 @@ protected:
     }
 
     // 1001's book from `first` as a reader reads it after its opening row:
-    // the first screen (which holds the whole short book), or the rest, with
-    // the move committed when it begins its read of lines after `skip` of
-    // them.
-    QString PartBesideAMove(const char* first, int skip, bool firstScreen) {
+    // the first screen (which holds the whole short book), or the rest in
+    // parts of the time, with the move committed when it begins its read of
+    // lines after `skip` of them.
+    QString PartBesideAMove(const char* first, int skip, bool firstScreen,
+                            int budgetMs = CLedgerDetailReader::kPartBudgetMs) {
         CLedgerRowArray rows;
         CLedgerDetailReader reader("P0", 0, 0, "1001", first, "12", &db);
+        reader.SetPartBudgetMs(budgetMs);
         reader.Start(rows);
         const QString answer = BesideAMove(
             "P0", skip,
             [&] {
-                if (firstScreen)
+                if (firstScreen) {
                     reader.ReadFirstPage(rows, 60);
-                else
-                    reader.ReadRest(rows);
+                    return Text(rows);
+                }
+                CLedgerRowArray rest;
+                reader.ReadRest(rest);
+                if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
+                rows += rest;
                 return Text(rows);
             },
             [first](fw::Database& on) { return Detail(on, first); });
         EXPECT_TRUE(reader.AtEnd());
-        EXPECT_FALSE(reader.Restarted());
+        restarted = reader.Restarted();
         return answer;
     }
 
     QString before, after;
+    bool restarted = false;
 };
 
 // The first screen is read in one read: the move waits for it, and the
 // screen (here the whole short book) follows the opening row read before.
 TEST_F(BookOneStateTest, AFirstScreenIsOneStateWithItsOpeningRow) {
     EXPECT_EQ(PartBesideAMove("04", 0, true), before);
+    EXPECT_FALSE(restarted);
 }
 
-// A part of the rest is read in one read: the move committed between its
-// reads of March and April (its third read of lines: February has none that
-// are reviewed) waits for the part.
+// A part of the rest is read in one read: the move committed when it begins
+// a read of lines (its third: February has none that are reviewed) waits for
+// the part. The part may end before April (a slow machine spends its time
+// sooner) or go on with it: the book is the state before the move when it
+// read March and April in the same part, the state after it when the move
+// came before it read March or when the next part found March changed and
+// read it again, never March of one state beside April of the other.
 TEST_F(BookOneStateTest, APartOfTheRestIsOneState) {
-    EXPECT_EQ(PartBesideAMove("01", 2, false), before);
+    for (int budget : {CLedgerDetailReader::kPartBudgetMs, 0}) {
+        SCOPED_TRACE(budget);
+        const QString answer = PartBesideAMove("01", 2, false, budget);
+        EXPECT_TRUE(answer == before || answer == after) << answer.toStdString();
+        if (restarted) {
+            EXPECT_EQ(answer, after);
+        }
+        // A day a part: the move lands before the book comes to March.
+        if (budget == 0) {
+            EXPECT_EQ(answer, after);
+        }
+        db.execute("Update P0 Set TT='03',T='20070328' Where TT='04' And CER='记22'");
+    }
 }
 
 // The whole book read in parts: the move committed while the opening row is

@@ -6,7 +6,9 @@
 #include "base/kqdbset.h"
 #include "ledger/accountmarks.h"
 #include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "ledger/vouchergeneratorlink.h"
+#include "platform/db/statement.h"
 #include "voucherbook.h"
 
 namespace {
@@ -571,7 +573,17 @@ TEST(VoucherSave, ABulkBatchAddsItsOwnTotalsAndMarks) {
         VoucherBook bulk;
         make(bulk);
         const QHash<QString, qint64> before = CAccountMarks::Read(&bulk.db);
+        const auto schema = [&bulk] {
+            const std::unique_ptr<fw::Statement> version =
+                bulk.db.prepareNative("PRAGMA schema_version");
+            return version->step() ? version->columnInt(0) : 0;
+        };
+        const qint64 schemaBefore = schema();
         ASSERT_EQ(CVoucherHead::SaveNew(vouchers, &bulk.db), CVoucherHead::Saved);
+        // The lines' change marks keep their triggers; the schema changed
+        // meanwhile tells a reader that anything may have changed.
+        EXPECT_TRUE(CMonthMarks::Present(&bulk.db));
+        EXPECT_NE(schema(), schemaBefore);
 
         // The same vouchers saved one by one, through the triggers.
         VoucherBook single;

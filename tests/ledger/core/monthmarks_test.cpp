@@ -1,0 +1,127 @@
+// The change marks of the voucher lines per account, month, kind and review
+// state, kept by triggers in the year file: every change of a line, by this
+// program or another one, whatever column it changes, marks the keys of the
+// line as it was and as it is above every mark before; a rollback marks
+// nothing; a file without them gets them when it opens.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QSet>
+#include <memory>
+
+#include "base/dbfunctions.h"
+#include "ledger/monthmarks.h"
+#include "platform/db/statement.h"
+#include "voucherbook.h"
+
+namespace {
+
+using kqtest::VoucherBook;
+
+// A statement run by another program on the file, past the data layer.
+void Native(VoucherBook& book, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(book.db.handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+}
+
+// The keys marked above `last`, as "account month kind state".
+QSet<QString> MarkedSince(VoucherBook& book, qint64 last) {
+    QSet<QString> keys;
+    const std::unique_ptr<fw::Statement> marks =
+        book.db.prepareNative("SELECT KNO,TT,K,R FROM P0CHANGE WHERE V>?");
+    marks->bind({last});
+    while (marks->step())
+        keys << QStringLiteral("%1 %2 %3 %4")
+                    .arg(marks->columnText(0), marks->columnText(1))
+                    .arg(marks->columnInt(2))
+                    .arg(marks->columnInt(3));
+    return keys;
+}
+
+TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
+    VoucherBook book;
+    book.AddClass("记");
+    ASSERT_TRUE(CMonthMarks::Present(&book.db));
+    EXPECT_TRUE(IsDerivedTable("P0CHANGE"));
+    ASSERT_TRUE(book.Make("03", "记01"));
+    Native(book,
+           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES"
+           "('20260301','',0,'年初余额','1002-02',1,500,0,'4','01'),"
+           "('20260410','记02',1,'领料','5101',1,80,0,'4','04'),"
+           "('20260410','记02',2,'领料','2101',-1,80,0,'4','04')");
+    struct Case {
+        const char* what;
+        const char* sql;
+        QSet<QString> keys;
+    } cases[] = {
+        {"a summary", "UPDATE P0 SET MRY='领料（改）' WHERE CER='记02' AND RN=1", {"5101 04 1 1"}},
+        {"a day", "UPDATE P0 SET T='20260420' WHERE CER='记02'", {"5101 04 1 1", "2101 04 1 1"}},
+        {"a line number", "UPDATE P0 SET RN=3 WHERE CER='记02' AND RN=2", {"2101 04 1 1"}},
+        {"an amount", "UPDATE P0 SET MY=81 WHERE CER='记02'", {"5101 04 1 1", "2101 04 1 1"}},
+        {"a month", "UPDATE P0 SET TT='05' WHERE KNO='2101'", {"2101 04 1 1", "2101 05 1 1"}},
+        {"an account", "UPDATE P0 SET KNO='1001' WHERE KNO='5101'", {"5101 04 1 1", "1001 04 1 1"}},
+        {"a review",
+         "UPDATE P0 SET MK='4' WHERE TT='03'",
+         {"1001 03 1 0", "1001 03 1 1", "1002-01 03 1 0", "1002-01 03 1 1"}},
+        {"a voucher number made blank: an opening line",
+         "UPDATE P0 SET CER='' WHERE TT='05'",
+         {"2101 05 1 1", "2101 05 0 1"}},
+        {"an opening line without a month",
+         "UPDATE P0 SET TT=NULL WHERE KNO='1002-02'",
+         {"1002-02 01 0 1", "1002-02  0 1"}},
+        {"a line deleted", "DELETE FROM P0 WHERE KNO='1001' AND TT='04'", {"1001 04 1 1"}},
+        {"a line without an account",
+         "INSERT INTO P0(T,CER,RN,MY,TT) VALUES('20260401','记09',1,1,'04')",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 last = CMonthMarks::Last(&book.db);
+        Native(book, c.sql);
+        EXPECT_EQ(MarkedSince(book, last), c.keys);
+        EXPECT_EQ(CMonthMarks::Last(&book.db) > last, !c.keys.isEmpty());
+    }
+
+    // The store's own writes: a save, a review, a delete.
+    qint64 last = CMonthMarks::Last(&book.db);
+    ASSERT_TRUE(book.Make("06", "记01"));
+    ASSERT_TRUE(book.Make("06", "记02", VoucherBook::Balanced(5)));
+    EXPECT_EQ(MarkedSince(book, last), (QSet<QString>{"1001 06 1 0", "1002-01 06 1 0"}));
+    book.LogIn("103");
+    last = CMonthMarks::Last(&book.db);
+    QString message;
+    ASSERT_EQ(CVoucherHead::Review(message, "06", "记02", &book.db), 1) << message.toStdString();
+    EXPECT_EQ(MarkedSince(book, last),
+              (QSet<QString>{"1001 06 1 0", "1001 06 1 1", "1002-01 06 1 0", "1002-01 06 1 1"}));
+    book.LogIn("102");
+    last = CMonthMarks::Last(&book.db);
+    ASSERT_EQ(CVoucherHead::Delete("06", "记01", &book.db, 1), 1);
+    EXPECT_EQ(MarkedSince(book, last), (QSet<QString>{"1001 06 1 0", "1002-01 06 1 0"}));
+
+    // A write rolled back takes its marks back with it.
+    last = CMonthMarks::Last(&book.db);
+    Native(book, "BEGIN; UPDATE P0 SET MY=MY+1; ROLLBACK");
+    EXPECT_EQ(CMonthMarks::Last(&book.db), last);
+    EXPECT_TRUE(MarkedSince(book, last).isEmpty());
+}
+
+TEST(MonthMarks, AFileWithoutThemGetsThemWhenItOpens) {
+    for (const char* form :
+         {"DROP TRIGGER P0CHANGE_UPDATE; DROP TRIGGER P0CHANGE_INSERT", "DROP TABLE P0CHANGE",
+          "DROP TRIGGER P0CHANGE_DELETE; CREATE TRIGGER P0CHANGE_DELETE AFTER "
+          "DELETE ON P0 BEGIN SELECT 1; END"}) {
+        SCOPED_TRACE(form);
+        VoucherBook book;
+        Native(book, form);
+        EXPECT_FALSE(CMonthMarks::Present(&book.db));
+        CreateLedgerTables(&book.db);
+        EXPECT_TRUE(CMonthMarks::Present(&book.db));
+        const qint64 last = CMonthMarks::Last(&book.db);
+        ASSERT_TRUE(book.Make("03", "0001"));
+        EXPECT_EQ(MarkedSince(book, last), (QSet<QString>{"1001 03 1 0", "1002-01 03 1 0"}));
+        // Opening it again leaves them as they are.
+        EXPECT_FALSE(CMonthMarks::Ensure(&book.db));
+    }
+}
+
+}  // namespace
