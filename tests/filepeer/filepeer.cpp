@@ -33,6 +33,16 @@
 //                                  <number>", "closed <month>" once each is done, "failed <step>
 //                                  <month> <text> after <ms>" for one that is not; "done" at the
 //                                  end
+//   kq_filepeer edit <year file> <pause ms>
+//                                  edits the voucher lines of 1001 in place as a database tool
+//                                  or the SQL maintenance would, a commit at a time with a
+//                                  pause after each, until its input speaks: each commit gives
+//                                  all of them the summary "第<n>次", moves one to another day
+//                                  of its month, trades the amounts of two debits of months
+//                                  apart, turns the review of one and, every fourth time,
+//                                  deletes a line and writes it again; every third commit is
+//                                  followed by a fold of the waiting lines. "edited <n>" after
+//                                  each commit, "failed <text>" for one that is not
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -104,6 +114,7 @@
 #include "generator/pzmaker.h"
 #include "ledger/closemonth.h"
 #include "ledger/ledgercoremodule.h"
+#include "ledger/linetotals.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/database.h"
 #include "platform/db/fileuse.h"
@@ -375,6 +386,65 @@ int FoldAfterEach(const QString& path, int count) {
     }
     Say(QStringLiteral("done"));
     WaitForEnd();
+    return 0;
+}
+
+int EditInPlace(const QString& path, int pauseMs) {
+    fw::Database db;
+    db.open(path);
+    Say(QStringLiteral("start"));
+    for (int n = 1; !InputSpoke(); ++n) {
+        try {
+            fw::Transaction write(db);
+            db.executeNative("UPDATE P0 SET MRY=? WHERE KNO='1001' AND trim(CER)<>''",
+                             {QStringLiteral("第%1次").arg(n)});
+            struct Line {
+                qint64 rowid;
+                QString date;
+                int month;
+                int direction;
+                double amount;
+            };
+            QList<Line> lines;
+            fw::Recordset rs(db);
+            for (rs.openNative("SELECT rowid,T,CAST(TT AS INTEGER),F,MY FROM P0 WHERE KNO='1001' "
+                               "AND trim(CER)<>'' ORDER BY rowid");
+                 !rs.isEOF(); rs.moveNext())
+                lines.append({rs.value(0).toLongLong(), rs.getText(1), rs.getLong(2), rs.getLong(3),
+                              rs.value(4).toDouble()});
+            rs.close();
+            const Line& moved = lines.at(n * 7 % lines.size());
+            db.executeNative(
+                "UPDATE P0 SET T=? WHERE rowid=?",
+                {moved.date.left(6) + QStringLiteral("%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')),
+                 moved.rowid});
+            QList<Line> debits;
+            for (const Line& line : lines)
+                if (line.direction > 0) debits.append(line);
+            const Line& a = debits.at(n * 5 % debits.size());
+            for (int k = 1; k < debits.size(); ++k) {
+                const Line& b = debits.at((n * 5 + k * 13) % debits.size());
+                if (qAbs(b.month - a.month) < 4) continue;
+                db.executeNative("UPDATE P0 SET MY=? WHERE rowid=?", {b.amount, a.rowid});
+                db.executeNative("UPDATE P0 SET MY=? WHERE rowid=?", {a.amount, b.rowid});
+                break;
+            }
+            db.executeNative("UPDATE P0 SET MK=iif(MK='4','0','4') WHERE rowid=?",
+                             {lines.at(n * 11 % lines.size()).rowid});
+            if (n % 4 == 0) {
+                const qint64 again = lines.at(n * 3 % lines.size()).rowid;
+                db.executeNative("INSERT INTO P0 SELECT * FROM P0 WHERE rowid=?", {again});
+                db.executeNative("DELETE FROM P0 WHERE rowid=?", {again});
+            }
+            write.commit();
+            if (n % 3 == 0) CLineTotals::Fold(&db);
+            Say(QStringLiteral("edited %1").arg(n));
+        } catch (const fw::DbError& e) {
+            Say(QStringLiteral("failed ") + e.text());
+        }
+        QThread::msleep(pauseMs);
+    }
+    Say(QStringLiteral("done"));
     return 0;
 }
 
@@ -689,6 +759,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("open")) return Open(path);
     if (command == QLatin1String("note")) return Note(path);
     if (command == QLatin1String("write")) return Write(path, args.value(3).toInt());
+    if (command == QLatin1String("edit")) return EditInPlace(path, args.value(3).toInt());
     if (command == QLatin1String("plain")) return Plain(path, args.value(3));
     if (command == QLatin1String("save")) {
         const bool hold = args.value(5) == QLatin1String("hold");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include "bookfixture.h"
 #include "books/ledgerdetailreader.h"
@@ -69,6 +70,86 @@ TEST(BookBesideAnotherProgram, NoSaveReviewOrClosingWaitsBeyondItsPatience) {
     EXPECT_GE(books, 1);
     RecordProperty("patience_ms", int(patience));
     RecordProperty("books", books);
+}
+
+// A book of all lines of 1001 read in parts again and again beside another
+// program that edits its lines in place as fast as it can: each commit gives
+// every line the summary of that commit, moves a line to another day of its
+// month, trades the amounts of two debits months apart, turns a review and
+// now and then writes a line again, and every third is followed by a fold.
+// Every book is one state that program committed: one summary on all its
+// lines, as many lines as there are, and the year's debits and balance that
+// no commit changes; a book of two states would show two summaries.
+TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    // 480 lines of 1001, two on each of 20 days of every month, a debit and
+    // a credit.
+    kqtest::MakeLedgerYearFile(dir, path, [](fw::Database* db) {
+        db->executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<479) "
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) SELECT "
+            "printf('2007%02d%02d',i/40+1,(i%40)/2+1),printf('记%03d',i/2),i%2+1,'摘要',"
+            "'1001',iif(i%2=0,1,-1),i%37+1.5,0,'4',printf('%02d',i/40+1),'101','0','0' FROM n");
+        CLineTotals::Fold(db);
+    });
+    fw::Database db;
+    db.open(path);
+    struct Book {
+        QSet<QString> summaries;
+        int lines = 0;
+        double debits = 0;
+        double balance = 0;
+    };
+    int restarts = 0;
+    const auto read = [&] {
+        CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
+        reader.SetPartBudgetMs(1);
+        CLedgerRowArray rows, rest;
+        reader.Start(rows);
+        reader.ReadRest(rest);
+        restarts += reader.Restarts();
+        if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
+        rows += rest;
+        Book book;
+        for (const CLedgerRow& r : rows) {
+            if (r.m_strVoucher.isEmpty()) continue;
+            book.summaries << r.m_strSummary;
+            ++book.lines;
+            book.debits += r.m_dDebit;
+        }
+        book.balance = rows.isEmpty() ? 0 : rows.last().m_dBalance;
+        return book;
+    };
+    const Book first = read();
+    ASSERT_EQ(first.lines, 480);
+
+    kqtest::FilePeer peer({"edit", path, "5"});
+    ASSERT_EQ(peer.nextLine(), "start");
+    QStringList said;
+    int books = 0, edits = 0;
+    QElapsedTimer took;
+    took.start();
+    while ((books < 40 || edits < 40) && took.elapsed() < 120000) {
+        const Book book = read();
+        ++books;
+        EXPECT_EQ(book.summaries.size(), 1)
+            << QStringList(book.summaries.values()).join(' ').toStdString();
+        EXPECT_EQ(book.lines, first.lines);
+        EXPECT_NEAR(book.debits, first.debits, 0.001);
+        EXPECT_NEAR(book.balance, first.balance, 0.001);
+        while (peer.process().canReadLine()) {
+            said << QString::fromUtf8(peer.process().readLine()).trimmed();
+            if (said.last().startsWith("edited")) ++edits;
+        }
+        peer.process().waitForReadyRead(1);
+    }
+    said += peer.rest();
+    EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
+    EXPECT_GE(edits, 40);
+    EXPECT_GT(restarts, 0) << "no edit came while a book was read";
+    RecordProperty("books", books);
+    RecordProperty("restarts", restarts);
 }
 
 }  // namespace
