@@ -53,18 +53,24 @@ QList<CTransferItem> CYearEndTransfer::Items() {
             items.append({module->m_nModuleNo * 1000 + key, captions.value(i), tables.value(i)});
         }
     }
+    return items;
+}
+
+void CYearEndTransfer::CountRows(QList<CTransferItem>& items) {
     fw::Database* target = m_env.GetDatabase();
-    for (CTransferItem& item : items) {
-        item.empty = true;
-        for (const QString& table : item.tables.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            try {
-                if (QueryScalarLong(target, QStringLiteral("Select Count(*) From ") + table) != 0)
-                    item.empty = false;
-            } catch (const fw::DbError&) {
-            }
+    QList<CTransferItem::Rows> rows;
+    {
+        const fw::ConsistentRead read(*target);
+        for (const CTransferItem& item : std::as_const(items)) {
+            bool some = false;
+            for (const QString& table : item.tables.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                some = some || (target->hasTable(table) &&
+                                QueryScalarLong(
+                                    target, QStringLiteral("Select Count(*) From ") + table) != 0);
+            rows.append(some ? CTransferItem::Rows::Some : CTransferItem::Rows::None);
         }
     }
-    return items;
+    for (qsizetype i = 0; i < items.size(); ++i) items[i].rows = rows[i];
 }
 
 QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(

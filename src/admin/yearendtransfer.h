@@ -14,20 +14,22 @@ class QWidget;
 // One carry item of the year-end transfer as the dialog lists it: the key
 // module number × 1000 + the module's own key (its group digit is key / 100
 // mod 10, its item number key mod 100), the caption, the tables it fills
-// and whether they are all empty in the open year data file.
+// and whether they hold rows in the open year data file, unknown until
+// CountRows has counted them.
 struct CTransferItem {
+    enum class Rows { Unknown, None, Some };
     int key = 0;
     QString caption;
     QString tables;
-    bool empty = true;
+    Rows rows = Rows::Unknown;
 };
 
 // The year-end transfer: carries chosen kinds of data from the newest
 // earlier year data file of the same folder into the open one. The modules
 // list their carry items and carry each one themselves.
 //
-// Errors. FindSourceFile and Items throw nothing (an unreadable table
-// counts as empty). OpenSource throws fw::DbError. Transfer catches each
+// Errors. FindSourceFile and Items throw nothing. OpenSource and CountRows
+// throw fw::DbError. Transfer catches each
 // module's fw::DbError and answers the items that failed with the reason;
 // a full or failing disk fails every item. Transfer shows nothing.
 class CYearEndTransfer {
@@ -47,7 +49,14 @@ public:
 
     // Every module's items in module-list order; of the items whose own key
     // is 100 or more only the first with a given key mod 100 is listed.
+    // Their rows are unknown.
     QList<CTransferItem> Items();
+    // Counts the rows of the items' tables in the open year data file, in
+    // one read, which waits for another program's write as reads do: every
+    // item's rows are known then (a table the file lacks holds none), or,
+    // when the file could not be read, the error is thrown and the items
+    // stay as they were.
+    void CountRows(QList<CTransferItem>& items);
 
     struct Failure {
         QString caption;

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/workerrors.h"
 #include "platform/db/writerwait.h"
 #include "platform/sys/interaction.h"
 
@@ -318,8 +319,10 @@ int CKqData::ReadByQuery(fw::Database* db, int mode, bool ordered) {
     try {
         set.Open(select);
     } catch (const fw::DbError& e) {
-        fw::messageBox(ReadFailedOnTheFile(e) ? e.text() : QStringLiteral("错误1：\n") + select.sql,
-                       QString(), fw::MsgIcon::Error);
+        if (ReadFailedOnTheFile(e))
+            fw::tellReadError(e);
+        else
+            fw::messageBox(QStringLiteral("错误1：\n") + select.sql, QString(), fw::MsgIcon::Error);
         return 0;
     }
     if (set.IsEOF()) return 0;
@@ -339,7 +342,8 @@ int CKqData::ReadListOrThrow(fw::Database* db, CKqDataArray& list, int mode,
 }
 
 bool CKqData::ReadFailedOnTheFile(const fw::DbError& error) {
-    return fw::isEngineFailure(error) || error.code() == fw::kWaitGivenUpError;
+    return fw::isEngineFailure(error) || error.code() == fw::kWaitGivenUpError ||
+           error.code() == fw::kAtWorkBelowError;
 }
 
 int CKqData::ReadRows(fw::Database* db, CKqDataArray& list, int mode, const fw::BoundSql& condition,
@@ -350,8 +354,8 @@ int CKqData::ReadRows(fw::Database* db, CKqDataArray& list, int mode, const fw::
     const fw::BoundSql select = SelectText(condition.isEmpty() ? KeyCondition(mode) : condition,
                                            order.isEmpty() ? OrderBy(mode) : order);
     const qsizetype held = list.size();
-    // A failure of the file is told in the engine's words, or thrown with
-    // the list as it was; a refused statement is told as the statement.
+    // A failure of the file is told as reads are, or thrown with the list as
+    // it was; a refused statement is told as the statement.
     const auto failed = [&](const fw::DbError& e, const QString& statementText) {
         if (!ReadFailedOnTheFile(e)) {
             fw::messageBox(statementText, QString(), fw::MsgIcon::Error);
@@ -361,7 +365,7 @@ int CKqData::ReadRows(fw::Database* db, CKqDataArray& list, int mode, const fw::
             list.resize(held);
             throw e;
         }
-        fw::messageBox(e.text(), QString(), fw::MsgIcon::Error);
+        fw::tellReadError(e);
     };
     try {
         set.Open(select);

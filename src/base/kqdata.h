@@ -11,7 +11,7 @@
 namespace fw {
 class Database;
 class DbError;
-}
+}  // namespace fw
 
 // What the user and the checks know of one column of a coded table.
 struct CKqFieldDesc {
@@ -80,12 +80,14 @@ public:
 // instead: ReadByQuery and ReadList show "错误1：" or "错误2：" with the SQL text, or
 // "移动记录指针出错！", through the interaction seam and return 0 or the rows read so far;
 // a failure of the file rather than of the statement (ReadFailedOnTheFile: a busy, full,
-// failing or damaged file, a wait for another program given up) is shown in the engine's
-// words instead. ReadListOrThrow shows nothing and throws those failures.
-// GetPathNames, ReadSubtree and FindCommonFields read through them. Refusals are return codes:
-// CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give false or 0 and show the reason
-// through the seam only when `messages` is set (CopyRecord shows a missing source always);
-// CanDelete gives 0, 1 or 2 and puts its reason into `message` without showing it.
+// failing or damaged file, a wait for another program given up, a read that events
+// started while the connection is at work below them) is told as every read is
+// (fw::tellReadError: the engine's words, nothing for the last two) instead. ReadListOrThrow shows
+// nothing and throws those failures. GetPathNames, ReadSubtree and FindCommonFields read through
+// them. Refusals are return codes: CheckFields, Insert, Modify, DeleteIfAllowed and CopyRecord give
+// false or 0 and show the reason through the seam only when `messages` is set (CopyRecord shows a
+// missing source always); CanDelete gives 0, 1 or 2 and puts its reason into `message` without
+// showing it.
 class CKqData {
 public:
     CKqData() = default;
@@ -156,7 +158,8 @@ public:
     int ReadListOrThrow(fw::Database* db, CKqDataArray& list, int mode,
                         const fw::BoundSql& condition = {}, const QString& order = {});
     // Whether a read failed on the file (busy, full, failing, damaged, a
-    // wait given up) rather than on its statement.
+    // wait given up, a read of events that run while the connection is at
+    // work below them: fw::kAtWorkBelowError) rather than on its statement.
     static bool ReadFailedOnTheFile(const fw::DbError& error);
     bool IsReferenced(fw::Database* db);
     bool CheckFields(bool messages);

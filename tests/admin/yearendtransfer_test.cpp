@@ -10,6 +10,8 @@
 #include "admin/ui/yearendtransferdlg.h"
 #include "base/dbfunctions.h"
 #include "platform/db/dberror.h"
+#include "shell/kqenvironment.h"
+#include "support/filepeer.h"
 #include "support/scriptedinteraction.h"
 
 namespace {
@@ -220,6 +222,69 @@ TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
     EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
     EXPECT_EQ(book.count("Select Count(*) From Flxz Where KNO='01'"), 1);
     EXPECT_EQ(book.logNotes(6).last(), "转账：2006到2007（会计凭证类别、分录类型）");
+}
+
+// Beside another program's write the dialog reads its list once, with the
+// read's box: it says that the file could not be read and lists every item
+// without an icon, none as empty; given up with 取消 it says nothing. A
+// transfer refused meanwhile moves no bar and leaves the list as it is. Once
+// the other program has committed, the list shows the two items that hold
+// rows.
+TEST_F(YearEndTransferTest, TheListBesideAnotherProgramsWriteShowsNothingItDidNotCount) {
+    YearFile(2006);
+    fw::Database* db = book.db();
+    db->execute("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')");
+    db->execute("Insert Into Flxz(KNO,NA) Values('01','现金')");
+    const QString reading = CKqEnvironment::WaitingText(book.path);
+    const QString inUse = CKqEnvironment::UsingWaitText(book.path);
+    db->setWaitTexts(reading, inUse);
+    const auto icons = [](CYearEndTransferDlg& d) {
+        QList<QVariant> shown;
+        for (int i = 0; i < d.list()->topLevelItemCount(); ++i)
+            shown << d.list()->topLevelItem(i)->data(0, Qt::UserRole);
+        return shown;
+    };
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "取消" : "the read's patience");
+        // Given up, the box ends the wait, not the patience.
+        db->setReadPatience(giveUp ? fw::Database::kWriterPatienceMs : 2000);
+        kqtest::FilePeer peer(
+            {"plain", book.path, "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'"});
+        ASSERT_EQ(peer.nextLine(), "ran");
+        const qsizetype waits = ui.waits().size(), told = ui.messages().size();
+        if (giveUp) ui.giveUpWaitAfter(100);
+        ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg& d) {
+            EXPECT_EQ(ui.waits().mid(waits), QStringList{reading});
+            EXPECT_EQ(ui.messageTexts().mid(told),
+                      giveUp ? QStringList()
+                             : QStringList{"另一位操作员正在写入这个数据文件，现在读不出数据，"
+                                           "请稍后再试。"});
+            EXPECT_EQ(icons(d), QList<QVariant>(9));
+            for (const CTransferItem& item : d.items())
+                EXPECT_EQ(item.rows, CTransferItem::Rows::Unknown) << item.caption.toStdString();
+            if (giveUp) {
+                d.list()->topLevelItem(3)->setSelected(true);
+                ui.giveUpWaitAfter(100);
+                EXPECT_EQ(d.pressOk(), 0);
+                EXPECT_EQ(ui.waits().mid(waits), (QStringList{reading, inUse}));
+                EXPECT_EQ(ui.messageTexts().mid(told),
+                          QStringList{
+                              QString("已取消结转，数据文件“%1”没有做任何改动。").arg(book.path)});
+                EXPECT_TRUE(d.progressSeen().isEmpty());
+                EXPECT_EQ(icons(d), QList<QVariant>(9));
+            }
+            peer.send("COMMIT");
+            EXPECT_EQ(peer.nextLine(), "ran");
+            d.FillItems();
+            EXPECT_EQ(icons(d), (QList<QVariant>{0, 0, 0, 1, 1, 0, 0, 0, 0}));
+        });
+        CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+        dlg.DoModal();
+        peer.end();
+    }
+    db->setWaitTexts(QString(), QString());
+    db->setReadPatience(fw::Database::kWriterPatienceMs);
+    EXPECT_EQ(book.count("Select Count(*) From CerCls"), 1);
 }
 
 // Alt+X closes the dialog from its list of items, whose search takes only

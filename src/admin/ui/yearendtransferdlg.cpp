@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <optional>
 
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
 #include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
@@ -21,7 +23,20 @@ namespace {
 
 constexpr unsigned kEmptyIcon = 612;
 constexpr unsigned kFilledIcon = 613;
-constexpr int kBarStep = 3;
+
+// The list's icon of an item: 612 (0) empty, 613 (1) holding rows, none
+// while not counted.
+int IconOf(CTransferItem::Rows rows) {
+    switch (rows) {
+        case CTransferItem::Rows::None:
+            return 0;
+        case CTransferItem::Rows::Some:
+            return 1;
+        case CTransferItem::Rows::Unknown:
+            break;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -92,6 +107,8 @@ CYearEndTransferDlg::CYearEndTransferDlg(CKqEnvironment& env, const QList<CKqDat
 }
 
 bool CYearEndTransferDlg::OnInitDialog() {
+    // The opening waits for another program once.
+    const fw::PersonAction opening;
     CKqRecordDlg::OnInitDialog();
     m_unit->setText(m_env.GetUnitName());
     m_year->setText(QString::number(m_env.GetYear()));
@@ -118,8 +135,15 @@ bool CYearEndTransferDlg::OnInitDialog() {
 void CYearEndTransferDlg::FillItems() {
     m_list->clear();
     m_items = m_transfer.Items();
+    std::optional<fw::DbError> failed;
+    try {
+        m_transfer.CountRows(m_items);
+    } catch (const fw::DbError& e) {
+        failed = e;
+    }
     for (const CTransferItem& item : std::as_const(m_items))
-        m_list->AddItem({item.caption}, item.empty ? 0 : 1);
+        m_list->AddItem({item.caption}, IconOf(item.rows));
+    if (failed) fw::tellReadError(*failed);
 }
 
 bool CYearEndTransferDlg::CheckAndSave() {
@@ -140,16 +164,17 @@ bool CYearEndTransferDlg::CheckAndSave() {
         m_arrow->hide();
         m_progress->setValue(1);
         m_progress->show();
-        SetTimer(kProgressTimer, 10);
+        // The bar moves as items are carried, not while the transfer waits.
+        const QMetaObject::Connection seen = connect(m_progress, &QProgressBar::valueChanged, this,
+                                                     [this](int v) { m_progressSeen << v; });
         failures = m_transfer.Transfer(chosen, m_status, [this](int done, int total) {
             m_progress->setValue(std::max(1, 100 * done / total));
-            m_progressSeen.append(m_progress->value());
             const fw::EventsUnderWork underWork;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-        FillItems();
+        disconnect(seen);
+        if (m_transfer.Refusal().isEmpty()) FillItems();
         m_status->clear();
-        KillTimer(kProgressTimer);
         m_progress->hide();
         m_arrow->show();
     }
@@ -170,14 +195,4 @@ bool CYearEndTransferDlg::CheckAndSave() {
                    failures.isEmpty() ? fw::MsgIcon::Information : fw::MsgIcon::Warning);
     m_ok->setEnabled(true);
     return false;
-}
-
-void CYearEndTransferDlg::OnTimer(unsigned id) {
-    if (id == kProgressTimer) StepBar(kBarStep);
-}
-
-void CYearEndTransferDlg::StepBar(int by) {
-    int value = m_progress->value() + by;
-    if (value > m_progress->maximum()) value = m_progress->minimum();
-    m_progress->setValue(value);
 }

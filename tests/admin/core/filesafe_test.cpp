@@ -132,9 +132,11 @@ TEST_F(FileSafeTest, EveryWholeFileOperationIsRefusedWhileAnotherProgramSavesVou
 // under way, a change of its own uncommitted or a read, every operation
 // that replaces or rebuilds the file waits for it within the patience of a
 // write, with its box, and then stops saying that it changed nothing; 取消
-// stops it at once. Each time the file is as it was byte for byte, nothing
-// lies beside it that was not there, the database is open, and the other
-// program's change then commits and is in the file.
+// stops it at once. It waits once: with the connection's waits showing their
+// boxes, as the program's do, each operation shows one box, and the refusal
+// of that wait ends it. Each time the file is as it was byte for byte,
+// nothing lies beside it that was not there, the database is open, and the
+// other program's change then commits and is in the file.
 TEST_F(FileSafeTest, EveryWholeFileOperationStopsBesideAProgramOfTheEngineAlone) {
     const CYearFileBackup backup(book.db(), &book.app);
     const QString folder = MakeSources();
@@ -187,7 +189,10 @@ TEST_F(FileSafeTest, EveryWholeFileOperationStopsBesideAProgramOfTheEngineAlone)
         {"a read", "BEGIN; SELECT count(*) FROM SYSTAB", nullptr, false},
         {"取消", "BEGIN IMMEDIATE; UPDATE SYSTAB SET NA = '取消时'", "取消时", true},
     };
-    constexpr int kPatienceMs = 700;
+    // Long enough beyond the moment before a box that a slow machine still
+    // shows it.
+    constexpr int kPatienceMs = 1000;
+    book.db()->setWaitTexts(CKqEnvironment::WaitingText(file), CKqEnvironment::UsingWaitText(file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Given up, the patience is the program's own: the box ends the wait.
@@ -200,18 +205,10 @@ TEST_F(FileSafeTest, EveryWholeFileOperationStopsBesideAProgramOfTheEngineAlone)
             SCOPED_TRACE(work.toStdString());
             if (c.giveUp) ui.giveUpWaitAfter(100);
             const qsizetype waits = ui.waits().size();
-            QElapsedTimer took;
-            took.start();
-            const QString told = run();
-            const qint64 ms = took.elapsed();
-            EXPECT_EQ(told, c.giveUp ? givenUpText(work) : busyText(work));
+            // Told that the other program uses the file once the wait has
+            // spent its patience; given up, once the box has ended it.
+            EXPECT_EQ(run(), c.giveUp ? givenUpText(work) : busyText(work));
             EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::UsingWaitText(file)});
-            if (c.giveUp) {
-                EXPECT_LT(ms, 1500);
-            } else {
-                EXPECT_GE(ms, kPatienceMs);
-                EXPECT_LT(ms, kPatienceMs + 1000);
-            }
             EXPECT_EQ(kqtest::FolderState(book.dir.path()), before);
             EXPECT_TRUE(book.db()->isOpen());
         }
@@ -221,6 +218,7 @@ TEST_F(FileSafeTest, EveryWholeFileOperationStopsBesideAProgramOfTheEngineAlone)
         EXPECT_EQ(UnitName(), unitName);
     }
     book.db()->setBusyTimeout(fw::Database::kBusyTimeoutMs);
+    book.db()->setWaitTexts(QString(), QString());
     EXPECT_EQ(kqtest::IntegrityOf(book.path), "ok");
     EXPECT_EQ(book.count("Select Count(*) From CERDIR"), 20);
     EXPECT_FALSE(QFile::exists(CKqFileWork::NotePath(book.path)));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -6,6 +7,8 @@
 #include "base/kqdbset.h"
 #include "platform/db/database.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writerwait.h"
+#include "platform/sys/eventwork.h"
 #include "support/corescriptedinteraction.h"
 #include "support/tempdir.h"
 
@@ -185,6 +188,82 @@ TEST_F(CodedDataTest, ReadsChildrenInNumericOrderAndSubtrees) {
 
     EXPECT_EQ(TestAccount("1001", "").GetNextCode(&db), "1001-11");
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A read that fails on the file rather than on its statement is told as
+// every read is, never as a broken statement: another program's write in
+// the engine's words; a wait given up with 取消, and a read of events that
+// run while the connection is at work below them (under a wait box, a
+// progress bar), not at all. ReadListOrThrow throws each, the list as it was.
+TEST_F(CodedDataTest, AReadThatFailsOnTheFileIsToldAsReadsAre) {
+    add("1001", "现金");
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.file("year.zwd").toUtf8().constData(), &other);
+    const auto writing = [&](const std::function<void()>& read) {
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE KM SET NA='写入中'", nullptr, nullptr,
+                     nullptr);
+        read();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    const QString busy = "另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。";
+    struct Case {
+        const char* what;
+        std::function<void(const std::function<void()>&)> around;
+        QStringList told;
+        int code;
+    };
+    const Case cases[] = {
+        {"another program writes",
+         [&](const std::function<void()>& read) {
+             db.setReadPatience(100);
+             writing(read);
+             db.setReadPatience(fw::Database::kWriterPatienceMs);
+         },
+         {busy, busy},
+         SQLITE_BUSY},
+        {"取消",
+         [&](const std::function<void()>& read) {
+             db.setWaitTexts("读", "写");
+             for (int i = 0; i < 3; ++i) ui.giveUpWaitAfter(50);
+             writing(read);
+             db.setWaitTexts("", "");
+         },
+         {},
+         fw::kWaitGivenUpError},
+        {"under the connection's own work",
+         [&](const std::function<void()>& read) {
+             fw::Transaction work(db);
+             const fw::EventsUnderWork under;
+             read();
+         },
+         {},
+         fw::kAtWorkBelowError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype shown = ui.messages().size();
+        CKqDataArray list;
+        list.Add(TestAccount("9", ""));
+        int code = 0;
+        c.around([&] {
+            EXPECT_EQ(TestAccount("", "").ReadList(&db, list, 1), 0);
+            EXPECT_EQ(TestAccount("1001", "").ReadByQuery(&db, 0), 0);
+            try {
+                TestAccount("", "").ReadListOrThrow(&db, list, 1);
+                ADD_FAILURE() << "nothing thrown";
+            } catch (const fw::DbError& e) {
+                code = e.code();
+            }
+        });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(list.size(), 1);
+        EXPECT_EQ(ui.messageTexts().mid(shown).join('|').toStdString(),
+                  c.told.join('|').toStdString());
+    }
+    sqlite3_close(other);
+    // The file free, the same reads read.
+    CKqDataArray list;
+    EXPECT_EQ(TestAccount("", "").ReadListOrThrow(&db, list, 1), 1);
 }
 
 TEST_F(CodedDataTest, AnEmptyCodeHasNoPathNames) {

@@ -35,6 +35,14 @@ protected:
             {"03", "", 0, "1122-06", 1, 25, 0, "4", "0"},      // opening row of March
             {"03", "0102", 1, "1122-02", -1, 10, 1, "4", "2"},
             {"05", "0101", 1, "1122-07", -1, 60, 6, "4", "1"},
+            // Balances just inside, on and just outside the limits of a
+            // debit and of a credit balance.
+            {"04", "0101", 1, "2241-01", 1, 0.0000009, 0, "4", "1"},
+            {"04", "0101", 2, "2241-02", 1, 0.0000011, 0, "4", "1"},
+            {"04", "0101", 3, "2241-05", 1, 0.000001, 0, "4", "1"},
+            {"04", "0102", 1, "2241-03", -1, 0.0000009, 0, "4", "1"},
+            {"04", "0102", 2, "2241-04", -1, 0.0000011, 0, "4", "1"},
+            {"04", "0102", 3, "2241-06", -1, 0.000001, 0, "4", "1"},
         };
         const kqtest::BookLine waiting[] = {
             {"02", "0104", 1, "1122-08", 1, 15, 3, "4", "1"},
@@ -54,8 +62,8 @@ protected:
         QStringList formulas;
         for (const char* kind :
              {"tjm", "tdm", "tjc", "tdc", "TJM", "tdC", "tjm1", "tdm2", "tjc12", "t"})
-            for (const char* account :
-                 {"1122", "1122-02", "1122-03", "1122-01", "1122-05", "2202", "1002", "1123", "11"})
+            for (const char* account : {"1122", "1122-02", "1122-03", "1122-01", "1122-05", "2202",
+                                        "1002", "1123", "11", "2241"})
                 for (const char* months : {"", "1", "2", "3", "4", "12"})
                     formulas << QStringLiteral("%1(%2, %3)")
                                     .arg(QLatin1String(kind), QLatin1String(account),
@@ -107,13 +115,17 @@ TEST_F(LedgerBalancesTest, KeptAnswersEqualThePlainQueries) {
     // codes, 385; the code kept as "1122-03 " counts as 1122-03, whose lines
     // are none of it. March adds 1122-01-02 -900 (1122-01 -520), 1122-02 -10
     // and the opening row of 1122-06 25, which alone counts before March;
-    // May 1122-07 -60, December 1122-02 1000.
+    // May 1122-07 -60, December 1122-02 1000. A balance counts beyond
+    // 0.000001 only: in April 2241-02 0.0000011 and 2241-04 -0.0000011 are
+    // balances, each shown as 0.000001; 2241-01 and 2241-03 at 0.0000009 and
+    // 2241-05 and 2241-06 at 0.000001 (0.0000019 more on each side) are none.
     const QStringList expected = {
-        "tjm(1122, 2) = 860",   "tdm(1122, 2) = 150",    "tjm(1122, 3) = 120",
-        "tdm(1122, 3) = 2080",  "tjc(1122, 3) = 910",    "tdc(1122, 3) = 150",
-        "tjm(1122, 12) = 1400", "tdm(1122, 12) = 1480",  "TJM(1122, 2) = 21",
-        "tjm1(1122, 2) = 45",   "tdm2(1122-02, 3) = 10", "tjm(1122-05, 12) = ",
-        "tjm(1122-03, 12) = ",  "tdm(11, 12) = ",
+        "tjm(1122, 2) = 860",       "tdm(1122, 2) = 150",    "tjm(1122, 3) = 120",
+        "tdm(1122, 3) = 2080",      "tjc(1122, 3) = 910",    "tdc(1122, 3) = 150",
+        "tjm(1122, 12) = 1400",     "tdm(1122, 12) = 1480",  "TJM(1122, 2) = 21",
+        "tjm1(1122, 2) = 45",       "tdm2(1122-02, 3) = 10", "tjm(1122-05, 12) = ",
+        "tjm(1122-03, 12) = ",      "tdm(11, 12) = ",        "tjm(2241, 12) = 0.000001",
+        "tdm(2241, 12) = 0.000001", "tjm(2241, 3) = ",
     };
     for (const QString& answer : expected)
         EXPECT_TRUE(fast.contains(answer)) << answer.toStdString();

@@ -408,25 +408,29 @@ TEST_F(DatabaseTest, AReadWaitsForAWriterLongerThanAWriteAndIsToldAsARead) {
 
 // Another program that holds the file for a while, in a thread of its own:
 // it begins with the statements given (a read or a write) and ends its
-// transaction after holdMs.
+// transaction after holdMs, or once released.
 class HoldingProgram {
 public:
     HoldingProgram(const QString& path, const char* begin, int holdMs) {
         std::promise<void> taken;
         std::future<void> ready = taken.get_future();
-        m_thread = std::thread([path, begin, holdMs, taken = std::move(taken)]() mutable {
+        m_thread = std::thread([path, begin, holdMs, taken = std::move(taken),
+                                released = m_released.get_future()]() mutable {
             OtherWriter w(path);
             const int rc = w.run(begin);
             taken.set_value();
             if (rc != SQLITE_OK) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            released.wait_for(std::chrono::milliseconds(holdMs));
             w.run("COMMIT");
         });
         ready.wait();
     }
     ~HoldingProgram() { m_thread.join(); }
+    // Ends the hold now.
+    void release() { m_released.set_value(); }
 
 private:
+    std::promise<void> m_released;
     std::thread m_thread;
 };
 
@@ -571,48 +575,73 @@ TEST_F(DatabaseTest, EventsUnderAWaitBoxLeaveTheConnectionToTheWorkBelow) {
 // One action waits for another program once: after a wait given up or
 // spent in vain, the rest of the action tries the file once and fails at
 // once, without a box, while the next action waits again. An action that
-// only keeps the windows up to date waits for nothing.
+// only keeps the windows up to date waits for nothing. A wait is told by
+// its tries (each a statement begun on the connection) and its box.
 TEST_F(DatabaseTest, AnActionWaitsForAnotherProgramOnce) {
     kqtest::CoreScriptedInteraction ui;
     db.setWaitTexts("读", "写");
-    db.setReadPatience(700);
-    db.setBusyTimeout(700);
-    HoldingProgram other(dir.file("t.mdb"), "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('x')",
-                         4000);
-    const auto took = [&](const std::function<void()>& work) {
-        QElapsedTimer since;
-        since.start();
-        EXPECT_THROW(work(), DbError);
-        return since.elapsed();
-    };
+    db.setReadPatience(1500);
+    db.setBusyTimeout(1500);
     const auto read = [&] { count(); };
     const auto write = [&] { fw::Transaction t(db); };
+    // Compiled before the other program holds the file.
+    read();
+    write();
+    HoldingProgram other(dir.file("t.mdb"), "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('x')",
+                         30000);
+    struct Tried {
+        int tries = 0;
+        int code = 0;
+    };
+    const auto tried = [&](const std::function<void()>& work) {
+        Tried t;
+        sqlite3_trace_v2(
+            db.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* tries, void*, void*) {
+                ++*static_cast<int*>(tries);
+                return 0;
+            },
+            &t.tries);
+        try {
+            work();
+            ADD_FAILURE() << "the work passed";
+        } catch (const DbError& e) {
+            t.code = e.code();
+        }
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        return t;
+    };
     {
         const fw::PersonAction click;
-        EXPECT_GE(took(read), 600);
+        const Tried first = tried(read);
+        EXPECT_GT(first.tries, 1);
+        EXPECT_EQ(first.code & 0xff, SQLITE_BUSY);
         EXPECT_EQ(ui.waits().size(), 1);
-        EXPECT_LT(took(read), 300);
-        EXPECT_LT(took(write), 300);
+        EXPECT_EQ(tried(read).tries, 1);
+        EXPECT_EQ(tried(write).tries, 1);
         EXPECT_EQ(ui.waits().size(), 1);
         {
             // A dialog the click opened: its own actions wait again.
             const fw::PersonAction inner;
-            EXPECT_GE(took(write), 600);
+            EXPECT_GT(tried(write).tries, 1);
             EXPECT_EQ(ui.waits().size(), 2);
         }
-        EXPECT_LT(took(read), 300);
+        EXPECT_EQ(tried(read).tries, 1);
     }
     {
         const fw::PersonAction update(fw::PersonAction::WaitsNot);
-        EXPECT_LT(took(read), 300);
+        EXPECT_EQ(tried(read).tries, 1);
         EXPECT_EQ(ui.waits().size(), 2);
     }
     const fw::PersonAction next;
     ui.giveUpWaitAfter(50);
-    EXPECT_LT(took(read), 600);
+    const Tried givenUp = tried(read);
+    EXPECT_GT(givenUp.tries, 1);
+    EXPECT_EQ(givenUp.code, fw::kWaitGivenUpError);
     EXPECT_EQ(ui.waits().size(), 3);
-    EXPECT_LT(took(read), 300);
+    EXPECT_EQ(tried(read).tries, 1);
     EXPECT_EQ(ui.waits().size(), 3);
+    other.release();
     db.setWaitTexts("", "");
     db.setReadPatience(Database::kWriterPatienceMs);
     db.setBusyTimeout(Database::kBusyTimeoutMs);
