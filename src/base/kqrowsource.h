@@ -48,8 +48,9 @@ public:
 
     CKqRecordRows(Records records, CellText text)
         : m_records(std::move(records)), m_text(std::move(text)) {
-        // The room the reading left over goes.
-        m_records.squeeze();
+        // The room the reading left over goes, unless the records are shared
+        // still (squeezing would copy them all).
+        if (m_records.isDetached()) m_records.squeeze();
     }
 
     int RowCount() const override { return int(m_records.size()); }

@@ -1,5 +1,7 @@
 #include "books/booktotals.h"
 
+#include <cmath>
+
 #include <QSet>
 #include <memory>
 
@@ -59,33 +61,40 @@ bool ReadKeptOpeningSums(fw::Database* db, const QString& table,
     return true;
 }
 
-CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts,
-                           const QString& stateFilter, int month) {
-    CMonthTotals totals;
-    QSet<QString> codes, texts;
+QVector<CMonthTotals> ReadKeptMonths(fw::Database* db, const QList<fw::BoundSql>& accounts,
+                                     const QString& stateFilter, int firstMonth, int lastMonth) {
+    QVector<CMonthTotals> months(qMax(0, lastMonth - firstMonth + 1));
+    QVector<QSet<QString>> codes(months.size()), texts(months.size());
     CLineText code, text;
     for (const fw::BoundSql& account : accounts) {
         fw::BoundSql where = KeptTotalsWhere(account, stateFilter);
-        where.andAlso({QStringLiteral("K=1 And Val(TT)=?"), {month}});
+        where.andAlso({QStringLiteral("K=1 And Val(TT) Between ? And ?"), {firstMonth, lastMonth}});
         for (const char* table : kKeptTotals) {
-            // Grouped in the order of the totals' key: no sort.
+            // Grouped in the order of the totals' key: no sort. Every month
+            // in one pass over the accounts' totals, which takes about the
+            // time of one month's.
             const std::unique_ptr<fw::Statement> rows = db->prepare(
-                QStringLiteral("Select KNO,TT,Sum(N) From ") + QLatin1String(table) +
+                QStringLiteral("Select KNO,TT,Val(TT),Sum(N) From ") + QLatin1String(table) +
                 QStringLiteral(" Where ") + where.sql + QStringLiteral(" Group By KNO,TT"));
             rows->bind(where.params);
             while (rows->step()) {
+                const double month = rows->columnDouble(2);
+                if (month != std::floor(month) || month < firstMonth || month > lastMonth) continue;
                 // Waiting lines may take every line of a total away.
-                const qint64 lines = rows->columnInt(2);
+                const qint64 lines = rows->columnInt(3);
                 if (lines <= 0) continue;
-                totals.lines += lines;
-                codes.insert(code.Take(rows->columnUtf8(0)));
-                texts.insert(text.Take(rows->columnUtf8(1)));
+                const qsizetype i = qsizetype(month) - firstMonth;
+                months[i].lines += lines;
+                codes[i].insert(code.Take(rows->columnUtf8(0)));
+                texts[i].insert(text.Take(rows->columnUtf8(1)));
             }
         }
     }
-    totals.accounts = codes.values();
-    totals.texts = texts.values();
-    return totals;
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        months[i].accounts = codes[i].values();
+        months[i].texts = texts[i].values();
+    }
+    return months;
 }
 
 fw::BoundSql KeptMonthRead(const CMonthTotals& keys) {

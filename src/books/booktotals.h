@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "books/ledgerlines.h"
 #include "platform/db/database.h"
@@ -40,8 +41,10 @@ struct CMonthTotals {
     QStringList accounts;
     QStringList texts;
 };
-CMonthTotals ReadKeptMonth(fw::Database* db, const QList<fw::BoundSql>& accounts,
-                           const QString& stateFilter, int month);
+// Those of each month from firstMonth to lastMonth, in one read of the
+// accounts' totals (a month alone reads a little less).
+QVector<CMonthTotals> ReadKeptMonths(fw::Database* db, const QList<fw::BoundSql>& accounts,
+                                     const QString& stateFilter, int firstMonth, int lastMonth);
 
 // The lines of the totals' keys as a read that seeks them in the account
 // index (KNO, TT); empty when the keys are too many to name. Nothing throws.

@@ -184,11 +184,12 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
     if (wanted <= 0 || AtEnd()) return;
     // The months whose lines all belong to the first screen, then the days of
     // the month that completes it, each read through the keys of its totals.
+    // The first months one at a time: most screens need one.
     const QString state = m_query.BuildStateFilter(m_nInclude, m_nOwn);
     CMonthTotals earlier, keys;
     int month = m_nextMonth;
     for (; month <= m_lastMonth; ++month) {
-        keys = ReadKeptMonth(m_db, m_accounts, state, month);
+        keys = ReadKeptMonths(m_db, m_accounts, state, month, month).value(0);
         if (earlier.lines + keys.lines >= wanted) break;
         earlier.lines += keys.lines;
         earlier.accounts += keys.accounts;
@@ -350,8 +351,7 @@ const QList<fw::BoundSql>& CLedgerDetailReader::MonthReads() {
     // where the accounts' ranges would be read whole. A commit since they
     // were read may have given another account lines in the month.
     if (m_readsMonth != m_nextMonth || m_readsState != m_state) {
-        const CMonthTotals keys = ReadKeptMonth(
-            m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn), m_nextMonth);
+        const CMonthTotals& keys = MonthKeys(m_nextMonth);
         const fw::BoundSql read = KeptMonthRead(keys);
         m_keyed = keys.lines > 0 && !read.isEmpty();
         m_monthReads = keys.lines == 0 ? QList<fw::BoundSql>() : m_keyed ? QList{read} : m_accounts;
@@ -360,6 +360,18 @@ const QList<fw::BoundSql>& CLedgerDetailReader::MonthReads() {
         m_readsState = m_state;
     }
     return m_monthReads;
+}
+
+const CMonthTotals& CLedgerDetailReader::MonthKeys(int month) {
+    // The totals give every month's keys in the time one month's take.
+    if (m_keysState != m_state) {
+        m_keys = ReadKeptMonths(m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
+                                m_firstMonth, m_lastMonth);
+        m_keysState = m_state;
+    }
+    static const CMonthTotals kNone;
+    const qsizetype i = month - m_firstMonth;
+    return i >= 0 && i < m_keys.size() ? m_keys[i] : kNone;
 }
 
 bool CLedgerDetailReader::ReadDays(const QList<fw::BoundSql>& reads, const QDeadlineTimer& until,

@@ -142,6 +142,9 @@ private:
     // The reads of the next month's lines: the keys of its totals, else the
     // accounts' ranges; none when the totals say it has no lines.
     const QList<fw::BoundSql>& MonthReads();
+    // The keys of a month's totals in the state of the file the book stands
+    // on (every month's read at once, again once the state changed).
+    const CMonthTotals& MonthKeys(int month);
     // Inside a timed read: the next month from the cut on, a range of days
     // at a time; false when the time ran out first.
     bool ReadDays(const QList<fw::BoundSql>& reads, const QDeadlineTimer& until,
@@ -215,6 +218,8 @@ private:
     int m_readsMonth = 0;
     std::optional<fw::Database::ChangeStamp> m_readsState;
     QList<fw::BoundSql> m_monthReads;
+    QVector<CMonthTotals> m_keys;
+    std::optional<fw::Database::ChangeStamp> m_keysState;
     bool m_keyed = false;  // the reads seek the keys of the totals
     qint64 m_monthLines = 0;
     // The pace of the timed reads so far.

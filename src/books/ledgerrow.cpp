@@ -94,10 +94,11 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
     CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
     const qsizetype first = rows.size();
     reader.Start(rows);
-    CLedgerRowArray rest;
-    reader.ReadRest(rest);
-    if (reader.Restarted()) rows.resize(first + reader.ReplacedFrom());
-    rows += rest;
+    const qsizetype opening = rows.size() - first;
+    reader.ReadRest(rows);
+    // A book begun again from its opening row replaces that row too.
+    if (reader.Restarted() && reader.ReplacedFrom() < opening)
+        rows.remove(first + reader.ReplacedFrom(), opening - reader.ReplacedFrom());
     return int(rows.size());
 }
 

@@ -104,7 +104,8 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     int restarts = 0;
     const auto read = [&] {
         CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
-        reader.SetPartBudgetMs(1);
+        // A day a part: the other program's commits come between them.
+        reader.SetPartBudgetMs(0);
         CLedgerRowArray rows, rest;
         reader.Start(rows);
         reader.ReadRest(rest);
@@ -130,7 +131,7 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     int books = 0, edits = 0;
     QElapsedTimer took;
     took.start();
-    while ((books < 40 || edits < 40) && took.elapsed() < 120000) {
+    while ((books < 40 || edits < 40 || restarts == 0) && took.elapsed() < 120000) {
         const Book book = read();
         ++books;
         EXPECT_EQ(book.summaries.size(), 1)
