@@ -76,19 +76,6 @@ protected:
         for (int r = 0; r < doc->GetRowCount(); ++r) texts << Cell(doc, r, FieldSummary);
         return texts;
     }
-    // The book of 1001 over the year as read whole now, in the window's form.
-    std::unique_ptr<CKqRowSource> WholeBook(CZwSanLDoc* doc) {
-        CLedgerRowArray records;
-        CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
-        return ThreeColumnRows(records, CBookColumns(doc->m_formDef), CarryRule());
-    }
-    // The window shows those rows, hidden cells included.
-    static void ExpectRows(CZwSanLDoc* doc, const CKqRowSource& whole) {
-        ASSERT_EQ(doc->GetRowCount(), whole.RowCount());
-        for (int r = 0; r < whole.RowCount(); ++r)
-            for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c)
-                EXPECT_EQ(doc->CellText(r, c), whole.Cell(r, c)) << "row " << r << " cell " << c;
-    }
 };
 
 // A lowest-level account opens in three columns, line by line, with its
@@ -550,13 +537,7 @@ class BookBesideAWaitTest : public AccountBookWindowTest {
 protected:
     void SetUp() override {
         AccountBookWindowTest::SetUp();
-        for (int month = 1; month <= 12; ++month) {
-            const QString tt = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-            for (int n = 1; n <= 7; ++n)
-                Voucher(*db, QStringLiteral("2026%1%2").arg(tt).arg(n + 10),
-                        QStringLiteral("记%1").arg((month - 1) * 7 + n + 4), tt,
-                        {{"零星收支", "1001", n % 3 ? 1 : -1, 10.0 * n, 0}});
-        }
+        AddYearOfCash();
         db->execute("INSERT INTO CERDIR(T,CER,TT,MK,OPP) VALUES('20260215','记99','02','0','102')");
         Line(*db, "20260215", "记99", "02", 1, "未提交的分录", "1001", 1, 12345, 0, "0");
         Line(*db, "20260215", "记99", "02", 2, "未提交的分录", "6001", -1, 12345, 0, "0");
@@ -585,19 +566,6 @@ protected:
     bool Unreviewed() {
         CVoucherHead head;
         return CVoucherHead::Load("02", "记99", head, db) && head.m_strState == "0";
-    }
-    // The events run until the book is whole.
-    static void Loaded(CZwSanLDoc* doc) {
-        QElapsedTimer since;
-        since.start();
-        while (doc->IsLoading() && since.elapsed() < 10000) QCoreApplication::processEvents();
-        EXPECT_FALSE(doc->IsLoading());
-    }
-    QStringList SaidDuringAWait() const {
-        QStringList said;
-        for (const auto& m : ui.messages())
-            if (m.duringWait) said << m.text;
-        return said;
     }
 };
 
@@ -651,15 +619,116 @@ TEST_F(BookBesideAWaitTest, ABeginningThatWaitsLeavesTheBookToGoOnOnceTheFileIsF
     EXPECT_EQ(SaidDuringAWait(), QStringList());
 }
 
-// All the texts of a book's rows, hidden cells included.
-QStringList RowTexts(CZwSanLDoc* doc) {
-    QStringList rows;
-    for (int r = 0; r < doc->GetRowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < doc->GetColumnCount() + kExtraCells; ++c) cells << doc->CellText(r, c);
-        rows << cells.join(u'|');
+// A part of the rest that meets another program's write longer than the
+// patience of a read (here after the person gave up a review's wait while
+// that write goes on) shows no box and says nothing: the book keeps its
+// rows, says in its label that it waits for another program, and goes on
+// to its end once the write is over.
+TEST_F(BookBesideAWaitTest, APartThatMeetsAWriteLongerThanItsPatienceWaitsForIt) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    const QStringList loaded = RowTexts(doc);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ReviewGivenUp();
+    // A patience beyond the moment after which a wait shows its box.
+    db->setReadPatience(fw::WriterWait::kMomentMs + 600);
+    // The book's parts meet the write for several times that patience.
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 3000) QCoreApplication::processEvents();
+    EXPECT_EQ(ui.waits().size(), 1) << "the review's box only";
+    EXPECT_TRUE(doc->IsLoading());
+    EXPECT_EQ(RowTexts(doc), loaded);
+    EXPECT_TRUE(view->LoadNote().startsWith("等待其他程序写完数据文件，再继续读取账页："))
+        << view->LoadNote().toStdString();
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    db->setReadPatience(fw::Database::kWriterPatienceMs);
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(view->LoadNote(), QString());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// Esc stops a book that loads: the book says in its label that it is
+// incomplete, nothing reads it on behind the person's back, and it never
+// looks whole; 刷新 reads it again and printing reads its rest, each to the
+// whole book. A part that fails for another reason than a busy file stops
+// it the same way, with the read's words.
+TEST_F(BookBesideAWaitTest, AStoppedLoadSaysThatTheBookIsIncompleteUntilItIsReadOn) {
+    PdfPrinting printing(dir.file("stopped.pdf"));
+    const struct {
+        const char* how;
+        bool fails;  // a part fails, where Esc stops the others
+        bool print;  // printing reads the rest, where 刷新 reads the book again
+    } cases[] = {{"Esc, then 刷新", false, false},
+                 {"Esc, then printing", false, true},
+                 {"a part that fails, then 刷新", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        CZwSanLDoc* doc = LoadingBook();
+        ASSERT_NE(doc, nullptr);
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        if (c.fails) {
+            // The year file closed under the book.
+            db->close();
+            view->timers().fire(CZwSanLView::kLoadTimer);
+            db->open(path);
+        } else {
+            view->area()->setFocus();
+            kqtest::UserInput::Key(view->area(), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(doc->IsLoading());
+        EXPECT_TRUE(doc->IsStopped());
+        const QString note = view->LoadNote();
+        EXPECT_TRUE(note.startsWith("账页不完整：只读到 ")) << note.toStdString();
+        EXPECT_TRUE(note.endsWith("请按“刷新”重新读取。")) << note.toStdString();
+        EXPECT_EQ(note.contains("数据库没有打开。"), c.fails) << note.toStdString();
+        const QStringList stopped = RowTexts(doc);
+        for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(RowTexts(doc), stopped);
+        EXPECT_TRUE(doc->IsStopped());
+        EXPECT_EQ(view->LoadNote(), note);
+        EXPECT_NE(Summaries(doc).last(), "  本 年 累 计");
+        if (c.print) {
+            view->OnFilePrintDirect();
+        } else {
+            view->OnRefresh();
+            Loaded(doc);
+        }
+        EXPECT_FALSE(doc->IsLoading());
+        EXPECT_FALSE(doc->IsStopped());
+        ExpectRows(doc, *WholeBook(doc));
+        EXPECT_EQ(view->LoadNote(), QString());
+        doc->OnCloseDocument();
+        flush();
     }
-    return rows;
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A print whose wait for the rest of a loading book is given up prints
+// nothing; the book goes on loading in the background to its end.
+TEST_F(BookBesideAWaitTest, APrintWhoseWaitIsGivenUpLeavesTheBookLoadingOn) {
+    PdfPrinting printing(dir.file("given-up.pdf"));
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    view->OnFilePrintDirect();
+    EXPECT_EQ(ui.waits().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("given-up.pdf")));
+    EXPECT_TRUE(doc->IsLoading());
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(view->LoadNote(), QString());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
 // The window reads the opening row and the first screen in one read: another

@@ -4,11 +4,18 @@
 // builds its book templates with the books' windows, a year file of 2026
 // with a small chart, reviewed vouchers of class 记 and one unreviewed,
 // opened for operator 101 with the main window.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <memory>
 
 #include "base/kqdbset.h"
 
+#include "books/accountbookform.h"
+#include "books/accountbookrows.h"
+#include "books/ledgerrow.h"
 #include "books/ui/bookwindows.h"
+#include "books/ui/zwsanldoc.h"
 #include "forms/ui/kqformview.h"
 #include "forms/ui/kqgridarea.h"
 #include "ledger/ledgerwindowfixture.h"
@@ -66,6 +73,57 @@ protected:
         for (const VoucherLine& l : lines)
             Line(file, t, cer, tt, ++rn, QString::fromUtf8(l.summary), QString::fromUtf8(l.account),
                  l.f, l.my, l.nu, mk);
+    }
+
+    // A year of lines of 库存现金 beside the fixture's, a day each: seven
+    // vouchers a month, more than the first screen of its book holds.
+    void AddYearOfCash() {
+        for (int month = 1; month <= 12; ++month) {
+            const QString tt = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+            for (int n = 1; n <= 7; ++n)
+                Voucher(*db, QStringLiteral("2026%1%2").arg(tt).arg(n + 10),
+                        QStringLiteral("记%1").arg((month - 1) * 7 + n + 4), tt,
+                        {{"零星收支", "1001", n % 3 ? 1 : -1, 10.0 * n, 0}});
+        }
+    }
+    // The book of 1001 over the year as read whole now, in the window's form.
+    std::unique_ptr<CKqRowSource> WholeBook(CZwSanLDoc* doc) {
+        CLedgerRowArray records;
+        CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", records, db);
+        return accountbook::ThreeColumnRows(records, accountbook::CBookColumns(doc->m_formDef),
+                                            accountbook::CarryRule());
+    }
+    // The window shows those rows, hidden cells included.
+    static void ExpectRows(CZwSanLDoc* doc, const CKqRowSource& whole) {
+        ASSERT_EQ(doc->GetRowCount(), whole.RowCount());
+        for (int r = 0; r < whole.RowCount(); ++r)
+            for (int c = 0; c < doc->GetColumnCount() + accountbook::kExtraCells; ++c)
+                EXPECT_EQ(doc->CellText(r, c), whole.Cell(r, c)) << "row " << r << " cell " << c;
+    }
+    // All the texts of a book's rows, hidden cells included.
+    static QStringList RowTexts(CZwSanLDoc* doc) {
+        QStringList rows;
+        for (int r = 0; r < doc->GetRowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < doc->GetColumnCount() + accountbook::kExtraCells; ++c)
+                cells << doc->CellText(r, c);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    // The events run until the book is whole.
+    static void Loaded(CZwSanLDoc* doc) {
+        QElapsedTimer since;
+        since.start();
+        while (doc->IsLoading() && since.elapsed() < 10000) QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->IsLoading());
+    }
+    // The messages shown while a wait's box stood.
+    QStringList SaidDuringAWait() const {
+        QStringList said;
+        for (const auto& m : ui.messages())
+            if (m.duringWait) said << m.text;
+        return said;
     }
 
     // The texts of a field's column, row by row.

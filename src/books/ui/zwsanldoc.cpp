@@ -1,11 +1,14 @@
 #include "books/ui/zwsanldoc.h"
 
+#include <QScopeGuard>
+
 #include "base/smallutil.h"
 #include "books/accountbookform.h"
 #include "forms/kqformcaculate.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/dberror.h"
+#include "platform/db/workerrors.h"
 #include "platform/sys/interaction.h"
 #include "shell/kqenvironment.h"
 #include "shell/kqperiodlist.h"
@@ -123,11 +126,15 @@ void CZwSanLDoc::LoadData() {
 }
 
 void CZwSanLDoc::SaveAsText() {
-    try {
-        FinishLoading();
-    } catch (const fw::DbError& error) {
-        fw::messageBox(error.text(), QString(), fw::MsgIcon::Error);
-        return;
+    if (m_reader) {
+        // The window's load follows the book, read whole or loading on.
+        const auto shown = qScopeGuard([this] { UpdateAllViews(nullptr); });
+        try {
+            FinishLoading();
+        } catch (const fw::DbError& error) {
+            fw::tellReadError(error);
+            return;
+        }
     }
     CLedgerBookDoc::SaveAsText();
 }
@@ -222,6 +229,7 @@ int CZwSanLDoc::LoadFirstScreen() {
     }
     const bool complete = reader->AtEnd();
     m_reader = complete ? nullptr : std::move(reader);
+    m_stopped = false;
     m_nColumnCount = m_nDebitColumnCount = 0;
     m_bHasRecord = false;
     ClearRows();
@@ -306,6 +314,7 @@ int CZwSanLDoc::LoadMore() {
 }
 
 void CZwSanLDoc::FinishLoading() {
+    m_stopped = false;
     while (IsLoading()) LoadMore();
 }
 

@@ -30,7 +30,10 @@
 // the view calls LoadMore, which reads the next part of the rest, until the
 // book is complete; FinishLoading reads every part left before printing or
 // saving. The carry line and the computed columns of the rows are the same
-// as those of a book loaded whole.
+// as those of a book loaded whole. A load that is stopped (StopLoading: the
+// person stopped it, or a part failed for another reason than a file in
+// use) leaves the book incomplete, IsStopped() true and IsLoading() false,
+// until FinishLoading reads the rest or LoadRows reads the book again.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
 // when the book opens, the view when it refreshes or loads on. A read that
@@ -62,10 +65,13 @@ public:
     virtual int BuildMultiColumnRows(const CColumnLedgerRowArray& records);
     void SetBookTitle(int form);
 
-    bool IsLoading() const { return m_reader != nullptr; }
+    bool IsLoading() const { return m_reader != nullptr && !m_stopped; }
+    // The book's rest is still to read, and nothing reads it on.
+    bool IsStopped() const { return m_reader != nullptr && m_stopped; }
+    void StopLoading() { m_stopped = true; }
     // Reads the next part of the book; returns the rows added.
     int LoadMore();
-    // Reads every part left.
+    // Reads every part left, of a book loading or stopped.
     void FinishLoading();
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
@@ -110,6 +116,7 @@ private:
     // LoadMore; the records read.
     int LoadFirstScreen();
     std::unique_ptr<CLedgerDetailReader> m_reader;
+    bool m_stopped = false;  // the rest of the book is left unread
     CLedgerRow m_lastRecord;
     bool m_bHasRecord = false;
     // Replaces the rows by the book's rows; their number.

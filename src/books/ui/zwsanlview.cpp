@@ -14,7 +14,9 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/workerrors.h"
+#include "platform/db/writerwait.h"
 #include "platform/print/printjob.h"
+#include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/menus.h"
@@ -149,6 +151,7 @@ bool CZwSanLView::Reload() {
         StartLoading();
         return false;
     }
+    m_loadWait = LoadWait::None;
     TakeRowCount();
     StartLoading();
     return true;
@@ -164,17 +167,33 @@ void CZwSanLView::OnInitialUpdate() {
 void CZwSanLView::StartLoading() {
     const CZwSanLDoc* doc = GetDoc();
     if (doc && doc->IsLoading()) {
-        SetTimer(kLoadTimer, 0);
+        m_loadFailure.clear();
+        // A book that waits for the file tries it again a moment later.
+        const int interval = m_loadWait == LoadWait::None ? 0 : kLoadRetryMs;
+        if (timers().interval(kLoadTimer) != interval) SetTimer(kLoadTimer, interval);
     } else {
         KillTimer(kLoadTimer);
     }
     ShowLoadedRows();
 }
 
+void CZwSanLView::StopLoading() {
+    CZwSanLDoc* doc = GetDoc();
+    if (!doc || !doc->IsLoading()) return;
+    doc->StopLoading();
+    m_loadWait = LoadWait::None;
+    m_loadFailure.clear();
+    StartLoading();
+}
+
+QString CZwSanLView::LoadNote() const {
+    return m_loadLabel && !m_loadLabel->isHidden() ? m_loadLabel->text() : QString();
+}
+
 void CZwSanLView::ShowLoadedRows() {
     CZwSanLDoc* doc = GetDoc();
     if (!doc) return;
-    if (!doc->IsLoading()) {
+    if (!doc->IsLoading() && !doc->IsStopped()) {
         if (m_loadLabel) m_loadLabel->hide();
     } else {
         if (!m_loadLabel) {
@@ -182,9 +201,24 @@ void CZwSanLView::ShowLoadedRows() {
             m_loadLabel->setAutoFillBackground(true);
             m_loadLabel->setMargin(4);
         }
-        m_loadLabel->setText(QStringLiteral("正在读取账页：%1/%2 月")
-                                 .arg(doc->MonthsLoaded())
-                                 .arg(doc->MonthsToLoad()));
+        const QString months =
+            QStringLiteral("%1/%2 月").arg(doc->MonthsLoaded()).arg(doc->MonthsToLoad());
+        QString text;
+        if (doc->IsStopped())
+            text = (m_loadFailure.isEmpty()
+                        ? QStringLiteral("账页不完整：只读到 %1，停止了读取。").arg(months)
+                        : QStringLiteral("账页不完整：只读到 %1，读取出错：%2\n")
+                              .arg(months, m_loadFailure.trimmed())) +
+                   QStringLiteral("请按“刷新”重新读取。");
+        else if (m_loadWait == LoadWait::OtherProgram)
+            text = QStringLiteral("等待其他程序写完数据文件，再继续读取账页：") + months;
+        else if (m_loadWait == LoadWait::OtherWork)
+            text = QStringLiteral("等待当前的工作完成，再继续读取账页：") + months;
+        else
+            text = QStringLiteral("正在读取账页：%1（按 Esc 停止）").arg(months);
+        m_loadLabel->setStyleSheet(doc->IsStopped() ? QStringLiteral("color: #c00000;")
+                                                    : QString());
+        m_loadLabel->setText(text);
         m_loadLabel->adjustSize();
         m_loadLabel->move(width() - m_loadLabel->width() - 24,
                           height() - m_loadLabel->height() - 24);
@@ -204,28 +238,58 @@ void CZwSanLView::OnTimer(unsigned id) {
         return;
     }
     CZwSanLDoc* doc = GetDoc();
-    try {
-        if (doc) {
-            CKqWaitCursor wait;
-            doc->LoadMore();
-        }
-    } catch (const fw::DbError& error) {
-        // The file is at work for another window, whose box let this tick
-        // run: the book goes on once that work is over, and reads what it
-        // left committed.
-        if (error.code() == fw::kAtWorkBelowError) return;
-        KillTimer(kLoadTimer);
-        ShowLoadedRows();
-        fw::tellReadError(error);
+    if (!doc || !doc->IsLoading()) {
+        StartLoading();
         return;
     }
-    if (!doc || !doc->IsLoading()) KillTimer(kLoadTimer);
-    ShowLoadedRows();
+    LoadWait wait = LoadWait::None;
+    if (fw::EventsUnderWork::level() > 0) {
+        // Another piece of work stands below these events (a wait box, a
+        // progress bar), which may hold the file or have closed it: the
+        // book goes on once it is over, and reads what it left committed.
+        wait = LoadWait::OtherWork;
+    } else {
+        // A part read in the background waits for no other program and
+        // shows no box: a file another program keeps busy is tried again
+        // a moment later.
+        const fw::PersonAction background(fw::PersonAction::WaitsNot);
+        try {
+            CKqWaitCursor cursor;
+            doc->LoadMore();
+        } catch (const fw::DbError& error) {
+            if (fw::isBusy(error) || error.code() == fw::kWaitGivenUpError) {
+                wait = LoadWait::OtherProgram;
+            } else if (error.code() == fw::kAtWorkBelowError) {
+                wait = LoadWait::OtherWork;
+            } else {
+                // A read that no waiting mends: the book says that it is
+                // incomplete, with the read's words, until it is read again.
+                doc->StopLoading();
+                m_loadFailure = error.text();
+            }
+        }
+    }
+    m_loadWait = wait;
+    StartLoading();
+}
+
+void CZwSanLView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const CZwSanLDoc* doc = GetDoc();
+    if (key == Qt::Key_Escape && doc && doc->IsLoading()) {
+        StopLoading();
+        return;
+    }
+    CLedgerBookView::OnKeyDown(key, modifiers);
+}
+
+void CZwSanLView::OnUpdate(fw::View* sender, int hint) {
+    CLedgerBookView::OnUpdate(sender, hint);
+    StartLoading();
 }
 
 bool CZwSanLView::FinishLoading() {
     CZwSanLDoc* doc = GetDoc();
-    if (!doc || !doc->IsLoading()) return true;
+    if (!doc || (!doc->IsLoading() && !doc->IsStopped())) return true;
     KillTimer(kLoadTimer);
     bool done = true;
     try {
@@ -234,7 +298,9 @@ bool CZwSanLView::FinishLoading() {
         fw::tellReadError(error);
         done = false;
     }
-    ShowLoadedRows();
+    // A book whose rest could not be read now loads on.
+    m_loadWait = LoadWait::None;
+    StartLoading();
     return done;
 }
 

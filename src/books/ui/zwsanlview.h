@@ -17,17 +17,27 @@ class CZwSanLDoc;
 // breaks (inserted for the print job only) and red rules under its totals
 // and months.
 //
-// A book that loads on shows its first rows at once and takes the later
-// months a month per turn of the event loop, with the months read in a
-// label at its lower right; printing first reads the rest.
+// A book that loads on shows its first rows at once and reads the rest a
+// part per turn of the event loop, with the months read in a label at its
+// lower right; printing first reads the rest. A part read in the
+// background waits for nothing: while another program keeps the file
+// busy, or another piece of work of this program stands below the events
+// (a wait box, a progress bar), the book waits, says so in its label and
+// goes on once the file is free. Esc stops the load: the book then says in
+// its label that it is incomplete, until 刷新 reads it again (printing reads
+// its rest first). A part that fails for another reason stops it the same
+// way, with the read's words in the label.
 //
-// Errors of the queries are shown in a message box; the book then keeps the
-// rows it had. Nothing here throws.
+// Errors of the queries the person asks for are shown in a message box;
+// the book then keeps the rows it had. Nothing here throws.
 class CZwSanLView : public CLedgerBookView {
     Q_OBJECT
 
 public:
     explicit CZwSanLView(QWidget* parent = nullptr);
+
+    // The timer whose ticks read the rest of a book that loads on.
+    static constexpr unsigned kLoadTimer = 1;
 
     CZwSanLDoc* GetDoc() const;
 
@@ -59,9 +69,13 @@ public:
     void OnRefresh();
     // Starts loading the rest of the book when it loads on.
     void StartLoading();
-    // Reads the rest of the book now; false (after the message) when a
-    // query failed.
+    // Stops loading the rest of the book, which stays incomplete.
+    void StopLoading();
+    // Reads the rest of the book now, of a book loading or stopped; false
+    // (after the message) when a query failed, the book then loading on.
     bool FinishLoading();
+    // What the label says of the book's load; empty while it is hidden.
+    QString LoadNote() const;
     void OnPrintSeveral() { PrintSeveralAccounts(0); }
     void OnOverprintSeveral() { PrintSeveralAccounts(1); }
     // flag 0 prints, 1 prints onto pre-printed forms.
@@ -75,6 +89,10 @@ public:
 
 protected:
     void OnTimer(unsigned id) override;
+    // Esc stops a book that loads.
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    // The document changed: the load and its label follow it.
+    void OnUpdate(fw::View* sender, int hint) override;
 
 private:
     void OnUpdateToggle(fw::CommandState& state);
@@ -86,7 +104,13 @@ private:
     // Takes the rows that came while loading and shows the progress.
     void ShowLoadedRows();
 
-    static constexpr unsigned kLoadTimer = 1;
+    // How often a book that waits for the file tries it again.
+    static constexpr int kLoadRetryMs = 100;
+    // What kept the last part of the rest from being read.
+    enum class LoadWait { None, OtherProgram, OtherWork };
+    LoadWait m_loadWait = LoadWait::None;
+    // The words of a part that failed and stopped the load.
+    QString m_loadFailure;
     bool m_bPagingRefused = false;
     bool m_bPrintingSeveral = false;
     QLabel* m_loadLabel = nullptr;

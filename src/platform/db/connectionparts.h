@@ -41,19 +41,20 @@ template <typename Step>
 void Database::waiting(bool reading, Step step) {
     // Work that begins here (a transaction, a statement outside one) is
     // that of the events running now.
-    if (m_depth == 0 && !m_waitingInTries) m_workLevel = EventsUnderWork::level();
+    takeWorkLevel();
     const QString& text = reading ? m_readWaitText : m_writeWaitText;
+    // Within a wait the step is one of its tries.
     if (text.isEmpty() || m_waitingInTries) {
         step();
         return;
     }
-    Trusted within(m_waitingInTries);
     // An action whose wait was given up or spent tries the file once more,
     // as an action that waits for no other program does.
     const bool spent = PersonAction::waitsNot();
     WriterWait wait(spent ? 0 : reading ? m_readPatienceMs : m_busyTimeoutMs);
     if (!spent) wait.showAs(text);
     try {
+        // The wait marks the connection as at work (WaitMark).
         wait.run(*this, step);
     } catch (const DbError& e) {
         if (isBusy(e) || e.code() == kWaitGivenUpError) PersonAction::spendWait();

@@ -304,6 +304,10 @@ bool Database::atWorkBelow() const {
     return m_db && (m_depth > 0 || m_waitingInTries) && EventsUnderWork::level() > m_workLevel;
 }
 
+void Database::takeWorkLevel() {
+    if (m_depth == 0 && !m_waitingInTries) m_workLevel = EventsUnderWork::level();
+}
+
 void Database::requireOwnTurn() const {
     requireOpen();
     if (atWorkBelow())

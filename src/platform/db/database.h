@@ -140,11 +140,14 @@ public:
     // Whether the connection is at work for code below the events that run
     // now (fw::EventsUnderWork: the events a wait box or a progress bar lets
     // run): in a transaction, or a wait for another program, that began
-    // before they ran. What such events start on it (a statement, a
-    // transaction, a read of the schema or of the change stamp) throws
-    // DbError with the code kAtWorkBelowError and reads and writes nothing,
-    // so that no window shows what another window's transaction holds and
-    // may yet roll back; it is asked again once the events have returned.
+    // before they ran. Every wait for another program on the connection
+    // counts, whoever waits (a statement, a commit, a log-in, the check of
+    // a whole-file operation): fw::WriterWait marks it. What such events
+    // start on it (a statement, a transaction, a read of the schema or of
+    // the change stamp) throws DbError with the code kAtWorkBelowError and
+    // reads and writes nothing, so that no window shows what another
+    // window's transaction holds and may yet roll back; it is asked again
+    // once the events have returned.
     bool atWorkBelow() const;
 
     // Runs one statement with its ? placeholders bound to params in order.
@@ -244,6 +247,7 @@ public:
 private:
     friend class Statement;
     friend class ReadOnlyScope;
+    friend class WriterWait;
     friend class MaintenanceScope;
     friend class BulkLoad;
     class SchemaCache;
@@ -284,6 +288,27 @@ private:
     // already, step runs as it is.
     template <typename Step>
     void waitingOutsideTransaction(bool reading, Step step);
+    // Work that begins now outside a transaction and outside a wait is that
+    // of the events running now (atWorkBelow).
+    void takeWorkLevel();
+    // The connection at work in a wait for another program for the life of
+    // the object (WriterWait::run): what the events of the wait's box start
+    // on it is refused (atWorkBelow), and a wait begun within it (waiting())
+    // runs its step as one of the tries of this one.
+    class WaitMark {
+    public:
+        explicit WaitMark(Database& db) : m_db(db), m_was(db.m_waitingInTries) {
+            m_db.takeWorkLevel();
+            m_db.m_waitingInTries = true;
+        }
+        ~WaitMark() { m_db.m_waitingInTries = m_was; }
+        WaitMark(const WaitMark&) = delete;
+        WaitMark& operator=(const WaitMark&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_was;
+    };
     void stepLevel(bool release);
     void makeDurable();
     void requireOpen() const;
@@ -316,7 +341,7 @@ private:
     bool m_reading = false;         // the engine work under way only reads
     QString m_readWaitText;         // what a read's wait shows; empty: no box
     QString m_writeWaitText;        // what a write's wait shows; empty: no box
-    bool m_waitingInTries = false;  // waiting() is at work
+    bool m_waitingInTries = false;  // a wait for another program is at work (WaitMark)
     QElapsedTimer m_busySince;      // the present wait for another program's lock
     int m_workLevel = 0;            // EventsUnderWork::level() where the work under way began
     int m_depth = 0;

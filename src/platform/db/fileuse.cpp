@@ -371,8 +371,9 @@ bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Wri
                 // roll back while another holds the file's write lock.
                 if (rolledBack || !JournalLeft(m_path)) return;
                 LockRange(fd, F_UNLCK, kPendingByte, kEngineBytes);
-                rolledBack = true;
+                // A rollback that another program kept busy is tried again.
                 RollBackJournal(db, m_path);
+                rolledBack = true;
             }
         });
     } catch (const DbError& e) {

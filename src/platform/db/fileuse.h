@@ -107,7 +107,8 @@ public:
     // Waits until no other program holds any of the engine's locks on the
     // file taken (none reads it or writes it, nor keeps a change of its own
     // uncommitted), within db's busy timeout, showing waitText with 取消
-    // once the wait is longer than a moment; db is the database the file
+    // once the wait is longer than a moment, under which db is at work as
+    // under every wait (Database::atWorkBelow); db is the database the file
     // was taken with, open or closed, and holds no lock of its own (no
     // statement or transaction under way). A journal that a program left
     // when it died is rolled back then, through db. With KeptOut the

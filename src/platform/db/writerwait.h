@@ -31,7 +31,10 @@ constexpr int kWaitGivenUpError = 0x4b52;
 // work of several steps shows one box however often it waits: the work ends
 // it with done() before it says anything of its outcome, a failed step ends
 // it itself, and so does the end of the object. What the box lets run while
-// it stands runs under this work (fw::EventsUnderWork).
+// it stands runs under this work (fw::EventsUnderWork), and finds the
+// connection of the step at work below it (Database::atWorkBelow): every
+// wait for another program marks its connection so, whoever runs it, and a
+// wait of the connection's own begun within a step is one of its tries.
 //
 // Errors. run() passes any DbError but a busy engine's at once. When the
 // patience is spent the last busy error stands (outlasted() then says so);
@@ -54,6 +57,7 @@ public:
     // Runs step, whose engine work goes through db, until it passes.
     template <typename Step>
     void run(Database& db, Step step) {
+        const Database::WaitMark atWork(db);
         for (;;) {
             const Try attempt(db, *this);
             try {

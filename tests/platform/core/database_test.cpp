@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "platform/db/writerwait.h"
 #include "platform/sys/eventwork.h"
 #include "support/corescriptedinteraction.h"
+#include "support/eventreads.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -509,25 +509,8 @@ TEST_F(DatabaseTest, AWaitForAnotherProgramShowsItsBoxAndMayBeGivenUp) {
 TEST_F(DatabaseTest, EventsUnderAWaitBoxLeaveTheConnectionToTheWorkBelow) {
     const char* read = "BEGIN; SELECT count(*) FROM SUBT";
     const char* write = "BEGIN EXCLUSIVE; INSERT INTO SUBT(KNO) VALUES('other')";
-    struct Seen {
-        bool atWork = false;
-        int code = -1;  // of a read through the connection at work; 0 when it read
-        int mine = -1;  // the rows of 'mine' it read
-    };
-    QList<Seen> seen;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        Seen s;
-        s.atWork = db.atWorkBelow();
-        try {
-            s.mine = count("KNO='mine'");
-            s.code = 0;
-        } catch (const DbError& e) {
-            s.code = e.code();
-        }
-        seen << s;
-    });
+    // A read through the connection each time the events run.
+    kqtest::EventReads reads(db, [&] { count("KNO='mine'"); });
     const auto save = [&] {
         fw::Transaction t(db);
         db.execute("Insert Into SUBT(KNO) Values('mine')");
@@ -545,16 +528,15 @@ TEST_F(DatabaseTest, EventsUnderAWaitBoxLeaveTheConnectionToTheWorkBelow) {
     db.setWaitTexts("读", "写");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        seen.clear();
         ui.giveUpWaitAfter(300);
-        tick.start();
+        reads.start();
         {
             HoldingProgram other(dir.file("t.mdb"), c.other, 1500);
             EXPECT_THROW(c.work(), DbError);
-            tick.stop();
+            reads.stop();
         }
-        ASSERT_FALSE(seen.isEmpty()) << "the box ran no events";
-        for (const Seen& s : seen) {
+        ASSERT_FALSE(reads.seen().isEmpty()) << "the box ran no events";
+        for (const auto& s : reads.seen()) {
             EXPECT_TRUE(s.atWork);
             EXPECT_EQ(s.code, fw::kAtWorkBelowError);
         }
@@ -563,12 +545,11 @@ TEST_F(DatabaseTest, EventsUnderAWaitBoxLeaveTheConnectionToTheWorkBelow) {
         db.execute("Delete From SUBT Where KNO='other'");
     }
     // Outside the events of a box the connection is free to them.
-    tick.start();
-    seen.clear();
-    while (seen.isEmpty()) QCoreApplication::processEvents();
-    tick.stop();
-    EXPECT_EQ(seen.first().code, 0);
-    EXPECT_FALSE(seen.first().atWork);
+    reads.start();
+    while (reads.seen().isEmpty()) QCoreApplication::processEvents();
+    reads.stop();
+    EXPECT_EQ(reads.seen().first().code, 0);
+    EXPECT_FALSE(reads.seen().first().atWork);
     db.setWaitTexts("", "");
 }
 

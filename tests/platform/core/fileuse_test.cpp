@@ -12,6 +12,8 @@
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
 #include "platform/db/recordset.h"
+#include "support/corescriptedinteraction.h"
+#include "support/eventreads.h"
 #include "support/filepeer.h"
 #include "support/tempdir.h"
 
@@ -26,6 +28,13 @@ QString MakeFile(const kqtest::TempDir& dir, const QString& name = QStringLitera
     db.execute("CREATE TABLE T (A LONG, B CHAR(20))");
     db.execute("INSERT INTO T (A, B) VALUES (1, '记账')");
     return path;
+}
+
+// The rows of the table of MakeFile.
+qint32 CountOf(fw::Database& db) {
+    fw::Recordset rs(db);
+    rs.open("SELECT count(*) FROM T");
+    return rs.getLong(0);
 }
 
 // Another program sees the file in use for as long as a database has it
@@ -243,11 +252,7 @@ TEST(FileUseTest, AnOperationKeepsProgramsOfTheEngineAloneFromWritingUntilItLets
     const QString path = MakeFile(dir);
     fw::Database db;
     db.open(path);
-    const auto count = [&db] {
-        fw::Recordset rs(db);
-        rs.open("SELECT count(*) FROM T");
-        return rs.getLong(0);
-    };
+    const auto count = [&db] { return CountOf(db); };
     FilePeer peer({"plain", path, "SELECT count(*) FROM T"});
     ASSERT_EQ(peer.nextLine(), "ran");
     const auto run = [&peer](const QByteArray& sql) {
@@ -315,6 +320,46 @@ TEST(FileUseTest, AJournalOfADeadWriterIsRolledBackBeforeTheFileIsHeld) {
     ASSERT_TRUE(use.waitForEngineUsers(db, QString()));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
     EXPECT_TRUE(BytesOf(path) == committed);
+}
+
+// The check of a whole-file operation waits for another program as every
+// wait does: its box lets the program's events run, and what they start on
+// the database it checks (a window's read) is refused with the code of work
+// below them, reads nothing, and is asked again once the check has ended;
+// the database then serves them as before.
+TEST(FileUseTest, EventsUnderTheBoxOfTheWholeFileCheckLeaveTheDatabaseToIt) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    kqtest::EventReads reads(db, [&db] { CountOf(db); });
+    kqtest::CoreScriptedInteraction ui;
+    FilePeer peer({"plain", path, "BEGIN EXCLUSIVE; INSERT INTO T (A) VALUES (7)"});
+    ASSERT_EQ(peer.nextLine(), "ran");
+    ui.giveUpWaitAfter(300);
+    reads.start();
+    {
+        fw::ExclusiveUse use(db);
+        EXPECT_FALSE(use.waitForEngineUsers(db, QStringLiteral("等待")));
+        EXPECT_EQ(use.refusal(QStringLiteral("整理")),
+                  QStringLiteral("已取消整理，数据文件“%1”没有做任何改动。").arg(path));
+    }
+    reads.stop();
+    EXPECT_EQ(ui.waits(), QStringList{QStringLiteral("等待")});
+    ASSERT_FALSE(reads.seen().isEmpty()) << "the box ran no events";
+    for (const auto& s : reads.seen()) {
+        EXPECT_TRUE(s.atWork);
+        EXPECT_EQ(s.code, fw::kAtWorkBelowError);
+    }
+    EXPECT_FALSE(db.atWorkBelow());
+    peer.send("ROLLBACK");
+    EXPECT_EQ(peer.nextLine(), "ran");
+    reads.start();
+    while (reads.seen().isEmpty()) QCoreApplication::processEvents();
+    reads.stop();
+    EXPECT_FALSE(reads.seen().first().atWork);
+    EXPECT_EQ(reads.seen().first().code, 0);
+    EXPECT_EQ(CountOf(db), 1);
 }
 
 }  // namespace
