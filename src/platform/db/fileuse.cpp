@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/writerwait.h"
+#include "platform/sys/eventwork.h"
 #include "platform/sys/files.h"
 
 namespace fw {
@@ -353,8 +354,11 @@ bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Wri
     }
     const int fd = m_entry->fd;
     bool rolledBack = false;
-    WriterWait wait(db.busyTimeout());
-    wait.showAs(waitText);
+    // One action, one wait: an action whose wait was spent tries the file
+    // once, without a box, as the connection's own waits do.
+    const bool spent = PersonAction::waitsNot();
+    WriterWait wait(spent ? 0 : db.busyTimeout());
+    if (!spent) wait.showAs(waitText);
     try {
         wait.run(db, [&] {
             for (;;) {
@@ -378,6 +382,7 @@ bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Wri
         });
     } catch (const DbError& e) {
         m_taken = false;
+        if (e.code() == kWaitGivenUpError || isBusy(e)) PersonAction::spendWait();
         if (e.code() == kWaitGivenUpError)
             m_why = Why::GivenUp;
         else if (isBusy(e))

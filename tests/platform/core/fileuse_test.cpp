@@ -12,6 +12,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
 #include "platform/db/recordset.h"
+#include "platform/sys/eventwork.h"
 #include "support/corescriptedinteraction.h"
 #include "support/eventreads.h"
 #include "support/filepeer.h"
@@ -360,6 +361,52 @@ TEST(FileUseTest, EventsUnderTheBoxOfTheWholeFileCheckLeaveTheDatabaseToIt) {
     EXPECT_FALSE(reads.seen().first().atWork);
     EXPECT_EQ(reads.seen().first().code, 0);
     EXPECT_EQ(CountOf(db), 1);
+}
+
+// The whole-file check is one of an action's waits: after it was given up,
+// the rest of the action tries the file once, without a box, and so does a
+// check that comes after a wait of the connection given up in the same
+// action; the next action waits again.
+TEST(FileUseTest, TheWholeFileCheckIsOneOfAnActionsWaits) {
+    kqtest::TempDir dir;
+    const QString path = MakeFile(dir);
+    fw::Database db;
+    db.open(path);
+    db.setWaitTexts(QStringLiteral("读"), QStringLiteral("写"));
+    CountOf(db);
+    kqtest::CoreScriptedInteraction ui;
+    FilePeer peer({"plain", path, "BEGIN EXCLUSIVE; INSERT INTO T (A) VALUES (7)"});
+    ASSERT_EQ(peer.nextLine(), "ran");
+    ui.giveUpWaitAfter(100);
+    const auto check = [&] {
+        fw::ExclusiveUse use(db);
+        return use.waitForEngineUsers(db, QStringLiteral("等待"));
+    };
+    {
+        const fw::PersonAction click;
+        EXPECT_FALSE(check());
+        ASSERT_EQ(ui.waits().size(), 1);
+        EXPECT_THROW(CountOf(db), fw::DbError);
+        EXPECT_FALSE(check());
+        EXPECT_EQ(ui.waits().size(), 1);
+    }
+    {
+        const fw::PersonAction click;
+        EXPECT_THROW(CountOf(db), fw::DbError);
+        ASSERT_EQ(ui.waits().size(), 2);
+        EXPECT_FALSE(check());
+        EXPECT_EQ(ui.waits().size(), 2);
+    }
+    {
+        const fw::PersonAction next;
+        EXPECT_FALSE(check());
+        EXPECT_EQ(ui.waits().size(), 3);
+    }
+    peer.send("ROLLBACK");
+    EXPECT_EQ(peer.nextLine(), "ran");
+    const fw::PersonAction free;
+    EXPECT_TRUE(check());
+    db.setWaitTexts(QString(), QString());
 }
 
 }  // namespace
