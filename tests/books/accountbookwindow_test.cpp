@@ -731,6 +731,65 @@ TEST_F(BookBesideAWaitTest, APrintWhoseWaitIsGivenUpLeavesTheBookLoadingOn) {
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
+// Another program that takes the file for a write when this one next reads
+// the calendar (SysCsTab) outside a read of its own after a part of the
+// rest: the read of the book's carry rule, which the last part of the book
+// needs. The first part is kept short (its first read of the lines takes
+// longer than a part's time), so that the book has a part after it. The
+// rows a part read are shown and a part that meets the write waits for it:
+// the book ends whole, where the window took the last part from the reader
+// and dropped it when the read of its carry rule failed, leaving a book cut
+// at the end of a part, or without any row, that no longer loaded and said
+// nothing.
+TEST_F(BookBesideAWaitTest, AReadRefusedRightAfterAPartLeavesTheBookToEndWhole) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    struct Hook {
+        sqlite3* reader = nullptr;
+        QString path;
+        sqlite3* writer = nullptr;
+        bool linesRead = false;
+        static int Traced(unsigned, void* self, void*, void* sql) {
+            auto* me = static_cast<Hook*>(self);
+            const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+            static const QRegularExpression lines(QStringLiteral("\\bFROM\\s+P0\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (!me->linesRead && lines.match(text).hasMatch()) {
+                me->linesRead = true;
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(CLedgerDetailReader::kPartBudgetMs + 100));
+            }
+            if (me->linesRead && !me->writer && sqlite3_get_autocommit(me->reader) &&
+                text.contains(QLatin1String("SysCsTab"))) {
+                sqlite3_open(me->path.toUtf8().constData(), &me->writer);
+                sqlite3_exec(me->writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            }
+            return 0;
+        }
+    } hook{db->handle(), db->path()};
+    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, &Hook::Traced, &hook);
+    QElapsedTimer since;
+    since.start();
+    while (doc->IsLoading() && !hook.writer && since.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    ASSERT_NE(hook.writer, nullptr) << "no read of the calendar after a part";
+    // A part that meets the write waits for it, without a box.
+    const QString waits = QStringLiteral("等待其他程序写完数据文件");
+    while (doc->IsLoading() && !view->LoadNote().startsWith(waits) && since.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(doc->IsLoading());
+    EXPECT_TRUE(view->LoadNote().startsWith(waits)) << view->LoadNote().toStdString();
+    sqlite3_exec(hook.writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(hook.writer);
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(view->LoadNote(), QString());
+    EXPECT_TRUE(ui.waits().isEmpty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
 // The window reads the opening row and the first screen in one read: another
 // program that moves a voucher of 1001 from January to February (out of the
 // opening row of a book from February and into its lines) while the opening

@@ -219,6 +219,8 @@ int CZwSanLDoc::LoadRows() {
 int CZwSanLDoc::LoadFirstScreen() {
     auto reader = std::make_unique<CLedgerDetailReader>(
         LineTable(), m_nInclude, m_nOwn, m_strAccount, m_strFirstMonth, m_strLastMonth, m_pDB);
+    // Read first: a read that fails leaves the window as it was.
+    const CarryRule carry = MakeCarryRule();
     CLedgerRowArray records;
     {
         // The opening row and the first screen in one read of the file.
@@ -234,7 +236,7 @@ int CZwSanLDoc::LoadFirstScreen() {
     m_bHasRecord = false;
     ClearRows();
     const int count = int(records.size());
-    AppendThreeColumnRows(std::move(records), complete);
+    AppendThreeColumnRows(std::move(records), complete, carry);
     if (GetRowCount() == 0) AppendEmptyRow();
     ApplyScaleFactors();
     return count;
@@ -291,8 +293,10 @@ int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
 
 int CZwSanLDoc::LoadMore() {
     if (!m_reader) return 0;
+    // A read that fails reads nothing: the rows stay, still loading. The
+    // part comes last, so that the rows it read are shown whatever happens.
+    const CarryRule carry = MakeCarryRule();
     CLedgerRowArray records;
-    // A part that fails reads nothing: the rows stay, still loading.
     m_reader->ReadPart(records);
     // A file changed since the rows before were read gives the book again
     // from the first row that changed.
@@ -309,7 +313,7 @@ int CZwSanLDoc::LoadMore() {
     const bool complete = m_reader->AtEnd();
     if (complete) m_reader.reset();
     const int count = int(records.size());
-    AppendThreeColumnRows(std::move(records), complete);
+    AppendThreeColumnRows(std::move(records), complete, carry);
     return count;
 }
 
@@ -318,7 +322,8 @@ void CZwSanLDoc::FinishLoading() {
     while (IsLoading()) LoadMore();
 }
 
-void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete) {
+void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete,
+                                       const CarryRule& carry) {
     if (!records.isEmpty()) {
         m_lastRecord = records.last();
         m_bHasRecord = true;
@@ -326,7 +331,7 @@ void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete) {
     if (complete && m_bHasRecord) {
         // The carry line follows the book's last record, whichever part read it.
         CLedgerRowArray last{m_lastRecord};
-        AppendCarryRecord(last, MakeCarryRule());
+        AppendCarryRecord(last, carry);
         if (last.size() > 1) records.append(last.last());
     }
     const int first = GetRowCount();

@@ -108,10 +108,13 @@ private:
     // The first book rows that show without waiting: about a screen page.
     static constexpr int kFirstRecords = 60;
 
+    // Reads the calendar of the file: throws fw::DbError.
     accountbook::CarryRule MakeCarryRule() const;
-    // Appends the rows of the records (the carry line when the book is
-    // complete) and computes their formula columns.
-    void AppendThreeColumnRows(CLedgerRowArray records, bool complete);
+    // Appends the rows of the records (the carry line of `carry` when the
+    // book is complete) and computes their formula columns. The rule is read
+    // before the records: once the reader gave them, nothing may fail.
+    void AppendThreeColumnRows(CLedgerRowArray records, bool complete,
+                               const accountbook::CarryRule& carry);
     // The opening row and first screen of a detail book, the rest left to
     // LoadMore; the records read.
     int LoadFirstScreen();
