@@ -9,16 +9,23 @@ using C = CKqColumnDef;
 
 const QString kTable = QStringLiteral("P0CHANGE");
 
-// Gives the mark of the line r (NEW or OLD) the next number. Only the
-// engine's own functions: every program that writes P0 runs these.
-QString Mark(const QString& r) {
+// Gives the mark of the line r (NEW or OLD) the next number, where the
+// condition holds. Only the engine's own functions: every program that
+// writes P0 runs these.
+QString Mark(const QString& r, const QString& condition = QString()) {
     return QStringLiteral(
                "INSERT INTO P0CHANGE(KNO,TT,K,R,V) SELECT %1.KNO,ifnull(%1.TT,''),"
                "iif(trim(%1.CER)<>'',1,0),iif(%1.MK='4',1,0),"
-               "(SELECT ifnull(max(V),0)+1 FROM P0CHANGE) WHERE %1.KNO IS NOT NULL "
+               "(SELECT ifnull(max(V),0)+1 FROM P0CHANGE) WHERE %1.KNO IS NOT NULL%2 "
                "ON CONFLICT(KNO,TT,K,R) DO UPDATE SET V=excluded.V;")
-        .arg(r);
+        .arg(r, condition);
 }
+
+// An update that leaves the line under its mark (most do: a summary, an
+// amount, a day) marks it once.
+const QString kMovedOut = QStringLiteral(
+    " AND (OLD.KNO IS NOT NEW.KNO OR ifnull(OLD.TT,'') IS NOT ifnull(NEW.TT,'') OR "
+    "(trim(OLD.CER)<>'') IS NOT (trim(NEW.CER)<>'') OR (OLD.MK='4') IS NOT (NEW.MK='4'))");
 
 // An update of any column counts: a summary, a date or a line's order shows
 // in a book as much as an amount.
@@ -29,8 +36,8 @@ const QStringList& Triggers() {
         QStringLiteral("CREATE TRIGGER P0CHANGE_INSERT AFTER INSERT ON P0 BEGIN ") +
             Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
         QStringLiteral("CREATE TRIGGER P0CHANGE_UPDATE AFTER UPDATE ON P0 BEGIN ") +
-            Mark(QStringLiteral("OLD")) + QLatin1Char(' ') + Mark(QStringLiteral("NEW")) +
-            QStringLiteral(" END"),
+            Mark(QStringLiteral("OLD"), kMovedOut) + QLatin1Char(' ') +
+            Mark(QStringLiteral("NEW")) + QStringLiteral(" END"),
     };
     return triggers;
 }
