@@ -332,7 +332,9 @@ TEST_F(DetailReaderTest, PartsDoTheWorkOfOneRead) {
 // when that changed), and ends as the book read whole after the commit: one
 // committed state, whatever the commit changed of a line, and whether or not
 // the lines waiting to be added to the totals were added before the book
-// looked. A book of reviewed lines and one of all lines alike.
+// looked. A book of reviewed lines and one of all lines alike. Where the
+// marks cannot tell what changed (lines written while their triggers were
+// gone, marks begun anew) the book begins again whole.
 TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
     const auto line = [](const char* t, const char* cer, const char* code, const char* mk = "4") {
         return QStringLiteral(
@@ -347,6 +349,10 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
         int include;
         QStringList writes;  // none: the waiting lines added to the totals
         int from;
+        const char* first = "01";  // the book's first month
+        // The writes go past the marks' triggers, dropped meanwhile and made
+        // again (as another program's bulk load does).
+        bool pastTheMarks = false;
     } cases[] = {
         {"another account, a month read", 0, {line("20070125", "记31", "1201")}, kNot},
         {"a later month", 0, {line("20070512", "记31", "1001")}, kNot},
@@ -384,6 +390,17 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
          3},
         {"a line deleted", 0, {"Delete From P0 Where CER='记01' And KNO='1001'"}, 1},
         {"an account", 0, {"Update P0 Set KNO='1002-03' Where CER='记02' And KNO='1001'"}, 1},
+        {"a month before a book from February", 0, {line("20070125", "记31", "1001")}, 0, "02"},
+        {"a summary written past the marks",
+         0,
+         {"Update P0 Set MRY='存现（改）' Where CER='记02'"},
+         0,
+         "01",
+         true},
+        {"a summary marked after the marks were begun anew",
+         0,
+         {"Delete From P0CHANGE", "Update P0 Set MRY='存现（改）' Where CER='记02'"},
+         0},
         {"another table", 0, {"Update SYSTAB Set NA=NA+'~'"}, kNot},
         {"the waiting lines added to the totals", 0, {}, kNot},
     };
@@ -393,8 +410,8 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
         for (const Case& c : cases) {
             if (fold && c.writes.isEmpty()) continue;
             SCOPED_TRACE(testing::Message() << (fold ? "folded: " : "") << c.what);
-            const std::string before = RowTexts(Whole("1001", "01", "12", c.include));
-            CLedgerDetailReader reader("P0", c.include, 0, "1001", "01", "12", &db);
+            const std::string before = RowTexts(Whole("1001", c.first, "12", c.include));
+            CLedgerDetailReader reader("P0", c.include, 0, "1001", c.first, "12", &db);
             reader.SetPartBudgetMs(0);
             CLedgerRowArray rows;
             reader.Start(rows);
@@ -407,11 +424,13 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
                 fw::Database other;
                 other.open(db.path());
                 fw::Transaction write(other);
+                if (c.pastTheMarks) CMonthMarks::DropTriggers(&other);
                 for (const QString& sql : c.writes) other.execute(sql);
+                if (c.pastTheMarks) CMonthMarks::CreateTriggers(&other);
                 write.commit();
                 if (fold || c.writes.isEmpty()) CLineTotals::Fold(&other);
             }
-            const std::string after = RowTexts(Whole("1001", "01", "12", c.include));
+            const std::string after = RowTexts(Whole("1001", c.first, "12", c.include));
             if (c.from != kNot) {
                 EXPECT_NE(before, after);
             }
@@ -426,7 +445,7 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
             db.executeNative("DELETE FROM SYSTAB");
             db.executeNative("INSERT INTO SYSTAB SELECT * FROM SYSTABKEEP");
             db.commitTrans();
-            ASSERT_EQ(RowTexts(Whole("1001", "01", "12", c.include)), before);
+            ASSERT_EQ(RowTexts(Whole("1001", c.first, "12", c.include)), before);
         }
     }
 }
