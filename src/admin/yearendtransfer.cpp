@@ -25,7 +25,7 @@ QString CYearEndTransfer::FindSourceFile(CKqEnvironment& env) {
             QStringLiteral("%1/%2.%3").arg(env.GetDataDir()).arg(y).arg(env.GetDataFileExt());
         if (!QFileInfo::exists(path)) continue;
         CKqEnvironment test;
-        const bool opened = test.Open(path, kAdministrator, false, env.GetDataFileExt(), true);
+        const bool opened = test.OpenToTest(path, kAdministrator, env.GetDataFileExt());
         test.CloseDatabase();
         if (opened) return path;
     }

@@ -28,7 +28,7 @@ struct CTransferItem {
 // earlier year data file of the same folder into the open one. The modules
 // list their carry items and carry each one themselves.
 //
-// Errors. FindSourceFile and Items throw nothing. OpenSource and CountRows
+// Errors. Items throws nothing. FindSourceFile, OpenSource and CountRows
 // throw fw::DbError. Transfer catches each
 // module's fw::DbError and answers the items that failed with the reason;
 // a full or failing disk fails every item. Transfer shows nothing.
@@ -39,7 +39,9 @@ public:
 
     // The newest year data file of the ten years before the open one that
     // opens as a year data file for operator "101"; each is only read while
-    // tested, and nothing is logged. Empty when there is none.
+    // tested, and nothing is logged. Empty when there is none. A file that
+    // another program keeps from being read (CKqEnvironment::OpenToTest)
+    // throws what kept it: the newest year is in use, not missing.
     static QString FindSourceFile(CKqEnvironment& env);
     // Opens the source read-only; its year text is the first four
     // characters of its file name.

@@ -92,9 +92,24 @@ CKqEnvironment::Glance CKqEnvironment::OpenAtAGlance(const QString& path, const 
     return Glance::InUse;
 }
 
+bool CKqEnvironment::OpenToTest(const QString& path, const QString& operatorNo,
+                                const QString& ext) {
+    fw::WriterWait wait(kWriterPatienceMs);
+    wait.showAs(WaitingText(path));
+    std::optional<fw::DbError> failure;
+    const bool opened = OpenWithin(path, operatorNo, false, ext, true, wait, nullptr, &failure);
+    wait.done();
+    if (opened || !failure) return opened;
+    // A file in use is there all the same: not one that cannot be opened.
+    if (failure->code() == fw::kWaitGivenUpError || failure->code() == fw::kFileTakenError)
+        throw *failure;
+    if (fw::isBusy(*failure)) throw fw::DbError(BusyFileText(path), failure->code());
+    return false;
+}
+
 bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, bool window,
                                 const QString& ext, bool readOnly, fw::WriterWait& wait,
-                                QString* checkedPath) {
+                                QString* checkedPath, std::optional<fw::DbError>* failure) {
     // A refusal leaves everything as it was: the values, the open flag and
     // the database that was open before.
     CKqEnvironment saved(*this);
@@ -104,7 +119,7 @@ bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, 
     QString file = path;
     QString folder;
     int year = 0;
-    if (!CheckDataFile(file, folder, year, window, wait)) {
+    if (!CheckDataFile(file, folder, year, window, wait, failure)) {
         if (checkedPath) *checkedPath = file;
         restore();
         return false;
@@ -138,6 +153,7 @@ bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, 
     } catch (const fw::DbError& e) {
         m_holdReports = false;
         ReportCannotOpen(e, window, file);
+        if (failure) *failure = e;
     }
     if (!ok) {
         // The previous database comes back; the new one closes with db.
@@ -160,7 +176,7 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
 }
 
 bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bool window,
-                                   fw::WriterWait& wait) {
+                                   fw::WriterWait& wait, std::optional<fw::DbError>* failure) {
     if (path.isEmpty()) return ReportOpenError(errEmptyName, window);
 
     // The extension is looked for in the file name only, never in a folder name.
@@ -197,6 +213,7 @@ bool CKqEnvironment::CheckDataFile(QString& path, QString& folder, int& year, bo
         wait.run(probe, [&] { probe.open(found); });
         probe.close();
     } catch (const fw::DbError& e) {
+        if (failure) *failure = e;
         return ReportCannotOpen(e, window, path);
     }
 

@@ -75,6 +75,13 @@ public:
     // operator and keeps its other values and its database.
     enum class Glance { Opened, InUse, Refused };
     Glance OpenAtAGlance(const QString& path, const QString& operatorNo, const QString& ext);
+    // Open read-only and without messages, to test the file: a wait for
+    // another program's write shows WaitingText. What kept the file from
+    // being read then (that write beyond the patience, the wait given up, the
+    // file taken by another program's whole-file work) is thrown as the data
+    // layer's fw::DbError, with BusyFileText for a write; false for a file
+    // that is no year data file for the operator.
+    bool OpenToTest(const QString& path, const QString& operatorNo, const QString& ext);
     // True when the path names a usable year data file; completes a missing
     // extension and takes over an explicit one as the data-file extension.
     bool CheckDataFile(QString& path, QString& folder, int& year, bool window);
@@ -181,10 +188,12 @@ public:
 private:
     // Open and CheckDataFile within the patience of one opening; the file
     // checked, completed and, once found, full, goes to checkedPath.
+    // What the data layer threw, if it refused the opening, goes to failure.
     bool OpenWithin(const QString& path, const QString& operatorNo, bool window, const QString& ext,
-                    bool readOnly, fw::WriterWait& wait, QString* checkedPath = nullptr);
-    bool CheckDataFile(QString& path, QString& folder, int& year, bool window,
-                       fw::WriterWait& wait);
+                    bool readOnly, fw::WriterWait& wait, QString* checkedPath = nullptr,
+                    std::optional<fw::DbError>* failure = nullptr);
+    bool CheckDataFile(QString& path, QString& folder, int& year, bool window, fw::WriterWait& wait,
+                       std::optional<fw::DbError>* failure = nullptr);
     // With refresh set, re-reads the header without messages; a failed read
     // keeps the cached values.
     void Refresh(bool refresh);

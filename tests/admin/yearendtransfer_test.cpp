@@ -114,6 +114,30 @@ TEST_F(YearEndTransferTest, WithoutASourceTheDialogSaysSoAndCloses) {
     EXPECT_EQ(ui.messageTexts(), QStringList{"无最近十年内的年度数据文件，无法结转!"});
 }
 
+// The newest earlier year's file that another program writes is in use,
+// not missing: the dialog waits for it once, with the read's box, and then
+// says that it is being written (nothing once the wait is given up with
+// 取消), where it waited without a word and said there was no year file.
+TEST_F(YearEndTransferTest, ASourceAnotherProgramWritesIsInUseNotMissing) {
+    const QString source = YearFile(2006);
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "取消" : "the patience");
+        kqtest::FilePeer peer({"plain", source, "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'"});
+        ASSERT_EQ(peer.nextLine(), "ran");
+        const qsizetype waits = ui.waits().size(), told = ui.messages().size();
+        if (giveUp) ui.giveUpWaitAfter(100);
+        int shown = 0;
+        ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg&) { ++shown; });
+        CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::WaitingText(source)});
+        EXPECT_EQ(ui.messageTexts().mid(told),
+                  giveUp ? QStringList() : QStringList{CKqEnvironment::BusyFileText(source)});
+        peer.end();
+    }
+}
+
 TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures) {
     {
         fw::Database source;

@@ -12,6 +12,7 @@
 
 #include "platform/db/dberror.h"
 #include "platform/db/workerrors.h"
+#include "platform/db/writerwait.h"
 #include "platform/sys/eventwork.h"
 #include "platform/sys/interaction.h"
 #include "res/commandids.h"
@@ -112,7 +113,16 @@ bool CYearEndTransferDlg::OnInitDialog() {
     CKqRecordDlg::OnInitDialog();
     m_unit->setText(m_env.GetUnitName());
     m_year->setText(QString::number(m_env.GetYear()));
-    const QString source = CYearEndTransfer::FindSourceFile(m_env);
+    QString source;
+    try {
+        source = CYearEndTransfer::FindSourceFile(m_env);
+    } catch (const fw::DbError& e) {
+        // The newest earlier year's file is there, in use by another program.
+        if (e.code() != fw::kWaitGivenUpError)
+            fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
+        EndDialog(fw::IDCANCEL);
+        return false;
+    }
     try {
         if (source.isEmpty()) throw fw::DbError(QString());
         m_transfer.OpenSource(source);
