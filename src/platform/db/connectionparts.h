@@ -50,16 +50,9 @@ void Database::waiting(bool reading, Step step) {
     }
     // An action whose wait was given up or spent tries the file once more,
     // as an action that waits for no other program does.
-    const bool spent = PersonAction::waitsNot();
-    WriterWait wait(spent ? 0 : reading ? m_readPatienceMs : m_busyTimeoutMs);
-    if (!spent) wait.showAs(text);
-    try {
-        // The wait marks the connection as at work (WaitMark).
-        wait.run(*this, step);
-    } catch (const DbError& e) {
-        if (isBusy(e) || e.code() == kWaitGivenUpError) PersonAction::spendWait();
-        throw;
-    }
+    WriterWait wait(reading ? m_readPatienceMs : m_busyTimeoutMs, text, WriterWait::OfAction());
+    // The wait marks the connection as at work (WaitMark).
+    wait.run(*this, step);
 }
 
 template <typename Step>

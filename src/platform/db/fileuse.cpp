@@ -18,7 +18,6 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/writerwait.h"
-#include "platform/sys/eventwork.h"
 #include "platform/sys/files.h"
 
 namespace fw {
@@ -356,9 +355,7 @@ bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Wri
     bool rolledBack = false;
     // One action, one wait: an action whose wait was spent tries the file
     // once, without a box, as the connection's own waits do.
-    const bool spent = PersonAction::waitsNot();
-    WriterWait wait(spent ? 0 : db.busyTimeout());
-    if (!spent) wait.showAs(waitText);
+    WriterWait wait(db.busyTimeout(), waitText, WriterWait::OfAction());
     try {
         wait.run(db, [&] {
             for (;;) {
@@ -382,7 +379,6 @@ bool ExclusiveUse::waitForEngineUsers(Database& db, const QString& waitText, Wri
         });
     } catch (const DbError& e) {
         m_taken = false;
-        if (e.code() == kWaitGivenUpError || isBusy(e)) PersonAction::spendWait();
         if (e.code() == kWaitGivenUpError)
             m_why = Why::GivenUp;
         else if (isBusy(e))

@@ -11,6 +11,12 @@ WriterWait::WriterWait(int patienceMs) : m_patience(qMax(0, patienceMs)) {
     m_since.start();
 }
 
+WriterWait::WriterWait(int patienceMs, const QString& text, OfAction)
+    : WriterWait(PersonAction::waitsNot() ? 0 : patienceMs) {
+    m_ofAction = true;
+    if (!PersonAction::waitsNot()) m_text = text;
+}
+
 WriterWait::~WriterWait() = default;
 
 void WriterWait::done() {
@@ -37,6 +43,7 @@ void WriterWait::Try::busy(const DbError& e) const {
     if (m_wait.m_patience.hasExpired()) {
         m_wait.m_outlasted = true;
         m_wait.endNotice();
+        if (m_wait.m_ofAction) PersonAction::spendWait();
         throw e;
     }
     // The box lets the program's events run: they run under this work.
@@ -45,6 +52,7 @@ void WriterWait::Try::busy(const DbError& e) const {
         m_wait.m_notice = interaction().showWait(m_wait.m_text);
     if (m_wait.m_notice && m_wait.m_notice->givenUp()) {
         m_wait.endNotice();
+        if (m_wait.m_ofAction) PersonAction::spendWait();
         throw DbError(e.text(), kWaitGivenUpError);
     }
     // An engine that answered busy at once (two programs each waiting for

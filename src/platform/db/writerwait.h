@@ -47,6 +47,12 @@ public:
     static constexpr int kTryMs = 100;
 
     explicit WriterWait(int patienceMs);
+    // The wait of the person's present action (fw::PersonAction), showing
+    // text: one action waits for another program once. In an action whose
+    // wait was given up or spent in vain it is one try, without a box; given
+    // up or spent here, it spends the action's wait.
+    struct OfAction {};
+    WriterWait(int patienceMs, const QString& text, OfAction);
     ~WriterWait();
     WriterWait(const WriterWait&) = delete;
     WriterWait& operator=(const WriterWait&) = delete;
@@ -104,6 +110,7 @@ private:
     QString m_text;
     std::unique_ptr<WaitNotice> m_notice;
     bool m_outlasted = false;
+    bool m_ofAction = false;
 };
 
 }  // namespace fw
