@@ -17,7 +17,11 @@ CBookChanges::CBookChanges(fw::Database* db, const QList<fw::BoundSql>& accounts
 void CBookChanges::Take() {
     m_taken = true;
     m_stamp = m_db->changeStamp();
-    m_schema = SchemaVersion();
+    TakeMarks(SchemaVersion());
+}
+
+void CBookChanges::TakeMarks(qint64 schema) {
+    m_schema = schema;
     m_marked = CMonthMarks::Present(m_db);
     m_last = m_marked ? CMonthMarks::Last(m_db) : 0;
 }
@@ -29,9 +33,7 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     m_stamp = now;
     // A new schema: lines may have been written past the marks' triggers.
     if (const qint64 schema = SchemaVersion(); schema != m_schema) {
-        m_schema = schema;
-        m_marked = CMonthMarks::Present(m_db);
-        m_last = m_marked ? CMonthMarks::Last(m_db) : 0;
+        TakeMarks(schema);
         return Changes::All();
     }
     if (!m_marked) return Changes::All();

@@ -63,6 +63,8 @@ private:
     // Whether the account code as the marks keep it is one of the book's.
     bool OfTheBook(const QByteArray& account);
     qint64 SchemaVersion() const;
+    // Takes whether the file of that schema keeps the marks, and the greatest.
+    void TakeMarks(qint64 schema);
 
     fw::Database* m_db;
     QList<fw::BoundSql> m_accounts;
