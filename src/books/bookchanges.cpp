@@ -30,9 +30,12 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     if (!m_taken) return Changes::All();
     const fw::Database::ChangeStamp now = m_db->changeStamp();
     if (now == m_stamp) return {};
+    const bool reopened = now.opening != m_stamp.opening;
     m_stamp = now;
-    // A new schema: lines may have been written past the marks' triggers.
-    if (const qint64 schema = SchemaVersion(); schema != m_schema) {
+    // The file opened again (compacted, restored, imported: another file in
+    // its place) or a new schema: lines may have been written past the
+    // marks' triggers, and the marks numbered anew.
+    if (const qint64 schema = SchemaVersion(); reopened || schema != m_schema) {
         TakeMarks(schema);
         return Changes::All();
     }

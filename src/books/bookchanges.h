@@ -29,8 +29,9 @@ struct CBookPosition {
 // column it changed, by the account, month, kind and review state of the
 // line before and after: a change inside the month being read counts for
 // both what was read and what is to be read, as the marks do not tell the
-// day. Where the file cannot tell (no marks, a new schema, marks written
-// otherwise), every commit counts as a change of everything.
+// day. Where the file cannot tell (no marks, a new schema, the connection
+// opened again, marks written otherwise), every commit counts as a change of
+// everything.
 //
 // Every call runs inside a read of the file (fw::ConsistentRead) and throws
 // fw::DbError.

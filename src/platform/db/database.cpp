@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -122,6 +124,10 @@ Database::~Database() {
 }
 
 void Database::attach(sqlite3* db, const QString& path) {
+    // The engine counts this connection's changes from 0 again, and the
+    // other connections' commits from where this one first looks.
+    static std::atomic<qint64> openings{0};
+    m_opening = ++openings;
     m_db = db;
     m_path = path;
     m_depth = 0;

@@ -208,12 +208,16 @@ public:
     // What the data this connection sees is at one moment. Two stamps are
     // equal only when no row changed in between: no write of this connection,
     // no rollback that undid one, no change of the schema and no commit of
-    // another connection (in a ReadPass: none before it first looked). Caches
-    // compare the stamp of what they read with the one of now (a step).
+    // another connection (in a ReadPass: none before it first looked), and
+    // the connection was not closed and opened again (on the same file or
+    // another put in its place): each opening has a number of its own, which
+    // no other opening in this program shares. Caches compare the stamp of
+    // what they read with the one of now (a step).
     // Throws DbError when the file cannot be read.
     struct ChangeStamp {
-        qint64 own = -1;     // writes, rollbacks of writes and schema changes of this connection
-        qint64 others = -1;  // commits of other connections
+        qint64 own = -1;      // writes, rollbacks of writes and schema changes of this connection
+        qint64 others = -1;   // commits of other connections
+        qint64 opening = -1;  // which opening of a file the connection is in
         bool operator==(const ChangeStamp&) const = default;
     };
     ChangeStamp changeStamp();
@@ -357,6 +361,7 @@ private:
     // statement that reads the commits of other connections.
     qint64 m_undone = 0;
     qint64 m_schemaChanges = 0;
+    qint64 m_opening = 0;  // the number of the present opening
     QVector<qint64> m_levelStarts;
     bool m_rollingBack = false;  // rollback() is at work: it counts itself
     sqlite3_stmt* m_dataVersion = nullptr;

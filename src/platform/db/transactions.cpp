@@ -151,7 +151,7 @@ Database::ChangeStamp Database::changeStamp() {
     // In a read pass the commits of other connections are asked for once.
     if (t_pass)
         if (const PassOthers* seen = findCacheData<PassOthers>(); seen && seen->pass == t_pass)
-            return {ownChanges(), seen->others};
+            return {ownChanges(), seen->others, m_opening};
     Trusted trusted(m_guard.trusted);
     if (!m_dataVersion) {
         const int rc = sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1,
@@ -168,6 +168,7 @@ Database::ChangeStamp Database::changeStamp() {
     const int reset = sqlite3_reset(m_dataVersion);
     if (rc != SQLITE_ROW) raise(reset != SQLITE_OK ? reset : rc, true);
     stamp.own = ownChanges();
+    stamp.opening = m_opening;
     if (t_pass) cacheData<PassOthers>() = {t_pass, stamp.others};
     return stamp;
 }
