@@ -9,6 +9,7 @@
 #include "base/kqfilework.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
+#include "platform/db/writerwait.h"
 #include "shell/kqenvironment.h"
 
 namespace {
@@ -33,7 +34,19 @@ QString CYearEndTransfer::FindSourceFile(CKqEnvironment& env) {
 }
 
 void CYearEndTransfer::OpenSource(const QString& path) {
-    m_source.open(path, true);
+    // Another program may have begun to write the file since it was found:
+    // the open waits for it as the test did, once in the person's action.
+    fw::WriterWait wait(fw::Database::kWriterPatienceMs, CKqEnvironment::WaitingText(path),
+                        fw::WriterWait::OfAction{});
+    try {
+        wait.run(m_source, [&] { m_source.open(path, true); });
+    } catch (const fw::DbError& e) {
+        wait.done();
+        if (const std::optional<fw::DbError> inUse = CKqEnvironment::InUseFailure(path, e))
+            throw *inUse;
+        throw;
+    }
+    wait.done();
     m_sourceYear = QFileInfo(path).fileName().left(4);
 }
 

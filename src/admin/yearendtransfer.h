@@ -44,7 +44,9 @@ public:
     // throws what kept it: the newest year is in use, not missing.
     static QString FindSourceFile(CKqEnvironment& env);
     // Opens the source read-only; its year text is the first four
-    // characters of its file name.
+    // characters of its file name. A file that another program has come to
+    // keep from being read since it was found throws what kept it, as
+    // FindSourceFile does (CKqEnvironment::InUseFailure).
     void OpenSource(const QString& path);
     QString SourceYear() const { return m_sourceYear; }
     fw::Database* Source() { return &m_source; }

@@ -100,11 +100,17 @@ bool CKqEnvironment::OpenToTest(const QString& path, const QString& operatorNo,
     const bool opened = OpenWithin(path, operatorNo, false, ext, true, wait, nullptr, &failure);
     wait.done();
     if (opened || !failure) return opened;
-    // A file in use is there all the same: not one that cannot be opened.
-    if (failure->code() == fw::kWaitGivenUpError || failure->code() == fw::kFileTakenError)
-        throw *failure;
-    if (fw::isBusy(*failure)) throw fw::DbError(BusyFileText(path), failure->code());
+    if (const std::optional<fw::DbError> inUse = InUseFailure(path, *failure)) throw *inUse;
     return false;
+}
+
+std::optional<fw::DbError> CKqEnvironment::InUseFailure(const QString& path,
+                                                        const fw::DbError& failure) {
+    // A file in use is there all the same: not one that cannot be opened.
+    if (failure.code() == fw::kWaitGivenUpError || failure.code() == fw::kFileTakenError)
+        return failure;
+    if (fw::isBusy(failure)) return fw::DbError(BusyFileText(path), failure.code());
+    return std::nullopt;
 }
 
 bool CKqEnvironment::OpenWithin(const QString& path, const QString& operatorNo, bool window,

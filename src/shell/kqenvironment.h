@@ -82,6 +82,11 @@ public:
     // layer's fw::DbError, with BusyFileText for a write; false for a file
     // that is no year data file for the operator.
     bool OpenToTest(const QString& path, const QString& operatorNo, const QString& ext);
+    // What OpenToTest throws of a failure to read the file at the path:
+    // another program's write beyond the patience (with BusyFileText), the
+    // wait given up, the file taken for another program's whole-file work;
+    // none for a failure of another kind.
+    static std::optional<fw::DbError> InUseFailure(const QString& path, const fw::DbError& failure);
     // True when the path names a usable year data file; completes a missing
     // extension and takes over an explicit one as the data-file extension.
     bool CheckDataFile(QString& path, QString& folder, int& year, bool window);

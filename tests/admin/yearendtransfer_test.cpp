@@ -8,8 +8,10 @@
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/yearendtransferdlg.h"
+#include "admin/yearendtransfer.h"
 #include "base/dbfunctions.h"
 #include "platform/db/dberror.h"
+#include "platform/db/writerwait.h"
 #include "shell/kqenvironment.h"
 #include "support/filepeer.h"
 #include "support/scriptedinteraction.h"
@@ -135,6 +137,38 @@ TEST_F(YearEndTransferTest, ASourceAnotherProgramWritesIsInUseNotMissing) {
         EXPECT_EQ(ui.messageTexts().mid(told),
                   giveUp ? QStringList() : QStringList{CKqEnvironment::BusyFileText(source)});
         peer.end();
+    }
+}
+
+// A source that another program begins to write after it was found is in
+// use as well: its opening waits with the read's box once, and throws what
+// kept it, as the test that found it does.
+TEST_F(YearEndTransferTest, ASourceWrittenOnceFoundIsInUseWhenItOpens) {
+    const QString source = YearFile(2006);
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "取消" : "the patience");
+        ASSERT_EQ(CYearEndTransfer::FindSourceFile(book.app.GetEnvironment()), source);
+        kqtest::FilePeer peer({"plain", source, "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'"});
+        ASSERT_EQ(peer.nextLine(), "ran");
+        const qsizetype waits = ui.waits().size();
+        if (giveUp) ui.giveUpWaitAfter(100);
+        CYearEndTransfer transfer(book.app.GetEnvironment(), book.app.GetModules());
+        try {
+            transfer.OpenSource(source);
+            ADD_FAILURE() << "opened";
+        } catch (const fw::DbError& e) {
+            EXPECT_TRUE(CKqEnvironment::InUseFailure(source, e).has_value());
+            EXPECT_EQ(e.code() == fw::kWaitGivenUpError, giveUp);
+            if (!giveUp) {
+                EXPECT_EQ(e.text(), CKqEnvironment::BusyFileText(source));
+            }
+        }
+        EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::WaitingText(source)});
+        EXPECT_TRUE(ui.messageTexts().isEmpty());
+        peer.end();
+        // Once the other program is done the file opens.
+        transfer.OpenSource(source);
+        EXPECT_EQ(transfer.SourceYear(), "2006");
     }
 }
 

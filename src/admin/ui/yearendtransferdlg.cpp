@@ -113,20 +113,25 @@ bool CYearEndTransferDlg::OnInitDialog() {
     CKqRecordDlg::OnInitDialog();
     m_unit->setText(m_env.GetUnitName());
     m_year->setText(QString::number(m_env.GetYear()));
-    QString source;
-    try {
-        source = CYearEndTransfer::FindSourceFile(m_env);
-    } catch (const fw::DbError& e) {
-        // The newest earlier year's file is there, in use by another program.
+    // The newest earlier year's file that is there, in use by another
+    // program when it was found or once it is opened, is told as in use.
+    const auto inUse = [&](const fw::DbError& e) {
         if (e.code() != fw::kWaitGivenUpError)
             fw::messageBox(e.text(), QString(), fw::MsgIcon::Warning);
         EndDialog(fw::IDCANCEL);
         return false;
+    };
+    QString source;
+    try {
+        source = CYearEndTransfer::FindSourceFile(m_env);
+    } catch (const fw::DbError& e) {
+        return inUse(e);
     }
     try {
         if (source.isEmpty()) throw fw::DbError(QString());
         m_transfer.OpenSource(source);
-    } catch (const fw::DbError&) {
+    } catch (const fw::DbError& e) {
+        if (CKqEnvironment::InUseFailure(source, e)) return inUse(e);
         fw::messageBox(QStringLiteral("无最近十年内的年度数据文件，无法结转!"), QString(),
                        fw::MsgIcon::Error);
         EndDialog(fw::IDCANCEL);

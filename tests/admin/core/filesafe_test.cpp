@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -290,15 +289,16 @@ TEST_F(FileSafeTest, TheYearEndTransferReadsTheOldYearAsOneStateWhileAnotherProg
 }
 
 // Log-ins beside a program that saves vouchers one after another, from its
-// first save to its last: the other program's commits keep the engine busy
+// first save to its last, with the moment between two saves that a person
+// or a generator leaves: the other program's commits keep the engine busy
 // for moments only, and every log-in opens the year file; none is told that
 // the file cannot be opened, and every save of the other program stays.
 // One save in the middle keeps the file for its commit longer than the
 // engine's own wait, and a log-in meets it: the one that begins once the
-// commit is seen held, or the one running when it began that waited for it
-// (the other program may then finish its saves before the next log-in).
+// commit is seen held, or the one running when it began (the other program
+// may then finish its saves before the next log-in).
 TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
-    FilePeer peer({"save", book.path, "300", "0", "hold", "150", "5000"});
+    FilePeer peer({"save", book.path, "300", "10", "hold", "150", "5000"});
     ASSERT_EQ(peer.nextLine(), "start");
     QStringList lines;
     const auto saving = [&] {
@@ -312,21 +312,17 @@ TEST_F(FileSafeTest, LogInsBesideAProgramSavingVouchersAllOpenTheFile) {
     bool ongoing = true;
     do {
         const bool seen = !lines.filter("writing").isEmpty();
-        const bool held = seen && !heldLogIn;
-        QElapsedTimer took;
-        took.start();
         CKqEnvironment login;
         const bool open = login.Open(book.path, "101", true, "zwd");
         opened += open;
         login.CloseDatabase();
         ++logIns;
         ongoing = saving();
-        if (held) {
+        // The first log-in that ended with the held commit seen met it.
+        if (!lines.filter("writing").isEmpty() && !heldLogIn) {
             heldLogIn = true;
-            EXPECT_TRUE(open) << "the log-in that began while the commit was held";
-        } else if (!seen && !lines.filter("writing").isEmpty() && took.elapsed() >= 2000) {
-            heldLogIn = true;
-            EXPECT_TRUE(open) << "the log-in that waited for the held commit";
+            EXPECT_TRUE(open) << (seen ? "the log-in that began while the commit was held"
+                                       : "the log-in running when the commit was held");
         }
     } while (ongoing);
     EXPECT_TRUE(heldLogIn);

@@ -864,6 +864,18 @@ TEST_F(DatabaseTest, TheChangeStampMovesWithEveryChangeOfTheDataAndOnlyThen) {
         {"a table created in a transaction rolled back",
          [this] { db.beginTrans(), db.execute("CREATE TABLE T2(A LONG)"); },
          [this] { db.rollback(); }, true},
+        // Written nothing since it opened, the connection counts from the
+        // same numbers again: the file may be another one.
+        {"the connection closed and opened again",
+         [this] {
+             const QString path = db.path();
+             db.close(), db.open(path);
+         },
+         [this] {
+             const QString path = db.path();
+             db.close(), db.open(path);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
