@@ -185,6 +185,12 @@ protected:
             {QStringLiteral("2007%1").arg(month * 100 + 16, 4, 10, QChar('0')),
              QString::fromLatin1(code), QStringLiteral("%1").arg(month, 2, 10, QChar('0'))});
     }
+    // Another program saves such a line.
+    void Save(const char* code, int month) {
+        fw::Database other;
+        other.open(db.path());
+        SaveLine(other, code, month);
+    }
 };
 
 // What a book stopped for another program's commits says.
@@ -717,6 +723,57 @@ TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatBeginsItAgainNowAndThen) {
         db.executeNative("DELETE FROM P0");
         db.executeNative("INSERT INTO P0 SELECT * FROM P0KEEP");
         db.commitTrans();
+    }
+}
+
+// Once a change of only what it has read was let pass (the book begun again
+// often enough before), a change of a month it has still to read begins
+// the book again from the first month changed since the state it was read
+// in, so that it ends as the file is after all the commits.
+TEST_F(DetailReaderTest, AChangeStillToReadBeginsAgainWhatAnEarlierChangeLetPass) {
+    const struct {
+        const char* what;
+        QList<int> letPass;  // months of 1001 changed, one at a time
+        int from;
+    } cases[] = {{"February", {2}, 2}, {"February, then January", {2, 1}, 1}};
+    // Days to read after April.
+    for (int month = 5; month <= 11; ++month) Save("1001", month);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        reader.SetPartBudgetMs(0);
+        CLedgerRowArray book;
+        reader.Start(book);
+        // A part at least, up to April.
+        const auto readToApril = [&] {
+            do {
+                CLedgerRowArray part;
+                ASSERT_TRUE(reader.ReadPart(part));
+                book = Given(book, reader, part);
+            } while (reader.MonthsRead() < 3);
+        };
+        readToApril();
+        for (int k = 0; k < CLedgerDetailReader::kMostRestarts; ++k) {
+            Save("1001", 2);
+            readToApril();
+        }
+        ASSERT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
+        for (int month : c.letPass) {
+            Save("1001", month);
+            CLedgerRowArray part;
+            reader.ReadPart(part);
+            EXPECT_FALSE(reader.Restarted()) << month;
+            book = Given(book, reader, part);
+        }
+        ASSERT_FALSE(reader.AtEnd());
+        Save("1001", 12);
+        CLedgerRowArray part;
+        reader.ReadPart(part);
+        EXPECT_EQ(reader.ReplacedFrom(), MonthBegins(book, c.from));
+        book = Given(book, reader, part);
+        EXPECT_EQ(ReadOn(reader, book), QString());
+        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
+        db.execute("Delete From P0 Where MRY='补记' And (TT<'05' Or TT>'11')");
     }
 }
 
