@@ -757,6 +757,47 @@ TEST_F(BookBesideAWaitTest, AStoppedLoadSaysThatTheBookIsIncompleteUntilItIsRead
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
 }
 
+// A book stopped with Esc whose print or save as text then fails to read
+// its rest says why in a box and stays stopped: its label says in red that
+// it is incomplete, with the failure's words, and nothing reads it on until
+// 刷新 reads it again.
+TEST_F(BookBesideAWaitTest, AStoppedBookWhoseRestFailsToReadStaysStopped) {
+    PdfPrinting printing(dir.file("failed.pdf"));
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "printing" : "saving as text");
+        CZwSanLDoc* doc = LoadingBook();
+        ASSERT_NE(doc, nullptr);
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        view->area()->setFocus();
+        kqtest::UserInput::Key(view->area(), Qt::Key_Escape);
+        ASSERT_TRUE(doc->IsStopped());
+        const QStringList stopped = RowTexts(doc);
+        const qsizetype said = ui.messageTexts().size();
+        // The year file closed under the book.
+        db->close();
+        if (print)
+            view->OnFilePrintDirect();
+        else
+            doc->SaveAsText();
+        db->open(path);
+        EXPECT_EQ(ui.messageTexts().mid(said), QStringList{"数据库没有打开。"});
+        for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+        EXPECT_TRUE(doc->IsStopped());
+        EXPECT_FALSE(doc->IsLoading());
+        EXPECT_EQ(RowTexts(doc), stopped);
+        const QString note = view->LoadNote();
+        EXPECT_TRUE(note.startsWith("账页不完整：只读到 ")) << note.toStdString();
+        EXPECT_TRUE(note.contains("读取出错：数据库没有打开。")) << note.toStdString();
+        EXPECT_TRUE(note.endsWith("请按“刷新”重新读取。")) << note.toStdString();
+        view->OnRefresh();
+        Loaded(doc);
+        ExpectRows(doc, *WholeBook(doc));
+        EXPECT_EQ(view->LoadNote(), QString());
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
 // Beside another program that changes the lines the book has read and
 // those it has not before every part, faster than its parts can follow
 // (each reads a day and begins the book again from January), the load
