@@ -116,6 +116,10 @@ public:
     // For a progress display: months read whole and months in all.
     int MonthsRead() const { return m_nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
+    // Inside the month after those read whole: the date up to which its
+    // lines are read, as the lines give it; empty where the months read end
+    // whole.
+    QString DayRead() const { return m_cut ? QString::fromUtf8(m_cutDate) : QString(); }
 
 private:
     // Where the reading stands: what a failed read gives back.

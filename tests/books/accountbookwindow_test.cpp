@@ -798,6 +798,37 @@ TEST_F(BookBesideAWaitTest, AStoppedBookWhoseRestFailsToReadStaysStopped) {
     }
 }
 
+// A book stopped inside a month says in its label how far it is shown: up
+// to the day of the last line the grid shows, as its 月 and 日 show it,
+// after the months read whole, each of which ends with its totals.
+TEST_F(BookBesideAWaitTest, AStoppedBookSaysHowFarItIsShown) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    {
+        // Parts of a day, until one ends inside a month.
+        BesideTheParts parts(*db, false);
+        for (int part = 0; part < 10 && (doc->DayLoaded().isEmpty() || part == 0); ++part)
+            view->timers().fire(CZwSanLView::kLoadTimer);
+    }
+    ASSERT_TRUE(doc->IsLoading());
+    ASSERT_FALSE(doc->DayLoaded().isEmpty());
+    view->area()->setFocus();
+    kqtest::UserInput::Key(view->area(), Qt::Key_Escape);
+    ASSERT_TRUE(doc->IsStopped());
+    int last = doc->GetRowCount() - 1;
+    while (last > 0 && doc->RowVoucher(last).isEmpty()) --last;
+    int months = 0;
+    for (const QString& summary : Summaries(doc)) months += summary.trimmed() == "本 月 合 计";
+    EXPECT_EQ(last, doc->GetRowCount() - 1) << "the month shown goes on";
+    EXPECT_EQ(view->LoadNote(),
+              QStringLiteral("账页不完整：只读到 %1 月 %2 日（读完 %3/12 月），停止"
+                             "了读取。请按“刷新”重新读取。")
+                  .arg(Cell(doc, last, FieldMonth), Cell(doc, last, FieldDay))
+                  .arg(months));
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
 // Beside another program that changes the lines the book has read and
 // those it has not before every part, faster than its parts can follow
 // (each reads a day and begins the book again from January), the load

@@ -81,6 +81,9 @@ public:
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
     int MonthsToLoad() const { return m_reader ? m_reader->MonthCount() : 0; }
+    // Of the month after those loaded whole, the date (YYYYMMDD) up to which
+    // its lines are loaded; empty when there is none.
+    QString DayLoaded() const { return m_reader ? m_reader->DayRead() : QString(); }
     // The sub-account columns and the multi-column rows; the row count.
     int PrepareMultiColumns(CColumnLedgerRowArray& rows);
 

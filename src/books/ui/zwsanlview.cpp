@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "books/accountbookform.h"
+#include "books/bookrowtexts.h"
 #include "books/pagelines.h"
 #include "books/ui/zwsanldoc.h"
 #include "forms/ui/formdatatype.h"
@@ -203,11 +204,20 @@ void CZwSanLView::ShowLoadedRows() {
             QStringLiteral("%1/%2 月").arg(doc->MonthsLoaded()).arg(doc->MonthsToLoad());
         QString text;
         if (doc->IsStopped()) {
+            // What the rows show: the months read whole, and the day up to
+            // which the month after them is shown, as the grid shows it.
+            QString shown = months;
+            if (const QString day = doc->DayLoaded(); !day.isEmpty()) {
+                CBookRowTexts date;
+                date.SetDate(day);
+                shown = QStringLiteral("%1 月 %2 日（读完 %3）")
+                            .arg(date.m_strMonth, date.m_strDay, months);
+            }
             const QString& failure = doc->LoadFailure();
             text = (failure.isEmpty()
-                        ? QStringLiteral("账页不完整：只读到 %1，停止了读取。").arg(months)
+                        ? QStringLiteral("账页不完整：只读到 %1，停止了读取。").arg(shown)
                         : QStringLiteral("账页不完整：只读到 %1，读取出错：%2\n")
-                              .arg(months, failure.trimmed())) +
+                              .arg(shown, failure.trimmed())) +
                    QStringLiteral("请按“刷新”重新读取。");
         } else if (m_loadWait == LoadWait::OtherProgram) {
             text = QStringLiteral("等待其他程序写完数据文件，再继续读取账页：") + months;

@@ -24,9 +24,9 @@ class CZwSanLDoc;
 // busy, or another piece of work of this program stands below the events
 // (a wait box, a progress bar), the book waits, says so in its label and
 // goes on once the file is free. Esc stops the load: the book then says in
-// its label that it is incomplete, until 刷新 reads it again (printing reads
-// its rest first). A part that fails for another reason stops it the same
-// way, with the read's words in the label.
+// its label that it is incomplete and how far it is shown, until 刷新 reads
+// it again (printing reads its rest first). A part that fails for another
+// reason stops it the same way, with the read's words in the label.
 //
 // Errors of the queries the person asks for are shown in a message box;
 // the book then keeps the rows it had. Nothing here throws.
