@@ -419,8 +419,8 @@ BENCHMARK(BM_WholeBookInParts)
     ->Iterations(1)
     ->Repetitions(3);
 
-// The book of BM_WholeBookInParts read again and again, a part at a time as
-// the window reads it, beside a colleague's program (kq_filepeer colleague)
+// The book of BM_WholeBookInParts, of all lines, read again and again, a
+// part at a time as the window reads it, beside a colleague's program (kq_filepeer colleague)
 // that saves a voucher of five lines into the first lowest-level accounts of
 // 1001 to 1004 every <pause> ms, month after month, each save waiting for
 // the book's parts as long as a save waits. No reference: the counters say
@@ -455,7 +455,9 @@ void BM_WholeBookInPartsBesideSaves(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         while (ms(start) < seconds * 1000.0) {
-            CLedgerDetailReader reader(QStringLiteral("P0"), 0, 0, "1*", "01", "12", &db);
+            // Of all lines, as 包含未核凭证 asks: the colleague's vouchers
+            // are not reviewed yet.
+            CLedgerDetailReader reader(QStringLiteral("P0"), 1, 0, "1*", "01", "12", &db);
             try {
                 CLedgerRowArray rows;
                 auto read = Clock::now();
