@@ -324,13 +324,16 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
         // A transaction of the caller's holds the file however the book is read.
         const bool parts = timed && m_db->transactionDepth() == 0;
         fw::ConsistentRead read(*m_db);
+        // The part's time counts from here, where its read holds the file.
+        const QDeadlineTimer began = QDeadlineTimer::current();
         Follow(rows);
         // Behind where the book stood furthest (begun again now or in a part
         // before this one that did not get back there): more time, so that
         // it gets back there sooner.
         m_behind = AgainstFurthest() < 0 ? m_behind + 1 : 0;
         m_partTimeMs = parts ? PartTime() : -1;
-        const QDeadlineTimer until(m_partTimeMs);
+        const QDeadlineTimer until =
+            parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);
         m_partLines = 0;
         ReadMonths(lastMonth, until, rows);
         Advanced();
