@@ -23,8 +23,10 @@
 #include "books/ledgerrow.h"
 #include "freshprocess.h"
 #include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "ledger/zwsubt.h"
 #include "ledgerbookgen.h"
+#include "support/filepeer.h"
 
 namespace {
 
@@ -416,5 +418,97 @@ BENCHMARK(BM_WholeBookInParts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// The book of BM_WholeBookInParts, of all lines, read again and again, a
+// part at a time as the window reads it, beside a colleague's program (kq_filepeer colleague)
+// that saves a voucher of five lines into the first lowest-level accounts of
+// 1001 to 1004 every <pause> ms, month after month, each save waiting for
+// the book's parts as long as a save waits. No reference: the counters say
+// what the colleague met (saves, saves refused, the longest a save took,
+// the saves that took a second or more) and what the book did (books
+// ended, books stopped because the colleague kept changing what they read,
+// books that failed otherwise, the longest that a read held the file, the
+// most time a part had). It runs for $KQ_BENCH_BESIDE_SECONDS seconds (60).
+void BM_WholeBookInPartsBesideSaves(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    fw::Database& db = Book();
+    // As a log-in leaves the file: it keeps the change marks of its lines.
+    CMonthMarks::Ensure(&db);
+    const int seconds = qEnvironmentVariableIntValue("KQ_BENCH_BESIDE_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("KQ_BENCH_BESIDE_SECONDS")
+                            : 60;
+    kqtest::FilePeer colleague({QStringLiteral("colleague"), db.path(),
+                                QString::number(state.range(0)), QStringLiteral("1001-01-01"),
+                                QStringLiteral("1002-01-01"), QStringLiteral("1003-01-01"),
+                                QStringLiteral("1004-01-01")});
+    if (colleague.nextLine() != QLatin1String("start")) {
+        state.SkipWithError("the colleague's program did not start");
+        return;
+    }
+    int ended = 0, stopped = 0, failed = 0, restarts = 0;
+    double holdMax = 0;
+    qint64 partTimeMax = 0;
+    QString failure;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        while (ms(start) < seconds * 1000.0) {
+            // Of all lines, as 包含未核凭证 asks: the colleague's vouchers
+            // are not reviewed yet.
+            CLedgerDetailReader reader(QStringLiteral("P0"), 1, 0, "1*", "01", "12", &db);
+            try {
+                CLedgerRowArray rows;
+                auto read = Clock::now();
+                reader.Start(rows);
+                holdMax = std::max(holdMax, ms(read));
+                for (bool more = true; more;) {
+                    CLedgerRowArray part;
+                    read = Clock::now();
+                    more = reader.ReadPart(part);
+                    holdMax = std::max(holdMax, ms(read));
+                    partTimeMax = std::max(partTimeMax, reader.PartTimeMs());
+                }
+                ++ended;
+            } catch (const fw::DbError& e) {
+                if (e.text() == QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。")) {
+                    ++stopped;
+                } else {
+                    ++failed;
+                    failure = e.text();
+                }
+            }
+            restarts += reader.Restarts();
+        }
+    }
+    int saves = 0, refused = 0, overASecond = 0;
+    double saveMax = 0;
+    for (const QString& line : colleague.rest()) {
+        const QStringList words = line.split(u' ');
+        const bool saved = words.value(0) == QLatin1String("saved");
+        if (!saved && words.value(0) != QLatin1String("failed")) continue;
+        (saved ? saves : refused) += 1;
+        const double took = words.value(saved ? 2 : 1).toDouble();
+        saveMax = std::max(saveMax, took);
+        overASecond += took >= 1000;
+    }
+    if (!failure.isEmpty()) std::fprintf(stderr, "a book failed: %s\n", qPrintable(failure));
+    state.counters["saves"] = saves;
+    state.counters["saves_refused"] = refused;
+    state.counters["save_max_ms"] = saveMax;
+    state.counters["saves_over_1s"] = overASecond;
+    state.counters["books_ended"] = ended;
+    state.counters["books_stopped"] = stopped;
+    state.counters["books_failed"] = failed;
+    state.counters["restarts"] = restarts;
+    state.counters["hold_max_ms"] = holdMax;
+    state.counters["part_time_max_ms"] = double(partTimeMax);
+}
+BENCHMARK(BM_WholeBookInPartsBesideSaves)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

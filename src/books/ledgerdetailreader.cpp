@@ -11,6 +11,7 @@
 #include "books/accountreads.h"
 #include "books/engineorder.h"
 #include "ledger/monthmarks.h"
+#include "platform/db/dberror.h"
 
 CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag,
                                          const QString& codes, const QString& firstMonth,
@@ -30,8 +31,8 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
 
 auto CLedgerDetailReader::Position() {
     return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_changes, m_stale, m_staleFrom,
-                    m_restarts, m_given, m_starts, m_catchUp, m_caughtUp, m_kept, m_walk, m_current,
-                    m_month, m_year);
+                    m_restarts, m_given, m_starts, m_furthest, m_fruitless, m_behind, m_kept,
+                    m_walk, m_current, m_month, m_year);
 }
 
 template <class Read>
@@ -60,6 +61,9 @@ void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
         fw::ConsistentRead read(*m_db);
         m_state = m_db->changeStamp();
         ReadOpening(rows);
+        m_furthest = Stand{m_nextMonth, false, {}};
+        m_fruitless = 0;
+        m_behind = 0;
     });
 }
 
@@ -86,16 +90,20 @@ bool CLedgerDetailReader::Follow(CLedgerRowArray& rows) {
             m_staleFrom = from;
             return true;
         }
-        Restart(rows, from, false);
+        Restart(rows, from);
         return false;
     }
     if (from == Changes::kNothingRead) return true;
-    Restart(rows, from, m_changes && m_restarts >= kMostRestarts);
+    Restart(rows, from);
     return false;
 }
 
-void CLedgerDetailReader::Restart(CLedgerRowArray& rows, int from, bool catchUp) {
-    if (catchUp) m_catchUp = Stand{m_nextMonth, m_cut, m_cutDate};
+void CLedgerDetailReader::Restart(CLedgerRowArray& rows, int from) {
+    // Another program changes what the book read and what it has not faster
+    // than parts of a bounded time can follow: the book stops rather than
+    // hold the file until it gets through.
+    if (++m_fruitless > kMostFruitlessRestarts)
+        throw fw::DbError(QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。"));
     // The latest month up to `from` whose beginning the reading passed (the
     // first screen reads its months in one go).
     qsizetype at = from > 0 ? qMin<qsizetype>(from - m_firstMonth, m_starts.size() - 1) : -1;
@@ -129,6 +137,24 @@ void CLedgerDetailReader::Restart(CLedgerRowArray& rows, int from, bool catchUp)
     m_replacedFrom = 0;
     m_base = -rows.size();
     ReadOpening(rows);
+}
+
+int CLedgerDetailReader::AgainstFurthest() const {
+    if (m_nextMonth != m_furthest.month) return m_nextMonth < m_furthest.month ? -1 : 1;
+    if (m_cut != m_furthest.cut) return m_cut ? 1 : -1;
+    return m_cut ? fw::compareNoCase(m_cutDate, m_furthest.cutDate) : 0;
+}
+
+void CLedgerDetailReader::Advanced() {
+    if (AgainstFurthest() <= 0) return;
+    m_furthest = Stand{m_nextMonth, m_cut, m_cutDate};
+    m_fruitless = 0;
+}
+
+qint64 CLedgerDetailReader::PartTime() const {
+    if (m_behind == 0) return m_partBudgetMs;
+    return qMin(qint64(m_partBudgetMs) << qMin(m_behind - 1, 16),
+                qint64(m_partBudgetMs) * kMostPartBudgets);
 }
 
 void CLedgerDetailReader::MarkMonthStart(const CLedgerRowArray& rows) {
@@ -171,6 +197,7 @@ void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
         fw::ConsistentRead read(*m_db);
         Follow(rows);
         FirstPage(rows, records);
+        Advanced();
     });
 }
 
@@ -297,24 +324,19 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
         // A transaction of the caller's holds the file however the book is read.
         const bool parts = timed && m_db->transactionDepth() == 0;
         fw::ConsistentRead read(*m_db);
-        QDeadlineTimer until(parts ? qint64(m_partBudgetMs) : -1);
-        const bool followed = Follow(rows);
-        // A book that any change of the file begins again, begun again too
-        // often beside a program that commits all the time: the book to its
-        // end in this read.
-        if (!followed && !m_changes && m_restarts > kMostRestarts) until = QDeadlineTimer::Forever;
+        // The part's time counts from here, where its read holds the file.
+        const QDeadlineTimer began = QDeadlineTimer::current();
+        Follow(rows);
+        // Behind where the book stood furthest (begun again now or in a part
+        // before this one that did not get back there): more time, so that
+        // it gets back there sooner.
+        m_behind = AgainstFurthest() < 0 ? m_behind + 1 : 0;
+        m_partTimeMs = parts ? PartTime() : -1;
+        const QDeadlineTimer until =
+            parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);
         m_partLines = 0;
-        if (m_catchUp) {
-            CatchUp(rows);
-            // Its own time only from where the book stood, longer for each
-            // part in a row that had to catch up.
-            m_partLines = 0;
-            ++m_caughtUp;
-            if (parts) until = QDeadlineTimer(qint64(m_partBudgetMs) << qMin(m_caughtUp - 1, 16));
-        } else if (followed) {
-            m_caughtUp = 0;
-        }
         ReadMonths(lastMonth, until, rows);
+        Advanced();
     });
 }
 
@@ -407,21 +429,6 @@ QList<fw::BoundSql> CLedgerDetailReader::DayRange(const QList<fw::BoundSql>& rea
         range << days;
     }
     return range;
-}
-
-void CLedgerDetailReader::CatchUp(CLedgerRowArray& rows) {
-    const Stand stand = *m_catchUp;
-    m_catchUp.reset();
-    // The months before it whole, then of its month the days up to its cut.
-    if (m_nextMonth < stand.month) ReadMonths(stand.month - 1, QDeadlineTimer::Forever, rows);
-    if (!stand.cut || m_nextMonth != stand.month) return;
-    if (!m_cut) MarkMonthStart(rows);
-    const QList<fw::BoundSql>& reads = MonthReads();
-    if (!reads.isEmpty())
-        ReadLines(DayRange(reads, stand.cutDate), {QStringLiteral("Val(TT)=?"), {m_nextMonth}},
-                  rows);
-    m_cut = true;
-    m_cutDate = stand.cutDate;
 }
 
 std::optional<QByteArray> CLedgerDetailReader::RangeEnd(qint64 lines) {

@@ -49,12 +49,18 @@
 // read; after that, such a change leaves it the state it was read in (an
 // earlier committed state: what it has still to read is the same in both).
 // A change of what it has still to read as well then begins it again from
-// the first month that changed since that state, and the part that does so
-// reads up to where the book stood before it counts its time, so that each
-// such part takes the book further and the book comes to its end beside any
-// writer; parts that begin it again one after the other have twice the time
-// of the one before. Without the marks, the book is then begun again and
-// read to its end in that one read.
+// the first month that changed since that state. The parts that stand
+// behind where the book stood furthest (one that began it again, and each
+// after it until the book is past that point) have, one after the other,
+// the budget, twice the time of the part before and so on, up to
+// kMostPartBudgets budgets, the time it takes to get back there included:
+// the book gets back there sooner, while no part holds the file for much
+// more than its budget. A book begun again kMostFruitlessRestarts times in
+// a row without getting past where it stood furthest stops (another
+// program changes what it has read and what it has not faster than parts
+// of that time can follow, or, without the marks, commits anything that
+// often): the part that would begin it again throws fw::DbError saying that
+// another program keeps changing the book's lines.
 //
 // Errors: Start and the reads throw fw::DbError; the rows a failed call
 // appended are taken away again and the reader is where it was before that
@@ -97,10 +103,23 @@ public:
     static constexpr int kPartBudgetMs = 200;
     int PartBudgetMs() const { return m_partBudgetMs; }
     void SetPartBudgetMs(int ms) { m_partBudgetMs = ms; }
+    // The time of the last part that was read in parts: its budget, more
+    // for a part behind where the book stood furthest; -1 for one read
+    // without a time.
+    qint64 PartTimeMs() const { return m_partTimeMs; }
     static constexpr int kMostRestarts = 2;
+    // The most time a part has, in budgets.
+    static constexpr int kMostPartBudgets = 3;
+    // How many times in a row the book begins again without getting past
+    // where it stood furthest before it stops.
+    static constexpr int kMostFruitlessRestarts = 8;
     // For a progress display: months read whole and months in all.
     int MonthsRead() const { return m_nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
+    // Inside the month after those read whole: the date up to which its
+    // lines are read, as the lines give it; empty where the months read end
+    // whole.
+    QString DayRead() const { return m_cut ? QString::fromUtf8(m_cutDate) : QString(); }
 
 private:
     // Where the reading stands: what a failed read gives back.
@@ -115,14 +134,21 @@ private:
     // rows.
     bool Follow(CLedgerRowArray& rows);
     // Begins the book again from the month `from` (0: its opening row), as
-    // the state of now; with catchUp, the part reads up to where the book
-    // stood before its time counts.
-    void Restart(CLedgerRowArray& rows, int from, bool catchUp);
+    // the state of now; throws once it did so kMostFruitlessRestarts times
+    // in a row without getting past where it stood furthest.
+    void Restart(CLedgerRowArray& rows, int from);
+    // Where the book stands against where it stood furthest: negative
+    // behind it, 0 there, positive past it.
+    int AgainstFurthest() const;
+    // Takes where the book stands as where it stood furthest once it is past it.
+    void Advanced();
+    // The time of a part, in milliseconds: the budget, doubled for each part
+    // in a row before it that stood behind where the book stood furthest,
+    // up to kMostPartBudgets budgets.
+    qint64 PartTime() const;
     // Where the reading of the months begins: what a book begun again from
     // the month takes up again.
     void MarkMonthStart(const CLedgerRowArray& rows);
-    // Inside a read: the lines up to the position, in no time.
-    void CatchUp(CLedgerRowArray& rows);
     // The lines of the reads within the next month: its lines without a
     // date (in the month's first range) and those after the cut up to `end`
     // (to the month's end without one).
@@ -200,16 +226,19 @@ private:
         CLedgerRow current, month, year;
     };
     QVector<MonthStart> m_starts;
-    // Where a book begun again stood: the part reads up to there first.
+    // Where the book stood furthest since Start (At() of then).
     struct Stand {
         int month = 0;
         bool cut = false;
         QByteArray cutDate;
     };
-    std::optional<Stand> m_catchUp;
-    // Parts in a row that began the book again and caught up.
-    int m_caughtUp = 0;
+    Stand m_furthest;
+    // Times it began again since it was last past that point.
+    int m_fruitless = 0;
+    // Parts in a row that stood behind it.
+    int m_behind = 0;
     int m_partBudgetMs = kPartBudgetMs;
+    qint64 m_partTimeMs = -1;
     // Lines read in the present part.
     qint64 m_partLines = 0;
     QList<fw::BoundSql> m_accounts;

@@ -567,6 +567,54 @@ protected:
         CVoucherHead head;
         return CVoucherHead::Load("02", "记99", head, db) && head.m_strState == "0";
     }
+
+    // The book's parts beside another program, seen through a trace of the
+    // year file's connection while it lives: each first read of lines in a
+    // read of the file waits longer than a part's time, so that a part reads
+    // one day; with `commits`, the other program saves a line of 1001 in
+    // January and one in December at the beginning of each read of this
+    // program, while the read holds nothing yet.
+    class BesideTheParts {
+    public:
+        BesideTheParts(fw::Database& db, bool commits) : m_db(db), m_commits(commits) {
+            if (m_commits) m_other.open(db.path());
+            sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Traced, this);
+        }
+        ~BesideTheParts() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+
+    private:
+        static int Traced(unsigned, void* self, void*, void* sql) {
+            auto* me = static_cast<BesideTheParts*>(self);
+            const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+            static const QRegularExpression lines(QStringLiteral("\\bFROM\\s+P0\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (me->m_db.transactionDepth() == 0 && text.contains("FROM sqlite_master")) {
+                me->m_napped = false;
+                if (!me->m_commits) return 0;
+                const int n = ++me->m_saved;
+                try {
+                    fw::Transaction write(me->m_other);
+                    for (const char* month : {"01", "12"})
+                        Line(me->m_other, QStringLiteral("2026") + QLatin1String(month) + "16",
+                             "记98", month, n, "补记", "1001", 1, 1, 0);
+                    write.commit();
+                } catch (const fw::DbError& e) {
+                    ADD_FAILURE() << e.text().toStdString();
+                }
+            } else if (!me->m_napped && lines.match(text).hasMatch()) {
+                me->m_napped = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(
+                    CLedgerDetailReader::kPartBudgetMs * CLedgerDetailReader::kMostPartBudgets +
+                    50));
+            }
+            return 0;
+        }
+        fw::Database& m_db;
+        bool m_commits;
+        fw::Database m_other;
+        int m_saved = 0;
+        bool m_napped = false;
+    };
 };
 
 // Its commit waits for another program's read: the book reads nothing
@@ -707,6 +755,109 @@ TEST_F(BookBesideAWaitTest, AStoppedLoadSaysThatTheBookIsIncompleteUntilItIsRead
         flush();
     }
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A book stopped with Esc whose print or save as text then fails to read
+// its rest says why in a box and stays stopped: its label says in red that
+// it is incomplete, with the failure's words, and nothing reads it on until
+// 刷新 reads it again.
+TEST_F(BookBesideAWaitTest, AStoppedBookWhoseRestFailsToReadStaysStopped) {
+    PdfPrinting printing(dir.file("failed.pdf"));
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "printing" : "saving as text");
+        CZwSanLDoc* doc = LoadingBook();
+        ASSERT_NE(doc, nullptr);
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        view->area()->setFocus();
+        kqtest::UserInput::Key(view->area(), Qt::Key_Escape);
+        ASSERT_TRUE(doc->IsStopped());
+        const QStringList stopped = RowTexts(doc);
+        const qsizetype said = ui.messageTexts().size();
+        // The year file closed under the book.
+        db->close();
+        if (print)
+            view->OnFilePrintDirect();
+        else
+            doc->SaveAsText();
+        db->open(path);
+        EXPECT_EQ(ui.messageTexts().mid(said), QStringList{"数据库没有打开。"});
+        for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+        EXPECT_TRUE(doc->IsStopped());
+        EXPECT_FALSE(doc->IsLoading());
+        EXPECT_EQ(RowTexts(doc), stopped);
+        const QString note = view->LoadNote();
+        EXPECT_TRUE(note.startsWith("账页不完整：只读到 ")) << note.toStdString();
+        EXPECT_TRUE(note.contains("读取出错：数据库没有打开。")) << note.toStdString();
+        EXPECT_TRUE(note.endsWith("请按“刷新”重新读取。")) << note.toStdString();
+        view->OnRefresh();
+        Loaded(doc);
+        ExpectRows(doc, *WholeBook(doc));
+        EXPECT_EQ(view->LoadNote(), QString());
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
+// A book stopped inside a month says in its label how far it is shown: up
+// to the day of the last line the grid shows, as its 月 and 日 show it,
+// after the months read whole, each of which ends with its totals.
+TEST_F(BookBesideAWaitTest, AStoppedBookSaysHowFarItIsShown) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    {
+        // Parts of a day, until one ends inside a month.
+        BesideTheParts parts(*db, false);
+        for (int part = 0; part < 10 && (doc->DayLoaded().isEmpty() || part == 0); ++part)
+            view->timers().fire(CZwSanLView::kLoadTimer);
+    }
+    ASSERT_TRUE(doc->IsLoading());
+    ASSERT_FALSE(doc->DayLoaded().isEmpty());
+    view->area()->setFocus();
+    kqtest::UserInput::Key(view->area(), Qt::Key_Escape);
+    ASSERT_TRUE(doc->IsStopped());
+    int last = doc->GetRowCount() - 1;
+    while (last > 0 && doc->RowVoucher(last).isEmpty()) --last;
+    int months = 0;
+    for (const QString& summary : Summaries(doc)) months += summary.trimmed() == "本 月 合 计";
+    EXPECT_EQ(last, doc->GetRowCount() - 1) << "the month shown goes on";
+    EXPECT_EQ(view->LoadNote(),
+              QStringLiteral("账页不完整：只读到 %1 月 %2 日（读完 %3/12 月），停止"
+                             "了读取。请按“刷新”重新读取。")
+                  .arg(Cell(doc, last, FieldMonth), Cell(doc, last, FieldDay))
+                  .arg(months));
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// Beside another program that changes the lines the book has read and
+// those it has not before every part, faster than its parts can follow
+// (each reads a day and begins the book again from January), the load
+// stops: the book says in red that it is incomplete and that another
+// program keeps changing its lines, without a box, and nothing reads it
+// on; 刷新 reads it again once that program is done.
+TEST_F(BookBesideAWaitTest, ABookAnotherProgramKeepsChangingStops) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    {
+        BesideTheParts changes(*db, true);
+        QElapsedTimer since;
+        since.start();
+        while (doc->IsLoading() && since.elapsed() < 30000) QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(doc->IsStopped());
+    const QString note = view->LoadNote();
+    EXPECT_TRUE(note.startsWith("账页不完整：只读到 ")) << note.toStdString();
+    EXPECT_TRUE(note.contains("读取出错：其他程序不断修改账页中的凭证行，账页无法读完。"))
+        << note.toStdString();
+    const QStringList stopped = RowTexts(doc);
+    for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(RowTexts(doc), stopped);
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+    view->OnRefresh();
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(view->LoadNote(), QString());
 }
 
 // A print whose wait for the rest of a loading book is given up prints

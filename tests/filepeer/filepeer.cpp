@@ -43,6 +43,15 @@
 //                                  deletes a line and writes it again; every third commit is
 //                                  followed by a fold of the waiting lines. "edited <n>" after
 //                                  each commit, "failed <text>" for one that is not
+//   kq_filepeer colleague <year file> <pause ms> <account> <account> <account> <account>
+//                                  opens the file as a colleague's program that saves vouchers
+//                                  by hand: until its input speaks, saves a voucher of five
+//                                  lines (a debit on each account, their sum credited to the
+//                                  first) into the next month, month after month, with a pause
+//                                  after each, each save waiting as long as a save waits for
+//                                  other programs: "saved <month> <ms>" with the time the save
+//                                  took, "failed <ms> <text>" for one that was refused; "done"
+//                                  at the end
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -356,6 +365,52 @@ int Save(const QString& path, int count, int pauseMs, int holdAt, int holdMs) {
 bool InputSpoke() {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return poll(&input, 1, 0) > 0;
+}
+
+int Colleague(const QString& path, int pauseMs, const QStringList& accounts) {
+    kqtest::CoreScriptedInteraction ui;
+    fw::Database db;
+    try {
+        db.open(path);
+    } catch (const fw::DbError& e) {
+        Say(QStringLiteral("failed to open ") + e.text());
+        return 1;
+    }
+    Say(QStringLiteral("start"));
+    for (int i = 0; !InputSpoke(); ++i) {
+        const QString month = QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        QElapsedTimer took;
+        took.start();
+        try {
+            CVoucherHead head;
+            head.m_strMonth = month;
+            head.m_strDate = QStringLiteral("2007") + month + QStringLiteral("15");
+            head.m_strMaker = QStringLiteral("101");
+            head.m_strNumber = FindFreeVoucherNumber(QString(), month, &db);
+            CVoucherLineArray lines;
+            double sum = 0;
+            for (int k = 0; k <= accounts.size(); ++k) {
+                CVoucherLine line;
+                line.m_strSummary = QStringLiteral("同事录入%1").arg(i);
+                line.m_strAccount = accounts.value(k, accounts.value(0));
+                line.m_nDirection = k < accounts.size() ? 1 : -1;
+                line.m_dAmount = k < accounts.size() ? 10 + k : sum;
+                sum += line.m_dAmount;
+                lines.Add(line);
+            }
+            const CVoucherHead::SaveResult result =
+                CVoucherHead::Save(head, lines, QString(), QString(), &db);
+            if (result == CVoucherHead::Saved)
+                Say(QStringLiteral("saved %1 %2").arg(month).arg(took.elapsed()));
+            else
+                Say(QStringLiteral("failed %1 result %2").arg(took.elapsed()).arg(int(result)));
+        } catch (const fw::DbError& e) {
+            Say(QStringLiteral("failed %1 ").arg(took.elapsed()) + e.text());
+        }
+        QThread::msleep(pauseMs);
+    }
+    Say(QStringLiteral("done"));
+    return 0;
 }
 
 int FoldAfterEach(const QString& path, int count) {
@@ -760,6 +815,8 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("note")) return Note(path);
     if (command == QLatin1String("write")) return Write(path, args.value(3).toInt());
     if (command == QLatin1String("edit")) return EditInPlace(path, args.value(3).toInt());
+    if (command == QLatin1String("colleague"))
+        return Colleague(path, args.value(3).toInt(), args.mid(4));
     if (command == QLatin1String("plain")) return Plain(path, args.value(3));
     if (command == QLatin1String("save")) {
         const bool hold = args.value(5) == QLatin1String("hold");

@@ -232,6 +232,7 @@ int CZwSanLDoc::LoadFirstScreen() {
     const bool complete = reader->AtEnd();
     m_reader = complete ? nullptr : std::move(reader);
     m_stopped = false;
+    m_loadFailure.clear();
     m_nColumnCount = m_nDebitColumnCount = 0;
     m_bHasRecord = false;
     ClearRows();
@@ -317,9 +318,22 @@ int CZwSanLDoc::LoadMore() {
     return count;
 }
 
+void CZwSanLDoc::StopLoading(const QString& failure) {
+    m_stopped = true;
+    m_loadFailure = failure;
+}
+
 void CZwSanLDoc::FinishLoading() {
+    const bool stopped = m_stopped;
     m_stopped = false;
-    while (IsLoading()) LoadMore();
+    try {
+        while (IsLoading()) LoadMore();
+    } catch (const fw::DbError& error) {
+        // A book that was stopped stays so, and says what kept its rest from
+        // being read, unless the person gave up the wait for it.
+        if (stopped) StopLoading(fw::tellsNothing(error) ? m_loadFailure : error.text());
+        throw;
+    }
 }
 
 void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete,

@@ -33,7 +33,9 @@
 // as those of a book loaded whole. A load that is stopped (StopLoading: the
 // person stopped it, or a part failed for another reason than a file in
 // use) leaves the book incomplete, IsStopped() true and IsLoading() false,
-// until FinishLoading reads the rest or LoadRows reads the book again.
+// until FinishLoading reads the rest or LoadRows reads the book again; a
+// FinishLoading that fails leaves a stopped book stopped, with the words
+// of its failure.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
 // when the book opens, the view when it refreshes or loads on. A read that
@@ -68,7 +70,10 @@ public:
     bool IsLoading() const { return m_reader != nullptr && !m_stopped; }
     // The book's rest is still to read, and nothing reads it on.
     bool IsStopped() const { return m_reader != nullptr && m_stopped; }
-    void StopLoading() { m_stopped = true; }
+    // Stops the load, with the words of the read that failed, if one did.
+    void StopLoading(const QString& failure = QString());
+    // The words of the read that stopped the book; empty when the person did.
+    const QString& LoadFailure() const { return m_loadFailure; }
     // Reads the next part of the book; returns the rows added.
     int LoadMore();
     // Reads every part left, of a book loading or stopped.
@@ -76,6 +81,9 @@ public:
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
     int MonthsToLoad() const { return m_reader ? m_reader->MonthCount() : 0; }
+    // Of the month after those loaded whole, the date (YYYYMMDD) up to which
+    // its lines are loaded; empty when there is none.
+    QString DayLoaded() const { return m_reader ? m_reader->DayRead() : QString(); }
     // The sub-account columns and the multi-column rows; the row count.
     int PrepareMultiColumns(CColumnLedgerRowArray& rows);
 
@@ -120,6 +128,7 @@ private:
     int LoadFirstScreen();
     std::unique_ptr<CLedgerDetailReader> m_reader;
     bool m_stopped = false;  // the rest of the book is left unread
+    QString m_loadFailure;
     CLedgerRow m_lastRecord;
     bool m_bHasRecord = false;
     // Replaces the rows by the book's rows; their number.

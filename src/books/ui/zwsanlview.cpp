@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "books/accountbookform.h"
+#include "books/bookrowtexts.h"
 #include "books/pagelines.h"
 #include "books/ui/zwsanldoc.h"
 #include "forms/ui/formdatatype.h"
@@ -167,7 +168,6 @@ void CZwSanLView::OnInitialUpdate() {
 void CZwSanLView::StartLoading() {
     const CZwSanLDoc* doc = GetDoc();
     if (doc && doc->IsLoading()) {
-        m_loadFailure.clear();
         // A book that waits for the file tries it again a moment later.
         const int interval = m_loadWait == LoadWait::None ? 0 : kLoadRetryMs;
         if (timers().interval(kLoadTimer) != interval) SetTimer(kLoadTimer, interval);
@@ -182,7 +182,6 @@ void CZwSanLView::StopLoading() {
     if (!doc || !doc->IsLoading()) return;
     doc->StopLoading();
     m_loadWait = LoadWait::None;
-    m_loadFailure.clear();
     StartLoading();
 }
 
@@ -204,18 +203,29 @@ void CZwSanLView::ShowLoadedRows() {
         const QString months =
             QStringLiteral("%1/%2 月").arg(doc->MonthsLoaded()).arg(doc->MonthsToLoad());
         QString text;
-        if (doc->IsStopped())
-            text = (m_loadFailure.isEmpty()
-                        ? QStringLiteral("账页不完整：只读到 %1，停止了读取。").arg(months)
+        if (doc->IsStopped()) {
+            // What the rows show: the months read whole, and the day up to
+            // which the month after them is shown, as the grid shows it.
+            QString shown = months;
+            if (const QString day = doc->DayLoaded(); !day.isEmpty()) {
+                CBookRowTexts date;
+                date.SetDate(day);
+                shown = QStringLiteral("%1 月 %2 日（读完 %3）")
+                            .arg(date.m_strMonth, date.m_strDay, months);
+            }
+            const QString& failure = doc->LoadFailure();
+            text = (failure.isEmpty()
+                        ? QStringLiteral("账页不完整：只读到 %1，停止了读取。").arg(shown)
                         : QStringLiteral("账页不完整：只读到 %1，读取出错：%2\n")
-                              .arg(months, m_loadFailure.trimmed())) +
+                              .arg(shown, failure.trimmed())) +
                    QStringLiteral("请按“刷新”重新读取。");
-        else if (m_loadWait == LoadWait::OtherProgram)
+        } else if (m_loadWait == LoadWait::OtherProgram) {
             text = QStringLiteral("等待其他程序写完数据文件，再继续读取账页：") + months;
-        else if (m_loadWait == LoadWait::OtherWork)
+        } else if (m_loadWait == LoadWait::OtherWork) {
             text = QStringLiteral("等待当前的工作完成，再继续读取账页：") + months;
-        else
+        } else {
             text = QStringLiteral("正在读取账页：%1（按 Esc 停止）").arg(months);
+        }
         m_loadLabel->setStyleSheet(doc->IsStopped() ? QStringLiteral("color: #c00000;")
                                                     : QString());
         m_loadLabel->setText(text);
@@ -264,8 +274,7 @@ void CZwSanLView::OnTimer(unsigned id) {
             } else {
                 // A read that no waiting mends: the book says that it is
                 // incomplete, with the read's words, until it is read again.
-                doc->StopLoading();
-                m_loadFailure = error.text();
+                doc->StopLoading(error.text());
             }
         }
     }
@@ -298,7 +307,8 @@ bool CZwSanLView::FinishLoading() {
         fw::tellReadError(error);
         done = false;
     }
-    // A book whose rest could not be read now loads on.
+    // A book whose rest could not be read loads on; one that was stopped
+    // stays stopped, with the failure's words.
     m_loadWait = LoadWait::None;
     StartLoading();
     return done;

@@ -24,9 +24,9 @@ class CZwSanLDoc;
 // busy, or another piece of work of this program stands below the events
 // (a wait box, a progress bar), the book waits, says so in its label and
 // goes on once the file is free. Esc stops the load: the book then says in
-// its label that it is incomplete, until 刷新 reads it again (printing reads
-// its rest first). A part that fails for another reason stops it the same
-// way, with the read's words in the label.
+// its label that it is incomplete and how far it is shown, until 刷新 reads
+// it again (printing reads its rest first). A part that fails for another
+// reason stops it the same way, with the read's words in the label.
 //
 // Errors of the queries the person asks for are shown in a message box;
 // the book then keeps the rows it had. Nothing here throws.
@@ -72,7 +72,9 @@ public:
     // Stops loading the rest of the book, which stays incomplete.
     void StopLoading();
     // Reads the rest of the book now, of a book loading or stopped; false
-    // (after the message) when a query failed, the book then loading on.
+    // (after the message) when a query failed: a book that was loading then
+    // loads on, one that was stopped stays stopped, with the failure's words
+    // in its label.
     bool FinishLoading();
     // What the label says of the book's load; empty while it is hidden.
     QString LoadNote() const;
@@ -109,8 +111,6 @@ private:
     // What kept the last part of the rest from being read.
     enum class LoadWait { None, OtherProgram, OtherWork };
     LoadWait m_loadWait = LoadWait::None;
-    // The words of a part that failed and stopped the load.
-    QString m_loadFailure;
     bool m_bPagingRefused = false;
     bool m_bPrintingSeveral = false;
     QLabel* m_loadLabel = nullptr;

@@ -18,8 +18,12 @@ void tellWriteError(const DbError& error) {
                error.code() == kWaitGivenUpError ? MsgIcon::Information : MsgIcon::Error);
 }
 
+bool tellsNothing(const DbError& error) {
+    return error.code() == kWaitGivenUpError || error.code() == kAtWorkBelowError;
+}
+
 void tellReadError(const DbError& error) {
-    if (error.code() == kWaitGivenUpError || error.code() == kAtWorkBelowError) return;
+    if (tellsNothing(error)) return;
     messageBox(error.text(), QString(), MsgIcon::Error);
 }
 

@@ -37,9 +37,11 @@ decltype(auto) asWrite(Work&& work) {
 // (writeError): a wait given up as information, which the person chose, any
 // other as an error.
 void tellWriteError(const DbError& error);
-// Shows the error of a read as an error; a wait given up shows nothing, nor
-// does a read that waits for the work below the events that asked it
+// True for the errors of a read that tell the person nothing: a wait given
+// up, and a read that waits for the work below the events that asked it
 // (kAtWorkBelowError), which is asked again.
+bool tellsNothing(const DbError& error);
+// Shows the error of a read as an error, unless it tells nothing.
 void tellReadError(const DbError& error);
 
 }  // namespace fw

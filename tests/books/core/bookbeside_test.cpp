@@ -79,7 +79,11 @@ TEST(BookBesideAnotherProgram, NoSaveReviewOrClosingWaitsBeyondItsPatience) {
 // now and then writes a line again, and every third is followed by a fold.
 // Every book is one state that program committed: one summary on all its
 // lines, as many lines as there are, and the year's debits and balance that
-// no commit changes; a book of two states would show two summaries.
+// no commit changes; a book of two states would show two summaries. Books
+// of a day a part let the commits come between their parts, which begin
+// them again so often that most stop, saying that another program keeps
+// changing their lines: the lines they read so far show one summary too.
+// Books of parts of the usual time read it in one part and end.
 TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     kqtest::TempDir dir;
     const QString path = dir.file("2007.zwd");
@@ -100,19 +104,23 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
         int lines = 0;
         double debits = 0;
         double balance = 0;
+        QString stopped;  // the words of a book that stopped
     };
     int restarts = 0;
-    const auto read = [&] {
+    const auto read = [&](int budgetMs) {
         CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
-        // A day a part: the other program's commits come between them.
-        reader.SetPartBudgetMs(0);
+        reader.SetPartBudgetMs(budgetMs);
         CLedgerRowArray rows, rest;
         reader.Start(rows);
-        reader.ReadRest(rest);
+        Book book;
+        try {
+            reader.ReadRest(rest);
+        } catch (const fw::DbError& e) {
+            book.stopped = e.text();
+        }
         restarts += reader.Restarts();
         if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
         rows += rest;
-        Book book;
         for (const CLedgerRow& r : rows) {
             if (r.m_strVoucher.isEmpty()) continue;
             book.summaries << r.m_strSummary;
@@ -122,23 +130,33 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
         book.balance = rows.isEmpty() ? 0 : rows.last().m_dBalance;
         return book;
     };
-    const Book first = read();
+    const Book first = read(0);
     ASSERT_EQ(first.lines, 480);
 
     kqtest::FilePeer peer({"edit", path, "5"});
     ASSERT_EQ(peer.nextLine(), "start");
     QStringList said;
-    int books = 0, edits = 0;
+    int books = 0, ended = 0, edits = 0;
     QElapsedTimer took;
     took.start();
     while ((books < 40 || edits < 40 || restarts == 0) && took.elapsed() < 120000) {
-        const Book book = read();
+        const bool dayAPart = books % 2 == 0;
+        const Book book = read(dayAPart ? 0 : CLedgerDetailReader::kPartBudgetMs);
         ++books;
-        EXPECT_EQ(book.summaries.size(), 1)
-            << QStringList(book.summaries.values()).join(' ').toStdString();
-        EXPECT_EQ(book.lines, first.lines);
-        EXPECT_NEAR(book.debits, first.debits, 0.001);
-        EXPECT_NEAR(book.balance, first.balance, 0.001);
+        if (book.stopped.isEmpty()) {
+            ++ended;
+            EXPECT_EQ(book.summaries.size(), 1)
+                << QStringList(book.summaries.values()).join(' ').toStdString();
+            EXPECT_EQ(book.lines, first.lines);
+            EXPECT_NEAR(book.debits, first.debits, 0.001);
+            EXPECT_NEAR(book.balance, first.balance, 0.001);
+        } else {
+            EXPECT_TRUE(dayAPart);
+            EXPECT_EQ(book.stopped, "其他程序不断修改账页中的凭证行，账页无法读完。");
+            EXPECT_LE(book.summaries.size(), 1)
+                << QStringList(book.summaries.values()).join(' ').toStdString();
+            EXPECT_LT(book.lines, first.lines);
+        }
         while (peer.process().canReadLine()) {
             said << QString::fromUtf8(peer.process().readLine()).trimmed();
             if (said.last().startsWith("edited")) ++edits;
@@ -149,7 +167,9 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_GE(edits, 40);
     EXPECT_GT(restarts, 0) << "no edit came while a book was read";
+    EXPECT_GT(ended, 0);
     RecordProperty("books", books);
+    RecordProperty("ended", ended);
     RecordProperty("restarts", restarts);
 }
 

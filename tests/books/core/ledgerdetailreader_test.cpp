@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bookfixture.h"
@@ -158,6 +161,113 @@ protected:
         }
         return rows;
     }
+
+    // Reads on a part at a time into the book given so far, at most `most`
+    // parts; the words of the part that stopped the book, if one did.
+    static QString ReadOn(CLedgerDetailReader& reader, CLedgerRowArray& book, int most = 5000) {
+        try {
+            for (int n = 0; n < most; ++n) {
+                CLedgerRowArray part;
+                if (!reader.ReadPart(part)) break;
+                book = Given(book, reader, part);
+            }
+        } catch (const fw::DbError& e) {
+            return e.text();
+        }
+        return {};
+    }
+
+    // A line of the account in the month, on its 16th, as another program saves it.
+    static void SaveLine(fw::Database& on, const char* code, int month) {
+        on.execute(
+            "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "Values(?,'记40',1,'补记',?,1,1,0,'4',?,'101','0','0')",
+            {QStringLiteral("2007%1").arg(month * 100 + 16, 4, 10, QChar('0')),
+             QString::fromLatin1(code), QStringLiteral("%1").arg(month, 2, 10, QChar('0'))});
+    }
+    // Another program saves such a line.
+    void Save(const char* code, int month) {
+        fw::Database other;
+        other.open(db.path());
+        SaveLine(other, code, month);
+    }
+};
+
+// What a book stopped for another program's commits says.
+const QString kKeepsChanging = QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。");
+
+// Another program beside a book read in parts: at the beginning of each
+// read of the reader's connection (before each part, while the read holds
+// nothing yet) it commits what `write` writes for that read, if anything,
+// and adds the waiting lines to the totals after every third commit. It
+// keeps the book of the account after each commit, read whole on its own
+// connection. With a nap, the first read of lines in each read waits that
+// long, so that a part of a shorter time reads one day.
+class ProgramBesideTheParts {
+public:
+    // What the program writes before the reader's nth read (from 1); false
+    // when it writes nothing then.
+    using Write = std::function<bool(fw::Database& other, int read)>;
+
+    ProgramBesideTheParts(fw::Database& db, const QString& codes, Write write, int napMs = 0)
+        : m_db(db), m_codes(codes), m_write(std::move(write)), m_napMs(napMs) {
+        m_other.open(db.path());
+        KeepTheBook();
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Traced, this);
+    }
+    ~ProgramBesideTheParts() { Stop(); }
+    void Stop() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+
+    int Commits() const { return m_commits; }
+    const std::string& Last() const { return m_books.back(); }
+    // Whether the rows are the book as it stood before a commit or after
+    // one, or the beginning of it.
+    bool Committed(const std::string& rows) const {
+        return std::any_of(m_books.begin(), m_books.end(), [&](const std::string& book) {
+            return book == rows || book.rfind(rows + '\n', 0) == 0;
+        });
+    }
+
+private:
+    void KeepTheBook() {
+        CLedgerRowArray book;
+        CLedgerRow("P0").QueryDetail(0, 0, m_codes, "01", "12", book, &m_other);
+        m_books.push_back(RowTexts(book));
+    }
+    static int Traced(unsigned, void* self, void*, void* sql) {
+        auto* me = static_cast<ProgramBesideTheParts*>(self);
+        const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+        static const QRegularExpression lines(QStringLiteral("\\bFROM\\s+P0\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (me->m_db.transactionDepth() == 0 &&
+            text.contains(QLatin1String("FROM sqlite_master"))) {
+            me->m_napped = false;
+            try {
+                fw::Transaction write(me->m_other);
+                if (!me->m_write(me->m_other, ++me->m_reads)) return 0;
+                write.commit();
+                if (++me->m_commits % 3 == 0) CLineTotals::Fold(&me->m_other);
+                me->KeepTheBook();
+            } catch (const fw::DbError& e) {
+                ADD_FAILURE() << e.text().toStdString();
+            }
+        } else if (me->m_napMs > 0 && !me->m_napped && lines.match(text).hasMatch()) {
+            me->m_napped = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(me->m_napMs));
+        }
+        return 0;
+    }
+
+    fw::Database& m_db;
+    QString m_codes;
+    Write m_write;
+    int m_napMs;
+    fw::Database m_other;
+    int m_reads = 0;
+    int m_commits = 0;
+    bool m_napped = false;
+    // The book before the first commit and after each.
+    std::vector<std::string> m_books;
 };
 
 // The book of March: the line without a date comes first, the lines of the
@@ -450,117 +560,220 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
     }
 }
 
-// Beside another program that commits before every part, the book ends as
-// one state that program committed, however often it commits and whatever
-// it changes, the lines waiting to be added to the totals added or not.
+// Beside another program that commits before every part (a day a part),
+// the book ends as one state that program committed, or stops where the
+// commits keep changing what it has read and what it has not, the lines
+// waiting to be added to the totals added or not.
 //  - Lines of January once the book is past it, of what it has read: the
 //    book begins again a few times, then lets a change of what it has read
 //    pass and ends as the state of its last beginning.
-//  - January and December, what it has read and what it has still to read:
-//    each part begins the book again, reads up to where it stood and then
-//    on, and the book ends as the last commit left it.
-//  - Every summary of the book: the same.
 //  - A month after the one being read, or another account: the book never
 //    begins again and ends as the last commit left it.
-// Where any change of the file counts (a file without the change marks), it
-// is begun again a few times in parts, then read to its end in one read, the
-// book as the last commit left it.
-TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatCommitsBeforeEveryPart) {
-    enum Writes { January, JanuaryAndDecember, Summaries, Later, NoMarks };
-    for (Writes writes : {January, JanuaryAndDecember, Summaries, Later, NoMarks}) {
+//  - January and December, what it has read and what it has still to read,
+//    or every summary of the book: each part begins the book again from
+//    January, and it never gets past where it stood. Once it began again
+//    kMostFruitlessRestarts times so, the next part stops it, saying why:
+//    the rows read so far begin a state that was committed.
+//  - Where any change of the file counts (a file without the change marks):
+//    the same.
+TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStops) {
+    enum Writes { January, Later, JanuaryAndDecember, Summaries, NoMarks };
+    for (Writes writes : {January, Later, JanuaryAndDecember, Summaries, NoMarks}) {
         SCOPED_TRACE(int(writes));
         if (writes == NoMarks) CMonthMarks::DropTriggers(&db);
-        struct Writer {
-            fw::Database& db;
-            Writes writes;
-            const CLedgerDetailReader* reader = nullptr;
-            fw::Database other;
-            int commits = 0;
-            // The book after each commit, read whole on the other connection.
-            std::vector<std::string> books;
-            void Commit() {
-                const auto line = [&](int month, const char* code) {
-                    other.execute(
-                        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                        "Values(?,?,1,'补记',?,1,1,0,'4',?,'101','0','0')",
-                        {QStringLiteral("2007%1").arg(month * 100 + 16, 4, 10, QChar('0')),
-                         QStringLiteral("记%1").arg(40 + commits), QString::fromLatin1(code),
-                         QStringLiteral("%1").arg(month, 2, 10, QChar('0'))});
-                };
-                fw::Transaction write(other);
-                switch (writes) {
-                    case January:
-                        // Once the book is past it.
-                        line(1, reader->MonthsRead() > 1 ? "1001" : "1201");
-                        break;
-                    case NoMarks:
-                        line(1, "1001");
-                        break;
-                    case JanuaryAndDecember:
-                        line(1, "1001");
-                        line(12, "1001");
-                        break;
-                    case Summaries:
-                        other.execute("Update P0 Set MRY=? Where KNO='1001'",
-                                      {QStringLiteral("第%1次").arg(commits)});
-                        break;
-                    case Later: {
-                        const int next = reader->MonthsRead() + 2;
-                        line(qMin(next, 12), next > 12 ? "1201" : "1001");
-                        break;
-                    }
-                }
-                write.commit();
-                if (++commits % 3 == 0) CLineTotals::Fold(&other);
-                CLedgerRowArray book;
-                CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", book, &other);
-                books.push_back(RowTexts(book));
-            }
-            static int Traced(unsigned, void* self, void*, void* sql) {
-                auto* me = static_cast<Writer*>(self);
-                // The beginning of a read, which holds nothing yet.
-                if (me->db.transactionDepth() == 0 &&
-                    QByteArrayView(static_cast<const char*>(sql)).contains("FROM sqlite_master"))
-                    me->Commit();
-                return 0;
-            }
-        } writer{db, writes, nullptr, {}, 0, {}};
-        writer.other.open(db.path());
-        writer.books.push_back(RowTexts(Whole("1001", "01", "12")));
         CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
-        writer.reader = &reader;
         reader.SetPartBudgetMs(0);
-        CLedgerRowArray rows;
-        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Writer::Traced, &writer);
-        reader.Start(rows);
-        CLedgerRowArray rest;
-        reader.ReadRest(rest);
-        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
-        EXPECT_TRUE(reader.AtEnd());
-        EXPECT_GT(writer.commits, CLedgerDetailReader::kMostRestarts + 1);
-        const std::string book = RowTexts(Given(rows, reader, rest));
-        EXPECT_NE(std::find(writer.books.begin(), writer.books.end(), book), writer.books.end())
-            << book;
+        ProgramBesideTheParts other(db, "1001", [&](fw::Database& on, int read) {
+            switch (writes) {
+                case January:
+                    // Once the book is past it.
+                    SaveLine(on, reader.MonthsRead() > 1 ? "1001" : "1201", 1);
+                    break;
+                case Later: {
+                    const int next = reader.MonthsRead() + 2;
+                    SaveLine(on, next > 12 ? "1201" : "1001", qMin(next, 12));
+                    break;
+                }
+                case JanuaryAndDecember:
+                case NoMarks:
+                    SaveLine(on, "1001", 1);
+                    SaveLine(on, "1001", 12);
+                    break;
+                case Summaries:
+                    on.execute("Update P0 Set MRY=? Where KNO='1001'",
+                               {QStringLiteral("第%1次").arg(read)});
+                    break;
+            }
+            return true;
+        });
+        CLedgerRowArray book;
+        reader.Start(book);
+        const QString stopped = ReadOn(reader, book);
+        other.Stop();
+        EXPECT_GT(other.Commits(), CLedgerDetailReader::kMostRestarts + 1);
+        EXPECT_TRUE(other.Committed(RowTexts(book))) << RowTexts(book);
         const std::string last = RowTexts(Whole("1001", "01", "12"));
         switch (writes) {
             case January:
+                EXPECT_EQ(stopped, QString());
                 EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
-                EXPECT_NE(book, last);
+                EXPECT_NE(RowTexts(book), last);
                 break;
-            case NoMarks:
-                EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts + 1);
-                EXPECT_EQ(book, last);
+            case Later:
+                EXPECT_EQ(stopped, QString());
+                EXPECT_EQ(reader.Restarts(), 0);
+                EXPECT_EQ(RowTexts(book), last);
                 break;
             case JanuaryAndDecember:
             case Summaries:
-                EXPECT_GT(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
-                EXPECT_EQ(book, last);
-                break;
-            case Later:
-                EXPECT_EQ(reader.Restarts(), 0);
-                EXPECT_EQ(book, last);
+            case NoMarks:
+                EXPECT_EQ(stopped, kKeepsChanging);
+                EXPECT_FALSE(reader.AtEnd());
+                EXPECT_GE(reader.Restarts(), CLedgerDetailReader::kMostFruitlessRestarts);
+                EXPECT_LE(other.Commits(), CLedgerDetailReader::kMostFruitlessRestarts + 3);
                 break;
         }
+    }
+}
+
+// A part behind where the book stood furthest has twice the time of the one
+// before it in a row, up to three budgets, the time that it takes to get
+// back there included: beside a program that commits to January and
+// December before every part, each part of 1001's book reads one day (its
+// first read of lines comes once its time is spent) and the next begins it
+// again from January.
+TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets) {
+    constexpr int kBudget = 10;
+    ASSERT_EQ(CLedgerDetailReader::kMostPartBudgets, 3);
+    CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+    reader.SetPartBudgetMs(kBudget);
+    ProgramBesideTheParts other(
+        db, "1001",
+        [](fw::Database& on, int) {
+            SaveLine(on, "1001", 1);
+            SaveLine(on, "1001", 12);
+            return true;
+        },
+        kBudget * CLedgerDetailReader::kMostPartBudgets + 10);
+    CLedgerRowArray book;
+    reader.Start(book);
+    QList<qint64> times;
+    QString stopped;
+    try {
+        for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
+            times << reader.PartTimeMs();
+            EXPECT_LE(DaysOf(part).size(), 1);
+        }
+    } catch (const fw::DbError& e) {
+        stopped = e.text();
+    }
+    other.Stop();
+    // The first part stands where the book stood furthest; each after it
+    // begins the book again.
+    EXPECT_EQ(times, (QList<qint64>{10, 10, 20, 30, 30, 30, 30, 30, 30}));
+    EXPECT_EQ(stopped, kKeepsChanging);
+}
+
+// A book that gets past where it stood between the commits that begin it
+// again ends, however often they begin it again in all. Beside a program
+// that commits a line of 1009 every 30th part (a day a part, of months of
+// twenty days), into the month the book reads: each commit begins the book
+// again from the beginning of that month, fewer days back than the parts
+// until the next commit. And into what it has read and what it has not by
+// turns, a line of the month before the one the book reads and one of
+// December, every 80th part: once a change of what it has read was let
+// pass, the change of December begins the book again from that month.
+TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatBeginsItAgainNowAndThen) {
+    YearOfDays();
+    const struct {
+        const char* what;
+        int every;
+        bool byTurns;
+        int restarts;  // at least
+    } cases[] = {
+        {"the month being read", 30, false, CLedgerDetailReader::kMostFruitlessRestarts + 1},
+        {"the month before it and December by turns", 80, true,
+         CLedgerDetailReader::kMostRestarts + 1}};
+    db.executeNative("CREATE TABLE P0KEEP AS SELECT * FROM P0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLedgerDetailReader reader("P0", 0, 0, "1009", "01", "12", &db);
+        reader.SetPartBudgetMs(0);
+        int turn = 0;
+        ProgramBesideTheParts other(db, "1009", [&](fw::Database& on, int read) {
+            if (read % c.every != 0) return false;
+            const int month = reader.MonthsRead() + 1;
+            if (!c.byTurns)
+                SaveLine(on, "1009", month);
+            else if (turn++ % 2 == 0)
+                SaveLine(on, "1009", qMax(month - 1, 1));
+            else
+                SaveLine(on, "1009", 12);
+            return true;
+        });
+        CLedgerRowArray book;
+        reader.Start(book);
+        EXPECT_EQ(ReadOn(reader, book), QString());
+        other.Stop();
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_GE(reader.Restarts(), c.restarts);
+        EXPECT_EQ(RowTexts(book), other.Last());
+        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1009", "01", "12")));
+        db.beginTrans();
+        db.executeNative("DELETE FROM P0");
+        db.executeNative("INSERT INTO P0 SELECT * FROM P0KEEP");
+        db.commitTrans();
+    }
+}
+
+// Once a change of only what it has read was let pass (the book begun again
+// often enough before), a change of a month it has still to read begins
+// the book again from the first month changed since the state it was read
+// in, so that it ends as the file is after all the commits.
+TEST_F(DetailReaderTest, AChangeStillToReadBeginsAgainWhatAnEarlierChangeLetPass) {
+    const struct {
+        const char* what;
+        QList<int> letPass;  // months of 1001 changed, one at a time
+        int from;
+    } cases[] = {{"February", {2}, 2}, {"February, then January", {2, 1}, 1}};
+    // Days to read after April.
+    for (int month = 5; month <= 11; ++month) Save("1001", month);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        reader.SetPartBudgetMs(0);
+        CLedgerRowArray book;
+        reader.Start(book);
+        // A part at least, up to April.
+        const auto readToApril = [&] {
+            do {
+                CLedgerRowArray part;
+                ASSERT_TRUE(reader.ReadPart(part));
+                book = Given(book, reader, part);
+            } while (reader.MonthsRead() < 3);
+        };
+        readToApril();
+        for (int k = 0; k < CLedgerDetailReader::kMostRestarts; ++k) {
+            Save("1001", 2);
+            readToApril();
+        }
+        ASSERT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
+        for (int month : c.letPass) {
+            Save("1001", month);
+            CLedgerRowArray part;
+            reader.ReadPart(part);
+            EXPECT_FALSE(reader.Restarted()) << month;
+            book = Given(book, reader, part);
+        }
+        ASSERT_FALSE(reader.AtEnd());
+        Save("1001", 12);
+        CLedgerRowArray part;
+        reader.ReadPart(part);
+        EXPECT_EQ(reader.ReplacedFrom(), MonthBegins(book, c.from));
+        book = Given(book, reader, part);
+        EXPECT_EQ(ReadOn(reader, book), QString());
+        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
+        db.execute("Delete From P0 Where MRY='补记' And (TT<'05' Or TT>'11')");
     }
 }
 
