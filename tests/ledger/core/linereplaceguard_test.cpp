@@ -101,9 +101,12 @@ TEST_F(LineReplaceGuardTest, AStatementThatReplacesALineIsRefusedAndChangesNothi
         {"a rowid updated onto a line",
          QStringLiteral("UPDATE OR REPLACE P0 SET rowid=%1 WHERE rowid=%2").arg(Rowid(1), Rowid()),
          "REPLACE"},
+        {"the rowid under another name",
+         QStringLiteral("UPDATE OR REPLACE P0 SET oid=%1 WHERE _ROWID_=%2").arg(Rowid(1), Rowid()),
+         "REPLACE"},
         {"the rowid the engine gives", Rewrite("INSERT", "-1"), "rowid -1"},
         {"a line moved to that rowid",
-         QStringLiteral("UPDATE P0 SET rowid=-1 WHERE rowid=%1").arg(Rowid()), "rowid -1"},
+         QStringLiteral("UPDATE P0 SET _ROWID_=-1 WHERE rowid=%1").arg(Rowid()), "rowid -1"},
     };
     OtherProgram other(book.path);
     for (const auto& c : cases) {
