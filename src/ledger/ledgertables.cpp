@@ -204,6 +204,20 @@ void CreateLedgerTables(fw::Database* db) {
     for (LedgerTableStep step : std::as_const(StepsAbove())) step(db);
 }
 
+bool DropLineMarks(fw::Database* db) {
+    if (!TableExists(db, QStringLiteral("P0"))) return false;
+    fw::Transaction transaction(*db);
+    CAccountMarks::Drop(db);
+    CMonthMarks::Drop(db);
+    transaction.commit();
+    return true;
+}
+
+void MakeLineMarks(fw::Database* db) {
+    CAccountMarks::Ensure(db);
+    CMonthMarks::Ensure(db);
+}
+
 void AddLedgerTableStep(LedgerTableStep step) {
     if (!StepsAbove().contains(step)) StepsAbove().append(step);
 }
