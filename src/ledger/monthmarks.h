@@ -7,9 +7,9 @@
 // writer keeps it: the voucher store, month-end closing, the SQL maintenance,
 // the sqlite3 tool and other programs alike. Every insert, delete or update
 // of a line, whatever column it changes, appends the key of the line as it
-// was and as it is (once when the update leaves the line under its key) as a
-// row at the end of the table: the row's number V (its rowid, one more than
-// the greatest there is) is the key's mark. A key is the line's account code
+// is, and as it was when an update moved it to another key, as a row at the
+// end of the table: the row's number V (its rowid, one more than the
+// greatest there is) is the key's mark. A key is the line's account code
 // (KNO, letter case apart), its month text (TT, "" for none), its kind (K 1
 // for a voucher line, 0 for an opening line, as the totals tell them apart)
 // and its review state (R 1 for a reviewed line). A write costs one row at
