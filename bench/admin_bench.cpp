@@ -3,8 +3,9 @@
 // beside their plain references: SQLite's own VACUUM INTO of the same file
 // for the backup, and the same rows copied table by table through one
 // prepared INSERT in one transaction into a new file of the same schema for
-// the restore. Each runs once; "peak_rss_MB" is the process's peak memory
-// so far, so run one benchmark per process to read it for that one:
+// the restore. Compacting runs on a year of 1,000,000 lines as well. Each
+// runs once; "peak_rss_MB" is the process's peak memory so far, so run one
+// benchmark per process to read it for that one:
 //
 //   kq_bench --benchmark_filter=BM_Admin_Backup$
 //
@@ -60,10 +61,10 @@ struct Env {
         app = std::make_unique<kqtest::TestApp>();
         app->ListModule<CZwDataType>();
     }
-    // The kept year file, made when missing.
-    QString Book() {
+    // The kept year file of that many lines, made when missing.
+    QString Book(int lines = kLines) {
         const QString path =
-            QDir(BenchFolder()).filePath(QStringLiteral("admin-%1-v2.zwd").arg(kLines));
+            QDir(BenchFolder()).filePath(QStringLiteral("admin-%1-v2.zwd").arg(lines));
         if (QFileInfo(path).size() > 0) return path;
         const QString building = path + QStringLiteral(".part");
         QFile::remove(building);
@@ -72,17 +73,17 @@ struct Env {
             db.create(building);
             app->CreateDataFileSchema(&db);
             app->InsertDefaults(&db, 2007);
-            kqtest::GenerateLedgerBook(db, kLines);
+            kqtest::GenerateLedgerBook(db, lines);
         }
         QFile::rename(building, path);
         return path;
     }
     // A copy of the year file to work on, opened as the application's year file.
-    QString WorkCopy() {
+    QString WorkCopy(int lines = kLines) {
         const QString work = QDir(BenchFolder()).filePath(QStringLiteral("2007.zwd"));
         app->GetEnvironment().CloseDatabase();
         QFile::remove(work);
-        if (!QFile::copy(Book(), work)) qFatal("no work copy");
+        if (!QFile::copy(Book(lines), work)) qFatal("no work copy");
         if (!app->GetEnvironment().Open(work, QStringLiteral("101"), false, QStringLiteral("zwd")))
             qFatal("the year file does not open");
         return work;
@@ -215,8 +216,8 @@ void BM_Admin_PlainInsert(benchmark::State& state) {
 BENCHMARK(BM_Admin_PlainInsert)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Compacting: every table copied into a new file, which takes the file's place.
-void BM_Admin_Compact(benchmark::State& state) {
-    const QString work = env().WorkCopy();
+void Compact(benchmark::State& state, int lines) {
+    const QString work = env().WorkCopy(lines);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CDatabaseCompactor compactor(*env().app->GetEnvironment().GetDatabase(),
@@ -227,6 +228,14 @@ void BM_Admin_Compact(benchmark::State& state) {
         state.counters["saved_MB"] = result.saved() / 1048576.0;
     }
 }
+void BM_Admin_Compact(benchmark::State& state) {
+    Compact(state, kLines);
+}
 BENCHMARK(BM_Admin_Compact)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_Admin_CompactMillion(benchmark::State& state) {
+    Compact(state, 1000000);
+}
+BENCHMARK(BM_Admin_CompactMillion)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/dbfunctions.h"
 #include "base/kqfilework.h"
+#include "ledger/ledgertables.h"
 #include "platform/db/dberror.h"
 #include "platform/db/fileuse.h"
 #include "platform/sys/files.h"
@@ -29,6 +30,9 @@ QString CDatabaseCompactor::CopyName(const QString& file) {
 
 QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,
                                       const fw::Progress& progress) {
+    // The voucher lines go in without the triggers of their change marks,
+    // which are made once they are in.
+    bool marked = false;
     {
         fw::Database target;
         try {
@@ -38,13 +42,24 @@ QString CDatabaseCompactor::BuildCopy(const QString& name, const QString& copy,
         }
         try {
             m_schema(&target);
+            marked = DropLineMarks(&target);
         } catch (const fw::DbError&) {
             target.close();
             QFile::remove(copy);
             return QStringLiteral("创建 “%1” 失败！").arg(copy) + fw::fullDiskNote(copy);
         }
     }
-    const QString failure = CopyDatabase(name, copy, progress);
+    QString failure = CopyDatabase(name, copy, progress);
+    if (failure.isEmpty() && marked) {
+        try {
+            fw::Database target;
+            target.open(copy);
+            MakeLineMarks(&target);
+        } catch (const fw::DbError& e) {
+            failure =
+                QStringLiteral("“%1” 写入失败！\n").arg(copy) + e.text() + fw::fullDiskNote(copy);
+        }
+    }
     if (!failure.isEmpty()) QFile::remove(copy);
     return failure;
 }

@@ -19,7 +19,10 @@
 // was, and a leftover copy of an earlier run is removed only while the file
 // itself is there. The database object is closed for the work and opened
 // again under its name afterwards. A note beside the file names the copy
-// while the work runs (CKqFileWork).
+// while the work runs (CKqFileWork). The voucher lines of a year file go
+// into the copy without the triggers of their change marks (DropLineMarks),
+// which are made once they are in (MakeLineMarks), before the copy takes
+// the file's place.
 //
 // Errors. Run throws nothing and shows nothing; its result says what
 // happened and what to tell the user.

@@ -49,7 +49,7 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     Changes changes;
     if (last == m_last) return changes;
     const std::unique_ptr<fw::Statement> marks =
-        m_db->prepareNative(QStringLiteral("SELECT KNO,jet_val(TT),K FROM P0CHANGE WHERE V>?") +
+        m_db->prepareNative(QStringLiteral("SELECT KNO,jet_val(TT),K,V FROM P0CHANGE WHERE V>?") +
                             QLatin1String(m_reviewedOnly ? " AND R=1" : ""));
     marks->bind({m_last});
     m_last = last;
@@ -58,7 +58,7 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
         const bool opening = marks->columnInt(2) == 0 || month < m_firstMonth;
         // A month the book does not hold.
         if (!opening && (month > m_lastMonth || month != std::floor(month))) continue;
-        if (!OfTheBook(marks->columnUtf8(0).toByteArray())) continue;
+        if (!OfTheBook(marks->columnUtf8(0).toByteArray(), marks->columnInt(3))) continue;
         const int position = opening ? 0 : int(month);
         if (position < at.nextMonth || (position == at.nextMonth && at.cut)) {
             changes.read = true;
@@ -71,12 +71,13 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     return changes;
 }
 
-bool CBookChanges::OfTheBook(const QByteArray& account) {
+bool CBookChanges::OfTheBook(const QByteArray& account, qint64 number) {
     const auto known = m_ofTheBook.constFind(account);
     if (known != m_ofTheBook.constEnd()) return *known;
     // The book's reads over the mark's own code, which the marks keep as the
-    // lines do: the reads select it as they select its lines.
-    fw::BoundSql where{QStringLiteral("KNO=?"), {QString::fromUtf8(account)}};
+    // lines do: the reads select it as they select its lines. The mark's
+    // row is found by its number.
+    fw::BoundSql where{QStringLiteral("V=?"), {number}};
     where.andAlso(fw::inBrackets(fw::joinBound(m_accounts, QStringLiteral(" Or "))));
     const std::unique_ptr<fw::Statement> mark =
         m_db->prepare(QStringLiteral("Select Count(*) From P0CHANGE Where ") + where.sql);

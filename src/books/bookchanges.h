@@ -61,8 +61,9 @@ public:
     Changes Since(const CBookPosition& at);
 
 private:
-    // Whether the account code as the marks keep it is one of the book's.
-    bool OfTheBook(const QByteArray& account);
+    // Whether the account code as the marks keep it (in the mark of that
+    // number) is one of the book's.
+    bool OfTheBook(const QByteArray& account, qint64 number);
     qint64 SchemaVersion() const;
     // Takes whether the file of that schema keeps the marks, and the greatest.
     void TakeMarks(qint64 schema);

@@ -3,6 +3,7 @@
 #include "base/dbfunctions.h"
 #include "ledger/accountmarks.h"
 #include "ledger/lineoperators.h"
+#include "ledger/linereplaceguard.h"
 #include "ledger/linetotals.h"
 #include "ledger/monthmarks.h"
 #include "platform/sys/interaction.h"
@@ -196,10 +197,25 @@ void CreateLedgerTables(fw::Database* db) {
     if (Missing(db, QStringLiteral("WBT"))) Create(db, QStringLiteral("WBT"));
     if (Missing(db, QStringLiteral("WBR"))) Create(db, QStringLiteral("WBR"));
     EnsureLedgerIndexes(db);
+    CLineReplaceGuard::Ensure(db);
     CLineTotals::Ensure(db);
     CAccountMarks::Ensure(db);
     CMonthMarks::Ensure(db);
     for (LedgerTableStep step : std::as_const(StepsAbove())) step(db);
+}
+
+bool DropLineMarks(fw::Database* db) {
+    if (!TableExists(db, QStringLiteral("P0"))) return false;
+    fw::Transaction transaction(*db);
+    CAccountMarks::Drop(db);
+    CMonthMarks::Drop(db);
+    transaction.commit();
+    return true;
+}
+
+void MakeLineMarks(fw::Database* db) {
+    CAccountMarks::Ensure(db);
+    CMonthMarks::Ensure(db);
 }
 
 void AddLedgerTableStep(LedgerTableStep step) {

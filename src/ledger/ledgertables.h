@@ -31,6 +31,16 @@ const CKqTableDef& LedgerTable(const QString& name);
 // transaction. Throws fw::DbError; the steps done before stay done.
 void CreateLedgerTables(fw::Database* db);
 
+// Drops the change marks of the accounts and of the voucher lines with their
+// triggers, for a file whose lines are all about to be written at once (a
+// copy of the file): MakeLineMarks then makes them once, where their
+// triggers would have followed every line. The kept totals keep theirs:
+// their lines waiting are counted at the next opening of the file, which
+// costs less than counting them at once. False on a file without lines.
+// Both throw fw::DbError.
+bool DropLineMarks(fw::Database* db);
+void MakeLineMarks(fw::Database* db);
+
 // A step of a subsystem above the ledger that keeps objects of its own in
 // the year data file beside the ledger's tables (the account books' summary
 // index): CreateLedgerTables runs the steps after its own, in the order they

@@ -76,8 +76,9 @@ public:
     // The number of lines waiting in P0PEND (at most; rows taken out by
     // another writer can leave gaps).
     static qint64 Pending(fw::Database* db);
-    // Adds the waiting lines to the totals and empties P0PEND, in one
-    // transaction. The totals the readers see stay what they were.
+    // Adds the waiting lines to the totals and empties P0PEND, and folds the
+    // lines' change marks (CMonthMarks::Fold), in one transaction. The totals
+    // and the marks the readers see stay what they were.
     static void Fold(fw::Database* db);
     // Folds once kFoldAt lines wait: a reader adds the waiting lines on
     // every read, and they stay few enough for that to cost little.

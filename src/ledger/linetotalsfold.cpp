@@ -2,6 +2,7 @@
 
 #include "ledger/linetotals.h"
 #include "ledger/linetotalsparts.h"
+#include "ledger/monthmarks.h"
 #include "platform/db/recordset.h"
 
 // The waiting lines added to the totals, and when.
@@ -71,6 +72,8 @@ void CLineTotals::Fold(fw::Database* db) {
                               QStringLiteral(" WHERE N<=0"));
     }
     db->executeNative(QStringLiteral("DELETE FROM P0PEND"));
+    // The lines' change marks grow with the waiting lines, row by row.
+    CMonthMarks::Fold(db);
     transaction.commit();
 }
 

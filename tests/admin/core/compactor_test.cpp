@@ -6,6 +6,10 @@
 
 #include "admin/compactor.h"
 #include "admin/core/adminbook.h"
+#include "ledger/accountmarks.h"
+#include "ledger/linereplaceguard.h"
+#include "ledger/linetotals.h"
+#include "ledger/monthmarks.h"
 #include "support/corescriptedinteraction.h"
 
 namespace {
@@ -69,6 +73,35 @@ TEST_F(CompactorTest, AFileWithDeletedRowsShrinksAndASecondRunSavesNothing) {
     EXPECT_EQ(second.after, second.before);
     EXPECT_EQ(second.saved(), 0);
     EXPECT_EQ(Files(), QStringList({"2007.zwd", "2007_zwd.vrt"}));
+}
+
+// The copy's lines go in without the triggers of their change marks, which
+// are made once they are in: a mark for every account of the lines, the
+// lines' marks begun anew. The kept totals follow the lines, and the guard
+// against a line replaced is there.
+TEST_F(CompactorTest, TheCopyMakesTheMarksOfItsLinesOnce) {
+    Churn(2000);
+    book.voucherOf102();
+    {
+        fw::Transaction t(*book.db());
+        for (int i = 0; i < 300; ++i)
+            book.db()->execute(
+                "Insert Into P0(T,CER,TT,RN,MRY,KNO,F,MY,MK) Values(?,'0002',?,?,'摘要',?,?,2.5,?)",
+                {QStringLiteral("200702%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("02"), i, QStringLiteral("1002-%1").arg(i % 7), i % 2 ? 1 : -1,
+                 i % 3 ? "4" : "0"});
+        t.commit();
+    }
+    const QStringList schema = book.engineSchema();
+    ASSERT_TRUE(CDatabaseCompactor(*book.db(), Schema()).Run().ok());
+    EXPECT_EQ(book.engineSchema(), schema);
+    EXPECT_EQ(book.count("Select Count(*) From P0"), 301);
+    EXPECT_TRUE(CLineTotals::Present(book.db()));
+    EXPECT_EQ(CLineTotals::Stored(book.db()), CLineTotals::Counted(book.db()));
+    EXPECT_EQ(CAccountMarks::Read(book.db()).size(), 8);  // 1001, 1002-0 to 1002-6
+    EXPECT_TRUE(CMonthMarks::Present(book.db()));
+    EXPECT_EQ(CMonthMarks::Last(book.db()), 0);
+    EXPECT_TRUE(CLineReplaceGuard::Present(book.db()));
 }
 
 TEST_F(CompactorTest, ALeftoverCopyIsReportedAndRemovedAndTheNextRunCompacts) {

@@ -2,7 +2,8 @@
 // state, kept by triggers in the year file: every change of a line, by this
 // program or another one, whatever column it changes, marks the keys of the
 // line as it was and as it is above every mark before; a rollback marks
-// nothing; a file without them gets them when it opens.
+// nothing; a fold keeps the newest mark of each key; a file without them, or
+// with them of another form, gets them when it opens.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +11,8 @@
 #include <memory>
 
 #include "base/dbfunctions.h"
+#include "base/kqdbset.h"
+#include "ledger/linetotals.h"
 #include "ledger/monthmarks.h"
 #include "platform/db/statement.h"
 #include "voucherbook.h"
@@ -57,6 +60,15 @@ TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
         {"a summary", "UPDATE P0 SET MRY='领料（改）' WHERE CER='记02' AND RN=1", {"5101 04 1 1"}},
         {"a day", "UPDATE P0 SET T='20260420' WHERE CER='记02'", {"5101 04 1 1", "2101 04 1 1"}},
         {"a line number", "UPDATE P0 SET RN=3 WHERE CER='记02' AND RN=2", {"2101 04 1 1"}},
+        {"an operator", "UPDATE P0 SET OPNO='103' WHERE KNO='5101'", {"5101 04 1 1"}},
+        {"a line moved to another rowid",
+         "UPDATE P0 SET oid=oid+100 WHERE KNO='5101'",
+         {"5101 04 1 1"}},
+        {"a review and a summary at once",
+         "UPDATE P0 SET MK='0',MRY='领料' WHERE KNO='5101'",
+         {"5101 04 1 1", "5101 04 1 0"}},
+        {"a review set as it was", "UPDATE P0 SET MK='0' WHERE KNO='5101'", {"5101 04 1 0"}},
+        {"a review back", "UPDATE P0 SET MK='4' WHERE KNO='5101'", {"5101 04 1 0", "5101 04 1 1"}},
         {"an amount", "UPDATE P0 SET MY=81 WHERE CER='记02'", {"5101 04 1 1", "2101 04 1 1"}},
         {"a month", "UPDATE P0 SET TT='05' WHERE KNO='2101'", {"2101 04 1 1", "2101 05 1 1"}},
         {"an account", "UPDATE P0 SET KNO='1001' WHERE KNO='5101'", {"5101 04 1 1", "1001 04 1 1"}},
@@ -105,11 +117,50 @@ TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
     EXPECT_TRUE(MarkedSince(book, last).isEmpty());
 }
 
+// Each change appends a row; a fold keeps the newest row of each key, so
+// that a reader of any number before it finds the same keys above that
+// number, and the greatest number stays. The month-end's addition of the
+// waiting lines folds the marks too, and so does the opening of the file.
+TEST(MonthMarks, AFoldKeepsTheNewestMarkOfEachKey) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("04", "0001", VoucherBook::Balanced(5)));
+    const auto rows = [&book] {
+        return QueryScalarLong(&book.db, QStringLiteral("Select Count(*) From P0CHANGE"));
+    };
+    const qint64 made = CMonthMarks::Last(&book.db);
+    Native(book, "UPDATE P0 SET MRY=MRY||'（改）'");
+    const qint64 summaries = CMonthMarks::Last(&book.db);
+    Native(book, "UPDATE P0 SET RN=RN+10 WHERE TT='04'");
+    // Four lines saved, their summaries, the order of April's two.
+    EXPECT_EQ(rows(), 10);
+    for (const auto& fold : std::initializer_list<std::pair<const char*, void (*)(fw::Database*)>>{
+             {"marks", CMonthMarks::Fold},
+             {"totals", CLineTotals::Fold},
+             {"opening", [](fw::Database* db) { CreateLedgerTables(db); }}}) {
+        SCOPED_TRACE(fold.first);
+        const qint64 last = CMonthMarks::Last(&book.db);
+        const QSet<QString> sinceMade = MarkedSince(book, made);
+        const QSet<QString> sinceSummaries = MarkedSince(book, summaries);
+        fold.second(&book.db);
+        EXPECT_EQ(rows(), 4);  // 1001 and 1002-01, of March and of April
+        EXPECT_EQ(CMonthMarks::Last(&book.db), last);
+        EXPECT_EQ(MarkedSince(book, made), sinceMade);
+        EXPECT_EQ(MarkedSince(book, summaries), sinceSummaries);
+        // Lines waiting for the totals' fold, and marks beyond one a key.
+        Native(book, "UPDATE P0 SET MY=MY+1 WHERE TT='03'");
+        EXPECT_EQ(rows(), 6);
+    }
+}
+
 TEST(MonthMarks, AFileWithoutThemGetsThemWhenItOpens) {
     for (const char* form :
          {"DROP TRIGGER P0CHANGE_UPDATE; DROP TRIGGER P0CHANGE_INSERT", "DROP TABLE P0CHANGE",
           "DROP TRIGGER P0CHANGE_DELETE; CREATE TRIGGER P0CHANGE_DELETE AFTER "
-          "DELETE ON P0 BEGIN SELECT 1; END"}) {
+          "DELETE ON P0 BEGIN SELECT 1; END",
+          // The marks of the earlier form: a row per key, numbered apart.
+          "DROP TABLE P0CHANGE; CREATE TABLE P0CHANGE(KNO CHAR(25),TT CHAR(2),K INTEGER,"
+          "R INTEGER,V INTEGER)"}) {
         SCOPED_TRACE(form);
         VoucherBook book;
         Native(book, form);
