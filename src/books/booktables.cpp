@@ -45,8 +45,12 @@ const QVector<IndexObject>& IndexObjects() {
         {QStringLiteral("P0_MRY_delete"),
          QStringLiteral("CREATE TRIGGER P0_MRY_delete AFTER DELETE ON P0 BEGIN " KQ_UNINDEX
                         "DELETE FROM P0_MRY_new WHERE id=old.rowid; END")},
+        // A line moved to another rowid (under any of its names: the engine
+        // picks an update's triggers by the names it sets) leaves its old
+        // place and waits at its new one, as a changed summary does.
         {QStringLiteral("P0_MRY_update"),
-         QStringLiteral("CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY ON P0 BEGIN " KQ_UNINDEX
+         QStringLiteral("CREATE TRIGGER P0_MRY_update AFTER UPDATE OF MRY,rowid,oid,_rowid_ ON P0 "
+                        "BEGIN " KQ_UNINDEX
                         "INSERT OR IGNORE INTO P0_MRY_new(id) VALUES(new.rowid); END")},
     };
     return objects;

@@ -62,7 +62,8 @@ TEST_F(SummaryIndexTest, BuiltWhenMissingAndOnlyThen) {
 
 // Every write of the lines keeps the index in step: new lines, changed
 // summaries, deleted lines, a line written by another program on its own
-// connection with nothing of ours registered.
+// connection with nothing of ours registered, lines it moves to another
+// rowid.
 TEST_F(SummaryIndexTest, KeptInStepWithTheLines) {
     ASSERT_TRUE(EnsureBookTables(&db));
     line("20070501", QStringLiteral("记10"), 1, "Fee 手续费", "1001", -1, 5, 0, "4", "05");
@@ -79,7 +80,8 @@ TEST_F(SummaryIndexTest, KeptInStepWithTheLines) {
     ASSERT_EQ(sqlite3_exec(other,
                            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                            "VALUES('20070601','记11',1,'退回多付定金','1001',1,9,0,'4','06','101',"
-                           "'0','0'); UPDATE P0 SET MRY='补发工资' WHERE KNO='2001' AND F=1",
+                           "'0','0'); UPDATE P0 SET MRY='补发工资' WHERE KNO='2001' AND F=1; "
+                           "UPDATE P0 SET rowid=rowid+100000 WHERE KNO IN ('2001','5001')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(other);
@@ -88,6 +90,7 @@ TEST_F(SummaryIndexTest, KeptInStepWithTheLines) {
     EXPECT_EQ(Find("多付", true), QStringList({"记11 1001 9"}));
     EXPECT_EQ(Find("工资", true), Find("工资", false));
     EXPECT_EQ(Find("补发", true), QStringList({"记09 2001 70"}));
+    EXPECT_EQ(Find("手续费", true), Find("手续费", false));
 }
 
 // Lines written after the index was built wait outside it and are found all
