@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bookfixture.h"
 #include "books/accountreads.h"
+#include "books/bookchanges.h"
 #include "books/booklines.h"
 #include "books/ledgerdetailreader.h"
 #include "books/ledgerrow.h"
@@ -775,6 +777,52 @@ TEST_F(DetailReaderTest, AChangeStillToReadBeginsAgainWhatAnEarlierChangeLetPass
         EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
         db.execute("Delete From P0 Where MRY='补记' And (TT<'05' Or TT>'11')");
     }
+}
+
+// The change watch of a book on a file whose marks' triggers another
+// program dropped, emptying the marks as a bulk load that begins them anew
+// does: every commit from then on is a change of everything, whatever the
+// marks hold, until the triggers are made again; then the marks tell again.
+TEST_F(DetailReaderTest, TheChangeWatchTakesEveryCommitAsAChangeWhileTheMarksTriggersAreGone) {
+    CBookChanges changes(&db, AccountReadsOrFilter("1001"), true, 1, 12);
+    const CBookPosition at{4, false, {}};
+    const auto since = [&] {
+        const fw::ConsistentRead read(db);
+        const CBookChanges::Changes c = changes.Since(at);
+        return std::tuple(c.read, c.unread, c.from);
+    };
+    const auto all = std::tuple(true, true, 0);
+    changes.Take();
+    fw::Database other;
+    other.open(db.path());
+    CMonthMarks::DropTriggers(&other);
+    other.executeNative("DELETE FROM P0CHANGE");
+    EXPECT_EQ(since(), all);
+    SaveLine(other, "1001", 2);
+    EXPECT_EQ(since(), all) << "a line read, written past the triggers";
+    SaveLine(other, "1201", 2);
+    EXPECT_EQ(since(), all) << "any line";
+    CMonthMarks::CreateTriggers(&other);
+    EXPECT_EQ(since(), all);
+    SaveLine(other, "1201", 2);
+    EXPECT_EQ(since(), std::tuple(false, false, CBookChanges::Changes::kNothingRead));
+    SaveLine(other, "1001", 2);
+    EXPECT_EQ(since(), std::tuple(true, false, 2));
+}
+
+// The change watch of a book whose connection was closed and opened again
+// (the file compacted, restored or imported: another file in its place)
+// takes that as a change of everything, even where the schema and the
+// marks look as they did.
+TEST_F(DetailReaderTest, TheChangeWatchTakesAReopenedConnectionAsAChangeOfEverything) {
+    CBookChanges changes(&db, AccountReadsOrFilter("1001"), true, 1, 12);
+    changes.Take();
+    const QString path = db.path();
+    db.close();
+    db.open(path);
+    const fw::ConsistentRead read(db);
+    const CBookChanges::Changes c = changes.Since({4, false, {}});
+    EXPECT_EQ(std::tuple(c.read, c.unread, c.from), std::tuple(true, true, 0));
 }
 
 // The totals give the opening row the book's own lines give, for every
