@@ -464,9 +464,8 @@ void BM_WholeBookInPartsBesideSaves(benchmark::State& state) {
                 reader.Start(rows);
                 holdMax = std::max(holdMax, ms(read));
                 for (bool more = true; more;) {
-                    CLedgerRowArray part;
                     read = Clock::now();
-                    more = reader.ReadPart(part);
+                    more = reader.ReadPart(rows);
                     holdMax = std::max(holdMax, ms(read));
                     partTimeMax = std::max(partTimeMax, reader.PartTimeMs());
                 }

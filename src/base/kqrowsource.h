@@ -60,6 +60,9 @@ public:
     }
 
     const Records& records() const { return m_records; }
+    // The records to change in place (a book that a reader brings up to
+    // date as it goes on).
+    Records& records() { return m_records; }
     // More records after the ones there (a book read a few months at a time).
     void Append(const Records& more) { m_records.append(more); }
     void Append(Records&& more) {

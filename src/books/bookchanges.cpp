@@ -1,5 +1,6 @@
 #include "books/bookchanges.h"
 
+#include <QSet>
 #include <cmath>
 #include <memory>
 
@@ -48,11 +49,12 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     }
     Changes changes;
     if (last == m_last) return changes;
-    const std::unique_ptr<fw::Statement> marks =
-        m_db->prepareNative(QStringLiteral("SELECT KNO,jet_val(TT),K,V FROM P0CHANGE WHERE V>?") +
-                            QLatin1String(m_reviewedOnly ? " AND R=1" : ""));
+    const std::unique_ptr<fw::Statement> marks = m_db->prepareNative(
+        QStringLiteral("SELECT KNO,jet_val(TT),K,V,TT FROM P0CHANGE WHERE V>?") +
+        QLatin1String(m_reviewedOnly ? " AND R=1" : ""));
     marks->bind({m_last});
     m_last = last;
+    QSet<QString> keys;
     while (marks->step()) {
         const double month = marks->columnDouble(1);
         const bool opening = marks->columnInt(2) == 0 || month < m_firstMonth;
@@ -60,6 +62,16 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
         if (!opening && (month > m_lastMonth || month != std::floor(month))) continue;
         if (!OfTheBook(marks->columnUtf8(0).toByteArray(), marks->columnInt(3))) continue;
         const int position = opening ? 0 : int(month);
+        changes.places |= quint64(1) << qBound(0, position, 63);
+        // Each key once, however many lines of it changed.
+        if (!opening) {
+            const QString account = marks->columnText(0), text = marks->columnText(4);
+            const QString key = QString::number(position) + u'\n' + account + u'\n' + text;
+            if (!keys.contains(key)) {
+                keys.insert(key);
+                changes.keys.append({position, account, text});
+            }
+        }
         if (position < at.nextMonth || (position == at.nextMonth && at.cut)) {
             changes.read = true;
             changes.from = qMin(changes.from, position);

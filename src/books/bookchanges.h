@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <climits>
 
 #include "platform/db/database.h"
@@ -33,6 +34,13 @@ struct CBookPosition {
 // opened again, marks written otherwise), every commit counts as a change of
 // everything.
 //
+// Besides what was read and what was not, it names each place of the book
+// that changed (its opening row, a month) and the keys of the totals of the
+// movement lines changed in each month (account code and month text as the
+// marks keep them): with the keys the book had, those of every line of the
+// month now, so that the book finds a month's lines without reading its
+// totals again.
+//
 // Every call runs inside a read of the file (fw::ConsistentRead) and throws
 // fw::DbError.
 class CBookChanges {
@@ -45,8 +53,23 @@ public:
         bool unread = false;
         // The first month whose rows read changed; 0: the opening row, so all.
         int from = kNothingRead;
+        // The file cannot tell what changed: take everything as changed.
+        bool all = false;
+        // The places changed, as bits: 1 << 0 the opening row, 1 << m the
+        // month m (what all leaves unnamed).
+        quint64 places = 0;
+        // The keys of the movement lines changed, of the book's months.
+        struct Key {
+            int month = 0;
+            QString account;
+            QString text;
+        };
+        QList<Key> keys;
         bool Any() const { return read || unread; }
-        static Changes All() { return {true, true, 0}; }
+        bool Changed(int place) const {
+            return all || (place >= 0 && place < 64 && (places >> place) & 1);
+        }
+        static Changes All() { return {true, true, 0, true, 0, {}}; }
     };
 
     // The book's accounts as reads (AccountReadsOrFilter); reviewedOnly when

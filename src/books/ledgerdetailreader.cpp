@@ -13,6 +13,21 @@
 #include "ledger/monthmarks.h"
 #include "platform/db/dberror.h"
 
+namespace {
+
+const QString kKeepsChanging = QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。");
+
+constexpr quint64 Bit(int month) {
+    return month >= 0 && month < 64 ? quint64(1) << month : 0;
+}
+
+// Whether a walk stands where another one stood, with no month ended since.
+bool SameWalk(const CMonthWalk& a, const CMonthWalk& b) {
+    return a.breaks == b.breaks && a.lines == b.lines && a.month == b.month;
+}
+
+}  // namespace
+
 CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag,
                                          const QString& codes, const QString& firstMonth,
                                          const QString& lastMonth, fw::Database* db)
@@ -23,148 +38,54 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
       m_strFirstMonth(firstMonth),
       m_firstMonth(firstMonth.trimmed().toInt()),
       m_lastMonth(lastMonth.trimmed().toInt()),
-      m_nextMonth(m_firstMonth),
       m_db(db),
+      m_markedTo(m_firstMonth - 1),
       m_accounts(AccountReadsOrFilter(codes)),
-      m_dates(db),
-      m_walk{firstMonth} {}
-
-auto CLedgerDetailReader::Position() {
-    return std::tie(m_nextMonth, m_cut, m_cutDate, m_state, m_changes, m_stale, m_staleFrom,
-                    m_restarts, m_given, m_starts, m_furthest, m_fruitless, m_behind, m_kept,
-                    m_walk, m_current, m_month, m_year);
+      m_dates(db) {
+    m_at.nextMonth = m_firstMonth;
+    m_at.carry.walk = CMonthWalk{firstMonth};
 }
 
-template <class Read>
-void CLedgerDetailReader::Undone(CLedgerRowArray& rows, Read read) {
+auto CLedgerDetailReader::Position() {
+    return std::tie(m_at, m_opening, m_state, m_changes, m_restarts, m_monthsReadAgain, m_starts,
+                    m_markedTo, m_furthest, m_fruitless, m_fruitlessAgain, m_behind, m_kept);
+}
+
+template <class Step>
+void CLedgerDetailReader::Undone(CLedgerRowArray& book, Step step) {
     const auto at =
         std::apply([](const auto&... field) { return std::tuple(field...); }, Position());
-    const qsizetype size = rows.size();
-    m_base = m_given - size;
+    const qsizetype size = book.size();
     try {
-        read();
+        step();
     } catch (...) {
         Position() = at;
         // The next line sets its date, whatever line came last.
         m_date = CLineText();
-        m_replacedFrom = -1;
-        rows.resize(size);
+        book.resize(size);
         throw;
     }
-    m_given = m_base + rows.size();
 }
 
-void CLedgerDetailReader::Start(CLedgerRowArray& rows) {
-    m_replacedFrom = -1;
-    m_given = 0;
-    Undone(rows, [&] {
+void CLedgerDetailReader::Changed(qsizetype row) {
+    m_changedFrom = m_changedFrom < 0 ? row : qMin(m_changedFrom, row);
+}
+
+void CLedgerDetailReader::Start(CLedgerRowArray& book) {
+    m_changedFrom = -1;
+    m_origin = book.size();
+    Undone(book, [&] {
         fw::ConsistentRead read(*m_db);
         m_state = m_db->changeStamp();
-        ReadOpening(rows);
-        m_furthest = Stand{m_nextMonth, false, {}};
+        ReadOpening(book);
+        m_furthest = Stand{m_at.nextMonth, false, {}};
         m_fruitless = 0;
+        m_fruitlessAgain = 0;
         m_behind = 0;
     });
 }
 
-bool CLedgerDetailReader::Follow(CLedgerRowArray& rows) {
-    const fw::Database::ChangeStamp now = m_db->changeStamp();
-    const bool same = !m_state || *m_state == now;
-    m_state = now;
-    using Changes = CBookChanges::Changes;
-    Changes changes;
-    if (m_changes)
-        changes = m_changes->Since(At());
-    else if (!same)
-        changes = Changes::All();
-    if (!changes.Any()) return true;
-    // Where the rows read first differ from the file now: of an earlier state
-    // let pass, the first month changed since it as well.
-    const int from = qMin(changes.read ? changes.from : Changes::kNothingRead,
-                          m_stale ? m_staleFrom : Changes::kNothingRead);
-    if (!changes.unread) {
-        // Begun again often enough: the rows read stay those of an earlier
-        // state as long as what is still to read stays so as well.
-        if (m_restarts >= kMostRestarts) {
-            m_stale = true;
-            m_staleFrom = from;
-            return true;
-        }
-        Restart(rows, from);
-        return false;
-    }
-    if (from == Changes::kNothingRead) return true;
-    Restart(rows, from);
-    return false;
-}
-
-void CLedgerDetailReader::Restart(CLedgerRowArray& rows, int from) {
-    // Another program changes what the book read and what it has not faster
-    // than parts of a bounded time can follow: the book stops rather than
-    // hold the file until it gets through.
-    if (++m_fruitless > kMostFruitlessRestarts)
-        throw fw::DbError(QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。"));
-    // The latest month up to `from` whose beginning the reading passed (the
-    // first screen reads its months in one go).
-    qsizetype at = from > 0 ? qMin<qsizetype>(from - m_firstMonth, m_starts.size() - 1) : -1;
-    while (at >= 0 && m_starts[at].row < 0) --at;
-    const MonthStart start = at >= 0 ? m_starts[at] : MonthStart();
-    m_cut = false;
-    m_cutDate.clear();
-    m_date = CLineText();
-    m_stale = false;
-    m_staleFrom = CBookChanges::Changes::kNothingRead;
-    ++m_restarts;
-    if (start.row >= 0) {
-        // The months before `from` stay as they were read: the book goes on
-        // from the walk where that month began.
-        m_nextMonth = m_firstMonth + int(at);
-        m_walk = start.walk;
-        m_current = start.current;
-        m_month = start.month;
-        m_year = start.year;
-        m_starts.resize(at);
-        m_replacedFrom = m_replacedFrom < 0 ? start.row : qMin(m_replacedFrom, start.row);
-        m_base = start.row - rows.size();
-        if (m_changes) m_changes->Take();
-        return;
-    }
-    // The book from its beginning, as a new reader would read it.
-    m_nextMonth = m_firstMonth;
-    m_walk = CMonthWalk{m_strFirstMonth};
-    m_current = m_month = m_year = CLedgerRow();
-    m_starts.clear();
-    m_replacedFrom = 0;
-    m_base = -rows.size();
-    ReadOpening(rows);
-}
-
-int CLedgerDetailReader::AgainstFurthest() const {
-    if (m_nextMonth != m_furthest.month) return m_nextMonth < m_furthest.month ? -1 : 1;
-    if (m_cut != m_furthest.cut) return m_cut ? 1 : -1;
-    return m_cut ? fw::compareNoCase(m_cutDate, m_furthest.cutDate) : 0;
-}
-
-void CLedgerDetailReader::Advanced() {
-    if (AgainstFurthest() <= 0) return;
-    m_furthest = Stand{m_nextMonth, m_cut, m_cutDate};
-    m_fruitless = 0;
-}
-
-qint64 CLedgerDetailReader::PartTime() const {
-    if (m_behind == 0) return m_partBudgetMs;
-    return qMin(qint64(m_partBudgetMs) << qMin(m_behind - 1, 16),
-                qint64(m_partBudgetMs) * kMostPartBudgets);
-}
-
-void CLedgerDetailReader::MarkMonthStart(const CLedgerRowArray& rows) {
-    const qsizetype at = m_nextMonth - m_firstMonth;
-    if (at < 0) return;
-    if (at >= m_starts.size()) m_starts.resize(at + 1);
-    m_starts[at] = {m_base + rows.size(), m_walk, m_current, m_month, m_year};
-}
-
-void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
+COpeningSums CLedgerDetailReader::OpeningSums() {
     const QString& table = m_query.m_strTable;
     COpeningSums sums;
     m_kept =
@@ -175,46 +96,328 @@ void CLedgerDetailReader::ReadOpening(CLedgerRowArray& rows) {
     if (!m_kept || (sums.count == 1 && m_strFirstMonth == QLatin1String("01")))
         sums = ReadOpeningSums(m_db, table, BookCondition(table, m_nInclude, m_nOwn, m_strCodes),
                                m_strFirstMonth);
-    // The main book's lines keep their change marks (the second book's do not).
-    if (!IsSecondBookTable(table) && CMonthMarks::Present(m_db)) {
-        m_changes.emplace(m_db, m_accounts, m_nInclude == 0, m_firstMonth, m_lastMonth);
-        m_changes->Take();
-    } else {
-        m_changes.reset();
-    }
-    if (MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, m_current)) {
-        rows.append(m_current);
-        m_year = m_current;
-        m_month.m_dBalance = m_current.m_dBalance;
-    }
-    m_starts.clear();
-    MarkMonthStart(rows);
+    return sums;
 }
 
-void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& rows, int records) {
-    m_replacedFrom = -1;
-    Undone(rows, [&] {
-        fw::ConsistentRead read(*m_db);
-        Follow(rows);
-        FirstPage(rows, records);
+void CLedgerDetailReader::ReadOpening(CLedgerRowArray& book) {
+    const COpeningSums sums = OpeningSums();
+    // The main book's lines keep their change marks (the second book's do not).
+    std::optional<CBookChanges> changes;
+    if (!IsSecondBookTable(m_query.m_strTable) && CMonthMarks::Present(m_db)) {
+        changes.emplace(m_db, m_accounts, m_nInclude == 0, m_firstMonth, m_lastMonth);
+        changes->Take();
+    }
+    // All read: the book begins here, as a new reader reads it.
+    book.resize(m_origin);
+    m_changes = std::move(changes);
+    m_keys.clear();
+    m_toReadAgain = 0;
+    m_again.reset();
+    m_readAgain.clear();
+    m_newOpening.reset();
+    m_date = CLineText();
+    m_at = Reading{m_firstMonth, false, {}, Carry{CMonthWalk{m_strFirstMonth}, {}, {}, {}}};
+    Carry& c = m_at.carry;
+    m_opening = MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, c.current);
+    if (m_opening) {
+        book.append(c.current);
+        c.year = c.current;
+        c.month.m_dBalance = c.current.m_dBalance;
+    }
+    m_starts.clear();
+    m_markedTo = m_firstMonth - 1;
+    MarkMonthsTo(m_firstMonth, book);
+}
+
+void CLedgerDetailReader::MarkMonthsTo(int month, const CLedgerRowArray& book) {
+    while (m_markedTo < qMin(month, m_lastMonth + 1)) {
+        const qsizetype at = ++m_markedTo - m_firstMonth;
+        if (at < 0) continue;
+        if (at >= m_starts.size()) m_starts.resize(at + 1);
+        m_starts[at] = {Rows(book), m_at.carry};
+    }
+}
+
+// --- following the commits -----------------------------------------------------------
+
+void CLedgerDetailReader::Follow(CLedgerRowArray& book) {
+    const fw::Database::ChangeStamp now = m_db->changeStamp();
+    const bool same = !m_state || *m_state == now;
+    m_state = now;
+    using Changes = CBookChanges::Changes;
+    Changes changes;
+    if (m_changes)
+        changes = m_changes->Since(At());
+    else if (!same)
+        changes = Changes::All();
+    if (changes.all) return Restart(book, 0);
+    if (!changes.Any()) return;
+    // The keys of the lines changed, with those the month had: the keys of
+    // its lines now.
+    if (!m_keys.isEmpty())
+        for (const Changes::Key& key : changes.keys) {
+            const qsizetype i = key.month - m_firstMonth;
+            if (i < 0 || i >= m_keys.size()) continue;
+            MonthKeys& keys = m_keys[i];
+            CMonthTotals& totals = keys.totals;
+            if (!totals.accounts.contains(key.account)) totals.accounts << key.account;
+            if (!totals.texts.contains(key.text)) totals.texts << key.text;
+            // How many lines it has now is not told; some, it may be.
+            totals.lines = qMax<qint64>(totals.lines, 1);
+            keys.readsMade = false;
+        }
+    // The opening row of now, put in place with the months read again.
+    if (changes.Changed(0)) {
+        std::optional<CLedgerRow> row(std::in_place);
+        if (!MakeOpeningRow(OpeningSums(), m_strFirstMonth, true, m_dates, *row)) row.reset();
+        m_newOpening = std::move(row);
+    }
+    for (int month = m_firstMonth; month < m_at.nextMonth; ++month)
+        if (changes.Changed(month)) ReadAgainLater(month);
+    // The month being read begins again.
+    if (m_at.cut && changes.Changed(m_at.nextMonth)) Restart(book, m_at.nextMonth);
+}
+
+void CLedgerDetailReader::ReadAgainLater(int month) {
+    // Changed again before every month was read again and put in place:
+    // read from its beginning.
+    if ((m_again && m_again->month == month) || m_readAgain.contains(month)) {
+        if (++m_fruitlessAgain > kMostFruitlessRestarts) throw fw::DbError(kKeepsChanging);
+        if (m_again && m_again->month == month) m_again.reset();
+        m_readAgain.remove(month);
+    }
+    m_toReadAgain |= Bit(month);
+}
+
+bool CLedgerDetailReader::ReadAgain(const QDeadlineTimer& until, CLedgerRowArray& book) {
+    while (m_again || m_toReadAgain) {
+        bool done = false;
+        try {
+            Undone(book, [&] {
+                if (!m_again) {
+                    int month = m_firstMonth;
+                    while (!(m_toReadAgain & Bit(month))) ++month;
+                    m_toReadAgain &= ~Bit(month);
+                    const MonthStart& start = m_starts.at(month - m_firstMonth);
+                    m_again = Again{month, Reading{month, false, {}, start.carry}, {}};
+                }
+                done = ReadMonths(m_again->at, m_again->month, until, m_again->rows);
+            });
+        } catch (...) {
+            // Read from its beginning the next time.
+            if (m_again) {
+                m_toReadAgain |= Bit(m_again->month);
+                m_again.reset();
+            }
+            throw;
+        }
+        if (!done) return false;
+        const int month = m_again->month;
+        m_readAgain.insert(month, std::move(*m_again));
+        m_again.reset();
+    }
+    if (Revising()) Undone(book, [&] { PutInPlace(book); });
+    return true;
+}
+
+bool CLedgerDetailReader::KeepsShape(const Again& again) const {
+    const CMonthWalk& a = m_starts.at(again.month + 1 - m_firstMonth).carry.walk;
+    const CMonthWalk& b = again.at.carry.walk;
+    return a.breaks == b.breaks && (a.lines > 0) == (b.lines > 0) &&
+           (a.lines == 0 || (a.month == b.month && (a.lines > 1) == (b.lines > 1)));
+}
+
+void CLedgerDetailReader::PutInPlace(CLedgerRowArray& book) {
+    // Where the opening row comes or goes, or a month changes the shape of
+    // the rows after it, the book reads on from there: decided first, as
+    // beginning again may fail.
+    if (m_newOpening && m_newOpening->has_value() != m_opening) return Restart(book, 0);
+    for (auto again = m_readAgain.begin(); again != m_readAgain.end(); ++again)
+        if (!KeepsShape(*again)) {
+            Restart(book, again.key());
+            break;
+        }
+    // From the last month on: each month's rows as the rows before it were
+    // read, brought up to date by the months and the opening row before it.
+    while (!m_readAgain.isEmpty()) {
+        Again again = m_readAgain.take(m_readAgain.lastKey());
+        PutMonthInPlace(book, again);
+    }
+    if (m_newOpening && m_opening) PutOpeningInPlace(book, **m_newOpening);
+    m_newOpening.reset();
+    m_fruitlessAgain = 0;
+}
+
+void CLedgerDetailReader::PutMonthInPlace(CLedgerRowArray& book, Again& again) {
+    const int month = again.month;
+    const qsizetype begin = m_starts.at(month - m_firstMonth).row;
+    // The month after it is marked: the book has read the month whole.
+    const MonthStart end = m_starts.at(month + 1 - m_firstMonth);
+    const Carry& was = end.carry;
+    const Carry& now = again.at.carry;
+    const auto year = [](const Carry& c, double CLedgerRow::*side) {
+        return c.year.*side + (c.walk.lines > 0 ? c.month.*side : 0);
+    };
+    const Shift shift{now.current.m_dBalance - was.current.m_dBalance,
+                      year(now, &CLedgerRow::m_dDebit) - year(was, &CLedgerRow::m_dDebit),
+                      year(now, &CLedgerRow::m_dCredit) - year(was, &CLedgerRow::m_dCredit)};
+    // The month's rows in place of those it had.
+    const qsizetype from = m_origin + begin;
+    const qsizetype count = end.row - begin;
+    CLedgerRowArray& rows = again.rows;
+    if (rows.size() != count) {
+        book.remove(from, count);
+        book.insert(from, rows.size(), CLedgerRow());
+    }
+    std::move(rows.begin(), rows.end(), book.begin() + from);
+    const qsizetype after = from + rows.size();
+    ShiftRows(book, after, shift);
+    // The month left open at its end, if any, is ended by the first rows
+    // after it: its total is the month's now.
+    if (now.walk.lines > 1 && after < book.size()) {
+        CLedgerRow& total = book[after];
+        total.m_dDebit = now.month.m_dDebit;
+        total.m_dCredit = now.month.m_dCredit;
+        total.m_dBalance = now.month.m_dBalance;
+        total.m_nDirection = now.month.m_nDirection;
+    }
+    // What the months after it carry: the open month's totals where no
+    // month ended since, else the shift.
+    const qsizetype moved = rows.size() - count;
+    const auto follow = [&](Carry& c) {
+        if (SameWalk(c.walk, was.walk)) {
+            c.walk = now.walk;
+            c.month = now.month;
+            c.year = now.year;
+            c.current.m_dBalance += shift.balance;
+        } else {
+            ShiftCarry(c, shift);
+        }
+    };
+    for (qsizetype i = month + 1 - m_firstMonth; i < m_starts.size(); ++i) {
+        MonthStart& start = m_starts[i];
+        if (start.row < 0) continue;
+        start.row += moved;
+        follow(start.carry);
+    }
+    follow(m_at.carry);
+    Changed(begin);
+    ++m_monthsReadAgain;
+}
+
+void CLedgerDetailReader::PutOpeningInPlace(CLedgerRowArray& book, const CLedgerRow& row) {
+    CLedgerRow& was = book[m_origin];
+    const Shift shift{row.m_dBalance - was.m_dBalance, row.m_dDebit - was.m_dDebit,
+                      row.m_dCredit - was.m_dCredit};
+    was = row;
+    Changed(0);
+    // Every row after it carries the opening balance, every year total its
+    // debits and credits.
+    ShiftRows(book, m_origin + 1, shift);
+    for (MonthStart& start : m_starts)
+        if (start.row >= 0) ShiftCarry(start.carry, shift);
+    ShiftCarry(m_at.carry, shift);
+}
+
+void CLedgerDetailReader::ShiftRows(CLedgerRowArray& rows, qsizetype from, const Shift& shift) {
+    if (shift.balance == 0 && shift.yearDebit == 0 && shift.yearCredit == 0) return;
+    const QString year = YearTotalSummary();
+    for (qsizetype i = from; i < rows.size(); ++i) {
+        CLedgerRow& r = rows[i];
+        // A line carries the balance; a total's direction follows it.
+        if (!r.m_strVoucher.isEmpty()) {
+            r.m_dBalance += shift.balance;
+            continue;
+        }
+        if (r.m_strSummary == year) {
+            r.m_dDebit += shift.yearDebit;
+            r.m_dCredit += shift.yearCredit;
+        }
+        r.MoveBalance(shift.balance);
+    }
+}
+
+void CLedgerDetailReader::ShiftCarry(Carry& carry, const Shift& shift) {
+    carry.current.m_dBalance += shift.balance;
+    if (carry.walk.lines > 0) carry.month.MoveBalance(shift.balance);
+    carry.year.m_dDebit += shift.yearDebit;
+    carry.year.m_dCredit += shift.yearCredit;
+    carry.year.MoveBalance(shift.balance);
+}
+
+void CLedgerDetailReader::Restart(CLedgerRowArray& book, int from) {
+    // Another program changes what the book read and what it has not faster
+    // than parts of a bounded time can follow: the book stops rather than
+    // hold the file until it gets through.
+    if (++m_fruitless > kMostFruitlessRestarts) throw fw::DbError(kKeepsChanging);
+    ++m_restarts;
+    m_date = CLineText();
+    const qsizetype at = from - m_firstMonth;
+    if (from > 0 && at >= 0 && at < m_starts.size() && m_starts[at].row >= 0) {
+        // The months before `from` stay as they are: the book reads on from
+        // where that month began, the months from it read again as it goes.
+        if (m_again && m_again->month >= from) m_again.reset();
+        m_toReadAgain &= Bit(from) - 1;
+        while (!m_readAgain.isEmpty() && m_readAgain.lastKey() >= from)
+            m_readAgain.remove(m_readAgain.lastKey());
+        const MonthStart start = m_starts[at];
+        book.resize(m_origin + start.row);
+        m_at = Reading{from, false, {}, start.carry};
+        m_starts.resize(at + 1);
+        m_markedTo = from;
+        Changed(start.row);
+        return;
+    }
+    // The book from its beginning, as a new reader reads it.
+    ReadOpening(book);
+    Changed(0);
+}
+
+int CLedgerDetailReader::AgainstFurthest() const {
+    if (m_at.nextMonth != m_furthest.month) return m_at.nextMonth < m_furthest.month ? -1 : 1;
+    if (m_at.cut != m_furthest.cut) return m_at.cut ? 1 : -1;
+    return m_at.cut ? fw::compareNoCase(m_at.cutDate, m_furthest.cutDate) : 0;
+}
+
+void CLedgerDetailReader::Advanced() {
+    if (AgainstFurthest() <= 0) return;
+    m_furthest = Stand{m_at.nextMonth, m_at.cut, m_at.cutDate};
+    m_fruitless = 0;
+}
+
+qint64 CLedgerDetailReader::PartTime() const {
+    if (m_behind == 0) return m_partBudgetMs;
+    return qMin(qint64(m_partBudgetMs) << qMin(m_behind - 1, 16),
+                qint64(m_partBudgetMs) * kMostPartBudgets);
+}
+
+// --- reading ---------------------------------------------------------------------------
+
+void CLedgerDetailReader::ReadFirstPage(CLedgerRowArray& book, int records) {
+    m_changedFrom = -1;
+    fw::ConsistentRead read(*m_db);
+    Undone(book, [&] { Follow(book); });
+    ReadAgain(QDeadlineTimer::Forever, book);
+    Undone(book, [&] {
+        FirstPage(book, records);
         Advanced();
     });
 }
 
-void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
+void CLedgerDetailReader::FirstPage(CLedgerRowArray& book, int records) {
     const auto byMonths = [&] {
-        while (rows.size() < records && !AtEnd())
-            ReadMonths(m_nextMonth, QDeadlineTimer::Forever, rows);
+        while (Rows(book) < records && m_at.nextMonth <= m_lastMonth)
+            ReadMonths(m_at, m_at.nextMonth, QDeadlineTimer::Forever, book);
     };
-    if (!m_kept || m_cut) return byMonths();
-    const qint64 wanted = records - rows.size();
-    if (wanted <= 0 || AtEnd()) return;
+    if (!m_kept || m_at.cut) return byMonths();
+    const qint64 wanted = records - Rows(book);
+    if (wanted <= 0 || m_at.nextMonth > m_lastMonth) return;
     // The months whose lines all belong to the first screen, then the days of
     // the month that completes it, each read through the keys of its totals.
     // The first months one at a time: most screens need one.
     const QString state = m_query.BuildStateFilter(m_nInclude, m_nOwn);
     CMonthTotals earlier, keys;
-    int month = m_nextMonth;
+    int month = m_at.nextMonth;
     for (; month <= m_lastMonth; ++month) {
         keys = ReadKeptMonths(m_db, m_accounts, state, month, month).value(0);
         if (earlier.lines + keys.lines >= wanted) break;
@@ -223,7 +426,7 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
         earlier.texts += keys.texts;
     }
     if (month > m_lastMonth) {
-        ReadMonths(m_lastMonth, QDeadlineTimer::Forever, rows);
+        ReadMonths(m_at, m_lastMonth, QDeadlineTimer::Forever, book);
         return;
     }
     earlier.accounts.removeDuplicates();
@@ -239,7 +442,7 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
     QList<fw::BoundSql> reads;
     if (earlier.lines > 0) {
         fw::BoundSql read = earlierKeys;
-        read.andAlso({QStringLiteral("Val(TT) Between ? And ?"), {m_nextMonth, month - 1}});
+        read.andAlso({QStringLiteral("Val(TT) Between ? And ?"), {m_at.nextMonth, month - 1}});
         reads << read;
     }
     for (const fw::BoundSql& day :
@@ -249,10 +452,13 @@ void CLedgerDetailReader::FirstPage(CLedgerRowArray& rows, int records) {
         read.andAlso(day);
         reads << read;
     }
-    ReadLines(reads, {}, rows);
-    m_nextMonth = month;
-    m_cut = true;
-    m_cutDate = cut.toUtf8();
+    ReadLines(m_at, reads, {}, book);
+    // Where the months read begin, those without lines and the month cut
+    // included.
+    MarkMonthsTo(month, book);
+    m_at.nextMonth = month;
+    m_at.cut = true;
+    m_at.cutDate = cut.toUtf8();
 }
 
 bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines, QString& date) {
@@ -276,186 +482,187 @@ bool CLedgerDetailReader::CutDate(const fw::BoundSql& keys, int month, int lines
     return false;
 }
 
-bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& rows) {
-    m_replacedFrom = -1;
+bool CLedgerDetailReader::ReadMonth(CLedgerRowArray& book) {
+    m_changedFrom = -1;
     if (AtEnd()) return false;
-    ReadPartTo(m_nextMonth, false, rows);
+    ReadPartTo(m_at.nextMonth, false, book);
     return true;
 }
 
-bool CLedgerDetailReader::ReadPart(CLedgerRowArray& rows) {
-    m_replacedFrom = -1;
+bool CLedgerDetailReader::ReadPart(CLedgerRowArray& book) {
+    m_changedFrom = -1;
     if (AtEnd()) return false;
-    ReadPartTo(m_lastMonth, true, rows);
+    ReadPartTo(m_lastMonth, true, book);
     return true;
 }
 
-bool CLedgerDetailReader::ReadRest(CLedgerRowArray& rows) {
-    m_replacedFrom = -1;
+bool CLedgerDetailReader::ReadRest(CLedgerRowArray& book) {
+    m_changedFrom = -1;
     if (AtEnd()) return false;
-    const qsizetype first = rows.size();
-    // The row of the book that rows[first] is, once a part began it again.
-    qsizetype firstGiven = m_given;
-    bool restarted = false;
-    const auto replaced = [&] { return restarted ? firstGiven : -1; };
-    try {
-        while (!AtEnd()) {
-            const qsizetype before = rows.size();
-            m_replacedFrom = -1;
-            ReadPartTo(m_lastMonth, true, rows);
-            if (m_replacedFrom < 0) continue;
-            // The book begun again in this part replaces what the parts
-            // before it appended from that row on.
-            const qsizetype from = first + qMax<qsizetype>(0, m_replacedFrom - firstGiven);
-            rows.remove(from, before - from);
-            firstGiven = qMin(firstGiven, m_replacedFrom);
-            restarted = true;
-        }
-    } catch (...) {
-        m_replacedFrom = replaced();
-        throw;
+    qsizetype changed = -1;
+    const auto merged = qScopeGuard([&] { m_changedFrom = changed; });
+    while (!AtEnd()) {
+        m_changedFrom = -1;
+        const auto part = qScopeGuard([&] {
+            if (m_changedFrom >= 0)
+                changed = changed < 0 ? m_changedFrom : qMin(changed, m_changedFrom);
+        });
+        ReadPartTo(m_lastMonth, true, book);
     }
-    m_replacedFrom = replaced();
     return true;
 }
 
-void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray& rows) {
-    Undone(rows, [&] {
-        // A transaction of the caller's holds the file however the book is read.
-        const bool parts = timed && m_db->transactionDepth() == 0;
-        fw::ConsistentRead read(*m_db);
-        // The part's time counts from here, where its read holds the file.
-        const QDeadlineTimer began = QDeadlineTimer::current();
-        Follow(rows);
-        // Behind where the book stood furthest (begun again now or in a part
-        // before this one that did not get back there): more time, so that
-        // it gets back there sooner.
-        m_behind = AgainstFurthest() < 0 ? m_behind + 1 : 0;
-        m_partTimeMs = parts ? PartTime() : -1;
-        const QDeadlineTimer until =
-            parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);
-        m_partLines = 0;
-        ReadMonths(lastMonth, until, rows);
+void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray& book) {
+    // A transaction of the caller's holds the file however the book is read.
+    const bool parts = timed && m_db->transactionDepth() == 0;
+    fw::ConsistentRead read(*m_db);
+    // The part's time counts from here, where its read holds the file.
+    const QDeadlineTimer began = QDeadlineTimer::current();
+    Undone(book, [&] { Follow(book); });
+    // With months to read again, or behind where the book stood furthest
+    // (the month it reads begun again in this part or one before it that
+    // did not get back there): more time, so that it gets through sooner.
+    m_behind = Revising() || AgainstFurthest() < 0 ? m_behind + 1 : 0;
+    m_partTimeMs = parts ? PartTime() : -1;
+    const QDeadlineTimer until =
+        parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);
+    m_partLines = 0;
+    // The months changed first, each put in place once read; the book reads
+    // on with the time left.
+    if (!ReadAgain(until, book) || m_at.nextMonth > m_lastMonth) return;
+    Undone(book, [&] {
+        ReadMonths(m_at, lastMonth, until, book);
         Advanced();
     });
 }
 
-bool CLedgerDetailReader::ReadMonths(int lastMonth, const QDeadlineTimer& until,
+bool CLedgerDetailReader::ReadMonths(Reading& at, int lastMonth, const QDeadlineTimer& until,
                                      CLedgerRowArray& rows) {
+    const bool book = IsBook(at);
     // A month at a time: each read of lines orders no more than a month.
-    for (; m_nextMonth <= lastMonth; ++m_nextMonth) {
+    for (; at.nextMonth <= lastMonth; ++at.nextMonth) {
         if (m_partLines > 0 && until.hasExpired()) return false;
-        if (!m_cut) MarkMonthStart(rows);
-        const QList<fw::BoundSql>& reads = MonthReads();
-        if (!reads.isEmpty()) {
-            if (m_keyed && !until.isForever()) {
-                if (!ReadDays(reads, until, rows)) return false;
+        if (book) MarkMonthsTo(at.nextMonth, rows);
+        const MonthKeys& keys = MonthReads(at.nextMonth);
+        if (!keys.reads.isEmpty()) {
+            if (keys.keyed && !until.isForever()) {
+                if (!ReadDays(at, keys, until, rows)) return false;
             } else {
-                fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
+                fw::BoundSql month{QStringLiteral("Val(TT)=?"), {at.nextMonth}};
                 // The rest of a month begun: the days after the cut.
-                if (m_cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
-                if (!ReadLines(reads, month, rows, until)) return false;
+                if (at.cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(at.cutDate)}});
+                if (!ReadLines(at, keys.reads, month, rows, until)) return false;
             }
         }
-        m_cut = false;
-        m_cutDate.clear();
+        at.cut = false;
+        at.cutDate.clear();
     }
-    if (AtEnd()) CloseMonth(m_walk, m_dates, m_month, m_year, rows);
+    if (book) {
+        // Where the next month begins; after the last month, its totals.
+        MarkMonthsTo(at.nextMonth, rows);
+        if (at.nextMonth > m_lastMonth)
+            CloseMonth(at.carry.walk, m_dates, at.carry.month, at.carry.year, rows);
+    }
     return true;
 }
 
-const QList<fw::BoundSql>& CLedgerDetailReader::MonthReads() {
+CLedgerDetailReader::MonthKeys& CLedgerDetailReader::KeysOf(int month) {
+    // The totals give every month's keys in the time one month's take.
+    if (m_keys.isEmpty()) {
+        const QVector<CMonthTotals> months =
+            ReadKeptMonths(m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
+                           m_firstMonth, m_lastMonth);
+        m_keys.resize(months.size() + 1);
+        for (qsizetype i = 0; i < months.size(); ++i)
+            m_keys[i] = {true, months[i], false, false, {}};
+    }
+    // The last stands for a month the book does not hold: no lines.
+    const qsizetype i = month - m_firstMonth;
+    return m_keys[i >= 0 && i < m_keys.size() - 1 ? i : m_keys.size() - 1];
+}
+
+const CLedgerDetailReader::MonthKeys& CLedgerDetailReader::MonthReads(int month) {
     if (!m_kept) {
-        m_keyed = false;
-        return m_accounts;
+        m_unkept = {true, {}, true, false, m_accounts};
+        return m_unkept;
     }
     // The keys of the month's totals seek its lines in the account index,
-    // where the accounts' ranges would be read whole. A commit since they
-    // were read may have given another account lines in the month.
-    if (m_readsMonth != m_nextMonth || m_readsState != m_state) {
-        const CMonthTotals& keys = MonthKeys(m_nextMonth);
-        const fw::BoundSql read = KeptMonthRead(keys);
-        m_keyed = keys.lines > 0 && !read.isEmpty();
-        m_monthReads = keys.lines == 0 ? QList<fw::BoundSql>() : m_keyed ? QList{read} : m_accounts;
-        m_monthLines = keys.lines;
-        m_readsMonth = m_nextMonth;
-        m_readsState = m_state;
+    // where the accounts' ranges would be read whole.
+    MonthKeys& keys = KeysOf(month);
+    if (!keys.readsMade) {
+        const fw::BoundSql read = KeptMonthRead(keys.totals);
+        keys.keyed = keys.totals.lines > 0 && !read.isEmpty();
+        keys.reads = keys.totals.lines == 0 ? QList<fw::BoundSql>()
+                     : keys.keyed           ? QList{read}
+                                            : m_accounts;
+        keys.readsMade = true;
     }
-    return m_monthReads;
+    return keys;
 }
 
-const CMonthTotals& CLedgerDetailReader::MonthKeys(int month) {
-    // The totals give every month's keys in the time one month's take.
-    if (m_keysState != m_state) {
-        m_keys = ReadKeptMonths(m_db, m_accounts, m_query.BuildStateFilter(m_nInclude, m_nOwn),
-                                m_firstMonth, m_lastMonth);
-        m_keysState = m_state;
-    }
-    static const CMonthTotals kNone;
-    const qsizetype i = month - m_firstMonth;
-    return i >= 0 && i < m_keys.size() ? m_keys[i] : kNone;
-}
-
-bool CLedgerDetailReader::ReadDays(const QList<fw::BoundSql>& reads, const QDeadlineTimer& until,
+bool CLedgerDetailReader::ReadDays(Reading& at, const MonthKeys& keys, const QDeadlineTimer& until,
                                    CLedgerRowArray& rows) {
-    const fw::BoundSql month{QStringLiteral("Val(TT)=?"), {m_nextMonth}};
+    const fw::BoundSql month{QStringLiteral("Val(TT)=?"), {at.nextMonth}};
     for (;;) {
         // The lines that the time left reads at the pace so far.
         const qint64 left = qMax<qint64>(0, until.remainingTimeNSecs());
         const qint64 lines =
             m_paceNs > 0 ? qint64(double(left) * double(m_paceLines) / double(m_paceNs)) : 0;
-        const std::optional<QByteArray> end = RangeEnd(lines);
-        if (!ReadLines(DayRange(reads, end), month, rows, until)) return false;
+        const std::optional<QByteArray> end = RangeEnd(at, keys.totals.lines, lines);
+        if (!ReadLines(at, DayRange(at, keys.reads, end), month, rows, until)) return false;
         if (!end) return true;
-        m_cut = true;
-        m_cutDate = *end;
+        at.cut = true;
+        at.cutDate = *end;
         if (m_partLines > 0 && until.hasExpired()) return false;
     }
 }
 
-QList<fw::BoundSql> CLedgerDetailReader::DayRange(const QList<fw::BoundSql>& reads,
-                                                  const std::optional<QByteArray>& end) const {
+QList<fw::BoundSql> CLedgerDetailReader::DayRange(const Reading& at,
+                                                  const QList<fw::BoundSql>& reads,
+                                                  const std::optional<QByteArray>& end) {
     QList<fw::BoundSql> range;
     for (const fw::BoundSql& read : reads) {
         // The lines without a date come first, with the month's first range.
-        if (!m_cut && end) {
+        if (!at.cut && end) {
             fw::BoundSql undated = read;
             undated.andAlso(QStringLiteral("T Is Null"));
             range << undated;
         }
         fw::BoundSql days = read;
-        if (m_cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(m_cutDate)}});
+        if (at.cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(at.cutDate)}});
         if (end) days.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(*end)}});
         range << days;
     }
     return range;
 }
 
-std::optional<QByteArray> CLedgerDetailReader::RangeEnd(qint64 lines) {
+std::optional<QByteArray> CLedgerDetailReader::RangeEnd(const Reading& at, qint64 monthLines,
+                                                        qint64 lines) {
     constexpr QStringView kDate = u"yyyyMMdd";
-    const QString month = QString::number(m_nextMonth);
+    const QString month = QString::number(at.nextMonth);
     const QDate first = QDate::fromString(m_dates.First(month), kDate);
     const QDate last = QDate::fromString(m_dates.Last(month), kDate);
     const QDate from =
-        m_cut ? QDate::fromString(QString::fromLatin1(m_cutDate), kDate) : first.addDays(-1);
+        at.cut ? QDate::fromString(QString::fromLatin1(at.cutDate), kDate) : first.addDays(-1);
     // Without days to count (a month or a cut that is no date), the rest of
     // the month.
     if (!first.isValid() || !last.isValid() || !from.isValid() || last < first) return std::nullopt;
     // Each day of the month holds its share of the month's lines.
-    const double perDay = double(m_monthLines) / double(first.daysTo(last) + 1);
+    const double perDay = double(monthLines) / double(first.daysTo(last) + 1);
     const double days = perDay > 0 ? std::ceil(double(lines) / perDay) : 1;
     const QDate end = from.addDays(qint64(qBound(1.0, days, 400.0)));
     if (end >= last) return std::nullopt;
     return end.toString(kDate).toLatin1();
 }
 
-bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
+bool CLedgerDetailReader::ReadLines(Reading& at, const QList<fw::BoundSql>& accounts,
                                     const fw::BoundSql& condition, CLedgerRowArray& rows,
                                     const QDeadlineTimer& until) {
     fw::BoundSql where{MovementLineText()};
     where.andAlso(condition);
     where.andAlso(m_query.BuildStateFilter(m_nInclude, m_nOwn));
     const bool timed = !until.isForever();
+    const bool book = IsBook(at);
     QElapsedTimer pace;
     if (timed) pace.start();
     const qint64 linesBefore = m_partLines;
@@ -466,7 +673,10 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         m_paceNs += pace.nsecsElapsed();
     });
     CBookLines lines(m_db, m_query.m_strTable, accounts, where);
-    CLedgerRow& r = m_current;
+    Carry& c = at.carry;
+    CLedgerRow& r = c.current;
+    // The first line sets its date: the line before it may be another reading's.
+    m_date = CLineText();
     bool late = false;
     // The last line's date: only a text date ends a day that a cut can name.
     const QString* lastDate = nullptr;
@@ -478,11 +688,13 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
             const engineorder::SortValue day{2, 0,
                                              std::string_view(cut.constData(), size_t(cut.size()))};
             if (engineorder::Compare(engineorder::ColumnValue(line, CBookLines::Date), day, true)) {
-                m_cut = true;
-                m_cutDate = cut;
+                at.cut = true;
+                at.cutDate = cut;
                 return false;
             }
         }
+        // The book's rows of a month begin before its first line.
+        if (book) MarkMonthsTo(int(line.columnInt(CBookLines::MonthNumber)), rows);
         bool newDate = false;
         const QString& date = m_date.Take(line.columnUtf8(CBookLines::Date), &newDate);
         if (newDate) r.SetDate(date);
@@ -500,8 +712,8 @@ bool CLedgerDetailReader::ReadLines(const QList<fw::BoundSql>& accounts,
         r.m_dDebit = line.columnDouble(CBookLines::Debit);
         r.m_dCredit = line.columnDouble(CBookLines::Credit);
         r.m_dBalance += r.m_dDebit - r.m_dCredit;
-        AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), m_walk, m_dates, r, m_month,
-                   m_year, rows);
+        AppendLine(m_tt.Take(line.columnUtf8(CBookLines::Month)), c.walk, m_dates, r, c.month,
+                   c.year, rows);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -23,79 +24,91 @@
 // totals: those of its first days. The rows are those of the book read
 // whole, in the same order.
 //
+// The book is the array that Start appends to: every call takes that array
+// with the rows the reader gave so far at their places, appends to it and
+// may change the rows given before (ChangedFrom() says from which row on).
+//
 // The book is one state of the file. Each part is read in one read of the
-// file (fw::ConsistentRead). A part that finds that a commit since the parts
-// before it changed what they read reads the book again from the first month
-// that changed (from its opening row when that changed): ReplacedFrom() then
-// says from which row of the book on the rows it appended replace those
-// appended before. Where the file keeps the change marks of its lines
+// file (fw::ConsistentRead) and first follows the commits since the part
+// before it. Where the file keeps the change marks of its lines
 // (CBookChanges), only a commit that changed the lines of the book's
-// accounts that it has read (its opening row, the months read, the month
-// being read) counts: a save to other accounts, of lines the book leaves out
-// or to months it has not come to leaves the rows read as they are, and the
-// book reads those months as they are now. Elsewhere (the second book, a
-// file without the marks) any change of the file counts.
+// accounts counts, and only for the places it changed: a month the book has
+// read is read again on its own, and once every month changed is read again
+// in one read of the file, they are put in place of their rows together
+// with the opening row of now, the balances and the year's totals of the
+// rows after each brought up to date from the rows the book holds, without
+// reading them again. Until then the rows stay those of the state they were
+// read in, and the book reads no further. A change of the month being read
+// begins that month again; a change of the months still to read costs
+// nothing (the marks give the keys of their new lines). Elsewhere (the
+// second book, a file without the marks, a file that cannot tell what
+// changed) any change of the file begins the book again from its opening
+// row, and so does a change that alters the book's shape beyond the month
+// changed (a month that gains or loses all its lines or its month total,
+// the opening row that comes or goes), from that month.
 //
 // A read keeps another program's commits waiting, so that the rest of a
 // book is read in parts of a bounded time: a part ends at the end of the day
-// it reads once it has held the file for PartBudgetMs(). Each part goes on
-// from the day where the part before it ended and reads only its own days:
-// the lines of a range of days, which the engine orders alone, as many days
-// as the time left reads at the pace of the parts before, each day taken to
-// hold its share of the month's lines (the totals count them).
+// it reads once it has held the file for PartBudgetMs(), the following of
+// the commits and the reading of a changed month again included; whatever is
+// left goes on in the next part. Each part goes on from the day where the
+// part before it ended and reads only its own days: the lines of a range of
+// days, which the engine orders alone, as many days as the time left reads
+// at the pace of the parts before, each day taken to hold its share of the
+// month's lines (the totals count them).
 //
-// Beside a program that keeps changing what the book has read, the book
-// begins again at most kMostRestarts times for a change of only what it has
-// read; after that, such a change leaves it the state it was read in (an
-// earlier committed state: what it has still to read is the same in both).
-// A change of what it has still to read as well then begins it again from
-// the first month that changed since that state. The parts that stand
-// behind where the book stood furthest (one that began it again, and each
-// after it until the book is past that point) have, one after the other,
-// the budget, twice the time of the part before and so on, up to
-// kMostPartBudgets budgets, the time it takes to get back there included:
-// the book gets back there sooner, while no part holds the file for much
-// more than its budget. A book begun again kMostFruitlessRestarts times in
-// a row without getting past where it stood furthest stops (another
-// program changes what it has read and what it has not faster than parts
-// of that time can follow, or, without the marks, commits anything that
-// often): the part that would begin it again throws fw::DbError saying that
-// another program keeps changing the book's lines.
+// A part that begins with months to read again, or that stands behind
+// where the book stood furthest (the month being read begun again), has
+// more time: one after the other the budget, twice the time of the part
+// before and so on, up to kMostPartBudgets budgets. A month changed again
+// before the months changed were put in place is read again from its
+// beginning; kMostFruitlessRestarts such in a row, or a book begun again
+// that many times in a row without getting past where it stood furthest,
+// stop the book (another program changes what it has read faster than
+// parts of that time can read it again): the part that would read it again
+// throws fw::DbError saying that another program keeps changing the book's
+// lines.
 //
 // Errors: Start and the reads throw fw::DbError; the rows a failed call
-// appended are taken away again and the reader is where it was before that
-// part (the rows of the parts it read before stay), so that it can be asked
-// again.
+// appended are taken away again and the reader is where it was before the
+// step that failed (following the commits, reading a month again, reading
+// on), so that it can be asked again. What a call changed before the step
+// that failed stays, as ChangedFrom() says.
 class CLedgerDetailReader {
 public:
     CLedgerDetailReader(const QString& table, int includeFlag, int ownFlag, const QString& codes,
                         const QString& firstMonth, const QString& lastMonth, fw::Database* db);
 
-    // Appends the opening row when lines open the book.
-    void Start(CLedgerRowArray& rows);
-    // Appends the lines of the first screen, so that rows holds at least
-    // `records` rows unless the book is shorter: the whole days of the first
-    // months that make them up, or where the file keeps no totals, whole
-    // months.
-    void ReadFirstPage(CLedgerRowArray& rows, int records);
+    // Appends the opening row when lines open the book; the book begins at
+    // the row it appends.
+    void Start(CLedgerRowArray& book);
+    // Appends the lines of the first screen, so that the book holds at least
+    // `records` rows unless it is shorter: the whole days of the first months
+    // that make them up, or where the file keeps no totals, whole months.
+    void ReadFirstPage(CLedgerRowArray& book, int records);
     // Appends the lines and totals of the next month (of the rest of it after
     // the first screen), in one read; false once every month was read.
-    bool ReadMonth(CLedgerRowArray& rows);
+    bool ReadMonth(CLedgerRowArray& book);
     // Appends the next part of the book in one read: the lines that come
     // within the part's time, ending at the end of a day or a month; false
-    // once every month was read.
-    bool ReadPart(CLedgerRowArray& rows);
+    // once the book is read.
+    bool ReadPart(CLedgerRowArray& book);
     // Every part left, each in a read of its own.
-    bool ReadRest(CLedgerRowArray& rows);
-    bool AtEnd() const { return m_nextMonth > m_lastMonth; }
-    // Where the last Start or read began the book again, in whichever of its
-    // parts: the rows it appended replace the book's rows from this one on
-    // (0: the opening row, the whole book), counted from the first row that
-    // Start appended; -1 when it only went on.
-    qsizetype ReplacedFrom() const { return m_replacedFrom; }
-    bool Restarted() const { return m_replacedFrom >= 0; }
-    // How many times the book began again since Start.
+    bool ReadRest(CLedgerRowArray& book);
+    // Every month read, none to read again.
+    bool AtEnd() const { return m_at.nextMonth > m_lastMonth && !Revising(); }
+    // The first row of the book (0: the row Start appended first) that the
+    // last call changed or took away among those given before it, whether
+    // the call ended or threw; -1 when it only appended.
+    qsizetype ChangedFrom() const { return m_changedFrom; }
+    // How many times the book began again from a month, reading on from
+    // there, since Start.
     int Restarts() const { return m_restarts; }
+    // How many months it read again and put in place since Start.
+    int MonthsReadAgain() const { return m_monthsReadAgain; }
+    // Whether it reads again what it had read: a month changed, or the
+    // month it reads begun again.
+    bool ReadingAgain() const { return Revising() || AgainstFurthest() < 0; }
 
     // How long a part of the book holds the file at the most before it ends
     // with the day it reads, in milliseconds; 0 ends each part with the
@@ -104,87 +117,168 @@ public:
     int PartBudgetMs() const { return m_partBudgetMs; }
     void SetPartBudgetMs(int ms) { m_partBudgetMs = ms; }
     // The time of the last part that was read in parts: its budget, more
-    // for a part behind where the book stood furthest; -1 for one read
-    // without a time.
+    // for a part with reading again to do; -1 for one read without a time.
     qint64 PartTimeMs() const { return m_partTimeMs; }
-    static constexpr int kMostRestarts = 2;
     // The most time a part has, in budgets.
     static constexpr int kMostPartBudgets = 3;
-    // How many times in a row the book begins again without getting past
-    // where it stood furthest before it stops.
+    // How many times in a row a month read again, or the book, begins again
+    // before the book stops.
     static constexpr int kMostFruitlessRestarts = 8;
+    // Takes the times the book began again in a row as none: a read of its
+    // rest asked for by the person (a print, a text) tries anew.
+    void ForgetFruitlessRestarts() {
+        m_fruitless = 0;
+        m_fruitlessAgain = 0;
+        m_behind = 0;
+    }
     // For a progress display: months read whole and months in all.
-    int MonthsRead() const { return m_nextMonth - m_firstMonth; }
+    int MonthsRead() const { return m_at.nextMonth - m_firstMonth; }
     int MonthCount() const { return m_lastMonth - m_firstMonth + 1; }
     // Inside the month after those read whole: the date up to which its
     // lines are read, as the lines give it; empty where the months read end
     // whole.
-    QString DayRead() const { return m_cut ? QString::fromUtf8(m_cutDate) : QString(); }
+    QString DayRead() const { return m_at.cut ? QString::fromUtf8(m_at.cutDate) : QString(); }
 
 private:
-    // Where the reading stands: what a failed read gives back.
-    auto Position();
-    // Runs a read that appends to rows; on an error the reader and rows are
-    // as they were before it.
-    template <class Read>
-    void Undone(CLedgerRowArray& rows, Read read);
+    // What the rows so far carry on to the next line: the walk over the
+    // months, the running row and the month's and year's totals.
+    struct Carry {
+        CMonthWalk walk;
+        CLedgerRow current, month, year;
+    };
+    // Where a reading of the months stands: the months before nextMonth are
+    // read, and of nextMonth, with cut, its lines without a date and those
+    // dated up to cutDate (a text date, its bytes).
+    struct Reading {
+        int nextMonth = 0;
+        bool cut = false;
+        QByteArray cutDate;
+        Carry carry;
+    };
+    // Where the book's rows of a month begin (from the first row of the
+    // book) and what they carry on there; the row -1 where not yet known.
+    // The totals of the month before it that has lines come with its first
+    // line, so they are among its rows.
+    struct MonthStart {
+        qsizetype row = -1;
+        Carry carry;
+    };
+    // A month read again on its own, from where it began as the book stands,
+    // into rows of its own until it is put in place.
+    struct Again {
+        int month = 0;
+        Reading at;
+        CLedgerRowArray rows;
+    };
+    // What a change before them adds to the rows after it: to every
+    // balance, and to the debits and credits of the year's totals.
+    struct Shift {
+        double balance = 0;
+        double yearDebit = 0;
+        double yearCredit = 0;
+    };
+    // The keys of a month's lines and the reads that find them.
+    struct MonthKeys {
+        bool known = false;
+        CMonthTotals totals;
+        bool readsMade = false;
+        bool keyed = false;  // the reads seek the keys of the totals
+        QList<fw::BoundSql> reads;
+    };
 
-    // Inside the read of a part: false when the rows read before are not
-    // the book of the state of now, after which the book begins again in
-    // rows.
-    bool Follow(CLedgerRowArray& rows);
+    // Where the reading stands: what a failed step gives back.
+    auto Position();
+    // Runs a step that appends to the book; on an error the reader and the
+    // book's length are as they were before it.
+    template <class Step>
+    void Undone(CLedgerRowArray& book, Step step);
+
+    // Inside the read of a part: follows the commits since the part before,
+    // noting what to read again, and begins the month being read again
+    // where it changed. A step of its own.
+    void Follow(CLedgerRowArray& book);
+    // Notes the month changed for reading again.
+    void ReadAgainLater(int month);
+    bool Revising() const {
+        return m_again.has_value() || m_toReadAgain != 0 || !m_readAgain.isEmpty() ||
+               m_newOpening.has_value();
+    }
+    // Reads the months to read again while the time lasts, and once every
+    // one is read in this read of the file, puts them in place, so that the
+    // book is the state of now; false when the time ran out first.
+    bool ReadAgain(const QDeadlineTimer& until, CLedgerRowArray& book);
+    // What was read again in place of the book's rows, the rows after each
+    // brought up to date: the months from the last, then the opening row.
+    void PutInPlace(CLedgerRowArray& book);
+    // Whether the rows after the month keep their shape with its rows read
+    // again: the same month left open at its end, with or without its month
+    // total, after as many months ended.
+    bool KeepsShape(const Again& again) const;
+    void PutMonthInPlace(CLedgerRowArray& book, Again& again);
+    void PutOpeningInPlace(CLedgerRowArray& book, const CLedgerRow& row);
+    // The shift given to the rows from `from` on, to what a reading carries.
+    static void ShiftRows(CLedgerRowArray& rows, qsizetype from, const Shift& shift);
+    static void ShiftCarry(Carry& carry, const Shift& shift);
     // Begins the book again from the month `from` (0: its opening row), as
     // the state of now; throws once it did so kMostFruitlessRestarts times
     // in a row without getting past where it stood furthest.
-    void Restart(CLedgerRowArray& rows, int from);
+    void Restart(CLedgerRowArray& book, int from);
+    void Changed(qsizetype row);
     // Where the book stands against where it stood furthest: negative
     // behind it, 0 there, positive past it.
     int AgainstFurthest() const;
     // Takes where the book stands as where it stood furthest once it is past it.
     void Advanced();
     // The time of a part, in milliseconds: the budget, doubled for each part
-    // in a row before it that stood behind where the book stood furthest,
-    // up to kMostPartBudgets budgets.
+    // in a row before it that was behind, up to kMostPartBudgets budgets.
     qint64 PartTime() const;
-    // Where the reading of the months begins: what a book begun again from
-    // the month takes up again.
-    void MarkMonthStart(const CLedgerRowArray& rows);
-    // The lines of the reads within the next month: its lines without a
-    // date (in the month's first range) and those after the cut up to `end`
-    // (to the month's end without one).
-    QList<fw::BoundSql> DayRange(const QList<fw::BoundSql>& reads,
-                                 const std::optional<QByteArray>& end) const;
-    CBookPosition At() const { return {m_nextMonth, m_cut, m_cutDate}; }
-    void ReadOpening(CLedgerRowArray& rows);
+    // Marks where the rows of the months up to `month` begin, as the book
+    // stands now, where not yet known.
+    void MarkMonthsTo(int month, const CLedgerRowArray& book);
+    qsizetype Rows(const CLedgerRowArray& book) const { return book.size() - m_origin; }
+    // The lines of the reads within the month being read: its lines without
+    // a date (in the month's first range) and those after the cut up to
+    // `end` (to the month's end without one).
+    static QList<fw::BoundSql> DayRange(const Reading& at, const QList<fw::BoundSql>& reads,
+                                        const std::optional<QByteArray>& end);
+    CBookPosition At() const { return {m_at.nextMonth, m_at.cut, m_at.cutDate}; }
+    // The opening sums of the book in the file now; whether the file keeps
+    // the totals of its lines is taken as it reads them.
+    COpeningSums OpeningSums();
+    void ReadOpening(CLedgerRowArray& book);
     // Inside the read of the first screen.
-    void FirstPage(CLedgerRowArray& rows, int records);
+    void FirstPage(CLedgerRowArray& book, int records);
     // One part in a read of its own: the months up to lastMonth, ended
     // early when the part's time is spent (never inside a transaction of the
     // caller's, which holds the file anyway).
-    void ReadPartTo(int lastMonth, bool timed, CLedgerRowArray& rows);
-    // Inside a read: the months from the next one to lastMonth, each a read
-    // of its lines; false when the time ran out first.
-    bool ReadMonths(int lastMonth, const QDeadlineTimer& until, CLedgerRowArray& rows);
-    // The reads of the next month's lines: the keys of its totals, else the
+    void ReadPartTo(int lastMonth, bool timed, CLedgerRowArray& book);
+    // Inside a read: the months of the reading at, up to lastMonth, each a
+    // read of its lines appended to rows; false when the time ran out
+    // first. The book's own reading marks where its months begin and ends
+    // the last month once every month is read.
+    bool ReadMonths(Reading& at, int lastMonth, const QDeadlineTimer& until, CLedgerRowArray& rows);
+    bool IsBook(const Reading& at) const { return &at == &m_at; }
+    // The keys of a month's lines in the state of the file the book stands
+    // on: every month's read at once from the totals, then followed through
+    // the marks.
+    MonthKeys& KeysOf(int month);
+    // The reads of the month's lines: the keys of its totals, else the
     // accounts' ranges; none when the totals say it has no lines.
-    const QList<fw::BoundSql>& MonthReads();
-    // The keys of a month's totals in the state of the file the book stands
-    // on (every month's read at once, again once the state changed).
-    const CMonthTotals& MonthKeys(int month);
-    // Inside a timed read: the next month from the cut on, a range of days
-    // at a time; false when the time ran out first.
-    bool ReadDays(const QList<fw::BoundSql>& reads, const QDeadlineTimer& until,
+    const MonthKeys& MonthReads(int month);
+    // Inside a timed read: the month being read from the cut on, a range of
+    // days at a time; false when the time ran out first.
+    bool ReadDays(Reading& at, const MonthKeys& keys, const QDeadlineTimer& until,
                   CLedgerRowArray& rows);
     // The last day of the range after the cut that holds about `lines`
     // lines, at least one day, as the month's days share its lines; none
     // when the range reaches the month's end.
-    std::optional<QByteArray> RangeEnd(qint64 lines);
+    std::optional<QByteArray> RangeEnd(const Reading& at, qint64 monthLines, qint64 lines);
     // Appends the movement lines of the account reads that meet the
     // condition, each month followed by its totals once the next month
     // begins. With a deadline, it stops at the first line of another day once
     // that deadline passed and some line was read; false then, with the cut
     // set to the last day read.
-    bool ReadLines(const QList<fw::BoundSql>& accounts, const fw::BoundSql& condition,
+    bool ReadLines(Reading& at, const QList<fw::BoundSql>& accounts, const fw::BoundSql& condition,
                    CLedgerRowArray& rows, const QDeadlineTimer& until = QDeadlineTimer::Forever);
     // The date up to which the first `lines` movement lines of the month
     // lie, read through the read of its keys; false when it is none (fewer
@@ -198,34 +292,29 @@ private:
     QString m_strFirstMonth;
     int m_firstMonth;
     int m_lastMonth;
-    int m_nextMonth;
-    // Inside the next month: its lines dated up to the cut (a text date, its
-    // bytes) are read.
-    bool m_cut = false;
-    QByteArray m_cutDate;
     fw::Database* m_db;
+    // The book's reading and where its first row lies in the array.
+    Reading m_at;
+    qsizetype m_origin = 0;
+    bool m_opening = false;  // the book begins with its opening row
     // The state of the file the rows so far were read from; none before Start.
     std::optional<fw::Database::ChangeStamp> m_state;
-    // What changed of the book, where the file keeps the totals of its lines.
+    // What changed of the book, where the file keeps the change marks.
     std::optional<CBookChanges> m_changes;
-    // A change of what was read was let pass: the rows are of an earlier
-    // state, from which the file differs from the month m_staleFrom on.
-    bool m_stale = false;
-    int m_staleFrom = CBookChanges::Changes::kNothingRead;
-    qsizetype m_replacedFrom = -1;
+    // The months to read again (as bits, 1 << month), the one being read
+    // again, those read again, and the opening row of now (none where it
+    // would be none) waiting to be put in place.
+    quint64 m_toReadAgain = 0;
+    std::optional<Again> m_again;
+    QMap<int, Again> m_readAgain;
+    std::optional<std::optional<CLedgerRow>> m_newOpening;
+    qsizetype m_changedFrom = -1;
     int m_restarts = 0;
-    // The rows of the book given so far, and what rows[0] of the present
-    // call is of them.
-    qsizetype m_given = 0;
-    qsizetype m_base = 0;
-    // The state of the walk where the reading of each month began; the row
-    // -1 where it did not.
-    struct MonthStart {
-        qsizetype row = -1;
-        CMonthWalk walk;
-        CLedgerRow current, month, year;
-    };
+    int m_monthsReadAgain = 0;
+    // Where the rows of each month begin, from the first month to the one
+    // after the last (whose rows are the last month's totals).
     QVector<MonthStart> m_starts;
+    int m_markedTo = 0;
     // Where the book stood furthest since Start (At() of then).
     struct Stand {
         int month = 0;
@@ -233,9 +322,11 @@ private:
         QByteArray cutDate;
     };
     Stand m_furthest;
-    // Times it began again since it was last past that point.
+    // Times it began again since it was last past that point, and times in
+    // a row that a month read again was changed before it was read.
     int m_fruitless = 0;
-    // Parts in a row that stood behind it.
+    int m_fruitlessAgain = 0;
+    // Parts in a row that were behind.
     int m_behind = 0;
     int m_partBudgetMs = kPartBudgetMs;
     qint64 m_partTimeMs = -1;
@@ -243,20 +334,15 @@ private:
     qint64 m_partLines = 0;
     QList<fw::BoundSql> m_accounts;
     bool m_kept = false;  // the file keeps the totals of its lines
-    // The reads of a month's lines and the state they were found in.
-    int m_readsMonth = 0;
-    std::optional<fw::Database::ChangeStamp> m_readsState;
-    QList<fw::BoundSql> m_monthReads;
-    QVector<CMonthTotals> m_keys;
-    std::optional<fw::Database::ChangeStamp> m_keysState;
-    bool m_keyed = false;  // the reads seek the keys of the totals
-    qint64 m_monthLines = 0;
+    // The keys of each month, read once and followed through the marks (a
+    // file without them begins the book again at every change).
+    QVector<MonthKeys> m_keys;
+    // The reads of a month where the file keeps no totals.
+    MonthKeys m_unkept;
     // The pace of the timed reads so far.
     qint64 m_paceLines = 0;
     qint64 m_paceNs = 0;
     CPeriodDates m_dates;
-    CMonthWalk m_walk;
-    CLedgerRow m_current, m_month, m_year;
     // The texts of the lines read, each made once.
     CLineText m_date, m_tt;
     ColumnTexts<QString> m_vouchers, m_summaries, m_operators;

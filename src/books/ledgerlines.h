@@ -88,6 +88,14 @@ struct CMonthWalk {
     int lines = 0;
 };
 
+// The summaries of a detail book's month total and year-to-date total.
+inline QString MonthTotalSummary() {
+    return QStringLiteral("  本 月 合 计");
+}
+inline QString YearTotalSummary() {
+    return QStringLiteral("  本 年 累 计");
+}
+
 // Ends the walk's month when it had lines: its month total when it had more
 // than one, then the year-to-date total from the second month of the walk
 // on. Rows: Clear, ClearTexts, SetDate, Accumulate and a summary.
@@ -97,11 +105,11 @@ void CloseMonth(CMonthWalk& walk, CPeriodDates& dates, Row& month, Row& year, Ro
     const QString last = dates.Last(walk.month);
     year.ClearTexts();
     year.SetDate(last);
-    year.m_strSummary = QStringLiteral("  本 年 累 计");
+    year.m_strSummary = YearTotalSummary();
     if (walk.lines > 1) {
         month.ClearTexts();
         month.SetDate(last);
-        month.m_strSummary = QStringLiteral("  本 月 合 计");
+        month.m_strSummary = MonthTotalSummary();
         rows.append(month);
     }
     year.Accumulate(month);

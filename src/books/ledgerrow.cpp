@@ -64,6 +64,11 @@ void CLedgerRow::Accumulate(const CLedgerRow& other) {
     m_nDirection = DirectionOf(m_dBalance);
 }
 
+void CLedgerRow::MoveBalance(double by) {
+    m_dBalance += by;
+    m_nDirection = DirectionOf(m_dBalance);
+}
+
 QString CLedgerRow::BuildStateFilter(int includeFlag, int ownFlag) const {
     return LedgerStateFilter(m_strTable, includeFlag, ownFlag);
 }
@@ -92,13 +97,8 @@ int CLedgerRow::QueryDetail(int includeFlag, int ownFlag, const QString& codes,
     // In parts, each a read of a bounded time, whose rows are one state of
     // the file (CLedgerDetailReader).
     CLedgerDetailReader reader(m_strTable, includeFlag, ownFlag, codes, firstMonth, lastMonth, db);
-    const qsizetype first = rows.size();
     reader.Start(rows);
-    const qsizetype opening = rows.size() - first;
     reader.ReadRest(rows);
-    // A book begun again from its opening row replaces that row too.
-    if (reader.Restarted() && reader.ReplacedFrom() < opening)
-        rows.remove(first + reader.ReplacedFrom(), opening - reader.ReplacedFrom());
     return int(rows.size());
 }
 

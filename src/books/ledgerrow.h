@@ -48,6 +48,8 @@ public:
     // Adds other's debit and credit, takes its balance and sets the direction
     // from that balance.
     void Accumulate(const CLedgerRow& other);
+    // Moves the balance of a total by `by`, the direction following it.
+    void MoveBalance(double by);
 
     // Which lines count: the reviewed ones in the main book unless the
     // include flag is set; in the second book the own side's lines (own flag)

@@ -43,15 +43,16 @@
 //                                  deletes a line and writes it again; every third commit is
 //                                  followed by a fold of the waiting lines. "edited <n>" after
 //                                  each commit, "failed <text>" for one that is not
-//   kq_filepeer colleague <year file> <pause ms> <account> <account> <account> <account>
+//   kq_filepeer colleague <year file> <pause ms> <account>... [months <mm,mm,...>]
 //                                  opens the file as a colleague's program that saves vouchers
-//                                  by hand: until its input speaks, saves a voucher of five
-//                                  lines (a debit on each account, their sum credited to the
-//                                  first) into the next month, month after month, with a pause
-//                                  after each, each save waiting as long as a save waits for
-//                                  other programs: "saved <month> <ms>" with the time the save
-//                                  took, "failed <ms> <text>" for one that was refused; "done"
-//                                  at the end
+//                                  by hand: until its input speaks, saves a voucher of a debit
+//                                  on each account and their sum credited to the first (the
+//                                  summary "同事录入<n>", n from 0) into the next month, month
+//                                  after month (or of the months listed, by turns), with a
+//                                  pause after each, each save waiting as long as a save waits
+//                                  for other programs: "saved <month> <ms>" with the time the
+//                                  save took, "failed <ms> <text>" for one that was refused;
+//                                  "done" at the end
 //   kq_filepeer write <year file> <ms>
 //                                  writes the file's header in one transaction whose commit
 //                                  keeps the file as with hold above: "writing", then
@@ -367,7 +368,8 @@ bool InputSpoke() {
     return poll(&input, 1, 0) > 0;
 }
 
-int Colleague(const QString& path, int pauseMs, const QStringList& accounts) {
+int Colleague(const QString& path, int pauseMs, const QStringList& accounts,
+              const QStringList& months) {
     kqtest::CoreScriptedInteraction ui;
     fw::Database db;
     try {
@@ -378,7 +380,9 @@ int Colleague(const QString& path, int pauseMs, const QStringList& accounts) {
     }
     Say(QStringLiteral("start"));
     for (int i = 0; !InputSpoke(); ++i) {
-        const QString month = QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        const QString month = months.isEmpty()
+                                  ? QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                  : months.at(i % months.size());
         QElapsedTimer took;
         took.start();
         try {
@@ -815,8 +819,11 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("note")) return Note(path);
     if (command == QLatin1String("write")) return Write(path, args.value(3).toInt());
     if (command == QLatin1String("edit")) return EditInPlace(path, args.value(3).toInt());
-    if (command == QLatin1String("colleague"))
-        return Colleague(path, args.value(3).toInt(), args.mid(4));
+    if (command == QLatin1String("colleague")) {
+        const qsizetype months = args.indexOf(QStringLiteral("months"));
+        return Colleague(path, args.value(3).toInt(), args.mid(4, months < 0 ? -1 : months - 4),
+                         months < 0 ? QStringList() : args.value(months + 1).split(u','));
+    }
     if (command == QLatin1String("plain")) return Plain(path, args.value(3));
     if (command == QLatin1String("save")) {
         const bool hold = args.value(5) == QLatin1String("hold");

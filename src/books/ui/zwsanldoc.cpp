@@ -234,10 +234,11 @@ int CZwSanLDoc::LoadFirstScreen() {
     m_stopped = false;
     m_loadFailure.clear();
     m_nColumnCount = m_nDebitColumnCount = 0;
-    m_bHasRecord = false;
-    ClearRows();
     const int count = int(records.size());
-    AppendThreeColumnRows(std::move(records), complete, carry);
+    // The rest, read on, goes on in these records (LoadMore).
+    SetRowSource(ThreeColumnRows(std::move(records), CBookColumns(m_formDef),
+                                 complete ? carry : CarryRule()));
+    ComputeFormulaColumns();
     if (GetRowCount() == 0) AppendEmptyRow();
     ApplyScaleFactors();
     return count;
@@ -294,28 +295,35 @@ int CZwSanLDoc::BuildMultiColumnRows(const CColumnLedgerRowArray& records) {
 
 int CZwSanLDoc::LoadMore() {
     if (!m_reader) return 0;
-    // A read that fails reads nothing: the rows stay, still loading. The
-    // part comes last, so that the rows it read are shown whatever happens.
-    const CarryRule carry = MakeCarryRule();
-    CLedgerRowArray records;
-    m_reader->ReadPart(records);
-    // A file changed since the rows before were read gives the book again
-    // from the first row that changed.
-    if (const qsizetype from = m_reader->ReplacedFrom(); from >= 0) {
-        const auto* rows = dynamic_cast<const CThreeColumnRows*>(RowSource());
-        if (rows && from > 0) {
-            CLedgerRowArray kept(rows->records().cbegin(), rows->records().cbegin() + from);
-            kept += records;
-            records = std::move(kept);
-        }
-        m_bHasRecord = false;
-        ClearRows();
+    // The first screen's records hold the book; the reader appends to them
+    // and brings the rows it gave before up to date with the file.
+    auto* source = dynamic_cast<CThreeColumnRows*>(RowSource());
+    if (!source) {
+        m_reader.reset();
+        return 0;
     }
-    const bool complete = m_reader->AtEnd();
-    if (complete) m_reader.reset();
-    const int count = int(records.size());
-    AppendThreeColumnRows(std::move(records), complete, carry);
-    return count;
+    const CarryRule carry = MakeCarryRule();
+    CLedgerRowArray& book = source->records();
+    const qsizetype before = book.size();
+    // What the part changed is shown, also where it failed after that.
+    const auto shown = [&] {
+        const qsizetype changed = m_reader->ChangedFrom();
+        const qsizetype first = changed >= 0 ? qMin(changed, before) : before;
+        if (m_reader->AtEnd()) {
+            m_reader.reset();
+            // The carry line follows the book's last record.
+            AppendCarryRecord(book, carry);
+        }
+        SourceRowsChanged(int(first));
+    };
+    try {
+        m_reader->ReadPart(book);
+    } catch (...) {
+        shown();
+        throw;
+    }
+    shown();
+    return int(book.size() - before);
 }
 
 void CZwSanLDoc::StopLoading(const QString& failure) {
@@ -334,24 +342,4 @@ void CZwSanLDoc::FinishLoading() {
         if (stopped) StopLoading(fw::tellsNothing(error) ? m_loadFailure : error.text());
         throw;
     }
-}
-
-void CZwSanLDoc::AppendThreeColumnRows(CLedgerRowArray records, bool complete,
-                                       const CarryRule& carry) {
-    if (!records.isEmpty()) {
-        m_lastRecord = records.last();
-        m_bHasRecord = true;
-    }
-    if (complete && m_bHasRecord) {
-        // The carry line follows the book's last record, whichever part read it.
-        CLedgerRowArray last{m_lastRecord};
-        AppendCarryRecord(last, carry);
-        if (last.size() > 1) records.append(last.last());
-    }
-    const int first = GetRowCount();
-    if (auto* rows = dynamic_cast<CThreeColumnRows*>(RowSource()))
-        rows->Append(std::move(records));
-    else
-        SetRowSource(ThreeColumnRows(std::move(records), CBookColumns(m_formDef), CarryRule()));
-    ComputeFormulaColumnsFrom(first);
 }

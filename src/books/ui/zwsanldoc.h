@@ -74,7 +74,8 @@ public:
     void StopLoading(const QString& failure = QString());
     // The words of the read that stopped the book; empty when the person did.
     const QString& LoadFailure() const { return m_loadFailure; }
-    // Reads the next part of the book; returns the rows added.
+    // Reads the next part of the book into the rows, bringing those read
+    // before up to date; returns how many rows it added.
     int LoadMore();
     // Reads every part left, of a book loading or stopped.
     void FinishLoading();
@@ -118,19 +119,12 @@ private:
 
     // Reads the calendar of the file: throws fw::DbError.
     accountbook::CarryRule MakeCarryRule() const;
-    // Appends the rows of the records (the carry line of `carry` when the
-    // book is complete) and computes their formula columns. The rule is read
-    // before the records: once the reader gave them, nothing may fail.
-    void AppendThreeColumnRows(CLedgerRowArray records, bool complete,
-                               const accountbook::CarryRule& carry);
     // The opening row and first screen of a detail book, the rest left to
     // LoadMore; the records read.
     int LoadFirstScreen();
     std::unique_ptr<CLedgerDetailReader> m_reader;
     bool m_stopped = false;  // the rest of the book is left unread
     QString m_loadFailure;
-    CLedgerRow m_lastRecord;
-    bool m_bHasRecord = false;
     // Replaces the rows by the book's rows; their number.
     int TakeRows(std::unique_ptr<CKqRowSource> rows);
 };

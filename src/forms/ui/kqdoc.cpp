@@ -437,6 +437,11 @@ void CKqDoc::ComputeFormulaColumnsFrom(int first) {
         EvaluateRowFormulas(eval, positions, formulas, row);
 }
 
+void CKqDoc::SourceRowsChanged(int first) {
+    ++m_nRowsStamp;
+    ComputeFormulaColumnsFrom(first);
+}
+
 void CKqDoc::ApplyScaleFactors() {
     UpdateReadOnly();
     m_bScaled = true;

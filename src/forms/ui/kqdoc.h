@@ -224,6 +224,9 @@ public:
     // The computed columns of the rows from `first` on (rows appended to a
     // book read a few months at a time).
     void ComputeFormulaColumnsFrom(int first);
+    // The source's rows from `first` on changed in place or were appended:
+    // their computed columns follow, and what views keep of the rows.
+    void SourceRowsChanged(int first);
     int GetColumnCount() const { return m_nColumns; }
     const Column& ColumnOf(int shownColumn) const {
         return m_columns.at(m_colFormula.at(shownColumn));

@@ -106,21 +106,21 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
         double balance = 0;
         QString stopped;  // the words of a book that stopped
     };
-    int restarts = 0;
+    // Books that followed a commit: read again from a month, or a month read
+    // again in place.
+    int followed = 0;
     const auto read = [&](int budgetMs) {
         CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
         reader.SetPartBudgetMs(budgetMs);
-        CLedgerRowArray rows, rest;
+        CLedgerRowArray rows;
         reader.Start(rows);
         Book book;
         try {
-            reader.ReadRest(rest);
+            reader.ReadRest(rows);
         } catch (const fw::DbError& e) {
             book.stopped = e.text();
         }
-        restarts += reader.Restarts();
-        if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
-        rows += rest;
+        followed += reader.Restarts() + reader.MonthsReadAgain();
         for (const CLedgerRow& r : rows) {
             if (r.m_strVoucher.isEmpty()) continue;
             book.summaries << r.m_strSummary;
@@ -139,7 +139,7 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     int books = 0, ended = 0, edits = 0;
     QElapsedTimer took;
     took.start();
-    while ((books < 40 || edits < 40 || restarts == 0) && took.elapsed() < 120000) {
+    while ((books < 40 || edits < 40 || followed == 0) && took.elapsed() < 120000) {
         const bool dayAPart = books % 2 == 0;
         const Book book = read(dayAPart ? 0 : CLedgerDetailReader::kPartBudgetMs);
         ++books;
@@ -155,7 +155,7 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
             EXPECT_EQ(book.stopped, "其他程序不断修改账页中的凭证行，账页无法读完。");
             EXPECT_LE(book.summaries.size(), 1)
                 << QStringList(book.summaries.values()).join(' ').toStdString();
-            EXPECT_LT(book.lines, first.lines);
+            EXPECT_LE(book.lines, first.lines);
         }
         while (peer.process().canReadLine()) {
             said << QString::fromUtf8(peer.process().readLine()).trimmed();
@@ -166,11 +166,83 @@ TEST(BookBesideAnotherProgram, EveryBookBesideEditsInPlaceIsOneCommittedState) {
     said += peer.rest();
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_GE(edits, 40);
-    EXPECT_GT(restarts, 0) << "no edit came while a book was read";
+    EXPECT_GT(followed, 0) << "no edit came while a book was read";
     EXPECT_GT(ended, 0);
     RecordProperty("books", books);
     RecordProperty("ended", ended);
-    RecordProperty("restarts", restarts);
+    RecordProperty("followed", followed);
+}
+
+// A book of one account of 300,000 lines read in parts of the usual time
+// beside a colleague's program that saves a voucher into January and one
+// into December by turns, a save every half second: each commit of January
+// costs the book a read of January again, each of December nothing until
+// the book reads December. Every book ends, holds the colleague's vouchers
+// up to one of its saves (none after a save missing) and is the book of
+// the file as those saves left it, row for row.
+TEST(BookBesideAnotherProgram, ALongBookEndsBesideACommitOfJanuaryAndDecemberEverySecond) {
+    kqtest::TempDir dir;
+    const QString path = dir.file("2007.zwd");
+    kqtest::MakeLedgerYearFile(dir, path, [](fw::Database* db) {
+        db->executeNative(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<299999) "
+            "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) SELECT "
+            "printf('2007%02d%02d',i/25000+1,(i%25000)/1000+1),printf('记%04d',(i%25000)/4),"
+            "i%4+1,'摘要'||(i%97),'1001',iif(i%2=0,1,-1),i%37+1.5,0,'4',"
+            "printf('%02d',i/25000+1),'101','0','0' FROM n");
+        CLineTotals::Fold(db);
+    });
+    fw::Database db;
+    db.open(path);
+    kqtest::FilePeer colleague({"colleague", path, "500", "1001", "months", "01,12"});
+    ASSERT_EQ(colleague.nextLine(), "start");
+    const QString kSaved = QStringLiteral("同事录入");
+    int books = 0, followed = 0;
+    CLedgerRowArray last;
+    QElapsedTimer took;
+    took.start();
+    while (books < 2 && took.elapsed() < 120000) {
+        // Of all lines: the colleague's vouchers are not reviewed.
+        CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
+        CLedgerRowArray rows;
+        reader.Start(rows);
+        try {
+            reader.ReadRest(rows);
+        } catch (const fw::DbError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+            break;
+        }
+        EXPECT_TRUE(reader.AtEnd());
+        ++books;
+        followed += reader.Restarts() + reader.MonthsReadAgain();
+        last = rows;
+    }
+    const QStringList said = colleague.rest();
+    ASSERT_EQ(books, 2);
+    EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
+    // The colleague's saves the last book holds: the first ones, none missing.
+    QSet<int> saves;
+    for (const CLedgerRow& r : last)
+        if (r.m_strSummary.startsWith(kSaved)) saves << r.m_strSummary.mid(kSaved.size()).toInt();
+    const int held = int(saves.size());
+    for (int n = 0; n < held; ++n) EXPECT_TRUE(saves.contains(n)) << n;
+    EXPECT_GT(said.filter("saved").size(), 2);
+    // The file as the saves it holds left it.
+    db.executeNative(
+        "DELETE FROM P0 WHERE MRY LIKE '同事录入%' AND CAST(substr(MRY,5) AS INTEGER)>=?", {held});
+    CLedgerRowArray whole;
+    CLedgerRow("P0").QueryDetail(1, 0, "1001", "01", "12", whole, &db);
+    ASSERT_EQ(whole.size(), last.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const CLedgerRow &a = last[i], &b = whole[i];
+        ASSERT_EQ(a.m_strSummary + a.m_strVoucher + a.m_strMonth + a.m_strDay,
+                  b.m_strSummary + b.m_strVoucher + b.m_strMonth + b.m_strDay)
+            << i;
+        ASSERT_NEAR(a.m_dDebit, b.m_dDebit, 0.001) << i;
+        ASSERT_NEAR(a.m_dCredit, b.m_dCredit, 0.001) << i;
+        ASSERT_NEAR(a.m_dBalance, b.m_dBalance, 0.001) << i;
+    }
+    RecordProperty("followed", followed);
 }
 
 }  // namespace

@@ -52,10 +52,9 @@ TEST_F(BookBesideReplaceTest, AStatementThatWouldReplaceALineIsRefusedAndTheBook
         CLedgerRow("P0").QueryDetail(0, 0, "1001", "01", "12", whole, &db);
         CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
         reader.SetPartBudgetMs(0);
-        CLedgerRowArray rows, part, rest;
+        CLedgerRowArray rows;
         reader.Start(rows);
-        ASSERT_TRUE(reader.ReadPart(part));
-        rows += part;
+        ASSERT_TRUE(reader.ReadPart(rows));
         ASSERT_FALSE(reader.AtEnd());
 
         char* error = nullptr;
@@ -64,9 +63,7 @@ TEST_F(BookBesideReplaceTest, AStatementThatWouldReplaceALineIsRefusedAndTheBook
         EXPECT_TRUE(QString::fromUtf8(error ? error : "").contains("REPLACE")) << error;
         sqlite3_free(error);
 
-        reader.ReadRest(rest);
-        if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
-        rows += rest;
+        reader.ReadRest(rows);
         EXPECT_EQ(Shown(rows), Shown(whole));
         EXPECT_EQ(CLineTotals::Stored(&db), CLineTotals::Counted(&db));
     }

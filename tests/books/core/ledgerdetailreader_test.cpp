@@ -32,14 +32,14 @@ QString RowText(const CLedgerRow& r) {
 }
 
 // The rows, one a line.
-std::string RowTexts(const CLedgerRowArray& rows) {
+std::string RowTexts(const QList<CLedgerRow>& rows) {
     QStringList texts;
     for (const CLedgerRow& r : rows) texts << RowText(r);
     return texts.join(u'\n').toStdString();
 }
 
 // The dates of the movement lines of the rows.
-QStringList DaysOf(const CLedgerRowArray& rows) {
+QStringList DaysOf(const QList<CLedgerRow>& rows) {
     QStringList days;
     for (const CLedgerRow& r : rows)
         if (!r.m_strVoucher.isEmpty()) days << r.m_strYear + r.m_strMonth + r.m_strDay;
@@ -48,19 +48,9 @@ QStringList DaysOf(const CLedgerRowArray& rows) {
     return days;
 }
 
-// The book a reader gave: the rows before the row its last call replaced
-// from, then what that call appended.
-CLedgerRowArray Given(const CLedgerRowArray& before, const CLedgerDetailReader& reader,
-                      const CLedgerRowArray& appended) {
-    CLedgerRowArray book = before;
-    if (reader.Restarted()) book.resize(reader.ReplacedFrom());
-    book += appended;
-    return book;
-}
-
-// Where a book begun again from the month goes on: after the last line of
-// the months before it (their totals come with its first line), after the
-// opening row when they have none; 0 for the opening row itself.
+// Where a month's rows begin: after the last line of the months before it
+// (their totals come with its first line), after the opening row when they
+// have none; 0 for the opening row itself.
 qsizetype MonthBegins(const CLedgerRowArray& rows, int month) {
     if (month == 0) return 0;
     qsizetype from = !rows.isEmpty() && rows.first().m_strVoucher.isEmpty() ? 1 : 0;
@@ -101,10 +91,8 @@ protected:
         CLedgerRowArray rows;
         CLedgerDetailReader reader("P0", include, 0, codes, first, last, &db);
         reader.Start(rows);
-        CLedgerRowArray page;
-        reader.ReadFirstPage(page, records);
-        EXPECT_TRUE(page.size() >= records || reader.AtEnd()) << page.size();
-        rows += page;
+        reader.ReadFirstPage(rows, records);
+        EXPECT_TRUE(rows.size() >= records || reader.AtEnd()) << rows.size();
         reader.ReadRest(rows);
         EXPECT_TRUE(reader.AtEnd());
         return rows;
@@ -133,8 +121,8 @@ protected:
 
     // The book read as the window reads it with parts of the time: the
     // opening row, a first screen of `records` rows, then the rest a part at
-    // a time, of which none begins the book again and, with no time, none
-    // reads more than a day; how many parts, in parts.
+    // a time, of which none changes the rows before it and, with no time,
+    // none reads more than a day; how many parts, in parts.
     CLedgerRowArray InParts(const QString& codes, int budgetMs, int records, int& parts) {
         CLedgerDetailReader reader("P0", 0, 0, codes, "01", "12", &db);
         reader.SetPartBudgetMs(budgetMs);
@@ -142,14 +130,13 @@ protected:
         reader.Start(rows);
         reader.ReadFirstPage(rows, records);
         parts = 0;
-        for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
+        for (qsizetype before = rows.size(); reader.ReadPart(rows); before = rows.size()) {
             ++parts;
-            EXPECT_FALSE(reader.Restarted());
+            EXPECT_EQ(reader.ChangedFrom(), -1);
             if (budgetMs == 0) {
-                const QStringList days = DaysOf(part);
+                const QStringList days = DaysOf(rows.mid(before));
                 EXPECT_LE(days.size(), 1) << days.join(u' ').toStdString();
             }
-            rows += part;
         }
         return rows;
     }
@@ -168,10 +155,7 @@ protected:
     // parts; the words of the part that stopped the book, if one did.
     static QString ReadOn(CLedgerDetailReader& reader, CLedgerRowArray& book, int most = 5000) {
         try {
-            for (int n = 0; n < most; ++n) {
-                CLedgerRowArray part;
-                if (!reader.ReadPart(part)) break;
-                book = Given(book, reader, part);
+            for (int n = 0; n < most && reader.ReadPart(book); ++n) {
             }
         } catch (const fw::DbError& e) {
             return e.text();
@@ -203,16 +187,22 @@ const QString kKeepsChanging = QStringLiteral("其他程序不断修改账页中
 // nothing yet) it commits what `write` writes for that read, if anything,
 // and adds the waiting lines to the totals after every third commit. It
 // keeps the book of the account after each commit, read whole on its own
-// connection. With a nap, the first read of lines in each read waits that
-// long, so that a part of a shorter time reads one day.
+// connection. With a nap, the first statement of each read that napAt
+// finds (its first read of lines, unless told) waits that long, so that a
+// part of a shorter time reads one day.
 class ProgramBesideTheParts {
 public:
     // What the program writes before the reader's nth read (from 1); false
     // when it writes nothing then.
     using Write = std::function<bool(fw::Database& other, int read)>;
 
-    ProgramBesideTheParts(fw::Database& db, const QString& codes, Write write, int napMs = 0)
-        : m_db(db), m_codes(codes), m_write(std::move(write)), m_napMs(napMs) {
+    ProgramBesideTheParts(fw::Database& db, const QString& codes, Write write, int napMs = 0,
+                          const QString& napAt = QStringLiteral("\\bFROM\\s+P0\\b"))
+        : m_db(db),
+          m_codes(codes),
+          m_write(std::move(write)),
+          m_napMs(napMs),
+          m_napAt(napAt, QRegularExpression::CaseInsensitiveOption) {
         m_other.open(db.path());
         KeepTheBook();
         sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &Traced, this);
@@ -239,8 +229,6 @@ private:
     static int Traced(unsigned, void* self, void*, void* sql) {
         auto* me = static_cast<ProgramBesideTheParts*>(self);
         const QString text = QString::fromUtf8(static_cast<const char*>(sql));
-        static const QRegularExpression lines(QStringLiteral("\\bFROM\\s+P0\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
         if (me->m_db.transactionDepth() == 0 &&
             text.contains(QLatin1String("FROM sqlite_master"))) {
             me->m_napped = false;
@@ -253,7 +241,7 @@ private:
             } catch (const fw::DbError& e) {
                 ADD_FAILURE() << e.text().toStdString();
             }
-        } else if (me->m_napMs > 0 && !me->m_napped && lines.match(text).hasMatch()) {
+        } else if (me->m_napMs > 0 && !me->m_napped && me->m_napAt.match(text).hasMatch()) {
             me->m_napped = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(me->m_napMs));
         }
@@ -264,6 +252,7 @@ private:
     QString m_codes;
     Write m_write;
     int m_napMs;
+    QRegularExpression m_napAt;
     fw::Database m_other;
     int m_reads = 0;
     int m_commits = 0;
@@ -317,11 +306,12 @@ TEST_F(DetailReaderTest, FirstScreenAndRestAreTheWholeBook) {
 
 // A book read in parts is one state of the file: an opening line that
 // another program saves, which the opening row read holds, before the first
-// screen or between the first screen and the rest, makes the next part give
-// the book again from its opening row, as the book read whole now, and say
-// so; with no change the rest only follows. The same whether the first
-// screen is found through the totals or read by whole months.
-TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
+// screen or between the first screen and the rest, brings the opening row
+// and every row after it up to date in the next part, as the book read
+// whole now, and says so; with no change the rest only follows. The same
+// whether the first screen is found through the totals or read by whole
+// months.
+TEST_F(DetailReaderTest, AFileChangedBetweenThePartsBringsTheBookUpToDate) {
     enum Change { None, BeforeTheFirstScreen, BeforeTheRest };
     int saved = 0;
     for (Totals totals : {Totals::Waiting, Totals::Stale}) {
@@ -336,22 +326,16 @@ TEST_F(DetailReaderTest, AFileChangedBetweenThePartsGivesTheBookAgain) {
                     "Values('20070101','',?,'补记','1001',1,33,0,'4','01','101','0','0')",
                     {++saved});
             };
-            CLedgerRowArray shown;
+            CLedgerRowArray book;
             CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
-            reader.Start(shown);
+            reader.Start(book);
             if (change == BeforeTheFirstScreen) save();
-            CLedgerRowArray page;
-            reader.ReadFirstPage(page, 3);
-            EXPECT_EQ(reader.Restarted(), change == BeforeTheFirstScreen);
-            if (!reader.Restarted()) {
-                shown += page;
-                page = shown;
-            }
+            reader.ReadFirstPage(book, 3);
+            EXPECT_EQ(reader.ChangedFrom(), change == BeforeTheFirstScreen ? 0 : -1);
             if (change == BeforeTheRest) save();
-            CLedgerRowArray rest;
-            reader.ReadRest(rest);
-            EXPECT_EQ(reader.ReplacedFrom(), change == BeforeTheRest ? 0 : -1);
-            EXPECT_EQ(RowTexts(Given(page, reader, rest)), RowTexts(Whole("1001", "01", "12")));
+            reader.ReadRest(book);
+            EXPECT_EQ(reader.ChangedFrom(), change == BeforeTheRest ? 0 : -1);
+            EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
         }
     }
 }
@@ -438,16 +422,16 @@ TEST_F(DetailReaderTest, PartsDoTheWorkOfOneRead) {
 }
 
 // What another program's commit changed of a book read in parts: the book of
-// 1001, read up to the 6th of March (January and February whole), begins
-// again only when the commit changed a line that it has read or one of the
-// month it reads, from the first month that changed (from its opening row
-// when that changed), and ends as the book read whole after the commit: one
-// committed state, whatever the commit changed of a line, and whether or not
-// the lines waiting to be added to the totals were added before the book
-// looked. A book of reviewed lines and one of all lines alike. Where the
-// marks cannot tell what changed (lines written while their triggers were
-// gone, marks begun anew) the book begins again whole.
-TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
+// 1001, read up to the 6th of March (January and February whole), changes
+// its rows only when the commit changed a line that it has read or one of
+// the month it reads, from the first month that changed (from its opening
+// row when that changed), and ends as the book read whole after the commit:
+// one committed state, whatever the commit changed of a line, and whether
+// or not the lines waiting to be added to the totals were added before the
+// book looked. A book of reviewed lines and one of all lines alike. Where
+// the marks cannot tell what changed (lines written while their triggers
+// were gone, marks begun anew) the book begins again whole.
+TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadChangesTheRows) {
     const auto line = [](const char* t, const char* cer, const char* code, const char* mk = "4") {
         return QStringLiteral(
                    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
@@ -528,9 +512,8 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
             CLedgerRowArray rows;
             reader.Start(rows);
             // A day a part, up to the 6th of March.
-            for (CLedgerRowArray part; !DaysOf(rows).contains("20070306") && reader.ReadPart(part);
-                 part.clear())
-                rows += part;
+            while (!DaysOf(rows).contains("20070306") && reader.ReadPart(rows)) {
+            }
             ASSERT_FALSE(reader.AtEnd());
             {
                 fw::Database other;
@@ -546,10 +529,10 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
             if (c.from != kNot) {
                 EXPECT_NE(before, after);
             }
-            CLedgerRowArray rest;
-            reader.ReadRest(rest);
-            EXPECT_EQ(reader.ReplacedFrom(), c.from == kNot ? -1 : MonthBegins(rows, c.from));
-            EXPECT_EQ(RowTexts(Given(rows, reader, rest)), after);
+            const CLedgerRowArray read = rows;
+            reader.ReadRest(rows);
+            EXPECT_EQ(reader.ChangedFrom(), c.from == kNot ? -1 : MonthBegins(read, c.from));
+            EXPECT_EQ(RowTexts(rows), after);
             // The next case reads the fixture's book again.
             db.beginTrans();
             db.executeNative("DELETE FROM P0");
@@ -562,31 +545,42 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadBeginsTheBookAgain) {
     }
 }
 
-// Beside another program that commits before every part (a day a part),
-// the book ends as one state that program committed, or stops where the
-// commits keep changing what it has read and what it has not, the lines
-// waiting to be added to the totals added or not.
-//  - Lines of January once the book is past it, of what it has read: the
-//    book begins again a few times, then lets a change of what it has read
-//    pass and ends as the state of its last beginning.
-//  - A month after the one being read, or another account: the book never
-//    begins again and ends as the last commit left it.
-//  - January and December, what it has read and what it has still to read,
-//    or every summary of the book: each part begins the book again from
-//    January, and it never gets past where it stood. Once it began again
-//    kMostFruitlessRestarts times so, the next part stops it, saying why:
-//    the rows read so far begin a state that was committed.
+// Beside another program that commits before every part, or every few (a
+// day a part), the book ends as one state that program committed, or stops
+// where the commits keep changing what it has read faster than it can read
+// it again, the lines waiting to be added to the totals added or not; the
+// rows read so far are then the beginning of a state that was committed.
+//  - Lines of January every fourth part once the book is past it (a book
+//    of more days): January is read again (a few days, a day a part) and
+//    put in place between the commits, the book never begins again and
+//    ends as the last commit left it.
+//  - The same before every part: January is never read again whole before
+//    it changes again, and after kMostFruitlessRestarts such times the next
+//    part stops the book, saying why.
+//  - A month after the one being read, or another account: nothing is read
+//    again and the book ends as the last commit left it.
+//  - January and December before every part, or every summary of the book:
+//    each part begins the month being read again, and it never gets past
+//    where it stood. Once it began again kMostFruitlessRestarts times so,
+//    the next part stops it.
 //  - Where any change of the file counts (a file without the change marks):
-//    the same.
+//    the same, from the opening row.
 TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStops) {
-    enum Writes { January, Later, JanuaryAndDecember, Summaries, NoMarks };
-    for (Writes writes : {January, Later, JanuaryAndDecember, Summaries, NoMarks}) {
+    enum Writes { JanuaryNowAndThen, January, Later, JanuaryAndDecember, Summaries, NoMarks };
+    for (Writes writes :
+         {January, Later, JanuaryAndDecember, Summaries, JanuaryNowAndThen, NoMarks}) {
         SCOPED_TRACE(int(writes));
         if (writes == NoMarks) CMonthMarks::DropTriggers(&db);
+        // Days to read between the commits.
+        if (writes == JanuaryNowAndThen)
+            for (int month = 5; month <= 11; ++month) Save("1001", month);
         CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
         reader.SetPartBudgetMs(0);
         ProgramBesideTheParts other(db, "1001", [&](fw::Database& on, int read) {
             switch (writes) {
+                case JanuaryNowAndThen:
+                    if (read % 4 != 0) return false;
+                    [[fallthrough]];
                 case January:
                     // Once the book is past it.
                     SaveLine(on, reader.MonthsRead() > 1 ? "1001" : "1201", 1);
@@ -612,19 +606,21 @@ TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStop
         reader.Start(book);
         const QString stopped = ReadOn(reader, book);
         other.Stop();
-        EXPECT_GT(other.Commits(), CLedgerDetailReader::kMostRestarts + 1);
+        EXPECT_GT(other.Commits(), 3);
         EXPECT_TRUE(other.Committed(RowTexts(book))) << RowTexts(book);
         const std::string last = RowTexts(Whole("1001", "01", "12"));
         switch (writes) {
-            case January:
-                EXPECT_EQ(stopped, QString());
-                EXPECT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
-                EXPECT_NE(RowTexts(book), last);
-                break;
+            case JanuaryNowAndThen:
             case Later:
                 EXPECT_EQ(stopped, QString());
                 EXPECT_EQ(reader.Restarts(), 0);
+                EXPECT_EQ(reader.MonthsReadAgain() > 0, writes == JanuaryNowAndThen);
                 EXPECT_EQ(RowTexts(book), last);
+                break;
+            case January:
+                EXPECT_EQ(stopped, kKeepsChanging);
+                EXPECT_EQ(reader.Restarts(), 0);
+                EXPECT_FALSE(reader.AtEnd());
                 break;
             case JanuaryAndDecember:
             case Summaries:
@@ -662,9 +658,9 @@ TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets
     QList<qint64> times;
     QString stopped;
     try {
-        for (CLedgerRowArray part; reader.ReadPart(part); part.clear()) {
+        for (qsizetype before = book.size(); reader.ReadPart(book); before = book.size()) {
             times << reader.PartTimeMs();
-            EXPECT_LE(DaysOf(part).size(), 1);
+            EXPECT_LE(DaysOf(book.mid(before)).size(), 1);
         }
     } catch (const fw::DbError& e) {
         stopped = e.text();
@@ -676,26 +672,25 @@ TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets
     EXPECT_EQ(stopped, kKeepsChanging);
 }
 
-// A book that gets past where it stood between the commits that begin it
-// again ends, however often they begin it again in all. Beside a program
-// that commits a line of 1009 every 30th part (a day a part, of months of
-// twenty days), into the month the book reads: each commit begins the book
-// again from the beginning of that month, fewer days back than the parts
-// until the next commit. And into what it has read and what it has not by
-// turns, a line of the month before the one the book reads and one of
-// December, every 80th part: once a change of what it has read was let
-// pass, the change of December begins the book again from that month.
-TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatBeginsItAgainNowAndThen) {
+// A book that gets past where it stood between the commits that change what
+// it read ends, however often they come in all. Beside a program that
+// commits a line of 1009 every 30th part (a day a part, of months of twenty
+// days), into the month the book reads: each commit begins the book again
+// from the beginning of that month, fewer days back than the parts until
+// the next commit. And by turns into the month before the one it reads and
+// into December, every 80th part: that month is read again in place, and
+// December is read as it is once the book comes to it.
+TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatChangesItNowAndThen) {
     YearOfDays();
     const struct {
         const char* what;
         int every;
         bool byTurns;
-        int restarts;  // at least
+        int restarts;   // at least
+        int readAgain;  // at least
     } cases[] = {
-        {"the month being read", 30, false, CLedgerDetailReader::kMostFruitlessRestarts + 1},
-        {"the month before it and December by turns", 80, true,
-         CLedgerDetailReader::kMostRestarts + 1}};
+        {"the month being read", 30, false, CLedgerDetailReader::kMostFruitlessRestarts + 1, 0},
+        {"the month before it and December by turns", 80, true, 0, 1}};
     db.executeNative("CREATE TABLE P0KEEP AS SELECT * FROM P0");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -719,6 +714,7 @@ TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatBeginsItAgainNowAndThen) {
         other.Stop();
         EXPECT_TRUE(reader.AtEnd());
         EXPECT_GE(reader.Restarts(), c.restarts);
+        EXPECT_GE(reader.MonthsReadAgain(), c.readAgain);
         EXPECT_EQ(RowTexts(book), other.Last());
         EXPECT_EQ(RowTexts(book), RowTexts(Whole("1009", "01", "12")));
         db.beginTrans();
@@ -728,55 +724,137 @@ TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatBeginsItAgainNowAndThen) {
     }
 }
 
-// Once a change of only what it has read was let pass (the book begun again
-// often enough before), a change of a month it has still to read begins
-// the book again from the first month changed since the state it was read
-// in, so that it ends as the file is after all the commits.
-TEST_F(DetailReaderTest, AChangeStillToReadBeginsAgainWhatAnEarlierChangeLetPass) {
+// How many lines of each month (Val(TT)) the reads of the book's lines
+// gave while `read` ran.
+QMap<int, int> LinesReadByMonth(fw::Database& db, const std::function<void()>& read) {
+    QMap<int, int> months;
+    const auto row = [](unsigned, void* self, void* statement, void*) {
+        auto* s = static_cast<sqlite3_stmt*>(statement);
+        if (sqlite3_column_count(s) > CBookLines::MonthNumber &&
+            QByteArray(sqlite3_column_name(s, CBookLines::MonthNumber)) == "MonthNumber")
+            ++(*static_cast<QMap<int, int>*>(self))[sqlite3_column_int(s, CBookLines::MonthNumber)];
+        return 0;
+    };
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_ROW, row, &months);
+    read();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return months;
+}
+
+// A commit that changes months the book has read (read up to April) costs
+// the book a read of those months alone: it reads no line of another month
+// it has read again, puts the months in place and brings the balances, the
+// month totals and the year's totals after them up to date from the rows it
+// holds, so that it ends as the book read whole after the commit. Where the
+// month changes the shape of the rows after it (a month that gains or loses
+// all its lines, or its month total), the book reads on again from there.
+TEST_F(DetailReaderTest, AChangedMonthIsReadAgainAloneAndTheRowsAfterItFollow) {
+    const auto line = [](const char* t, const char* code) {
+        return QStringLiteral(
+                   "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('%1','记31',1,'补记','%2',1,7,0,'4','%3','101','0','0')")
+            .arg(t, code, QString::fromUtf8(t).mid(4, 2));
+    };
     const struct {
         const char* what;
-        QList<int> letPass;  // months of 1001 changed, one at a time
+        const char* codes;
+        QStringList writes;
+        QList<int> months;  // read again in place; none: read on again from `from`
         int from;
-    } cases[] = {{"February", {2}, 2}, {"February, then January", {2, 1}, 1}};
-    // Days to read after April.
-    for (int month = 5; month <= 11; ++month) Save("1001", month);
+    } cases[] = {
+        {"an amount of January", "1*", {"Update P0 Set MY=MY+1 Where CER='记02'"}, {1}, 0},
+        {"a summary of March", "1*", {"Update P0 Set MRY='改' Where CER='记05'"}, {3}, 0},
+        {"January and March",
+         "1*",
+         {"Update P0 Set MY=MY+1 Where CER='记02'", "Update P0 Set MRY='改' Where CER='记05'"},
+         {1, 3},
+         0},
+        {"a line moved from January to March",
+         "1*",
+         {"Update P0 Set TT='03',T='20070325' Where CER='记02' And KNO='1001'"},
+         {1, 3},
+         0},
+        {"an opening line", "1*", {line("20070101", "1001").replace("记31", "")}, {}, 0},
+        {"a month that gets its first line", "1*", {line("20070212", "1001")}, {}, 2},
+        {"a month that loses all its lines", "1201", {"Delete From P0 Where CER='记04'"}, {}, 3},
+        {"a month that gets its month total", "1201", {line("20070312", "1201")}, {}, 3},
+    };
+    db.executeNative("CREATE TABLE P0KEEP AS SELECT * FROM P0");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CLedgerDetailReader reader("P0", 0, 0, "1001", "01", "12", &db);
+        CLedgerDetailReader reader("P0", 0, 0, c.codes, "01", "12", &db);
         reader.SetPartBudgetMs(0);
         CLedgerRowArray book;
         reader.Start(book);
-        // A part at least, up to April.
-        const auto readToApril = [&] {
-            do {
-                CLedgerRowArray part;
-                ASSERT_TRUE(reader.ReadPart(part));
-                book = Given(book, reader, part);
-            } while (reader.MonthsRead() < 3);
-        };
-        readToApril();
-        for (int k = 0; k < CLedgerDetailReader::kMostRestarts; ++k) {
-            Save("1001", 2);
-            readToApril();
+        while (reader.MonthsRead() < 3 && reader.ReadPart(book)) {
         }
-        ASSERT_EQ(reader.Restarts(), CLedgerDetailReader::kMostRestarts);
-        for (int month : c.letPass) {
-            Save("1001", month);
-            CLedgerRowArray part;
-            reader.ReadPart(part);
-            EXPECT_FALSE(reader.Restarted()) << month;
-            book = Given(book, reader, part);
+        ASSERT_EQ(reader.MonthsRead(), 3);
+        {
+            fw::Database other;
+            other.open(db.path());
+            fw::Transaction write(other);
+            for (const QString& sql : c.writes) other.execute(sql);
+            write.commit();
         }
-        ASSERT_FALSE(reader.AtEnd());
-        Save("1001", 12);
-        CLedgerRowArray part;
-        reader.ReadPart(part);
-        EXPECT_EQ(reader.ReplacedFrom(), MonthBegins(book, c.from));
-        book = Given(book, reader, part);
-        EXPECT_EQ(ReadOn(reader, book), QString());
-        EXPECT_EQ(RowTexts(book), RowTexts(Whole("1001", "01", "12")));
-        db.execute("Delete From P0 Where MRY='补记' And (TT<'05' Or TT>'11')");
+        reader.SetPartBudgetMs(60000);
+        const CLedgerRowArray before = book;
+        const QMap<int, int> read = LinesReadByMonth(db, [&] { reader.ReadRest(book); });
+        EXPECT_EQ(RowTexts(book), RowTexts(Whole(c.codes, "01", "12")));
+        // The rows before the first it changed are those it had.
+        const qsizetype changed = reader.ChangedFrom();
+        ASSERT_GE(changed, 0);
+        EXPECT_EQ(RowTexts(before.first(changed)), RowTexts(book.first(changed)));
+        if (c.months.isEmpty() && c.from == 0) {
+            // The opening row alone.
+            EXPECT_EQ(reader.ChangedFrom(), 0);
+            EXPECT_EQ(reader.Restarts(), 0);
+            for (int month = 1; month <= 3; ++month) EXPECT_EQ(read.value(month), 0) << month;
+        } else if (c.months.isEmpty()) {
+            // Read on again from the month.
+            EXPECT_EQ(reader.Restarts(), 1);
+            EXPECT_GT(changed, 0);
+            for (int month = 1; month < c.from; ++month) EXPECT_EQ(read.value(month), 0) << month;
+        } else {
+            EXPECT_EQ(reader.Restarts(), 0);
+            EXPECT_EQ(reader.MonthsReadAgain(), c.months.size());
+            for (int month = 1; month <= 3; ++month)
+                EXPECT_EQ(read.value(month) > 0, c.months.contains(month)) << month;
+        }
+        db.beginTrans();
+        db.executeNative("DELETE FROM P0");
+        db.executeNative("INSERT INTO P0 SELECT * FROM P0KEEP");
+        db.commitTrans();
     }
+}
+
+// A part's time counts from where its read holds the file, before it looks
+// at what changed: beside a program that commits a line of December before
+// every part and keeps the reader's look at the marks waiting longer than
+// the part's time, each part has only its first day to read, where a time
+// counted after that look would read many.
+TEST_F(DetailReaderTest, APartsTimeCountsFromWhereItsReadHoldsTheFile) {
+    YearOfDays();
+    constexpr int kBudget = 40;
+    CLedgerDetailReader reader("P0", 0, 0, "1009", "01", "12", &db);
+    reader.SetPartBudgetMs(kBudget);
+    ProgramBesideTheParts other(
+        db, "1009",
+        [&](fw::Database& on, int read) {
+            if (reader.MonthsRead() >= 11) return false;
+            SaveLine(on, "1009", 12);
+            return true;
+        },
+        kBudget + 20, QStringLiteral("\\bFROM\\s+P0CHANGE\\b"));
+    CLedgerRowArray book;
+    reader.Start(book);
+    int parts = 0;
+    for (qsizetype before = book.size(); reader.MonthsRead() < 3 && reader.ReadPart(book);
+         before = book.size()) {
+        ++parts;
+        EXPECT_EQ(DaysOf(book.mid(before)).size(), 1) << parts;
+    }
+    other.Stop();
+    EXPECT_GT(parts, 40);
 }
 
 // The change watch of a book on a file whose marks' triggers another

@@ -271,27 +271,25 @@ protected:
                     reader.ReadFirstPage(rows, 60);
                     return Text(rows);
                 }
-                CLedgerRowArray rest;
-                reader.ReadRest(rest);
-                if (reader.Restarted()) rows.resize(reader.ReplacedFrom());
-                rows += rest;
+                reader.ReadRest(rows);
                 return Text(rows);
             },
             [first](fw::Database& on) { return Detail(on, first); });
         EXPECT_TRUE(reader.AtEnd());
-        restarted = reader.Restarted();
+        changed = reader.ChangedFrom() >= 0;
         return answer;
     }
 
     QString before, after;
-    bool restarted = false;
+    // Whether the rows given before the last read changed.
+    bool changed = false;
 };
 
 // The first screen is read in one read: the move waits for it, and the
 // screen (here the whole short book) follows the opening row read before.
 TEST_F(BookOneStateTest, AFirstScreenIsOneStateWithItsOpeningRow) {
     EXPECT_EQ(PartBesideAMove("04", 0, true), before);
-    EXPECT_FALSE(restarted);
+    EXPECT_FALSE(changed);
 }
 
 // A part of the rest is read in one read: the move committed when it begins
@@ -306,7 +304,7 @@ TEST_F(BookOneStateTest, APartOfTheRestIsOneState) {
         SCOPED_TRACE(budget);
         const QString answer = PartBesideAMove("01", 2, false, budget);
         EXPECT_TRUE(answer == before || answer == after) << answer.toStdString();
-        if (restarted) {
+        if (changed) {
             EXPECT_EQ(answer, after);
         }
         // A day a part: the move lands before the book comes to March.
