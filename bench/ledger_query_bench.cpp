@@ -419,66 +419,104 @@ BENCHMARK(BM_WholeBookInParts)
     ->Iterations(1)
     ->Repetitions(3);
 
-// The book of BM_WholeBookInParts, of all lines, read again and again, a
-// part at a time as the window reads it, beside a colleague's program (kq_filepeer colleague)
-// that saves a voucher of five lines into the first lowest-level accounts of
-// 1001 to 1004 every <pause> ms, month after month, each save waiting for
-// the book's parts as long as a save waits. No reference: the counters say
-// what the colleague met (saves, saves refused, the longest a save took,
-// the saves that took a second or more) and what the book did (books
-// ended, books stopped because the colleague kept changing what they read,
-// books that failed otherwise, the longest that a read held the file, the
-// most time a part had). It runs for $KQ_BENCH_BESIDE_SECONDS seconds (60).
+// The year of 300,000 voucher lines of one account (kqbench::OneAccountBook).
+fw::Database& OneAccount() {
+    static fw::Database db;
+    if (!db.isOpen()) {
+        db.open(kqbench::OneAccountBook(300000));
+        CLineTotals::Ensure(&db);
+    }
+    return db;
+}
+
+// A book read again and again, a part at a time as the window reads it,
+// beside a colleague's program (kq_filepeer colleague) that saves a voucher
+// every <pause> ms, each save waiting for the book's parts as long as a save
+// waits: arguments <book> <pause ms> <months>. Book 0 is the book of
+// BM_WholeBookInParts (the 40 top-level accounts, 1,000,000 lines), the
+// colleague's vouchers of five lines into the first lowest-level accounts
+// of 1001 to 1004; book 1 the book of one account of 300,000 lines
+// (OneAccount), the colleague's vouchers into that account. Months 0: the
+// colleague saves month after month; 1: into January and December by turns.
+// Books of all lines, as 包含未核凭证 asks (the colleague's vouchers are not
+// reviewed yet). The reference is the same book read alone in the same run,
+// before the colleague starts. The counters say what the colleague met
+// (saves, saves refused, the longest a save took, the saves that took a
+// second or more) and what the books did (ended, stopped because the
+// colleague kept changing what they read, failed otherwise, begun again
+// from a month, months read again in place, the longest a read held the
+// file, the most time a part had, the mean and longest time of a book
+// beside the colleague against the book alone). It runs for
+// $KQ_BENCH_BESIDE_SECONDS seconds (60).
 void BM_WholeBookInPartsBesideSaves(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    fw::Database& db = Book();
+    const bool oneAccount = state.range(0) == 1;
+    fw::Database& db = oneAccount ? OneAccount() : Book();
+    const QString codes = oneAccount ? QStringLiteral("1001-01-01") : QStringLiteral("1*");
     // As a log-in leaves the file: it keeps the change marks of its lines.
     CMonthMarks::Ensure(&db);
     const int seconds = qEnvironmentVariableIntValue("KQ_BENCH_BESIDE_SECONDS") > 0
                             ? qEnvironmentVariableIntValue("KQ_BENCH_BESIDE_SECONDS")
                             : 60;
-    kqtest::FilePeer colleague({QStringLiteral("colleague"), db.path(),
-                                QString::number(state.range(0)), QStringLiteral("1001-01-01"),
-                                QStringLiteral("1002-01-01"), QStringLiteral("1003-01-01"),
-                                QStringLiteral("1004-01-01")});
+    int ended = 0, stopped = 0, failed = 0, restarts = 0, readAgain = 0;
+    double holdMax = 0, bookSum = 0, bookMax = 0;
+    qint64 partTimeMax = 0;
+    QString failure;
+    // One book read in parts; its time, -1 when it did not end.
+    const auto read = [&](bool beside) -> double {
+        const auto began = Clock::now();
+        CLedgerDetailReader reader(QStringLiteral("P0"), 1, 0, codes, "01", "12", &db);
+        try {
+            CLedgerRowArray rows;
+            auto part = Clock::now();
+            reader.Start(rows);
+            for (bool more = true; more;) {
+                if (beside) holdMax = std::max(holdMax, ms(part));
+                part = Clock::now();
+                more = reader.ReadPart(rows);
+                if (beside) partTimeMax = std::max(partTimeMax, reader.PartTimeMs());
+            }
+            if (beside) holdMax = std::max(holdMax, ms(part));
+        } catch (const fw::DbError& e) {
+            if (e.text() == QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。")) {
+                ++stopped;
+            } else {
+                ++failed;
+                failure = e.text();
+            }
+            return -1;
+        }
+        if (beside) {
+            restarts += reader.Restarts();
+            readAgain += reader.MonthsReadAgain();
+        }
+        return ms(began);
+    };
+    const double alone = read(false);
+    QStringList arguments = {QStringLiteral("colleague"), db.path(),
+                             QString::number(state.range(1))};
+    if (oneAccount)
+        arguments << QStringLiteral("1001-01-01");
+    else
+        arguments << QStringLiteral("1001-01-01") << QStringLiteral("1002-01-01")
+                  << QStringLiteral("1003-01-01") << QStringLiteral("1004-01-01");
+    if (state.range(2) == 1) arguments << QStringLiteral("months") << QStringLiteral("01,12");
+    kqtest::FilePeer colleague(arguments);
     if (colleague.nextLine() != QLatin1String("start")) {
         state.SkipWithError("the colleague's program did not start");
         return;
     }
-    int ended = 0, stopped = 0, failed = 0, restarts = 0;
-    double holdMax = 0;
-    qint64 partTimeMax = 0;
-    QString failure;
     for (auto _ : state) {
         const auto start = Clock::now();
         while (ms(start) < seconds * 1000.0) {
-            // Of all lines, as 包含未核凭证 asks: the colleague's vouchers
-            // are not reviewed yet.
-            CLedgerDetailReader reader(QStringLiteral("P0"), 1, 0, "1*", "01", "12", &db);
-            try {
-                CLedgerRowArray rows;
-                auto read = Clock::now();
-                reader.Start(rows);
-                holdMax = std::max(holdMax, ms(read));
-                for (bool more = true; more;) {
-                    read = Clock::now();
-                    more = reader.ReadPart(rows);
-                    holdMax = std::max(holdMax, ms(read));
-                    partTimeMax = std::max(partTimeMax, reader.PartTimeMs());
-                }
-                ++ended;
-            } catch (const fw::DbError& e) {
-                if (e.text() == QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。")) {
-                    ++stopped;
-                } else {
-                    ++failed;
-                    failure = e.text();
-                }
-            }
-            restarts += reader.Restarts();
+            const double took = read(true);
+            if (took < 0) continue;
+            ++ended;
+            bookSum += took;
+            bookMax = std::max(bookMax, took);
         }
     }
     int saves = 0, refused = 0, overASecond = 0;
@@ -501,12 +539,20 @@ void BM_WholeBookInPartsBesideSaves(benchmark::State& state) {
     state.counters["books_stopped"] = stopped;
     state.counters["books_failed"] = failed;
     state.counters["restarts"] = restarts;
+    state.counters["months_read_again"] = readAgain;
     state.counters["hold_max_ms"] = holdMax;
     state.counters["part_time_max_ms"] = double(partTimeMax);
+    state.counters["alone_ms"] = alone;
+    state.counters["book_mean_ms"] = ended > 0 ? bookSum / ended : 0;
+    state.counters["book_max_ms"] = bookMax;
+    state.counters["mean_vs_alone"] = ended > 0 && alone > 0 ? bookSum / ended / alone : 0;
 }
 BENCHMARK(BM_WholeBookInPartsBesideSaves)
-    ->Arg(100)
-    ->Arg(1000)
+    ->Args({0, 100, 0})
+    ->Args({0, 1000, 0})
+    ->Args({0, 500, 1})
+    ->Args({1, 100, 0})
+    ->Args({1, 500, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ledger/monthmarks.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
 
 CBookChanges::CBookChanges(fw::Database* db, const QList<fw::BoundSql>& accounts, bool reviewedOnly,
@@ -50,7 +51,7 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
     Changes changes;
     if (last == m_last) return changes;
     const std::unique_ptr<fw::Statement> marks = m_db->prepareNative(
-        QStringLiteral("SELECT KNO,jet_val(TT),K,V,TT FROM P0CHANGE WHERE V>?") +
+        QStringLiteral("SELECT KNO,jet_val(TT),K,V,TT,T FROM P0CHANGE WHERE V>?") +
         QLatin1String(m_reviewedOnly ? " AND R=1" : ""));
     marks->bind({m_last});
     m_last = last;
@@ -72,15 +73,35 @@ CBookChanges::Changes CBookChanges::Since(const CBookPosition& at) {
                 changes.keys.append({position, account, text});
             }
         }
-        if (position < at.nextMonth || (position == at.nextMonth && at.cut)) {
+        // The day of a line read when the month is the one being read.
+        Changes::Days day;
+        const bool text = marks->columnType(5) == fw::Statement::Type::Text;
+        if (!opening) {
+            if (text)
+                day.first = day.last = marks->columnUtf8(5).toByteArray();
+            else
+                day.whole = true;
+            changes.days[position].Add(day);
+        }
+        const bool dayRead = position == at.nextMonth && at.cut &&
+                             (!text || fw::compareNoCase(day.first, at.cutDate) <= 0);
+        if (position < at.nextMonth || dayRead) {
             changes.read = true;
             changes.from = qMin(changes.from, position);
         }
-        // The days of the month being read that a change touched are not
-        // told: the rest of the month counts as changed too.
-        if (position >= at.nextMonth) changes.unread = true;
+        // The days of the month being read after the cut are still to read.
+        if (position >= at.nextMonth && !dayRead) changes.unread = true;
     }
     return changes;
+}
+
+void CBookChanges::Changes::Days::Add(const Days& other) {
+    if (whole || other.whole) {
+        whole = true;
+        return;
+    }
+    if (first.isNull() || fw::compareNoCase(other.first, first) < 0) first = other.first;
+    if (last.isNull() || fw::compareNoCase(other.last, last) > 0) last = other.last;
 }
 
 bool CBookChanges::OfTheBook(const QByteArray& account, qint64 number) {

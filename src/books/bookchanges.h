@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <climits>
 
@@ -27,10 +28,10 @@ struct CBookPosition {
 // a month it has not come to leaves what it read as it was.
 //
 // The marks tell every change of a line, whatever wrote it and whatever
-// column it changed, by the account, month, kind and review state of the
-// line before and after: a change inside the month being read counts for
-// both what was read and what is to be read, as the marks do not tell the
-// day. Where the file cannot tell (no marks, a new schema, the connection
+// column it changed, by the account, month, date, kind and review state of
+// the line before and after: a change inside the month being read counts
+// for what was read when it is of a day read (of a line without a date, or
+// of a date up to the cut). Where the file cannot tell (no marks, a new schema, the connection
 // opened again, marks written otherwise), every commit counts as a change of
 // everything.
 //
@@ -58,6 +59,15 @@ public:
         // The places changed, as bits: 1 << 0 the opening row, 1 << m the
         // month m (what all leaves unnamed).
         quint64 places = 0;
+        // Of each month changed, the dates of its lines changed, from the
+        // first to the last as the book orders them (texts); whole where one
+        // of them is no text (no date, a number).
+        struct Days {
+            bool whole = false;
+            QByteArray first, last;
+            void Add(const Days& other);
+        };
+        QMap<int, Days> days;
         // The keys of the movement lines changed, of the book's months.
         struct Key {
             int month = 0;
@@ -69,7 +79,7 @@ public:
         bool Changed(int place) const {
             return all || (place >= 0 && place < 64 && (places >> place) & 1);
         }
-        static Changes All() { return {true, true, 0, true, 0, {}}; }
+        static Changes All() { return {true, true, 0, true, 0, {}, {}}; }
     };
 
     // The book's accounts as reads (AccountReadsOrFilter); reviewedOnly when

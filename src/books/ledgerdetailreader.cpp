@@ -17,13 +17,8 @@ namespace {
 
 const QString kKeepsChanging = QStringLiteral("其他程序不断修改账页中的凭证行，账页无法读完。");
 
-constexpr quint64 Bit(int month) {
-    return month >= 0 && month < 64 ? quint64(1) << month : 0;
-}
-
-// Whether a walk stands where another one stood, with no month ended since.
-bool SameWalk(const CMonthWalk& a, const CMonthWalk& b) {
-    return a.breaks == b.breaks && a.lines == b.lines && a.month == b.month;
+engineorder::SortValue TextValue(const QByteArray& text) {
+    return {2, 0, std::string_view(text.constData(), size_t(text.size()))};
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ CLedgerDetailReader::CLedgerDetailReader(const QString& table, int includeFlag, 
 
 auto CLedgerDetailReader::Position() {
     return std::tie(m_at, m_opening, m_state, m_changes, m_restarts, m_monthsReadAgain, m_starts,
-                    m_markedTo, m_furthest, m_fruitless, m_fruitlessAgain, m_behind, m_kept);
+                    m_markedTo, m_runs, m_furthest, m_fruitless, m_behind, m_kept);
 }
 
 template <class Step>
@@ -80,7 +75,6 @@ void CLedgerDetailReader::Start(CLedgerRowArray& book) {
         ReadOpening(book);
         m_furthest = Stand{m_at.nextMonth, false, {}};
         m_fruitless = 0;
-        m_fruitlessAgain = 0;
         m_behind = 0;
     });
 }
@@ -111,12 +105,13 @@ void CLedgerDetailReader::ReadOpening(CLedgerRowArray& book) {
     book.resize(m_origin);
     m_changes = std::move(changes);
     m_keys.clear();
-    m_toReadAgain = 0;
+    m_toReadAgain.clear();
     m_again.reset();
     m_readAgain.clear();
+    m_runs.clear();
     m_newOpening.reset();
     m_date = CLineText();
-    m_at = Reading{m_firstMonth, false, {}, Carry{CMonthWalk{m_strFirstMonth}, {}, {}, {}}};
+    m_at = Reading{m_firstMonth, false, {}, Carry{CMonthWalk{m_strFirstMonth}, {}, {}, {}}, {}, {}};
     Carry& c = m_at.carry;
     m_opening = MakeOpeningRow(sums, m_strFirstMonth, true, m_dates, c.current);
     if (m_opening) {
@@ -166,47 +161,64 @@ void CLedgerDetailReader::Follow(CLedgerRowArray& book) {
             totals.lines = qMax<qint64>(totals.lines, 1);
             keys.readsMade = false;
         }
-    // The opening row of now, put in place with the months read again.
+    // The opening row of now, put in place with the days read again.
     if (changes.Changed(0)) {
         std::optional<CLedgerRow> row(std::in_place);
         if (!MakeOpeningRow(OpeningSums(), m_strFirstMonth, true, m_dates, *row)) row.reset();
         m_newOpening = std::move(row);
     }
-    for (int month = m_firstMonth; month < m_at.nextMonth; ++month)
-        if (changes.Changed(month)) ReadAgainLater(month);
-    // The month being read begins again.
-    if (m_at.cut && changes.Changed(m_at.nextMonth)) Restart(book, m_at.nextMonth);
+    // The days read of the months changed: of the month being read, those
+    // up to its cut.
+    for (auto month = changes.days.cbegin(); month != changes.days.cend(); ++month) {
+        const bool reading = month.key() == m_at.nextMonth && m_at.cut;
+        if (month.key() >= m_at.nextMonth && !reading) continue;
+        if (reading && !month->whole && fw::compareNoCase(month->first, m_at.cutDate) > 0) continue;
+        ReadAgainLater(month.key(), *month);
+    }
 }
 
-void CLedgerDetailReader::ReadAgainLater(int month) {
-    // Changed again before every month was read again and put in place:
-    // read from its beginning.
-    if ((m_again && m_again->month == month) || m_readAgain.contains(month)) {
-        if (++m_fruitlessAgain > kMostFruitlessRestarts) throw fw::DbError(kKeepsChanging);
-        if (m_again && m_again->month == month) m_again.reset();
-        m_readAgain.remove(month);
+void CLedgerDetailReader::ReadAgainLater(int month, const Days& days) {
+    // Days changed again before they were put in place are read again, with
+    // the days they were read for.
+    Days all = days;
+    if (m_again && m_again->month == month) {
+        all.Add(m_again->days);
+        m_again.reset();
     }
-    m_toReadAgain |= Bit(month);
+    if (const auto read = m_readAgain.constFind(month); read != m_readAgain.cend()) {
+        all.Add(read->days);
+        m_readAgain.erase(read);
+    }
+    m_toReadAgain[month].Add(all);
 }
 
 bool CLedgerDetailReader::ReadAgain(const QDeadlineTimer& until, CLedgerRowArray& book) {
-    while (m_again || m_toReadAgain) {
+    while (m_again || !m_toReadAgain.isEmpty()) {
         bool done = false;
         try {
             Undone(book, [&] {
                 if (!m_again) {
-                    int month = m_firstMonth;
-                    while (!(m_toReadAgain & Bit(month))) ++month;
-                    m_toReadAgain &= ~Bit(month);
-                    const MonthStart& start = m_starts.at(month - m_firstMonth);
-                    m_again = Again{month, Reading{month, false, {}, start.carry}, {}};
+                    const auto next = m_toReadAgain.begin();
+                    const int month = next.key();
+                    const Days days = *next;
+                    m_toReadAgain.erase(next);
+                    Reading at{month, false, {}, SpanOf(month, days, book).start, {}, {}};
+                    if (!days.whole) {
+                        at.floor = days.first;
+                        at.ceiling = days.last;
+                    }
+                    // Of the month being read, the days up to its cut.
+                    if (month == m_at.nextMonth && m_at.cut &&
+                        (at.ceiling.isEmpty() || fw::compareNoCase(at.ceiling, m_at.cutDate) > 0))
+                        at.ceiling = m_at.cutDate;
+                    m_again = Again{month, days, at, {}, {}};
                 }
                 done = ReadMonths(m_again->at, m_again->month, until, m_again->rows);
             });
         } catch (...) {
-            // Read from its beginning the next time.
+            // Read from the beginning of its days the next time.
             if (m_again) {
-                m_toReadAgain |= Bit(m_again->month);
+                m_toReadAgain[m_again->month].Add(m_again->days);
                 m_again.reset();
             }
             throw;
@@ -220,94 +232,132 @@ bool CLedgerDetailReader::ReadAgain(const QDeadlineTimer& until, CLedgerRowArray
     return true;
 }
 
-bool CLedgerDetailReader::KeepsShape(const Again& again) const {
-    const CMonthWalk& a = m_starts.at(again.month + 1 - m_firstMonth).carry.walk;
+CLedgerDetailReader::MonthStart CLedgerDetailReader::EndOf(int month,
+                                                           const CLedgerRowArray& book) const {
+    if (month + 1 <= m_markedTo) return m_starts.at(month + 1 - m_firstMonth);
+    return {Rows(book), m_at.carry};
+}
+
+CLedgerDetailReader::Span CLedgerDetailReader::SpanOf(int month, const Days& days,
+                                                      const CLedgerRowArray& book) const {
+    const auto byMonth = [](const Run& run, int m) { return run.month < m; };
+    const qsizetype first =
+        std::lower_bound(m_runs.cbegin(), m_runs.cend(), month, byMonth) - m_runs.cbegin();
+    const qsizetype end =
+        std::lower_bound(m_runs.cbegin(), m_runs.cend(), month + 1, byMonth) - m_runs.cbegin();
+    qsizetype i = first, j = end;
+    if (!days.whole) {
+        while (i < end && engineorder::Compare(m_runs[i].Value(), TextValue(days.first), true) < 0)
+            ++i;
+        j = i;
+        while (j < end && engineorder::Compare(m_runs[j].Value(), TextValue(days.last), true) <= 0)
+            ++j;
+    }
+    const MonthStart after = EndOf(month, book);
+    const auto at = [&](qsizetype run) {
+        return run < end ? MonthStart{m_runs[run].row, m_runs[run].carry} : after;
+    };
+    const MonthStart start = days.whole ? m_starts.at(month - m_firstMonth) : at(i);
+    const MonthStart stop = at(j);
+    return {start.row, stop.row, i, j, start.carry, stop.carry};
+}
+
+bool CLedgerDetailReader::KeepsShape(const Again& again, const Span& span) const {
+    const CMonthWalk& a = span.end.walk;
     const CMonthWalk& b = again.at.carry.walk;
-    return a.breaks == b.breaks && (a.lines > 0) == (b.lines > 0) &&
-           (a.lines == 0 || (a.month == b.month && (a.lines > 1) == (b.lines > 1)));
+    if (a.breaks != b.breaks || (a.lines > 0) != (b.lines > 0)) return false;
+    if (a.lines == 0) return true;
+    if (a.month != b.month) return false;
+    // Not ended yet: it ends as the book reads on.
+    if (m_at.carry.walk.breaks == a.breaks) return true;
+    // Ended in the rows after it: with or without its total, as before.
+    const int lines = m_starts.at(again.month + 1 - m_firstMonth).carry.walk.lines;
+    return (lines > 1) == (lines + b.lines - a.lines > 1);
 }
 
 void CLedgerDetailReader::PutInPlace(CLedgerRowArray& book) {
-    // Where the opening row comes or goes, or a month changes the shape of
-    // the rows after it, the book reads on from there: decided first, as
-    // beginning again may fail.
+    // Where the opening row comes or goes, or days change the shape of the
+    // rows after them, the book reads on from there: decided first.
     if (m_newOpening && m_newOpening->has_value() != m_opening) return Restart(book, 0);
     for (auto again = m_readAgain.begin(); again != m_readAgain.end(); ++again)
-        if (!KeepsShape(*again)) {
+        if (!KeepsShape(*again, SpanOf(again.key(), again->days, book))) {
             Restart(book, again.key());
             break;
         }
-    // From the last month on: each month's rows as the rows before it were
-    // read, brought up to date by the months and the opening row before it.
+    // From the last month on: each month's days as the rows before them
+    // were read, brought up to date by the months and the opening row
+    // before them.
     while (!m_readAgain.isEmpty()) {
         Again again = m_readAgain.take(m_readAgain.lastKey());
-        PutMonthInPlace(book, again);
+        PutDaysInPlace(book, again);
     }
     if (m_newOpening && m_opening) PutOpeningInPlace(book, **m_newOpening);
     m_newOpening.reset();
-    m_fruitlessAgain = 0;
 }
 
-void CLedgerDetailReader::PutMonthInPlace(CLedgerRowArray& book, Again& again) {
+void CLedgerDetailReader::PutDaysInPlace(CLedgerRowArray& book, Again& again) {
     const int month = again.month;
-    const qsizetype begin = m_starts.at(month - m_firstMonth).row;
-    // The month after it is marked: the book has read the month whole.
-    const MonthStart end = m_starts.at(month + 1 - m_firstMonth);
-    const Carry& was = end.carry;
+    const Span span = SpanOf(month, again.days, book);
+    const Carry& was = span.end;
     const Carry& now = again.at.carry;
-    const auto year = [](const Carry& c, double CLedgerRow::*side) {
-        return c.year.*side + (c.walk.lines > 0 ? c.month.*side : 0);
-    };
-    const Shift shift{now.current.m_dBalance - was.current.m_dBalance,
-                      year(now, &CLedgerRow::m_dDebit) - year(was, &CLedgerRow::m_dDebit),
-                      year(now, &CLedgerRow::m_dCredit) - year(was, &CLedgerRow::m_dCredit)};
-    // The month's rows in place of those it had.
-    const qsizetype from = m_origin + begin;
-    const qsizetype count = end.row - begin;
+    const Shift shift{
+        now.current.m_dBalance - was.current.m_dBalance, now.walk.lines - was.walk.lines,
+        now.month.m_dDebit - was.month.m_dDebit,         now.month.m_dCredit - was.month.m_dCredit,
+        now.year.m_dDebit - was.year.m_dDebit,           now.year.m_dCredit - was.year.m_dCredit};
+    // Where the month left open after the days ends in the rows: with the
+    // first line of a later month, or with the book's last totals.
+    const bool ended = now.walk.lines > 0 && m_at.carry.walk.breaks != was.walk.breaks;
+    qsizetype close = -1;
+    int closeLines = 0;
+    if (ended) {
+        const qsizetype later =
+            std::lower_bound(m_runs.cbegin() + span.endRun, m_runs.cend(), month + 1,
+                             [](const Run& run, int m) { return run.month < m; }) -
+            m_runs.cbegin();
+        close = later < m_runs.size() ? m_runs[later].row
+                                      : m_starts.at(m_lastMonth + 1 - m_firstMonth).row;
+        closeLines = m_starts.at(month + 1 - m_firstMonth).carry.walk.lines;
+    }
+    // The days' rows in place of those they had.
+    const qsizetype from = m_origin + span.row;
+    const qsizetype count = span.endRow - span.row;
     CLedgerRowArray& rows = again.rows;
     if (rows.size() != count) {
         book.remove(from, count);
         book.insert(from, rows.size(), CLedgerRow());
     }
     std::move(rows.begin(), rows.end(), book.begin() + from);
-    const qsizetype after = from + rows.size();
-    ShiftRows(book, after, shift);
-    // The month left open at its end, if any, is ended by the first rows
-    // after it: its total is the month's now.
-    if (now.walk.lines > 1 && after < book.size()) {
-        CLedgerRow& total = book[after];
-        total.m_dDebit = now.month.m_dDebit;
-        total.m_dCredit = now.month.m_dCredit;
-        total.m_dBalance = now.month.m_dBalance;
-        total.m_nDirection = now.month.m_nDirection;
-    }
-    // What the months after it carry: the open month's totals where no
-    // month ended since, else the shift.
     const qsizetype moved = rows.size() - count;
-    const auto follow = [&](Carry& c) {
-        if (SameWalk(c.walk, was.walk)) {
-            c.walk = now.walk;
-            c.month = now.month;
-            c.year = now.year;
-            c.current.m_dBalance += shift.balance;
-        } else {
-            ShiftCarry(c, shift);
-        }
-    };
+    ShiftRows(book, from + rows.size(), shift);
+    // The month's total, where it has one, is of its lines now.
+    if (ended && closeLines > 1) {
+        CLedgerRow& total = book[m_origin + close + moved];
+        total.m_dDebit += shift.monthDebit;
+        total.m_dCredit += shift.monthCredit;
+    }
+    // The runs of the days, and what the rows after them carry.
+    for (Run& run : again.runs) run.row += span.row;
+    m_runs.remove(span.run, span.endRun - span.run);
+    m_runs.insert(span.run, again.runs.size(), Run());
+    std::move(again.runs.begin(), again.runs.end(), m_runs.begin() + span.run);
+    for (qsizetype i = span.run + again.runs.size(); i < m_runs.size(); ++i) {
+        m_runs[i].row += moved;
+        ShiftCarry(m_runs[i].carry, shift, was.walk.breaks);
+    }
     for (qsizetype i = month + 1 - m_firstMonth; i < m_starts.size(); ++i) {
         MonthStart& start = m_starts[i];
         if (start.row < 0) continue;
         start.row += moved;
-        follow(start.carry);
+        ShiftCarry(start.carry, shift, was.walk.breaks);
     }
-    follow(m_at.carry);
-    Changed(begin);
+    ShiftCarry(m_at.carry, shift, was.walk.breaks);
+    Changed(span.row);
     ++m_monthsReadAgain;
 }
 
 void CLedgerDetailReader::PutOpeningInPlace(CLedgerRowArray& book, const CLedgerRow& row) {
     CLedgerRow& was = book[m_origin];
-    const Shift shift{row.m_dBalance - was.m_dBalance, row.m_dDebit - was.m_dDebit,
+    const Shift shift{row.m_dBalance - was.m_dBalance, 0, 0, 0, row.m_dDebit - was.m_dDebit,
                       row.m_dCredit - was.m_dCredit};
     was = row;
     Changed(0);
@@ -315,12 +365,12 @@ void CLedgerDetailReader::PutOpeningInPlace(CLedgerRowArray& book, const CLedger
     // debits and credits.
     ShiftRows(book, m_origin + 1, shift);
     for (MonthStart& start : m_starts)
-        if (start.row >= 0) ShiftCarry(start.carry, shift);
-    ShiftCarry(m_at.carry, shift);
+        if (start.row >= 0) ShiftCarry(start.carry, shift, 0);
+    for (Run& run : m_runs) ShiftCarry(run.carry, shift, 0);
+    ShiftCarry(m_at.carry, shift, 0);
 }
 
 void CLedgerDetailReader::ShiftRows(CLedgerRowArray& rows, qsizetype from, const Shift& shift) {
-    if (shift.balance == 0 && shift.yearDebit == 0 && shift.yearCredit == 0) return;
     const QString year = YearTotalSummary();
     for (qsizetype i = from; i < rows.size(); ++i) {
         CLedgerRow& r = rows[i];
@@ -329,27 +379,33 @@ void CLedgerDetailReader::ShiftRows(CLedgerRowArray& rows, qsizetype from, const
             r.m_dBalance += shift.balance;
             continue;
         }
+        // The year's totals hold the month left open once it ended.
         if (r.m_strSummary == year) {
-            r.m_dDebit += shift.yearDebit;
-            r.m_dCredit += shift.yearCredit;
+            r.m_dDebit += shift.monthDebit + shift.yearDebit;
+            r.m_dCredit += shift.monthCredit + shift.yearCredit;
         }
         r.MoveBalance(shift.balance);
     }
 }
 
-void CLedgerDetailReader::ShiftCarry(Carry& carry, const Shift& shift) {
+void CLedgerDetailReader::ShiftCarry(Carry& carry, const Shift& shift, int breaks) {
     carry.current.m_dBalance += shift.balance;
+    if (carry.walk.breaks == breaks) {
+        // The month left open is open still.
+        carry.walk.lines += shift.lines;
+        carry.month.m_dDebit += shift.monthDebit;
+        carry.month.m_dCredit += shift.monthCredit;
+        carry.year.m_dDebit += shift.yearDebit;
+        carry.year.m_dCredit += shift.yearCredit;
+    } else {
+        carry.year.m_dDebit += shift.monthDebit + shift.yearDebit;
+        carry.year.m_dCredit += shift.monthCredit + shift.yearCredit;
+        carry.year.MoveBalance(shift.balance);
+    }
     if (carry.walk.lines > 0) carry.month.MoveBalance(shift.balance);
-    carry.year.m_dDebit += shift.yearDebit;
-    carry.year.m_dCredit += shift.yearCredit;
-    carry.year.MoveBalance(shift.balance);
 }
 
 void CLedgerDetailReader::Restart(CLedgerRowArray& book, int from) {
-    // Another program changes what the book read and what it has not faster
-    // than parts of a bounded time can follow: the book stops rather than
-    // hold the file until it gets through.
-    if (++m_fruitless > kMostFruitlessRestarts) throw fw::DbError(kKeepsChanging);
     ++m_restarts;
     m_date = CLineText();
     const qsizetype at = from - m_firstMonth;
@@ -357,12 +413,12 @@ void CLedgerDetailReader::Restart(CLedgerRowArray& book, int from) {
         // The months before `from` stay as they are: the book reads on from
         // where that month began, the months from it read again as it goes.
         if (m_again && m_again->month >= from) m_again.reset();
-        m_toReadAgain &= Bit(from) - 1;
-        while (!m_readAgain.isEmpty() && m_readAgain.lastKey() >= from)
-            m_readAgain.remove(m_readAgain.lastKey());
+        m_toReadAgain.erase(m_toReadAgain.lowerBound(from), m_toReadAgain.end());
+        m_readAgain.erase(m_readAgain.lowerBound(from), m_readAgain.end());
+        while (!m_runs.isEmpty() && m_runs.last().month >= from) m_runs.removeLast();
         const MonthStart start = m_starts[at];
         book.resize(m_origin + start.row);
-        m_at = Reading{from, false, {}, start.carry};
+        m_at = Reading{from, false, {}, start.carry, {}, {}};
         m_starts.resize(at + 1);
         m_markedTo = from;
         Changed(start.row);
@@ -379,10 +435,11 @@ int CLedgerDetailReader::AgainstFurthest() const {
     return m_at.cut ? fw::compareNoCase(m_at.cutDate, m_furthest.cutDate) : 0;
 }
 
-void CLedgerDetailReader::Advanced() {
-    if (AgainstFurthest() <= 0) return;
+bool CLedgerDetailReader::Advanced() {
+    if (AgainstFurthest() <= 0) return false;
     m_furthest = Stand{m_at.nextMonth, m_at.cut, m_at.cutDate};
     m_fruitless = 0;
+    return true;
 }
 
 qint64 CLedgerDetailReader::PartTime() const {
@@ -518,22 +575,29 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
     fw::ConsistentRead read(*m_db);
     // The part's time counts from here, where its read holds the file.
     const QDeadlineTimer began = QDeadlineTimer::current();
+    const int restarts = m_restarts;
     Undone(book, [&] { Follow(book); });
-    // With months to read again, or behind where the book stood furthest
-    // (the month it reads begun again in this part or one before it that
-    // did not get back there): more time, so that it gets through sooner.
-    m_behind = Revising() || AgainstFurthest() < 0 ? m_behind + 1 : 0;
+    // With days to read again, or behind where the book stood furthest
+    // (begun again in this part or one before it that did not get back
+    // there): more time, so that it gets through sooner.
+    const bool behind = Revising() || AgainstFurthest() < 0;
+    m_behind = behind ? m_behind + 1 : 0;
     m_partTimeMs = parts ? PartTime() : -1;
     const QDeadlineTimer until =
         parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);
     m_partLines = 0;
-    // The months changed first, each put in place once read; the book reads
-    // on with the time left.
-    if (!ReadAgain(until, book) || m_at.nextMonth > m_lastMonth) return;
-    Undone(book, [&] {
-        ReadMonths(m_at, lastMonth, until, book);
-        Advanced();
-    });
+    // The days changed first, put in place once all are read; the book
+    // reads on with the time left.
+    bool advanced = false;
+    if (ReadAgain(until, book) && m_at.nextMonth <= m_lastMonth)
+        Undone(book, [&] {
+            ReadMonths(m_at, lastMonth, until, book);
+            advanced = Advanced();
+        });
+    // Another program changes what the book read faster than it can read
+    // it again: it stops rather than hold the file until it gets through.
+    if ((behind || m_restarts != restarts) && !advanced && ++m_fruitless > kMostFruitlessRestarts)
+        throw fw::DbError(kKeepsChanging);
 }
 
 bool CLedgerDetailReader::ReadMonths(Reading& at, int lastMonth, const QDeadlineTimer& until,
@@ -551,6 +615,7 @@ bool CLedgerDetailReader::ReadMonths(Reading& at, int lastMonth, const QDeadline
                 fw::BoundSql month{QStringLiteral("Val(TT)=?"), {at.nextMonth}};
                 // The rest of a month begun: the days after the cut.
                 if (at.cut) month.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(at.cutDate)}});
+                month.andAlso(Bounds(at));
                 if (!ReadLines(at, keys.reads, month, rows, until)) return false;
             }
         }
@@ -617,13 +682,22 @@ bool CLedgerDetailReader::ReadDays(Reading& at, const MonthKeys& keys, const QDe
     }
 }
 
+fw::BoundSql CLedgerDetailReader::Bounds(const Reading& at) {
+    fw::BoundSql bounds;
+    if (!at.floor.isEmpty())
+        bounds.andAlso({QStringLiteral("T>=?"), {QString::fromUtf8(at.floor)}});
+    if (!at.ceiling.isEmpty())
+        bounds.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(at.ceiling)}});
+    return bounds;
+}
+
 QList<fw::BoundSql> CLedgerDetailReader::DayRange(const Reading& at,
                                                   const QList<fw::BoundSql>& reads,
                                                   const std::optional<QByteArray>& end) {
     QList<fw::BoundSql> range;
     for (const fw::BoundSql& read : reads) {
         // The lines without a date come first, with the month's first range.
-        if (!at.cut && end) {
+        if (!at.cut && end && at.floor.isEmpty()) {
             fw::BoundSql undated = read;
             undated.andAlso(QStringLiteral("T Is Null"));
             range << undated;
@@ -631,6 +705,7 @@ QList<fw::BoundSql> CLedgerDetailReader::DayRange(const Reading& at,
         fw::BoundSql days = read;
         if (at.cut) days.andAlso({QStringLiteral("T>?"), {QString::fromUtf8(at.cutDate)}});
         if (end) days.andAlso({QStringLiteral("T<=?"), {QString::fromUtf8(*end)}});
+        days.andAlso(Bounds(at));
         range << days;
     }
     return range;
@@ -642,8 +717,10 @@ std::optional<QByteArray> CLedgerDetailReader::RangeEnd(const Reading& at, qint6
     const QString month = QString::number(at.nextMonth);
     const QDate first = QDate::fromString(m_dates.First(month), kDate);
     const QDate last = QDate::fromString(m_dates.Last(month), kDate);
-    const QDate from =
-        at.cut ? QDate::fromString(QString::fromLatin1(at.cutDate), kDate) : first.addDays(-1);
+    const QDate from = at.cut ? QDate::fromString(QString::fromLatin1(at.cutDate), kDate)
+                       : at.floor.isEmpty()
+                           ? first.addDays(-1)
+                           : QDate::fromString(QString::fromLatin1(at.floor), kDate).addDays(-1);
     // Without days to count (a month or a cut that is no date), the rest of
     // the month.
     if (!first.isValid() || !last.isValid() || !from.isValid() || last < first) return std::nullopt;
@@ -652,7 +729,10 @@ std::optional<QByteArray> CLedgerDetailReader::RangeEnd(const Reading& at, qint6
     const double days = perDay > 0 ? std::ceil(double(lines) / perDay) : 1;
     const QDate end = from.addDays(qint64(qBound(1.0, days, 400.0)));
     if (end >= last) return std::nullopt;
-    return end.toString(kDate).toLatin1();
+    const QByteArray text = end.toString(kDate).toLatin1();
+    // The reading's last day is the end of its last range.
+    if (!at.ceiling.isEmpty() && fw::compareNoCase(text, at.ceiling) >= 0) return std::nullopt;
+    return text;
 }
 
 bool CLedgerDetailReader::ReadLines(Reading& at, const QList<fw::BoundSql>& accounts,
@@ -675,6 +755,8 @@ bool CLedgerDetailReader::ReadLines(Reading& at, const QList<fw::BoundSql>& acco
     CBookLines lines(m_db, m_query.m_strTable, accounts, where);
     Carry& c = at.carry;
     CLedgerRow& r = c.current;
+    QVector<Run>& runs = RunsOf(at);
+    const qsizetype first = book ? m_origin : 0;
     // The first line sets its date: the line before it may be another reading's.
     m_date = CLineText();
     bool late = false;
@@ -693,8 +775,16 @@ bool CLedgerDetailReader::ReadLines(Reading& at, const QList<fw::BoundSql>& acco
                 return false;
             }
         }
-        // The book's rows of a month begin before its first line.
-        if (book) MarkMonthsTo(int(line.columnInt(CBookLines::MonthNumber)), rows);
+        // The book's rows of a month begin before its first line, those of a
+        // day before the day's.
+        const int month = int(line.columnInt(CBookLines::MonthNumber));
+        if (book) MarkMonthsTo(month, rows);
+        const engineorder::SortValue day = engineorder::ColumnValue(line, CBookLines::Date);
+        if (runs.isEmpty() || runs.last().month != month ||
+            engineorder::Compare(runs.last().Value(), day, true) != 0)
+            runs.append({month, day.kind, day.number,
+                         QByteArray(day.bytes.data(), qsizetype(day.bytes.size())),
+                         rows.size() - first, c});
         bool newDate = false;
         const QString& date = m_date.Take(line.columnUtf8(CBookLines::Date), &newDate);
         if (newDate) r.SetDate(date);

@@ -12,12 +12,13 @@ const QString kTable = QStringLiteral("P0CHANGE");
 // the books' reads select its code as they do a line's; V is the rowid.
 const QString kCreateTable = QStringLiteral(
     "CREATE TABLE P0CHANGE(V INTEGER PRIMARY KEY,KNO CHAR(25) COLLATE NOCASE,"
-    "TT CHAR(2) COLLATE NOCASE,K INTEGER,R INTEGER)");
+    "TT CHAR(2) COLLATE NOCASE,T CHAR(8) COLLATE NOCASE,K INTEGER,R INTEGER)");
 
 // The key of the line r (NEW or OLD), in the table's column order. Only the
 // engine's own functions: every program that writes P0 runs these.
 QString Key(const QString& r) {
-    return QStringLiteral("%1.KNO,ifnull(%1.TT,''),iif(trim(%1.CER)<>'',1,0),iif(%1.MK='4',1,0)")
+    return QStringLiteral(
+               "%1.KNO,ifnull(%1.TT,''),%1.T,iif(trim(%1.CER)<>'',1,0),iif(%1.MK='4',1,0)")
         .arg(r);
 }
 
@@ -26,13 +27,13 @@ QString Key(const QString& r) {
 QString AppendOn(const char* name, const QString& event, const QString& r) {
     return QStringLiteral(
                "CREATE TRIGGER %1 AFTER %2 ON P0 WHEN %3.KNO IS NOT NULL BEGIN "
-               "INSERT INTO P0CHANGE(KNO,TT,K,R) VALUES(%4); END")
+               "INSERT INTO P0CHANGE(KNO,TT,T,K,R) VALUES(%4); END")
         .arg(QLatin1String(name), event, r, Key(r));
 }
 
 // The columns of a key.
-const QStringList kKeyColumns = {QStringLiteral("KNO"), QStringLiteral("TT"), QStringLiteral("CER"),
-                                 QStringLiteral("MK")};
+const QStringList kKeyColumns = {QStringLiteral("KNO"), QStringLiteral("TT"), QStringLiteral("T"),
+                                 QStringLiteral("CER"), QStringLiteral("MK")};
 
 // The other columns of a line as declared, and its rowid under each of its
 // names: an update that sets none of the key's columns leaves the line under
@@ -59,11 +60,11 @@ const QStringList& Triggers() {
                  QStringLiteral("NEW")),
         QStringLiteral("CREATE TRIGGER P0CHANGE_MOVE AFTER UPDATE OF ") + kKeyColumns.join(u',') +
             QStringLiteral(
-                " ON P0 BEGIN INSERT INTO P0CHANGE(KNO,TT,K,R) SELECT %1 WHERE OLD.KNO IS NOT "
+                " ON P0 BEGIN INSERT INTO P0CHANGE(KNO,TT,T,K,R) SELECT %1 WHERE OLD.KNO IS NOT "
                 "NULL AND (OLD.KNO IS NOT NEW.KNO OR ifnull(OLD.TT,'') IS NOT ifnull(NEW.TT,'') "
-                "OR (trim(OLD.CER)<>'') IS NOT (trim(NEW.CER)<>'') OR (OLD.MK='4') IS NOT "
-                "(NEW.MK='4')); INSERT INTO P0CHANGE(KNO,TT,K,R) SELECT %2 WHERE NEW.KNO IS NOT "
-                "NULL; END")
+                "OR OLD.T IS NOT NEW.T OR (trim(OLD.CER)<>'') IS NOT (trim(NEW.CER)<>'') OR "
+                "(OLD.MK='4') IS NOT (NEW.MK='4')); INSERT INTO P0CHANGE(KNO,TT,T,K,R) SELECT %2 "
+                "WHERE NEW.KNO IS NOT NULL; END")
                 .arg(Key(QStringLiteral("OLD")), Key(QStringLiteral("NEW"))),
     };
     return triggers;
@@ -120,7 +121,7 @@ void CMonthMarks::Fold(fw::Database* db) {
     // The newest row of a key is the newest of all its rows: the greatest
     // number stays.
     db->executeNative(QStringLiteral(
-        "DELETE FROM P0CHANGE WHERE V NOT IN (SELECT max(V) FROM P0CHANGE GROUP BY KNO,TT,K,R)"));
+        "DELETE FROM P0CHANGE WHERE V NOT IN (SELECT max(V) FROM P0CHANGE GROUP BY KNO,TT,T,K,R)"));
     transaction.commit();
 }
 

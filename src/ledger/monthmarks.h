@@ -2,7 +2,7 @@
 
 #include "platform/db/database.h"
 
-// A change mark per account, month and kind of voucher line (P0), kept in the
+// A change mark per account, month, day and kind of voucher line (P0), kept in the
 // year file's table P0CHANGE by triggers on P0 in plain SQLite, so that every
 // writer keeps it: the voucher store, month-end closing, the SQL maintenance,
 // the sqlite3 tool and other programs alike. Every insert, delete or update
@@ -10,9 +10,11 @@
 // is, and as it was when an update moved it to another key, as a row at the
 // end of the table: the row's number V (its rowid, one more than the
 // greatest there is) is the key's mark. A key is the line's account code
-// (KNO, letter case apart), its month text (TT, "" for none), its kind (K 1
-// for a voucher line, 0 for an opening line, as the totals tell them apart)
-// and its review state (R 1 for a reviewed line). A write costs one row at
+// (KNO, letter case apart), its month text (TT, "" for none), its date (T as
+// the line holds it, NULL for none), its kind (K 1 for a voucher line, 0 for
+// an opening line, as the totals tell them apart) and its review state (R 1
+// for a reviewed line): a reader of a long month reads again only the days
+// that changed. A write costs one row at
 // the end of a table, as it costs the kept totals (P0PEND).
 //
 // A reader that took the greatest number when it read the lines finds every

@@ -423,9 +423,9 @@ TEST_F(DetailReaderTest, PartsDoTheWorkOfOneRead) {
 
 // What another program's commit changed of a book read in parts: the book of
 // 1001, read up to the 6th of March (January and February whole), changes
-// its rows only when the commit changed a line that it has read or one of
-// the month it reads, from the first month that changed (from its opening
-// row when that changed), and ends as the book read whole after the commit:
+// its rows only when the commit changed a line that it has read (of March,
+// one up to the 6th), from the first month that changed on (its opening row
+// when that changed), and ends as the book read whole after the commit:
 // one committed state, whatever the commit changed of a line, and whether
 // or not the lines waiting to be added to the totals were added before the
 // book looked. A book of reviewed lines and one of all lines alike. Where
@@ -453,7 +453,7 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadChangesTheRows) {
         {"another account, a month read", 0, {line("20070125", "记31", "1201")}, kNot},
         {"a later month", 0, {line("20070512", "记31", "1001")}, kNot},
         {"a review of a later month", 0, {"Update P0 Set MK='0' Where CER='记07'"}, kNot},
-        {"the month being read, after the cut", 0, {line("20070325", "记31", "1001")}, 3},
+        {"the month being read, after the cut", 0, {line("20070325", "记31", "1001")}, kNot},
         {"the month being read, up to the cut", 0, {line("20070302", "记31", "1001")}, 3},
         {"a month read", 0, {line("20070125", "记31", "1001")}, 1},
         {"a line the book leaves out", 0, {line("20070125", "记31", "1001", "0")}, kNot},
@@ -480,9 +480,13 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadChangesTheRows) {
         {"a summary changed in place", 0, {"Update P0 Set MRY='存现（改）' Where CER='记02'"}, 1},
         {"a day moved within its month", 1, {"Update P0 Set T='20070206' Where CER='记03'"}, 2},
         {"a voucher number", 0, {"Update P0 Set CER='记20' Where CER='记01'"}, 1},
-        {"the order within a day",
+        {"the order within a day after the cut",
          0,
          {"Update P0 Set CER=Iif(CER='记06','记12','记06') Where CER In ('记06','记12')"},
+         kNot},
+        {"the order within a day up to the cut",
+         0,
+         {"Update P0 Set CER=Iif(CER='记04','记05','记04') Where CER In ('记04','记05')"},
          3},
         {"a line deleted", 0, {"Delete From P0 Where CER='记01' And KNO='1001'"}, 1},
         {"an account", 0, {"Update P0 Set KNO='1002-03' Where CER='记02' And KNO='1001'"}, 1},
@@ -531,7 +535,16 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadChangesTheRows) {
             }
             const CLedgerRowArray read = rows;
             reader.ReadRest(rows);
-            EXPECT_EQ(reader.ChangedFrom(), c.from == kNot ? -1 : MonthBegins(read, c.from));
+            // No row before the first month changed changes (the days
+            // changed within it may begin later), none at all where nothing
+            // read changed.
+            const qsizetype changed = reader.ChangedFrom();
+            if (c.from == kNot) {
+                EXPECT_EQ(changed, -1);
+            } else {
+                EXPECT_GE(changed, MonthBegins(read, c.from));
+                EXPECT_EQ(RowTexts(read.first(changed)), RowTexts(rows.first(changed)));
+            }
             EXPECT_EQ(RowTexts(rows), after);
             // The next case reads the fixture's book again.
             db.beginTrans();
@@ -554,17 +567,17 @@ TEST_F(DetailReaderTest, OnlyACommitToWhatWasReadChangesTheRows) {
 //    of more days): January is read again (a few days, a day a part) and
 //    put in place between the commits, the book never begins again and
 //    ends as the last commit left it.
-//  - The same before every part: January is never read again whole before
-//    it changes again, and after kMostFruitlessRestarts such times the next
-//    part stops the book, saying why.
+//  - The same before every part: a day a part, each part reads January's
+//    day again and gets no further, and after kMostFruitlessRestarts such
+//    parts in a row the next one stops the book, saying why.
 //  - A month after the one being read, or another account: nothing is read
 //    again and the book ends as the last commit left it.
-//  - January and December before every part, or every summary of the book:
-//    each part begins the month being read again, and it never gets past
-//    where it stood. Once it began again kMostFruitlessRestarts times so,
-//    the next part stops it.
+//  - January and December before every part: each part from the third reads
+//    again the day of January it read (the day of the lines saved) and gets
+//    no further, and the book stops so. Every summary of the book: the days
+//    read change before each part can read them again.
 //  - Where any change of the file counts (a file without the change marks):
-//    the same, from the opening row.
+//    each part begins the book again from its opening row, and it stops so.
 TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStops) {
     enum Writes { JanuaryNowAndThen, January, Later, JanuaryAndDecember, Summaries, NoMarks };
     for (Writes writes :
@@ -618,28 +631,28 @@ TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStop
                 EXPECT_EQ(RowTexts(book), last);
                 break;
             case January:
-                EXPECT_EQ(stopped, kKeepsChanging);
-                EXPECT_EQ(reader.Restarts(), 0);
-                EXPECT_FALSE(reader.AtEnd());
-                break;
             case JanuaryAndDecember:
             case Summaries:
             case NoMarks:
                 EXPECT_EQ(stopped, kKeepsChanging);
                 EXPECT_FALSE(reader.AtEnd());
-                EXPECT_GE(reader.Restarts(), CLedgerDetailReader::kMostFruitlessRestarts);
-                EXPECT_LE(other.Commits(), CLedgerDetailReader::kMostFruitlessRestarts + 3);
+                EXPECT_EQ(reader.Restarts() > 0, writes == NoMarks);
+                // Those that change what it read from the first part on stop
+                // it once it had to read again that many parts in a row.
+                if (writes != January) {
+                    EXPECT_LE(other.Commits(), CLedgerDetailReader::kMostFruitlessRestarts + 4);
+                }
                 break;
         }
     }
 }
 
-// A part behind where the book stood furthest has twice the time of the one
-// before it in a row, up to three budgets, the time that it takes to get
-// back there included: beside a program that commits to January and
-// December before every part, each part of 1001's book reads one day (its
-// first read of lines comes once its time is spent) and the next begins it
-// again from January.
+// A part with reading again to do has twice the time of the one before it
+// in a row, up to three budgets, the time that reading again takes
+// included: beside a program that commits to January and December before
+// every part, each part of 1001's book reads one day (its first read of
+// lines comes once its time is spent); from the third, each reads again the
+// day of January it read (the day of the lines saved) and gets no further.
 TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets) {
     constexpr int kBudget = 10;
     ASSERT_EQ(CLedgerDetailReader::kMostPartBudgets, 3);
@@ -666,20 +679,17 @@ TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets
         stopped = e.text();
     }
     other.Stop();
-    // The first part stands where the book stood furthest; each after it
-    // begins the book again.
-    EXPECT_EQ(times, (QList<qint64>{10, 10, 20, 30, 30, 30, 30, 30, 30}));
+    EXPECT_EQ(times, (QList<qint64>{10, 10, 10, 20, 30, 30, 30, 30, 30, 30}));
     EXPECT_EQ(stopped, kKeepsChanging);
 }
 
 // A book that gets past where it stood between the commits that change what
 // it read ends, however often they come in all. Beside a program that
 // commits a line of 1009 every 30th part (a day a part, of months of twenty
-// days), into the month the book reads: each commit begins the book again
-// from the beginning of that month, fewer days back than the parts until
-// the next commit. And by turns into the month before the one it reads and
-// into December, every 80th part: that month is read again in place, and
-// December is read as it is once the book comes to it.
+// days), into the month the book reads: a day it has read is read again, a
+// day still to read costs nothing. And by turns into the month before the
+// one it reads and into December, every 80th part: that day is read again
+// in place, and December is read as it is once the book comes to it.
 TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatChangesItNowAndThen) {
     YearOfDays();
     const struct {
@@ -688,9 +698,8 @@ TEST_F(DetailReaderTest, ABookEndsBesideAProgramThatChangesItNowAndThen) {
         bool byTurns;
         int restarts;   // at least
         int readAgain;  // at least
-    } cases[] = {
-        {"the month being read", 30, false, CLedgerDetailReader::kMostFruitlessRestarts + 1, 0},
-        {"the month before it and December by turns", 80, true, 0, 1}};
+    } cases[] = {{"the month being read", 30, false, 0, 0},
+                 {"the month before it and December by turns", 80, true, 0, 1}};
     db.executeNative("CREATE TABLE P0KEEP AS SELECT * FROM P0");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

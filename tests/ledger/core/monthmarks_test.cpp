@@ -41,6 +41,16 @@ QSet<QString> MarkedSince(VoucherBook& book, qint64 last) {
     return keys;
 }
 
+// The days marked above `last`.
+QSet<QString> DaysMarkedSince(VoucherBook& book, qint64 last) {
+    QSet<QString> days;
+    const std::unique_ptr<fw::Statement> marks =
+        book.db.prepareNative("SELECT T FROM P0CHANGE WHERE V>?");
+    marks->bind({last});
+    while (marks->step()) days << marks->columnText(0);
+    return days;
+}
+
 TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
     VoucherBook book;
     book.AddClass("记");
@@ -92,6 +102,10 @@ TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
         Native(book, c.sql);
         EXPECT_EQ(MarkedSince(book, last), c.keys);
         EXPECT_EQ(CMonthMarks::Last(&book.db) > last, !c.keys.isEmpty());
+        // A line moved to another day marks the day it left as well.
+        if (QByteArray(c.what) == "a day") {
+            EXPECT_EQ(DaysMarkedSince(book, last), (QSet<QString>{"20260410", "20260420"}));
+        }
     }
 
     // The store's own writes: a save, a review, a delete.
@@ -158,9 +172,12 @@ TEST(MonthMarks, AFileWithoutThemGetsThemWhenItOpens) {
          {"DROP TRIGGER P0CHANGE_UPDATE; DROP TRIGGER P0CHANGE_INSERT", "DROP TABLE P0CHANGE",
           "DROP TRIGGER P0CHANGE_DELETE; CREATE TRIGGER P0CHANGE_DELETE AFTER "
           "DELETE ON P0 BEGIN SELECT 1; END",
-          // The marks of the earlier form: a row per key, numbered apart.
+          // The marks of the earlier forms: a row per key, numbered apart;
+          // keys without the day.
           "DROP TABLE P0CHANGE; CREATE TABLE P0CHANGE(KNO CHAR(25),TT CHAR(2),K INTEGER,"
-          "R INTEGER,V INTEGER)"}) {
+          "R INTEGER,V INTEGER)",
+          "DROP TABLE P0CHANGE; CREATE TABLE P0CHANGE(V INTEGER PRIMARY KEY,KNO CHAR(25) "
+          "COLLATE NOCASE,TT CHAR(2) COLLATE NOCASE,K INTEGER,R INTEGER)"}) {
         SCOPED_TRACE(form);
         VoucherBook book;
         Native(book, form);
