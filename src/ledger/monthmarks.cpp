@@ -116,7 +116,8 @@ void CMonthMarks::CreateTriggers(fw::Database* db) {
 }
 
 void CMonthMarks::Fold(fw::Database* db) {
-    if (!db->hasTable(kTable)) return;
+    // Marks of another form are made anew at the next opening instead.
+    if (!db->hasTable(kTable) || !TableOfThisForm(db)) return;
     fw::Transaction transaction(*db);
     // The newest row of a key is the newest of all its rows: the greatest
     // number stays.

@@ -48,7 +48,7 @@ public:
     static void CreateTriggers(fw::Database* db);
 
     // Keeps the newest row of each key alone, in one transaction; nothing on
-    // a file without the table.
+    // a file without the table or with one of another form.
     static void Fold(fw::Database* db);
 
     // The greatest number of the sequence; 0 without marks.

@@ -180,6 +180,11 @@ TEST(MonthMarks, AFileWithoutThemGetsThemWhenItOpens) {
           "COLLATE NOCASE,TT CHAR(2) COLLATE NOCASE,K INTEGER,R INTEGER)"}) {
         SCOPED_TRACE(form);
         VoucherBook book;
+        // Lines waiting for the totals, whose fold at the opening comes
+        // before the marks are made anew, and leaves marks of another form
+        // alone.
+        ASSERT_TRUE(book.Make("02", "0001"));
+        ASSERT_GT(CLineTotals::Pending(&book.db), 0);
         Native(book, form);
         EXPECT_FALSE(CMonthMarks::Present(&book.db));
         CreateLedgerTables(&book.db);
