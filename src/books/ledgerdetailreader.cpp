@@ -322,10 +322,11 @@ void CLedgerDetailReader::PutDaysInPlace(CLedgerRowArray& book, Again& again) {
     const qsizetype from = m_origin + span.row;
     const qsizetype count = span.endRow - span.row;
     CLedgerRowArray& rows = again.rows;
-    if (rows.size() != count) {
-        book.remove(from, count);
-        book.insert(from, rows.size(), CLedgerRow());
-    }
+    // The rows after them move once, by the rows they gain or lose.
+    if (rows.size() > count)
+        book.insert(from + count, rows.size() - count, CLedgerRow());
+    else if (rows.size() < count)
+        book.remove(from + rows.size(), count - rows.size());
     std::move(rows.begin(), rows.end(), book.begin() + from);
     const qsizetype moved = rows.size() - count;
     ShiftRows(book, from + rows.size(), shift);
@@ -577,11 +578,13 @@ void CLedgerDetailReader::ReadPartTo(int lastMonth, bool timed, CLedgerRowArray&
     const QDeadlineTimer began = QDeadlineTimer::current();
     const int restarts = m_restarts;
     Undone(book, [&] { Follow(book); });
-    // With days to read again, or behind where the book stood furthest
-    // (begun again in this part or one before it that did not get back
-    // there): more time, so that it gets through sooner.
+    // After parts that read again without getting further, with days still
+    // to read again that a part before began, or behind where the book
+    // stood furthest (begun again in this part or one before it that did not
+    // get back there): more time, so that it gets through sooner. Days that
+    // this part begins to read again mostly take little.
     const bool behind = Revising() || AgainstFurthest() < 0;
-    m_behind = behind ? m_behind + 1 : 0;
+    m_behind = m_fruitless > 0 || m_again || AgainstFurthest() < 0 ? m_behind + 1 : 0;
     m_partTimeMs = parts ? PartTime() : -1;
     const QDeadlineTimer until =
         parts ? began + m_partTimeMs : QDeadlineTimer(QDeadlineTimer::Forever);

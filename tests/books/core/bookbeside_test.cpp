@@ -198,10 +198,12 @@ TEST(BookBesideAnotherProgram, ALongBookEndsBesideACommitOfJanuaryAndDecemberEve
     ASSERT_EQ(colleague.nextLine(), "start");
     const QString kSaved = QStringLiteral("同事录入");
     int books = 0, followed = 0;
+    QStringList said;
     CLedgerRowArray last;
     QElapsedTimer took;
     took.start();
-    while (books < 2 && took.elapsed() < 120000) {
+    // Books until the colleague saved into both months a few times.
+    while ((books < 2 || said.filter("saved").size() < 4) && took.elapsed() < 120000) {
         // Of all lines: the colleague's vouchers are not reviewed.
         CLedgerDetailReader reader("P0", 1, 0, "1001", "01", "12", &db);
         CLedgerRowArray rows;
@@ -216,9 +218,12 @@ TEST(BookBesideAnotherProgram, ALongBookEndsBesideACommitOfJanuaryAndDecemberEve
         ++books;
         followed += reader.Restarts() + reader.MonthsReadAgain();
         last = rows;
+        colleague.process().waitForReadyRead(1);
+        while (colleague.process().canReadLine())
+            said << QString::fromUtf8(colleague.process().readLine()).trimmed();
     }
-    const QStringList said = colleague.rest();
-    ASSERT_EQ(books, 2);
+    said += colleague.rest();
+    ASSERT_GE(books, 2);
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     // The colleague's saves the last book holds: the first ones, none missing.
     QSet<int> saves;
@@ -226,7 +231,7 @@ TEST(BookBesideAnotherProgram, ALongBookEndsBesideACommitOfJanuaryAndDecemberEve
         if (r.m_strSummary.startsWith(kSaved)) saves << r.m_strSummary.mid(kSaved.size()).toInt();
     const int held = int(saves.size());
     for (int n = 0; n < held; ++n) EXPECT_TRUE(saves.contains(n)) << n;
-    EXPECT_GT(said.filter("saved").size(), 2);
+    EXPECT_GE(said.filter("saved").size(), 4);
     // The file as the saves it holds left it.
     db.executeNative(
         "DELETE FROM P0 WHERE MRY LIKE '同事录入%' AND CAST(substr(MRY,5) AS INTEGER)>=?", {held});

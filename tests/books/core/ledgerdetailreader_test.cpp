@@ -647,12 +647,13 @@ TEST_F(DetailReaderTest, ABookBesideAProgramThatCommitsBeforeEveryPartEndsOrStop
     }
 }
 
-// A part with reading again to do has twice the time of the one before it
-// in a row, up to three budgets, the time that reading again takes
-// included: beside a program that commits to January and December before
-// every part, each part of 1001's book reads one day (its first read of
-// lines comes once its time is spent); from the third, each reads again the
-// day of January it read (the day of the lines saved) and gets no further.
+// A part after one that read again without getting further has twice the
+// time of the one before it in a row, up to three budgets, the time that
+// reading again takes included: beside a program that commits to January
+// and December before every part, each part of 1001's book reads one day
+// (its first read of lines comes once its time is spent); from the third,
+// each reads again the day of January it read (the day of the lines saved)
+// and gets no further.
 TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets) {
     constexpr int kBudget = 10;
     ASSERT_EQ(CLedgerDetailReader::kMostPartBudgets, 3);
@@ -679,7 +680,7 @@ TEST_F(DetailReaderTest, APartBehindWhereTheBookStoodHasMoreTimeUpToThreeBudgets
         stopped = e.text();
     }
     other.Stop();
-    EXPECT_EQ(times, (QList<qint64>{10, 10, 10, 20, 30, 30, 30, 30, 30, 30}));
+    EXPECT_EQ(times, (QList<qint64>{10, 10, 10, 10, 20, 30, 30, 30, 30, 30}));
     EXPECT_EQ(stopped, kKeepsChanging);
 }
 
