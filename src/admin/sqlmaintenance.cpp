@@ -22,17 +22,30 @@ QString NotAllowed(const QString& what) {
     return QStringLiteral("此SQL语句不允许在这里执行：%1\n数据未做任何改动。").arg(what);
 }
 
+// The tables with a trigger whose text meets the condition (on sql).
+QStringList TablesWithTriggers(fw::Database* db, const QString& condition) {
+    fw::Recordset set(*db);
+    set.openNative(
+        QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type='trigger' AND ") +
+        condition);
+    QStringList tables;
+    for (; !set.isEOF(); set.moveNext()) tables << set.getText(0);
+    return tables;
+}
+
 // The tables whose rows the triggers of the file follow by their row ids
 // (the summary index of the voucher lines): a changed row id would leave
 // them behind.
 QStringList TablesKeyedByRowid(fw::Database* db) {
-    fw::Recordset set(*db);
-    set.openNative(
-        QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type='trigger' AND "
-                       "(sql LIKE '%new.rowid%' OR sql LIKE '%old.rowid%')"));
-    QStringList tables;
-    for (; !set.isEOF(); set.moveNext()) tables << set.getText(0);
-    return tables;
+    return TablesWithTriggers(db,
+                              QStringLiteral("(sql LIKE '%new.rowid%' OR sql LIKE '%old.rowid%')"));
+}
+
+// The tables whose delete triggers keep other data from their rows (the
+// voucher lines' totals, marks and summary index): a unique index on one
+// would let a REPLACE conflict remove a row without firing them.
+QStringList TablesWithDeleteTriggers(fw::Database* db) {
+    return TablesWithTriggers(db, QStringLiteral("sql LIKE '% DELETE ON %'"));
 }
 
 }  // namespace
@@ -78,16 +91,17 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
     QString refused;
     bool ran = false;
     qint64 selected = -1;  // the rows a selection found
-    QStringList derived, keyed;
+    QStringList derived, keyed, triggered;
     try {
         derived = DerivedTables(m_db);
         keyed = TablesKeyedByRowid(m_db);
+        triggered = TablesWithDeleteTriggers(m_db);
     } catch (const fw::DbError&) {
     }
     try {
         fw::Transaction transaction(*m_db);
         try {
-            fw::MaintenanceScope scope(*m_db, kShieldedColumns, derived, keyed);
+            fw::MaintenanceScope scope(*m_db, kShieldedColumns, derived, keyed, triggered);
             try {
                 fw::jet::StatementKind kind = fw::jet::StatementKind::Update;
                 {
@@ -139,6 +153,12 @@ CSqlMaintenance::Outcome CSqlMaintenance::Run(const QString& text,
                       "写入 %1\n%1 由程序根据凭证分录等数据算出并维护，只能查询，"
                       "不能用SQL语句修改。")
                       .arg(table);
+        else if (refused.endsWith(QStringLiteral(" 上创建唯一索引")))
+            why = refused + QStringLiteral(
+                                "\n程序通过 %1 的触发器维护由它的记录算出的数据（如合计、"
+                                "摘要索引）；唯一索引上的 REPLACE 会不经这些触发器删掉记录，"
+                                "使这些数据出错。")
+                                .arg(refused.section(QLatin1Char(' '), 1, 1));
         else if (refused.endsWith(QStringLiteral(" 的 rowid")))
             why = refused + QStringLiteral(
                                 "\nrowid 是记录在数据文件中的行号，程序按它维护由这些"

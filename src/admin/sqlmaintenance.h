@@ -15,7 +15,8 @@
 // the password dialog, writes to the tables the program derives from
 // others, which stay readable: kept totals, waiting lines, change marks and
 // the summary index, the program's triggers, and changes of the row ids that
-// those triggers follow). Every run is logged with its text and outcome.
+// those triggers follow, and unique indexes on the tables whose delete
+// triggers keep such data). Every run is logged with its text and outcome.
 //
 // Errors. Nothing throws. Run asks the commit question and shows the
 // refusals through the interaction seam; a statement that the dialect's

@@ -197,6 +197,14 @@ void CreateLedgerTables(fw::Database* db) {
     if (Missing(db, QStringLiteral("WBT"))) Create(db, QStringLiteral("WBT"));
     if (Missing(db, QStringLiteral("WBR"))) Create(db, QStringLiteral("WBR"));
     EnsureLedgerIndexes(db);
+    // A unique index of the lines that the guard did not know yet may have
+    // let a REPLACE remove lines past their triggers: the totals and the
+    // marks are made again from the lines. Dropped before the guard is made,
+    // so that a program stopped in between drops them again.
+    if (CLineReplaceGuard::NewUniqueIndex(db)) {
+        CLineTotals::Drop(db);
+        DropLineMarks(db);
+    }
     CLineReplaceGuard::Ensure(db);
     CLineTotals::Ensure(db);
     CAccountMarks::Ensure(db);

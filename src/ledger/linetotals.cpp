@@ -39,13 +39,21 @@ QString CreateTable(const Totals& t) {
 // its place; Fold adds the waiting lines to the totals and empties the table.
 // Readers add the waiting lines to what the totals hold, through the views
 // that show them as rows of each totals table.
+//
+// L is the rowid of the line in P0. An insert that gives none is refused:
+// P0's triggers always give it, and another program that appends a waiting
+// line of its own, or writes one again over another (INSERT OR REPLACE, which
+// fires no delete trigger), names the columns it knows of the table. A check
+// costs the append nothing, where a trigger on P0PEND would have cost every
+// write of a line a second program run.
 const char* const kPendingColumns[] = {"KNO", "TT", "CER", "bz", "T", "F", "MK", "MY", "NU"};
 
 QString CreatePendingTable() {
     return QStringLiteral(
         "CREATE TABLE P0PEND(KNO CHAR(25) COLLATE NOCASE,TT CHAR(2) COLLATE NOCASE,"
         "CER CHAR(4) COLLATE NOCASE,bz CHAR(1) COLLATE NOCASE,T CHAR(8) COLLATE NOCASE,"
-        "F INTEGER,MK CHAR(1) COLLATE NOCASE,MY DOUBLE,NU DOUBLE,S INTEGER)");
+        "F INTEGER,MK CHAR(1) COLLATE NOCASE,MY DOUBLE,NU DOUBLE,S INTEGER,"
+        "L INTEGER CONSTRAINT \"P0PEND 的等待行只能由 P0 的触发器写入\" CHECK(L IS NOT NULL))");
 }
 
 // Appends the line (NEW or OLD) with the sign.
@@ -56,8 +64,9 @@ QString Append(const QString& line, int sign) {
         values << line + u'.' + QLatin1String(c);
     }
     return QStringLiteral("INSERT INTO P0PEND(") + columns.join(u',') +
-           QStringLiteral(",S) SELECT ") + values.join(u',') + u',' + QString::number(sign) +
-           QStringLiteral(" WHERE ") + line + QStringLiteral(".KNO IS NOT NULL;");
+           QStringLiteral(",S,L) SELECT ") + values.join(u',') + u',' + QString::number(sign) +
+           u',' + line + QStringLiteral(".rowid WHERE ") + line +
+           QStringLiteral(".KNO IS NOT NULL;");
 }
 
 // The waiting lines as rows of the totals table, one per line: its key, N

@@ -34,8 +34,8 @@
 // totals of no lines are deleted.
 //
 // The triggers do not change the totals themselves: each write of a line
-// appends the line to P0PEND (its values as in P0, S 1 for a line added and
-// -1 for one taken away), one row at the end of a table where changing two
+// appends the line to P0PEND (its values as in P0, its rowid there as L, S 1
+// for a line added and -1 for one taken away), one row at the end of a table where changing two
 // totals at their places cost a voucher save a third more. The totals are
 // those the tables hold with the waiting lines added; the views P0SUMPEND and
 // P0BALPEND show the waiting lines as rows of each table, so that a reader
@@ -43,6 +43,11 @@
 // writes. Fold adds them to the tables and empties P0PEND; writers do so:
 // the voucher store once many lines wait, month-end closing, and every
 // opening of the file.
+//
+// Another program's write of the totals, or its update or delete of waiting
+// lines, leaves the totals stale (Stale): readers count from the lines and
+// the next opening counts the totals again. Its insert of a waiting line,
+// which gives no rowid of a line, is refused.
 //
 // Throws fw::DbError.
 class CLineTotals {

@@ -43,8 +43,9 @@ const char* const kPending = "P0PEND";
 // tool), which the guards see as a write without that row, leaves a row in
 // P0STALE: the totals no longer follow from the lines, readers count from
 // the lines, and the next opening counts the totals again. The waiting
-// lines are guarded against updates and deletes only: P0's own triggers
-// append to them.
+// lines are guarded so against updates and deletes only: P0's own triggers
+// append to them, and P0PEND refuses an insert that does not give the rowid
+// of its line in P0, as they do.
 const char* const kOwn = "P0OWN";
 const char* const kStale = "P0STALE";
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/fileuse.h"
 #include "platform/db/jet/jetlengthguard.h"
+#include "platform/db/sqltext.h"
 
 namespace fw {
 
@@ -56,8 +57,7 @@ BulkLoad::BulkLoad(Database& db) : m_db(db) {
     sqlite3_finalize(stmt);
     exec(QStringLiteral("PRAGMA cache_size = %1").arg(kLoadCacheKilobytes));
     for (const QString& name : std::as_const(names))
-        exec(QStringLiteral("DROP INDEX \"") +
-             QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+        exec(QStringLiteral("DROP INDEX ") + sqlQuotedName(name));
 }
 
 BulkLoad::~BulkLoad() {

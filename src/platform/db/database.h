@@ -265,14 +265,15 @@ private:
         int depth = 0;
         qint64 work = 0;  // virtual machine steps so far
         qint64 workLimit = 0;
-        QStringList hidden;        // "TABLE.COLUMN", upper case
-        QString key;               // cache key prefix of the statements compiled under it
-        bool trusted = false;      // our own reads of the schema
-        int maintenance = 0;       // depth of MaintenanceScope
-        QStringList shielded;      // "TABLE.COLUMN", upper case, of a MaintenanceScope
-        QStringList readOnly;      // "TABLE", upper case, of a MaintenanceScope
-        QStringList keyedByRowid;  // "TABLE", upper case, of a MaintenanceScope
-        QString refused;           // what the maintenance rules last refused
+        QStringList hidden;         // "TABLE.COLUMN", upper case
+        QString key;                // cache key prefix of the statements compiled under it
+        bool trusted = false;       // our own reads of the schema
+        int maintenance = 0;        // depth of MaintenanceScope
+        QStringList shielded;       // "TABLE.COLUMN", upper case, of a MaintenanceScope
+        QStringList readOnly;       // "TABLE", upper case, of a MaintenanceScope
+        QStringList keyedByRowid;   // "TABLE", upper case, of a MaintenanceScope
+        QStringList noUniqueIndex;  // "TABLE", upper case, of a MaintenanceScope
+        QString refused;            // what the maintenance rules last refused
         // The statement a MaintenanceScope runs: what compiles while it is
         // busy is the engine's own work for it (the statements of a
         // full-text index it writes), not a text of the person's.
@@ -410,7 +411,10 @@ private:
 // such as those of a full-text index), and their schema and indexes not at
 // all. The row ids of the tables keyed by row id (whose rows something else
 // follows by row id) are not updated; a table's triggers are neither created
-// nor dropped, by themselves or with their table.
+// nor dropped, by themselves or with their table. The tables given to stay
+// without a unique index get none ("在 TABLE 上创建唯一索引"): a REPLACE
+// conflict on one would remove their rows without firing their delete
+// triggers.
 // prepare() then throws DbError and refusal() says what was refused
 // ("写入 TABLE" for a read-only table). Statements compiled under a scope
 // are cached apart from all others.
@@ -418,7 +422,8 @@ class MaintenanceScope {
 public:
     explicit MaintenanceScope(Database& db, const QStringList& shieldedColumns = {},
                               const QStringList& readOnlyTables = {},
-                              const QStringList& tablesKeyedByRowid = {});
+                              const QStringList& tablesKeyedByRowid = {},
+                              const QStringList& tablesWithoutUniqueIndex = {});
     ~MaintenanceScope();
     MaintenanceScope(const MaintenanceScope&) = delete;
     MaintenanceScope& operator=(const MaintenanceScope&) = delete;

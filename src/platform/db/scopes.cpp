@@ -209,7 +209,8 @@ ReadOnlyScope::~ReadOnlyScope() {
 
 MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColumns,
                                    const QStringList& readOnlyTables,
-                                   const QStringList& tablesKeyedByRowid)
+                                   const QStringList& tablesKeyedByRowid,
+                                   const QStringList& tablesWithoutUniqueIndex)
     : m_db(db) {
     Database::Guard& guard = m_db.m_guard;
     guard.refused.clear();
@@ -218,6 +219,8 @@ MaintenanceScope::MaintenanceScope(Database& db, const QStringList& shieldedColu
     if (guard.maintenance++ > 0) return;
     guard.keyedByRowid.clear();
     for (const QString& table : tablesKeyedByRowid) guard.keyedByRowid << table.toUpper();
+    guard.noUniqueIndex.clear();
+    for (const QString& table : tablesWithoutUniqueIndex) guard.noUniqueIndex << table.toUpper();
     guard.shielded.clear();
     for (const QString& column : shieldedColumns) guard.shielded << column.toUpper();
     guard.readOnly.clear();
@@ -231,6 +234,7 @@ MaintenanceScope::~MaintenanceScope() {
     guard.shielded.clear();
     guard.readOnly.clear();
     guard.keyedByRowid.clear();
+    guard.noUniqueIndex.clear();
     if (m_db.m_db) m_db.installGuard();
 }
 

@@ -41,6 +41,11 @@ QString sqlName(const QString& name) {
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+QString sqlQuotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
 QString sqlLiteral(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QStringLiteral("Null");
     switch (value.typeId()) {

@@ -52,6 +52,9 @@ QString sqlQuote(const QString& value);
 // A table or column name as a bracketed SQL name. Names come from data files
 // too, so a name that could end the brackets is refused with DbError.
 QString sqlName(const QString& name);
+// Any name the engine's schema holds, in double quotes with each double
+// quote doubled, for a statement in the engine's own dialect.
+QString sqlQuotedName(const QString& name);
 
 // A bound value written as a literal (texts quoted, doubles with every
 // digit, Null as Null), for showing a statement to a person. Such a text is

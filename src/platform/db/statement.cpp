@@ -58,6 +58,7 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
          : maintenance ? QStringLiteral("M") + m_guard.shielded.join(QLatin1Char(',')) +
                              QLatin1Char(';') + m_guard.readOnly.join(QLatin1Char(',')) +
                              QLatin1Char(';') + m_guard.keyedByRowid.join(QLatin1Char(',')) +
+                             QLatin1Char(';') + m_guard.noUniqueIndex.join(QLatin1Char(',')) +
                              (skipRefusedRows ? QStringLiteral("1\n") : QStringLiteral("0\n"))
          : skipRefusedRows ? QStringLiteral("1\n")
                            : QStringLiteral("0\n")) +
@@ -74,6 +75,14 @@ std::unique_ptr<Statement> Database::prepare(const QString& jetSql, bool skipRef
     jet::Options options;
     options.skipRefusedRows = skipRefusedRows;
     jet::Translation t = jet::translate(jetSql, m_schema.get(), options);
+    // The engine's authorizer is not told whether an index it makes is
+    // unique: the translation is.
+    if (maintenance && t.kind == jet::StatementKind::CreateIndex && t.unique &&
+        m_guard.noUniqueIndex.contains(t.table.toUpper())) {
+        if (m_guard.refused.isEmpty())
+            m_guard.refused = QStringLiteral("在 %1 上创建唯一索引").arg(t.table);
+        throw DbError(QStringLiteral("不允许在 %1 上创建唯一索引。").arg(t.table), SQLITE_AUTH);
+    }
     if (!readOnly) {
         // The length rule reads the table's columns itself, whatever a
         // scope allows the statement; outside a transaction that read waits

@@ -199,6 +199,35 @@ TEST_F(SqlMaintenanceTest, TheDerivedTablesAreReadButNeverWritten) {
     EXPECT_NE(CLineTotals::Stored(book.db()), totals);
 }
 
+// A unique index on the voucher lines would let a REPLACE conflict on it
+// remove a line past the triggers that keep its totals and marks: it is
+// refused, saying why, and the file keeps none. An index that is not unique,
+// and a unique one on a table of the person's own, are made.
+TEST_F(SqlMaintenanceTest, AUniqueIndexOnTheVoucherLinesIsRefused) {
+    book.voucherOf102();
+    const QString schema = book.engineSchema().join(u'\n');
+    for (const QString& sql : {QString("Create Unique Index ux On P0(TT,CER,RN)"),
+                               QString("CREATE UNIQUE INDEX [凭证键] ON [p0] (CER Desc)")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const int shown = ui.messageTexts().size();
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Refused);
+        ASSERT_EQ(ui.messageTexts().size(), shown + 1);
+        const QString shownText = ui.messageTexts().last();
+        EXPECT_TRUE(shownText.startsWith("此SQL语句不允许在这里执行：在 ") &&
+                    shownText.contains(" 上创建唯一索引\n程序通过 ") &&
+                    shownText.contains("REPLACE"))
+            << shownText.toStdString();
+        EXPECT_EQ(book.engineSchema().join(u'\n'), schema);
+    }
+    for (const QString& sql :
+         {QString("Create Index ix On P0(TT,CER,RN)"), QString("Create Table 对照(A CHAR(4))"),
+          QString("Create Unique Index ua On 对照(A)")}) {
+        SCOPED_TRACE(sql.toStdString());
+        ui.answerNext(fw::MsgAnswer::Yes);
+        EXPECT_EQ(CSqlMaintenance(book.db()).Run(sql), Outcome::Committed);
+    }
+}
+
 // A selection changes nothing; the person is told so, with the number of
 // rows it found, instead of seeing nothing happen.
 TEST_F(SqlMaintenanceTest, ASelectionSaysItChangedNothingAndHowManyRowsItFound) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace {
 
 using kqtest::GroupTexts;
+using kqtest::QueryRows;
 using kqtest::VoucherBook;
 
 // A statement run by another program on the file, past the data layer.
@@ -103,6 +105,65 @@ TEST(LineTotals, AFileWithoutThemGetsThemFromItsLines) {
     EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
 }
 
+// Another program's write of the waiting lines: an insert, which gives no
+// rowid of a line as P0's triggers do, is refused and changes nothing (a
+// replace of a waiting line too, which would fire no delete guard); an
+// update or a delete leaves the totals stale, so that readers count from the
+// lines until the next opening counts the totals again. After that opening
+// the totals are those of the lines, and the program's saves keep them so.
+TEST(LineTotals, AnotherProgramsWriteOfTheWaitingLinesIsRefusedOrSeen) {
+    const struct {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"INSERT INTO P0PEND(KNO,TT,CER,bz,T,F,MK,MY,NU,S) "
+         "VALUES('1001','03','0001','0','20260310',1,'0',900,0,1)",
+         true},
+        {"INSERT OR REPLACE INTO P0PEND(rowid,KNO,TT,CER,bz,T,F,MK,MY,NU,S) "
+         "SELECT rowid,KNO,TT,CER,bz,T,F,MK,MY+900,NU,S FROM P0PEND "
+         "WHERE rowid=(SELECT min(rowid) FROM P0PEND)",
+         true},
+        {"UPDATE P0PEND SET MY=MY+900 WHERE rowid=(SELECT min(rowid) FROM P0PEND)", false},
+        {"DELETE FROM P0PEND WHERE rowid=(SELECT min(rowid) FROM P0PEND)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        VoucherBook book;
+        ASSERT_TRUE(book.Make("03", "0001"));
+        ASSERT_TRUE(book.Make("04", "0001", VoucherBook::Balanced(5)));
+        ASSERT_GT(CLineTotals::Pending(&book.db), 0);
+        const QStringList lines = CLineTotals::Counted(&book.db);
+        const QStringList waiting = QueryRows(book.db, "SELECT rowid,* FROM P0PEND");
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(book.path).constData(), &other,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(other, c.sql, nullptr, nullptr, &error);
+        const QString words = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(other);
+        if (c.refused) {
+            EXPECT_NE(rc, SQLITE_OK);
+            EXPECT_TRUE(words.contains(QStringLiteral("P0PEND 的等待行只能由 P0 的触发器写入")))
+                << words.toStdString();
+            EXPECT_EQ(QueryRows(book.db, "SELECT rowid,* FROM P0PEND"), waiting);
+            EXPECT_TRUE(CLineTotals::Present(&book.db));
+            EXPECT_EQ(CLineTotals::Stored(&book.db), lines);
+        } else {
+            EXPECT_EQ(rc, SQLITE_OK) << words.toStdString();
+            EXPECT_TRUE(CLineTotals::Stale(&book.db));
+            EXPECT_FALSE(CLineTotals::Present(&book.db));
+        }
+        CreateLedgerTables(&book.db);
+        EXPECT_TRUE(CLineTotals::Present(&book.db));
+        EXPECT_EQ(CLineTotals::Stored(&book.db), lines);
+        ASSERT_TRUE(book.Make("03", "0002", VoucherBook::Balanced(8)));
+        EXPECT_EQ(CLineTotals::Stored(&book.db), CLineTotals::Counted(&book.db));
+    }
+}
+
 // Totals of an older form, incomplete ones, or totals that something other
 // than this program wrote are made again when the file opens; until then
 // they do not count as kept.
@@ -113,6 +174,8 @@ TEST(LineTotals, TotalsOfAnotherFormAreMadeAgain) {
         {"a table missing", "DROP TABLE P0BAL"},
         {"a guard missing", "DROP TRIGGER P0PEND_GUARD_DELETE"},
         {"waiting lines deleted by hand", "DELETE FROM P0PEND"},
+        {"waiting lines of an older form",
+         "DROP TABLE P0PEND; CREATE TABLE P0PEND(KNO,TT,CER,bz,T,F,MK,MY,NU,S)"},
         {"a total added by hand",
          "INSERT INTO P0SUM(KNO,TT,K,bz,BN,F,MK,N,MY,NU) VALUES('1001','03',1,'',0,1,'0',1,5,0)"},
         {"a balance changed by hand",

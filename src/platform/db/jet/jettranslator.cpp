@@ -11,6 +11,7 @@ Translation translate(const QString& jetSql, const Schema* schema, const Options
     t.sql = emit(st, schema, options);
     t.kind = st.kind;
     t.table = st.table;
+    t.unique = st.unique;
     return t;
 }
 

@@ -43,7 +43,8 @@ struct Options {
 struct Translation {
     QString sql;  // exactly one SQLite statement
     StatementKind kind = StatementKind::Select;
-    QString table;  // the table a write or schema statement names; empty for a select
+    QString table;        // the table a write or schema statement names; empty for a select
+    bool unique = false;  // a CREATE UNIQUE INDEX
 };
 
 // Turns one Jet-dialect statement into SQLite SQL. Throws fw::DbError with a
