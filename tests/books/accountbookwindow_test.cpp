@@ -3,15 +3,19 @@
 // carry rows of a printed book and the settings that outlive the window.
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMultiMap>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,6 +36,7 @@
 #include "bookwindowfixture.h"
 #include "forms/kqdocsettings.h"
 #include "forms/ui/kqgridarea.h"
+#include "forms/ui/saveastextsheet.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzalldoc.h"
 #include "ledger/ui/dulkpzallview.h"
@@ -39,6 +44,7 @@
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/writerwait.h"
+#include "platform/print/pagepreview.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
 #include "platform/ui/clipboard.h"
@@ -413,6 +419,43 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     EXPECT_EQ(doc->GetRowCount(), rows);
     EXPECT_TRUE(view->PageLineRows().isEmpty());
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A book saved as text writes the balances its grid shows: the year's
+// total row, which shows no balance, leaves its balance empty, where it
+// was written 0; an empty amount of a line is still written 0.
+TEST_F(AccountBookWindowTest, ABookSavedAsTextWritesTheBalancesTheGridShows) {
+    AddYearOfCash();
+    CZwSanLDoc* doc = Book("1001");
+    ASSERT_NE(doc, nullptr);
+    Loaded(doc);
+    const int summary = doc->FindColumnByField(FieldSummary);
+    const int credit = doc->FindColumnByField(FieldCredit);
+    const int balance = doc->FindColumnByField(FieldBalance);
+    QStringList lines;
+    ui.onModal<CSaveAsTextSheet>([&](CSaveAsTextSheet& d) {
+        for (int c = 0; c < d.columnList()->topLevelItemCount(); ++c)
+            d.columnList()->SetCheck(c, true);
+        d.OnNext();
+        lines = d.preview()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    });
+    doc->SaveAsText();
+    ASSERT_EQ(lines.size(), doc->GetRowCount());
+    int years = 0, zeros = 0;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        const QStringList cells = lines.at(r).split(u'\t');
+        ASSERT_EQ(cells.size(), doc->GetColumnCount()) << lines.at(r).toStdString();
+        if (cells.at(summary) == "  本 年 累 计") {
+            ++years;
+            EXPECT_EQ(cells.at(balance), "");
+            EXPECT_NE(doc->CellText(r, credit), "");
+        } else if (doc->CellText(r, credit).isEmpty()) {
+            ++zeros;
+            EXPECT_EQ(cells.at(credit), "0");
+        }
+    }
+    EXPECT_GT(years, 0);
+    EXPECT_GT(zeros, 0);
 }
 
 // The words of a PDF file with the right edge of each, as pdftotext finds them.
