@@ -458,6 +458,35 @@ TEST_F(AccountBookWindowTest, ABookSavedAsTextWritesTheBalancesTheGridShows) {
     EXPECT_GT(zeros, 0);
 }
 
+// A book's window can be minimised and restored, and a minimised window
+// is put aside: while it is the active one the main window shows its own
+// menu, 系统 with it, where that menu showed only once every book was
+// closed. Restored, the window keeps its size and shows the book's menu.
+TEST_F(AccountBookWindowTest, AMinimisedBookWindowLetsTheMainMenuShow) {
+    CZwSanLDoc* doc = Book("1002");
+    ASSERT_NE(doc, nullptr);
+    fw::ChildFrame* window = frame->activeChild();
+    ASSERT_NE(window, nullptr);
+    const auto titles = [&] {
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        QStringList texts;
+        for (QAction* action : frame->menuBar()->actions()) texts << action->text();
+        return texts;
+    };
+    const QStringList own = titles();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(own.contains("系统(&X)"));
+    EXPECT_TRUE(own.contains("编辑(&E)"));
+    window->showMinimized();
+    EXPECT_TRUE(titles().contains("系统(&X)"));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(frame->activeChild(), window);
+    window->showNormal();
+    EXPECT_EQ(titles(), own);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->isMaximized());
+}
+
 // The words of a PDF file with the right edge of each, as pdftotext finds them.
 QMultiMap<QString, double> PdfWordRightEdges(const QString& path) {
     QProcess process;
