@@ -96,6 +96,13 @@ public:
     bool Restarted() const { return m_replacedFrom >= 0; }
     // How many times the book began again since Start.
     int Restarts() const { return m_restarts; }
+    // A read of the rest begins the count of fruitless restarts anew.
+    void ForgetFruitlessRestarts() {
+        m_fruitless = 0;
+        m_behind = 0;
+    }
+    // The book reads again what it read before, behind where it stood furthest.
+    bool ReadingAgain() const { return AgainstFurthest() < 0; }
 
     // How long a part of the book holds the file at the most before it ends
     // with the day it reads, in milliseconds; 0 ends each part with the
