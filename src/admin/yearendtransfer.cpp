@@ -1,7 +1,9 @@
 #include "admin/yearendtransfer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
 
 #include "admin/adminlog.h"
 #include "base/kqdatatype.h"
@@ -47,6 +49,9 @@ void CYearEndTransfer::OpenSource(const QString& path) {
         throw;
     }
     wait.done();
+    // Its later reads wait for another program's write with the read's box,
+    // which names the file, as the reads of the open year's file do.
+    m_source.setWaitTexts(CKqEnvironment::WaitingText(path), CKqEnvironment::UsingWaitText(path));
     m_sourceYear = QFileInfo(path).fileName().left(4);
 }
 
@@ -106,11 +111,25 @@ QList<CYearEndTransfer::Failure> CYearEndTransfer::Transfer(
     CKqFileWork work(target->path(), QStringLiteral("年末转账"));
     int done = 0;
     m_sourceShared = m_source.fileUse().sharedWithOthers();
+    // The old year is read as it stands when the transfer begins: a voucher
+    // that another program saves meanwhile is carried whole or not at all,
+    // its save waiting for the end of this read. A write of another program
+    // there is waited for with the read's box; one that outlasts the wait
+    // is told by the old year's file, and a wait given up carries nothing.
+    std::optional<fw::ReadTransaction> read;
     try {
-        // The old year is read as it stands when the transfer begins: a
-        // voucher that another program saves meanwhile is carried whole or
-        // not at all, its save waiting for the end of this read.
-        fw::ReadTransaction read(m_source);
+        read.emplace(m_source);
+    } catch (const fw::DbError& e) {
+        if (e.code() == fw::kWaitGivenUpError) {
+            m_refusal = QStringLiteral("已取消结转，数据文件“%1”没有做任何改动。")
+                            .arg(QDir::toNativeSeparators(target->path()));
+            return failures;
+        }
+        const QString reason = CKqEnvironment::InUseFailure(m_source.path(), e).value_or(e).text();
+        for (const CTransferItem& item : items) failures.append({item.caption, reason});
+        return failures;
+    }
+    try {
         fw::Transaction all(*target);
         for (const CTransferItem& item : items) {
             CKqDataType* module = FindModuleIn(m_modules, item.key / 1000);

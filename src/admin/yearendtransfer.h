@@ -43,7 +43,8 @@ public:
     // another program keeps from being read (CKqEnvironment::OpenToTest)
     // throws what kept it: the newest year is in use, not missing.
     static QString FindSourceFile(CKqEnvironment& env);
-    // Opens the source read-only; its year text is the first four
+    // Opens the source read-only, its reads waiting for another program's
+    // write with the box that names it; its year text is the first four
     // characters of its file name. A file that another program has come to
     // keep from being read since it was found throws what kept it, as
     // FindSourceFile does (CKqEnvironment::InUseFailure).
@@ -75,7 +76,12 @@ public:
     // through the engine alone (a database tool, a script) keeps reading
     // or writing it beyond the database's busy timeout, or the wait for it
     // is given up with 取消. The old year is read in one read
-    // transaction, as one state.
+    // transaction, as one state; while another program writes there, its
+    // beginning waits with the read's box, which names the old year's file
+    // (OpenSource gives the source its wait texts). A write that outlasts
+    // that wait fails every item with the words that the old year's file is
+    // being written (CKqEnvironment::BusyFileText); a wait given up carries
+    // nothing, and Refusal says so.
     QList<Failure> Transfer(const QList<CTransferItem>& items, QWidget* status,
                             const std::function<void(int done, int total)>& step = {});
     // Why the last Transfer carried nothing; empty when it ran.

@@ -22,6 +22,10 @@ public:
     virtual int RowCount() const = 0;
     // The text of a cell; empty beyond the rows or the row's cells.
     virtual QString Cell(int row, int cell) const = 0;
+    // True for a cell left empty because no figure belongs there (a total
+    // row that shows no balance), where an empty cell of a numeric column
+    // stands for zero otherwise.
+    virtual bool ShowsNoFigure(int /*row*/, int /*cell*/) const { return false; }
     // The first `count` cells of a row.
     CKqStringArray Cells(int row, int count) const {
         CKqStringArray cells;
@@ -39,15 +43,17 @@ struct CKqInsertedRow {
 };
 
 // A source over an array of records (a QVector or CKqArray) and the
-// function that writes the text of one cell of a record.
+// function that writes the text of one cell of a record; with `noFigure`,
+// the function that tells the cells of a record that show no figure.
 template <class Records>
 class CKqRecordRows : public CKqRowSource {
 public:
     using Record = typename Records::value_type;
     using CellText = std::function<QString(const Record& record, int cell)>;
+    using CellTest = std::function<bool(const Record& record, int cell)>;
 
-    CKqRecordRows(Records records, CellText text)
-        : m_records(std::move(records)), m_text(std::move(text)) {
+    CKqRecordRows(Records records, CellText text, CellTest noFigure = {})
+        : m_records(std::move(records)), m_text(std::move(text)), m_noFigure(std::move(noFigure)) {
         // The room the reading left over goes, unless the records are shared
         // still (squeezing would copy them all).
         if (m_records.isDetached()) m_records.squeeze();
@@ -57,6 +63,10 @@ public:
     QString Cell(int row, int cell) const override {
         if (row < 0 || row >= RowCount() || cell < 0) return QString();
         return m_text(m_records.at(row), cell);
+    }
+    bool ShowsNoFigure(int row, int cell) const override {
+        if (!m_noFigure || row < 0 || row >= RowCount() || cell < 0) return false;
+        return m_noFigure(m_records.at(row), cell);
     }
 
     const Records& records() const { return m_records; }
@@ -77,4 +87,5 @@ public:
 private:
     Records m_records;
     CellText m_text;
+    CellTest m_noFigure;
 };

@@ -85,6 +85,20 @@ bool CommonCell(const CBookRowTexts& r, double balance, const QString& op,
     }
 }
 
+// The cells a row that closes the year leaves empty because it shows no
+// balance: neither its amount and direction nor its quantity and price.
+bool NoBalanceCell(const CBookRowTexts& r, const CBookColumns& columns, int cell) {
+    switch (columns.FieldOf(cell)) {
+        case FieldBalance:
+        case FieldDirection:
+        case FieldBalanceQuantity:
+        case FieldBalancePrice:
+            return ShowsNoBalance(r);
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 CBookColumns::CBookColumns(const CKqFormDef& def) {
@@ -141,7 +155,8 @@ std::unique_ptr<CThreeColumnRows> ThreeColumnRows(CLedgerRowArray records,
                                                   const CarryRule& carry) {
     AppendCarryRecord(records, carry);
     return std::make_unique<CThreeColumnRows>(
-        std::move(records), [columns](const CLedgerRow& r, int cell) {
+        std::move(records),
+        [columns](const CLedgerRow& r, int cell) {
             QString text;
             if (CommonCell(r, r.m_dBalance, r.m_strOperator, columns, cell, text)) return text;
             switch (columns.FieldOf(cell)) {
@@ -152,14 +167,16 @@ std::unique_ptr<CThreeColumnRows> ThreeColumnRows(CLedgerRowArray records,
                 default:
                     return QString();
             }
-        });
+        },
+        [columns](const CLedgerRow& r, int cell) { return NoBalanceCell(r, columns, cell); });
 }
 
 std::unique_ptr<CKqRowSource> QuantityRows(CQtyLedgerLineArray records, const CBookColumns& columns,
                                            const CarryRule& carry) {
     AppendCarryRecord(records, carry);
     return std::make_unique<CKqRecordRows<CQtyLedgerLineArray>>(
-        std::move(records), [columns](const CQtyLedgerLine& r, int cell) {
+        std::move(records),
+        [columns](const CQtyLedgerLine& r, int cell) {
             QString text;
             if (CommonCell(r, r.m_dBalance, r.m_strOperator, columns, cell, text)) return text;
             switch (columns.FieldOf(cell)) {
@@ -186,7 +203,8 @@ std::unique_ptr<CKqRowSource> QuantityRows(CQtyLedgerLineArray records, const CB
                 default:
                     return QString();
             }
-        });
+        },
+        [columns](const CQtyLedgerLine& r, int cell) { return NoBalanceCell(r, columns, cell); });
 }
 
 std::unique_ptr<CKqRowSource> MultiColumnRows(CColumnLedgerRowArray records,
@@ -194,7 +212,8 @@ std::unique_ptr<CKqRowSource> MultiColumnRows(CColumnLedgerRowArray records,
     AppendCarryRecord(records, carry);
     const int first = columns.Of(FieldSummary) + 1;
     return std::make_unique<CKqRecordRows<CColumnLedgerRowArray>>(
-        std::move(records), [columns, first](const CColumnLedgerRow& r, int cell) {
+        std::move(records),
+        [columns, first](const CColumnLedgerRow& r, int cell) {
             // The balance and its direction are written over a sub-account
             // column that shares their cell.
             const int field = columns.FieldOf(cell);
@@ -205,7 +224,8 @@ std::unique_ptr<CKqRowSource> MultiColumnRows(CColumnLedgerRowArray records,
             QString text;
             CommonCell(r, r.m_dBalance, QString(), columns, cell, text);
             return text;
-        });
+        },
+        [columns](const CColumnLedgerRow& r, int cell) { return NoBalanceCell(r, columns, cell); });
 }
 
 int DropEmptyColumns(QStringList& codes, QStringList& names, QVector<int>& widths,

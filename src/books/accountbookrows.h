@@ -13,6 +13,8 @@
 // The rows of the account book over the records of the ledger queries:
 // one cell per shown column and the two hidden cells (date and voucher
 // number) after them, each written from its record when it is asked for.
+// A row that closes the year (本年累计, 结转下年) shows no balance: its
+// balance cells show no figure, not a zero (ShowsNoFigure).
 // Window-free; nothing here throws.
 namespace accountbook {
 

@@ -41,7 +41,8 @@ QString CKqSaveAsText::BuildText(const CKqRowSource& rows, const QVector<bool>& 
             if (!first) text += u'\t';
             first = false;
             QString cell = rows.Cell(r, c);
-            if (cell.isEmpty() && c < numeric.size() && numeric.at(c)) cell = QStringLiteral("0");
+            if (cell.isEmpty() && c < numeric.size() && numeric.at(c) && !rows.ShowsNoFigure(r, c))
+                cell = QStringLiteral("0");
             text += cell;
         }
         text += lineEnd;

@@ -12,7 +12,9 @@ class Database;
 
 // Saving a form document's rows as a text file: the ticked columns of every
 // row, in column order, separated by one TAB, each line ended by CR LF, in
-// the GBK code page; an empty cell of a numeric column is written "0". No
+// the GBK code page; an empty cell of a numeric column is written "0",
+// unless the rows say that no figure belongs there (a total row that shows
+// no balance), which is written empty as it is shown. No
 // header, quoting or escaping: a cell text is written as it stands. The
 // choice of columns is remembered per document kind and form number in the
 // year data file (SYSCSTAB group 1358, name = the form number, value = a

@@ -13,11 +13,21 @@ const fw::CommandTable* CKqChildFrm::commandTable() const {
     return &table;
 }
 
+CKqChildFrm::CKqChildFrm() {
+    // Maximised first, then activated as usual; a minimised window made
+    // active stays an icon.
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        if (!isMinimized() && !isMaximized()) showMaximized();
+    });
+}
+
 bool CKqChildFrm::event(QEvent* event) {
-    // Maximised first, then activated as usual.
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) &&
-        !isMaximized())
-        showMaximized();
+    // The window opens maximised. Later showings come from the person's
+    // minimising and restoring, which stand.
+    if (event->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
+        if (!isMaximized()) showMaximized();
+    }
     return fw::ChildFrame::event(event);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <functional>
 
 #include "admin/adminwindowbook.h"
 #include "admin/ui/yearendtransferdlg.h"
@@ -59,6 +62,46 @@ private:
     QList<std::tuple<int, QString, QString>> m_items;
 };
 
+// Counts this program's openings of a file through the engine while it
+// lives, and runs a piece of work (another program's step, say) right
+// before a given one of them, before the opening reads the file.
+class OpeningsOf {
+public:
+    explicit OpeningsOf(const QString& path) : m_path(QFileInfo(path).canonicalFilePath()) {
+        s_current = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+    }
+    ~OpeningsOf() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+        s_current = nullptr;
+    }
+    OpeningsOf(const OpeningsOf&) = delete;
+    OpeningsOf& operator=(const OpeningsOf&) = delete;
+
+    int count() const { return m_count; }
+    // Counts from 0 again; the work runs before the opening after `before` more.
+    void restart(int before, std::function<void()> work) {
+        m_count = 0;
+        m_before = before;
+        m_work = std::move(work);
+    }
+
+private:
+    static int Opened(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        OpeningsOf* me = s_current;
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!me || !name || QFileInfo(QString::fromUtf8(name)).canonicalFilePath() != me->m_path)
+            return SQLITE_OK;
+        if (me->m_count++ == me->m_before && me->m_work) me->m_work();
+        return SQLITE_OK;
+    }
+    static inline OpeningsOf* s_current = nullptr;
+    QString m_path;
+    int m_count = 0;
+    int m_before = -1;
+    std::function<void()> m_work;
+};
+
 class YearEndTransferTest : public ::testing::Test {
 protected:
     QString YearFile(int year) {
@@ -68,6 +111,22 @@ protected:
         book.app.CreateDataFileSchema(&file);
         book.app.InsertDefaults(&file, year);
         return path;
+    }
+
+    // The dialog, with another program writing its source, waits for it
+    // with the read's box and says that the file is being written (nothing
+    // once the wait is given up), and closes without showing its list.
+    void ExpectTheDialogToTellTheSourceInUse(const QString& source, bool giveUp) {
+        const qsizetype waits = ui.waits().size(), told = ui.messages().size();
+        if (giveUp) ui.giveUpWaitAfter(100);
+        int shown = 0;
+        ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg&) { ++shown; });
+        CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
+        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::WaitingText(source)});
+        EXPECT_EQ(ui.messageTexts().mid(told),
+                  giveUp ? QStringList() : QStringList{CKqEnvironment::BusyFileText(source)});
     }
 
     kqtest::ScriptedInteraction ui;
@@ -126,16 +185,7 @@ TEST_F(YearEndTransferTest, ASourceAnotherProgramWritesIsInUseNotMissing) {
         SCOPED_TRACE(giveUp ? "取消" : "the patience");
         kqtest::FilePeer peer({"plain", source, "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'"});
         ASSERT_EQ(peer.nextLine(), "ran");
-        const qsizetype waits = ui.waits().size(), told = ui.messages().size();
-        if (giveUp) ui.giveUpWaitAfter(100);
-        int shown = 0;
-        ui.onModal<CYearEndTransferDlg>([&](CYearEndTransferDlg&) { ++shown; });
-        CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
-        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
-        EXPECT_EQ(shown, 0);
-        EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::WaitingText(source)});
-        EXPECT_EQ(ui.messageTexts().mid(told),
-                  giveUp ? QStringList() : QStringList{CKqEnvironment::BusyFileText(source)});
+        ExpectTheDialogToTellTheSourceInUse(source, giveUp);
         peer.end();
     }
 }
@@ -169,6 +219,31 @@ TEST_F(YearEndTransferTest, ASourceWrittenOnceFoundIsInUseWhenItOpens) {
         // Once the other program is done the file opens.
         transfer.OpenSource(source);
         EXPECT_EQ(transfer.SourceYear(), "2006");
+    }
+}
+
+// The dialog tells a source that another program begins to write after the
+// search found it as in use, with the read's box and the file's name (or
+// nothing once the wait is given up), not that there is no year file: the
+// other program begins its write when the dialog opens the file it found.
+TEST_F(YearEndTransferTest, TheDialogTellsASourceWrittenOnceFoundAsInUse) {
+    const QString source = YearFile(2006);
+    kqtest::FilePeer peer({"plain", source, "SELECT 1"});
+    ASSERT_EQ(peer.nextLine(), "ran");
+    OpeningsOf openings(source);
+    ASSERT_EQ(CYearEndTransfer::FindSourceFile(book.app.GetEnvironment()), source);
+    const int search = openings.count();
+    ASSERT_GT(search, 0);
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "取消" : "the patience");
+        openings.restart(search, [&] {
+            peer.send("BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'");
+            EXPECT_EQ(peer.nextLine(), "ran");
+        });
+        ExpectTheDialogToTellTheSourceInUse(source, giveUp);
+        EXPECT_GT(openings.count(), search);
+        peer.send("ROLLBACK");
+        EXPECT_EQ(peer.nextLine(), "ran");
     }
 }
 
@@ -233,17 +308,21 @@ TEST_F(YearEndTransferTest, ChosenItemsAreCarriedWithIconsProgressLogAndFailures
     EXPECT_EQ(book.logNotes(6), QStringList{"转账：2006到2007（凭证类别）"});
 }
 
-// While another program holds the old year's file for its commit beyond the
-// engine's wait, nothing can be read there: the box says first that nothing
-// was carried and that the transfer is to be run again, never 结转完毕！.
+// While another program holds the old year's file for its commit, the
+// transfer waits for it with the read's box, which names that file, where it
+// showed nothing for as long as it waited. Beyond the wait nothing can be
+// read there: the box says first that nothing was carried and that the
+// transfer is to be run again, never 结转完毕！, and that the old year's file
+// is being written; a wait given up with 取消 carries nothing and says so.
 // Once that program has let go, the same items are carried and the box is
 // 结转完毕！ alone.
 TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
+    const QString source = YearFile(2006);
     {
-        fw::Database source;
-        source.open(YearFile(2006));
-        source.execute("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')");
-        source.execute("Insert Into Flxz(KNO,NA) Values('01','现金')");
+        fw::Database file;
+        file.open(source);
+        file.execute("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')");
+        file.execute("Insert Into Flxz(KNO,NA) Values('01','现金')");
     }
     book.db()->execute("Delete From CerCls");
     book.db()->execute("Delete From Flxz");
@@ -253,12 +332,16 @@ TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
             d.list()->topLevelItem(4)->setSelected(true);  // 分录类型
             EXPECT_EQ(d.pressOk(), 0);
         };
-        {
-            fw::Database writer;
-            writer.open(book.dir.file("2006.zwd"));
-            writer.executeNative("BEGIN EXCLUSIVE");
+        for (const bool giveUp : {false, true}) {
+            SCOPED_TRACE(giveUp ? "取消" : "the read's patience");
+            kqtest::FilePeer peer(
+                {"plain", source, "BEGIN EXCLUSIVE; UPDATE SYSTAB SET NA='写入中'"});
+            ASSERT_EQ(peer.nextLine(), "ran");
+            const qsizetype waits = ui.waits().size();
+            if (giveUp) ui.giveUpWaitAfter(100);
             carry();
-            writer.executeNative("COMMIT");
+            EXPECT_EQ(ui.waits().mid(waits), QStringList{CKqEnvironment::WaitingText(source)});
+            peer.end();
         }
         EXPECT_EQ(book.count("Select Count(*) From CerCls"), 0);
         EXPECT_EQ(book.count("Select Count(*) From Flxz"), 0);
@@ -267,16 +350,15 @@ TEST_F(YearEndTransferTest, AnOldYearThatCannotBeReadCarriesNothingAndSaysSo) {
     CYearEndTransferDlg dlg(book.app.GetEnvironment(), book.app.GetModules());
     dlg.DoModal();
     const QStringList messages = ui.messageTexts();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(
-        messages[0].startsWith("结转没有完成，所选项目都没有结转！请再结转一次。\n\n"
-                               "以下项目未能结转：\n会计凭证类别、分录类型：另一位操作员"
-                               "正在写入这个数据文件，现在读不出数据，请稍后再试。"))
-        << messages[0].toStdString();
-    EXPECT_EQ(messages[0].count('\n'), 3) << "one line for the items of one reason";
-    EXPECT_EQ(messages[1], "结转完毕！");
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0],
+              "结转没有完成，所选项目都没有结转！请再结转一次。\n\n以下项目未能结转：\n"
+              "会计凭证类别、分录类型：" +
+                  CKqEnvironment::BusyFileText(source));
+    EXPECT_EQ(messages[1], QString("已取消结转，数据文件“%1”没有做任何改动。").arg(book.path));
+    EXPECT_EQ(messages[2], "结转完毕！");
     EXPECT_EQ(ui.messages()[0].icon, fw::MsgIcon::Warning);
-    EXPECT_EQ(ui.messages()[1].icon, fw::MsgIcon::Information);
+    EXPECT_EQ(ui.messages()[2].icon, fw::MsgIcon::Information);
     EXPECT_EQ(book.count("Select Count(*) From CerCls Where CNO='记'"), 1);
     EXPECT_EQ(book.count("Select Count(*) From Flxz Where KNO='01'"), 1);
     EXPECT_EQ(book.logNotes(6).last(), "转账：2006到2007（会计凭证类别、分录类型）");

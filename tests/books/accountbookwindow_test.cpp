@@ -3,15 +3,19 @@
 // carry rows of a printed book and the settings that outlive the window.
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMultiMap>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,6 +36,7 @@
 #include "bookwindowfixture.h"
 #include "forms/kqdocsettings.h"
 #include "forms/ui/kqgridarea.h"
+#include "forms/ui/saveastextsheet.h"
 #include "ledger/ui/accountdirdlg.h"
 #include "ledger/ui/dulkpzalldoc.h"
 #include "ledger/ui/dulkpzallview.h"
@@ -39,6 +44,7 @@
 #include "ledger/ui/voucherlistdlg.h"
 #include "ledger/voucherhead.h"
 #include "platform/db/writerwait.h"
+#include "platform/print/pagepreview.h"
 #include "platform/print/printers.h"
 #include "platform/print/printersettings.h"
 #include "platform/ui/clipboard.h"
@@ -413,6 +419,72 @@ TEST_F(AccountBookWindowTest, PrintingInsertsAndRemovesCarryRows) {
     EXPECT_EQ(doc->GetRowCount(), rows);
     EXPECT_TRUE(view->PageLineRows().isEmpty());
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A book saved as text writes the balances its grid shows: the year's
+// total row, which shows no balance, leaves its balance empty, where it
+// was written 0; an empty amount of a line is still written 0.
+TEST_F(AccountBookWindowTest, ABookSavedAsTextWritesTheBalancesTheGridShows) {
+    AddYearOfCash();
+    CZwSanLDoc* doc = Book("1001");
+    ASSERT_NE(doc, nullptr);
+    Loaded(doc);
+    const int summary = doc->FindColumnByField(FieldSummary);
+    const int credit = doc->FindColumnByField(FieldCredit);
+    const int balance = doc->FindColumnByField(FieldBalance);
+    QStringList lines;
+    ui.onModal<CSaveAsTextSheet>([&](CSaveAsTextSheet& d) {
+        for (int c = 0; c < d.columnList()->topLevelItemCount(); ++c)
+            d.columnList()->SetCheck(c, true);
+        d.OnNext();
+        lines = d.preview()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    });
+    doc->SaveAsText();
+    ASSERT_EQ(lines.size(), doc->GetRowCount());
+    int years = 0, zeros = 0;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        const QStringList cells = lines.at(r).split(u'\t');
+        ASSERT_EQ(cells.size(), doc->GetColumnCount()) << lines.at(r).toStdString();
+        if (cells.at(summary) == "  本 年 累 计") {
+            ++years;
+            EXPECT_EQ(cells.at(balance), "");
+            EXPECT_NE(doc->CellText(r, credit), "");
+        } else if (doc->CellText(r, credit).isEmpty()) {
+            ++zeros;
+            EXPECT_EQ(cells.at(credit), "0");
+        }
+    }
+    EXPECT_GT(years, 0);
+    EXPECT_GT(zeros, 0);
+}
+
+// A book's window can be minimised and restored, and a minimised window
+// is put aside: while it is the active one the main window shows its own
+// menu, 系统 with it, where that menu showed only once every book was
+// closed. Restored, the window keeps its size and shows the book's menu.
+TEST_F(AccountBookWindowTest, AMinimisedBookWindowLetsTheMainMenuShow) {
+    CZwSanLDoc* doc = Book("1002");
+    ASSERT_NE(doc, nullptr);
+    fw::ChildFrame* window = frame->activeChild();
+    ASSERT_NE(window, nullptr);
+    const auto titles = [&] {
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        QStringList texts;
+        for (QAction* action : frame->menuBar()->actions()) texts << action->text();
+        return texts;
+    };
+    const QStringList own = titles();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(own.contains("系统(&X)"));
+    EXPECT_TRUE(own.contains("编辑(&E)"));
+    window->showMinimized();
+    EXPECT_TRUE(titles().contains("系统(&X)"));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(frame->activeChild(), window);
+    window->showNormal();
+    EXPECT_EQ(titles(), own);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(window->isMaximized());
 }
 
 // The words of a PDF file with the right edge of each, as pdftotext finds them.
@@ -857,6 +929,179 @@ TEST_F(BookBesideAWaitTest, ABookAnotherProgramKeepsChangingStops) {
     view->OnRefresh();
     Loaded(doc);
     ExpectRows(doc, *WholeBook(doc));
+    EXPECT_EQ(view->LoadNote(), QString());
+}
+
+// A book that another program stopped by changing its lines faster than
+// its parts could follow prints and saves its rest once that program is
+// done, also after its last commit changed what the book had read: the read
+// of the rest begins the count of fruitless restarts anew, where it went on
+// with the count that stopped the book and failed at once with the same
+// words.
+TEST_F(BookBesideAWaitTest, AStoppedBookPrintsAndSavesItsRestOnceNothingWrites) {
+    PdfPrinting printing(dir.file("rest.pdf"));
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "printing" : "saving as text");
+        CZwSanLDoc* doc = LoadingBook();
+        ASSERT_NE(doc, nullptr);
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        {
+            BesideTheParts changes(*db, true);
+            QElapsedTimer since;
+            since.start();
+            while (doc->IsLoading() && since.elapsed() < 30000) QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(doc->IsStopped());
+        ASSERT_TRUE(view->LoadNote().contains("其他程序不断修改账页中的凭证行"))
+            << view->LoadNote().toStdString();
+        {
+            // That program's last commit, of a month the book has read.
+            fw::Database other;
+            other.open(db->path());
+            Voucher(other, "20260120", QStringLiteral("记%1").arg(print ? 96 : 97), "01",
+                    {{"最后一笔", "1001", 1, 3, 0}});
+        }
+        if (print) {
+            view->OnFilePrintDirect();
+            EXPECT_GT(QFileInfo(dir.file("rest.pdf")).size(), 0);
+        } else {
+            int sheets = 0;
+            ui.onModal<CSaveAsTextSheet>([&](CSaveAsTextSheet&) { ++sheets; });
+            doc->SaveAsText();
+            EXPECT_EQ(sheets, 1);
+        }
+        EXPECT_FALSE(doc->IsStopped());
+        EXPECT_FALSE(doc->IsLoading());
+        ExpectRows(doc, *WholeBook(doc));
+        EXPECT_TRUE(Summaries(doc).contains("最后一笔"));
+        EXPECT_EQ(view->LoadNote(), QString());
+        doc->OnCloseDocument();
+        flush();
+    }
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A stopped book whose print preview gives up its wait for another
+// program's write keeps the words that stopped it, not those of the wait
+// given up, and keeps its red label in sight: the label was placed while
+// the preview had hidden the window's bars, and stood below the window's
+// edge once they were back, the grid looking whole.
+TEST_F(BookBesideAWaitTest, AStoppedBookKeepsItsLabelInSightAfterAFailedPreview) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    // The year file closed under a part: the book stops with those words.
+    db->close();
+    view->timers().fire(CZwSanLView::kLoadTimer);
+    db->open(path);
+    ASSERT_TRUE(doc->IsStopped());
+    const QString note = view->LoadNote();
+    ASSERT_TRUE(note.contains("读取出错：数据库没有打开。")) << note.toStdString();
+    const QStringList stopped = RowTexts(doc);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int previews = 0;
+    ui.onModal<fw::PagePreviewDialog>([&](fw::PagePreviewDialog&) { ++previews; });
+    view->OnFilePrintPreview();
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(ui.waits().size(), 1);
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(doc->IsStopped());
+    EXPECT_EQ(RowTexts(doc), stopped);
+    EXPECT_EQ(view->LoadNote(), note);
+    const QList<QLabel*> labels = view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const auto label =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == note; });
+    ASSERT_NE(label, labels.end());
+    const QRect placed = (*label)->geometry();
+    EXPECT_GE(placed.top(), 0);
+    EXPECT_LT(placed.bottom(), view->height()) << "below the window's edge";
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('\n').toStdString();
+}
+
+// A 刷新 that cannot read the book, another program holding a write of the
+// file after it changed a line the book shows, leaves the rows as they were
+// and says so in red, with the read's words unless the wait was given up,
+// where the book looked current; 刷新 reads it again once the file is free.
+TEST_F(BookBesideAWaitTest, ARefreshThatCannotReadSaysTheBookIsAsItWas) {
+    for (const bool giveUp : {true, false}) {
+        SCOPED_TRACE(giveUp ? "取消" : "the read's patience");
+        CZwSanLDoc* doc = Book("1002-01");
+        CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_FALSE(doc->IsLoading());
+        const QStringList before = RowTexts(doc);
+        const QString changed = giveUp ? "收款一改" : "收款二改";
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &writer), SQLITE_OK);
+        const QByteArray change =
+            QStringLiteral("UPDATE P0 SET MRY='%1' WHERE CER='记01' AND KNO='1002-01'")
+                .arg(changed)
+                .toUtf8();
+        ASSERT_EQ(sqlite3_exec(writer, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (!giveUp) db->setReadPatience(fw::WriterWait::kMomentMs + 300);
+        const qsizetype said = ui.messageTexts().size();
+        view->OnRefresh();
+        for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents();
+        db->setReadPatience(fw::Database::kWriterPatienceMs);
+        const QString busy =
+            QStringLiteral("另一位操作员正在写入这个数据文件，现在读不出数据，请稍后再试。");
+        EXPECT_EQ(ui.messageTexts().mid(said), giveUp ? QStringList() : QStringList{busy});
+        EXPECT_EQ(RowTexts(doc), before);
+        EXPECT_TRUE(doc->IsAsItWas());
+        EXPECT_EQ(view->LoadNote(), giveUp
+                                        ? QStringLiteral("账页仍是刷新前的内容，没有重新读取。"
+                                                         "请按“刷新”重新读取。")
+                                        : QStringLiteral("账页仍是刷新前的内容，重新读取出错：") +
+                                              busy + QStringLiteral("\n请按“刷新”重新读取。"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        view->OnRefresh();
+        EXPECT_FALSE(doc->IsAsItWas());
+        EXPECT_EQ(view->LoadNote(), QString());
+        EXPECT_TRUE(Summaries(doc).contains(changed));
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
+// A commit that changes a month the book has read makes it read that again,
+// the count of months it has read going back: the label says then that the
+// book reads again, and the book ends as the file is.
+TEST_F(BookBesideAWaitTest, ABookThatReadsAgainSaysSo) {
+    CZwSanLDoc* doc = LoadingBook();
+    ASSERT_NE(doc, nullptr);
+    CZwSanLView* view = ViewOf<CZwSanLView>(doc);
+    {
+        fw::Database other;
+        other.open(db->path());
+        other.execute("UPDATE P0 SET MRY='一月改' WHERE TT='01' AND KNO='1001' AND CER<>''");
+    }
+    int furthest = doc->MonthsLoaded(), back = 0;
+    {
+        // Parts of a day, so that the book stands behind where it stood.
+        BesideTheParts parts(*db, false);
+        for (int part = 0; part < 5 && doc->IsLoading(); ++part) {
+            view->timers().fire(CZwSanLView::kLoadTimer);
+            if (doc->MonthsLoaded() < furthest) {
+                ++back;
+                EXPECT_TRUE(doc->ReadingAgain());
+                const QString note = view->LoadNote();
+                EXPECT_TRUE(note.startsWith("已读的凭证行有了改动，正在重新读取账页：" +
+                                            QString::number(doc->MonthsLoaded()) + "/12 月"))
+                    << note.toStdString();
+            }
+            furthest = std::max(furthest, doc->MonthsLoaded());
+        }
+    }
+    EXPECT_GT(back, 0) << "the book never read again";
+    Loaded(doc);
+    ExpectRows(doc, *WholeBook(doc));
+    EXPECT_TRUE(Summaries(doc).contains("一月改"));
     EXPECT_EQ(view->LoadNote(), QString());
 }
 

@@ -1,8 +1,10 @@
 // The hover button's raised border and the document window that opens maximised.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -115,6 +117,57 @@ TEST(KqChildFrmTest, EveryDocumentWindowOpensMaximised) {
         area.setActiveSubWindow(frame);
         EXPECT_TRUE(frame->isMaximized()) << i;
     }
+}
+
+// A document window minimised stays an icon, and restored keeps its normal
+// size, where showing it again maximised it at once; a window made active
+// is maximised, unless it is an icon among icons, which stays one until it
+// is restored.
+TEST(KqChildFrmTest, AWindowKeepsTheStateThePersonGivesIt) {
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    auto* first = new CKqChildFrm;
+    auto* second = new CKqChildFrm;
+    for (CKqChildFrm* frame : {first, second}) {
+        area.addSubWindow(frame);
+        frame->show();
+        area.setActiveSubWindow(frame);
+    }
+    const auto settled = [] {
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+    };
+    settled();
+    ASSERT_TRUE(second->isMaximized());
+    // The system menu offers 最小化 for the maximised window.
+    bool minimizable = false;
+    for (QAction* action : second->systemMenu()->actions())
+        if (action->text().contains(QStringLiteral("nimize")) ||
+            action->text().contains(QStringLiteral("最小化")))
+            minimizable = action->isEnabled();
+    EXPECT_TRUE(minimizable);
+    second->showMinimized();
+    settled();
+    EXPECT_TRUE(second->isMinimized());
+    EXPECT_EQ(area.activeSubWindow(), second);
+    second->showNormal();
+    settled();
+    EXPECT_FALSE(second->isMinimized());
+    EXPECT_FALSE(second->isMaximized());
+    area.setActiveSubWindow(first);
+    settled();
+    EXPECT_TRUE(first->isMaximized());
+    first->showMinimized();
+    settled();
+    area.setActiveSubWindow(second);
+    settled();
+    EXPECT_TRUE(second->isMaximized());
+    second->showMinimized();
+    settled();
+    area.setActiveSubWindow(first);
+    settled();
+    EXPECT_EQ(area.activeSubWindow(), first);
+    EXPECT_TRUE(first->isMinimized());
 }
 
 }  // namespace

@@ -210,6 +210,8 @@ int CZwSanLDoc::LoadRows() {
         m_nColumnCount = m_nDebitColumnCount = 0;
         count = BuildThreeColumnRows(rows);
     }
+    m_asItWas = false;
+    m_refreshFailure.clear();
     if (GetRowCount() == 0) AppendEmptyRow();
     ComputeFormulaColumns();
     ApplyScaleFactors();
@@ -233,6 +235,8 @@ int CZwSanLDoc::LoadFirstScreen() {
     m_reader = complete ? nullptr : std::move(reader);
     m_stopped = false;
     m_loadFailure.clear();
+    m_asItWas = false;
+    m_refreshFailure.clear();
     m_nColumnCount = m_nDebitColumnCount = 0;
     const int count = int(records.size());
     // The rest, read on, goes on in these records (LoadMore).
@@ -331,9 +335,17 @@ void CZwSanLDoc::StopLoading(const QString& failure) {
     m_loadFailure = failure;
 }
 
+void CZwSanLDoc::KeepAsItWas(const QString& failure) {
+    m_asItWas = true;
+    m_refreshFailure = failure;
+}
+
 void CZwSanLDoc::FinishLoading() {
     const bool stopped = m_stopped;
     m_stopped = false;
+    // Restarts that kept the book from ending before count no more: the
+    // program that kept changing its lines may be done.
+    if (m_reader) m_reader->ForgetFruitlessRestarts();
     try {
         while (IsLoading()) LoadMore();
     } catch (const fw::DbError& error) {

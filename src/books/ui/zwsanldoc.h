@@ -35,7 +35,8 @@
 // use) leaves the book incomplete, IsStopped() true and IsLoading() false,
 // until FinishLoading reads the rest or LoadRows reads the book again; a
 // FinishLoading that fails leaves a stopped book stopped, with the words
-// of its failure.
+// of its failure. A reading of the book again that failed leaves a whole
+// book as it was read before, IsAsItWas() true, until LoadRows reads it.
 //
 // Errors: the queries throw fw::DbError; the document template shows it
 // when the book opens, the view when it refreshes or loads on. A read that
@@ -77,8 +78,19 @@ public:
     // Reads the next part of the book into the rows, bringing those read
     // before up to date; returns how many rows it added.
     int LoadMore();
-    // Reads every part left, of a book loading or stopped.
+    // Reads every part left, of a book loading or stopped, beginning the
+    // count of the reader's fruitless restarts anew: what kept a stopped
+    // book from ending may be over.
     void FinishLoading();
+    // The book reads again what it read before: a commit changed it.
+    bool ReadingAgain() const { return m_reader && m_reader->ReadingAgain(); }
+    // The rows are the book as read before a reading of it again failed,
+    // with the words of that failure (empty when the person gave up the
+    // wait); false once LoadRows has read it.
+    bool IsAsItWas() const { return m_asItWas; }
+    const QString& RefreshFailure() const { return m_refreshFailure; }
+    // A reading of the book again failed and left its rows as they were.
+    void KeepAsItWas(const QString& failure);
     // The months read and the months in all while loading.
     int MonthsLoaded() const { return m_reader ? m_reader->MonthsRead() : 0; }
     int MonthsToLoad() const { return m_reader ? m_reader->MonthCount() : 0; }
@@ -125,6 +137,8 @@ private:
     std::unique_ptr<CLedgerDetailReader> m_reader;
     bool m_stopped = false;  // the rest of the book is left unread
     QString m_loadFailure;
+    bool m_asItWas = false;  // a reading again failed, the rows are older
+    QString m_refreshFailure;
     // Replaces the rows by the book's rows; their number.
     int TakeRows(std::unique_ptr<CKqRowSource> rows);
 };

@@ -147,6 +147,11 @@ bool CZwSanLView::Reload() {
         doc->LoadRows();
     } catch (const fw::DbError& error) {
         fw::tellReadError(error);
+        // The rows stay those read before: a book that loads goes on with
+        // the file as it is now, one that stopped stays so, and a whole book
+        // says that it is as it was until it is read again.
+        if (!doc->IsLoading() && !doc->IsStopped())
+            doc->KeepAsItWas(fw::tellsNothing(error) ? QString() : error.text());
         if (doc->GetRowCount() == 0) doc->AppendEmptyRow();
         TakeRowCount();
         StartLoading();
@@ -192,7 +197,7 @@ QString CZwSanLView::LoadNote() const {
 void CZwSanLView::ShowLoadedRows() {
     CZwSanLDoc* doc = GetDoc();
     if (!doc) return;
-    if (!doc->IsLoading() && !doc->IsStopped()) {
+    if (!doc->IsLoading() && !doc->IsStopped() && !doc->IsAsItWas()) {
         if (m_loadLabel) m_loadLabel->hide();
     } else {
         if (!m_loadLabel) {
@@ -203,7 +208,13 @@ void CZwSanLView::ShowLoadedRows() {
         const QString months =
             QStringLiteral("%1/%2 月").arg(doc->MonthsLoaded()).arg(doc->MonthsToLoad());
         QString text;
-        if (doc->IsStopped()) {
+        if (doc->IsAsItWas()) {
+            const QString& failure = doc->RefreshFailure();
+            text = (failure.isEmpty() ? QStringLiteral("账页仍是刷新前的内容，没有重新读取。")
+                                      : QStringLiteral("账页仍是刷新前的内容，重新读取出错：%1\n")
+                                            .arg(failure.trimmed())) +
+                   QStringLiteral("请按“刷新”重新读取。");
+        } else if (doc->IsStopped()) {
             // What the rows show: the months read whole, and the day up to
             // which the month after them is shown, as the grid shows it.
             QString shown = months;
@@ -219,19 +230,26 @@ void CZwSanLView::ShowLoadedRows() {
                         : QStringLiteral("账页不完整：只读到 %1，读取出错：%2\n")
                               .arg(shown, failure.trimmed())) +
                    QStringLiteral("请按“刷新”重新读取。");
-        } else if (m_loadWait == LoadWait::OtherProgram) {
-            text = QStringLiteral("等待其他程序写完数据文件，再继续读取账页：") + months;
-        } else if (m_loadWait == LoadWait::OtherWork) {
-            text = QStringLiteral("等待当前的工作完成，再继续读取账页：") + months;
         } else {
-            text = QStringLiteral("正在读取账页：%1（按 Esc 停止）").arg(months);
+            // A commit that changed what the book read makes it read that
+            // again, the count of months going back: the label says why.
+            const bool again = doc->ReadingAgain();
+            const QString reads = again ? QStringLiteral("重新读取") : QStringLiteral("读取");
+            if (m_loadWait == LoadWait::OtherProgram)
+                text =
+                    QStringLiteral("等待其他程序写完数据文件，再继续%1账页：%2").arg(reads, months);
+            else if (m_loadWait == LoadWait::OtherWork)
+                text = QStringLiteral("等待当前的工作完成，再继续%1账页：%2").arg(reads, months);
+            else
+                text = QStringLiteral("%1正在%2账页：%3（按 Esc 停止）")
+                           .arg(again ? QStringLiteral("已读的凭证行有了改动，") : QString(), reads,
+                                months);
         }
-        m_loadLabel->setStyleSheet(doc->IsStopped() ? QStringLiteral("color: #c00000;")
-                                                    : QString());
+        const bool red = doc->IsStopped() || doc->IsAsItWas();
+        m_loadLabel->setStyleSheet(red ? QStringLiteral("color: #c00000;") : QString());
         m_loadLabel->setText(text);
         m_loadLabel->adjustSize();
-        m_loadLabel->move(width() - m_loadLabel->width() - 24,
-                          height() - m_loadLabel->height() - 24);
+        PlaceLoadLabel();
         m_loadLabel->show();
         m_loadLabel->raise();
     }
@@ -240,6 +258,19 @@ void CZwSanLView::ShowLoadedRows() {
         m_nTextRows = rows;
         RecalcLayout(true);
     }
+}
+
+void CZwSanLView::PlaceLoadLabel() {
+    if (m_loadLabel)
+        m_loadLabel->move(std::max(0, width() - m_loadLabel->width() - 24),
+                          std::max(0, height() - m_loadLabel->height() - 24));
+}
+
+void CZwSanLView::resizeEvent(QResizeEvent* event) {
+    CLedgerBookView::resizeEvent(event);
+    // The label keeps to the lower right corner whatever changes the
+    // window's size, the bars a print preview hides and shows again too.
+    PlaceLoadLabel();
 }
 
 void CZwSanLView::OnTimer(unsigned id) {

@@ -26,7 +26,10 @@ class CZwSanLDoc;
 // goes on once the file is free. Esc stops the load: the book then says in
 // its label that it is incomplete and how far it is shown, until 刷新 reads
 // it again (printing reads its rest first). A part that fails for another
-// reason stops it the same way, with the read's words in the label.
+// reason stops it the same way, with the read's words in the label. While
+// a commit has made the book read again what it read before, the label
+// says so. A 刷新 that could not read the book leaves the rows as they
+// were and says so in red in the label, until 刷新 reads it again.
 //
 // Errors of the queries the person asks for are shown in a message box;
 // the book then keeps the rows it had. Nothing here throws.
@@ -93,6 +96,7 @@ protected:
     void OnTimer(unsigned id) override;
     // Esc stops a book that loads.
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The document changed: the load and its label follow it.
     void OnUpdate(fw::View* sender, int hint) override;
 
@@ -105,6 +109,8 @@ private:
     void DrawOwnRows(CKqGridDC& dc);
     // Takes the rows that came while loading and shows the progress.
     void ShowLoadedRows();
+    // Puts the label at the lower right corner of the window.
+    void PlaceLoadLabel();
 
     // How often a book that waits for the file tries it again.
     static constexpr int kLoadRetryMs = 100;

@@ -496,6 +496,12 @@ QString CKqDoc::CellText(int row, int cell) const {
     return print ? print->cells.value(cell) : BaseCell(base, cell);
 }
 
+bool CKqDoc::CellShowsNoFigure(int row, int cell) const {
+    const int base = BaseRow(row);
+    if (base < 0 || cell < 0 || !m_source || m_computedColumns.contains(cell)) return false;
+    return m_source->ShowsNoFigure(base, cell);
+}
+
 CKqStringArray CKqDoc::RowCells(int row) const {
     const PrintRow* print = nullptr;
     const int base = BaseRow(row, &print);

@@ -195,6 +195,9 @@ public:
     // The text of a cell as the rows hold it (unscaled): a shown column, or
     // a hidden cell after them; empty beyond the rows.
     QString CellText(int row, int cell) const;
+    // An empty cell of the source's rows that shows no figure at all, not
+    // a zero (CKqRowSource::ShowsNoFigure).
+    bool CellShowsNoFigure(int row, int cell) const;
     // The cells of a row: the shown columns, then the hidden cells.
     CKqStringArray RowCells(int row) const;
     QString RowState(int row) const;
@@ -288,6 +291,9 @@ private:
         explicit DocRows(const CKqDoc* doc) : m_doc(doc) {}
         int RowCount() const override { return m_doc->GetRowCount(); }
         QString Cell(int row, int cell) const override { return m_doc->CellText(row, cell); }
+        bool ShowsNoFigure(int row, int cell) const override {
+            return m_doc->CellShowsNoFigure(row, cell);
+        }
 
     private:
         const CKqDoc* m_doc;

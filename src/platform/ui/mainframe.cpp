@@ -112,6 +112,11 @@ MainFrame* MainFrame::current() {
 
 void MainFrame::addChildFrame(ChildFrame* frame) {
     m_mdiArea->addSubWindow(frame);
+    // A window minimised or restored gives the menu bar up or takes it back.
+    connect(frame, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before ^ now) & Qt::WindowMinimized) refreshMenuBar();
+            });
 }
 
 ChildFrame* MainFrame::activeChild() const {
@@ -132,8 +137,10 @@ void MainFrame::setMainMenu(const MenuDef& menu) {
 }
 
 void MainFrame::refreshMenuBar() {
+    // A minimised window is put aside: the main menu shows while it is the
+    // active one.
     ChildFrame* child = activeChild();
-    ChildFrame* owner = child && child->hasMenu() ? child : nullptr;
+    ChildFrame* owner = child && child->hasMenu() && !child->isMinimized() ? child : nullptr;
     if (m_menuShown && owner == m_menuOwner) return;
     m_menuOwner = owner;
     m_menuShown = true;

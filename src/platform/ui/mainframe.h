@@ -37,7 +37,8 @@ public:
     // when none stays open.
     bool closeChildFrames();
 
-    // The main menu, shown while no child frame with its own menu is active.
+    // The main menu, shown while no child frame with its own menu is active
+    // or the active one is minimised.
     void setMainMenu(const MenuDef& menu);
     const MenuDef& mainMenu() const { return m_mainMenu; }
     // Shows the menu of the active child frame or the main menu.

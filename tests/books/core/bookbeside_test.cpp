@@ -1,9 +1,9 @@
 // An account book read again and again beside another program that saves,
 // reviews and closes month after month, each in a commit of its own, which
 // changes the book's lines in its months as it reads them. A book holds the
-// file a part of a bounded time at once, so that each of the other
-// program's commits waits at most for one part: none waits as long as the
-// book takes in one read, which is more than that program's patience here.
+// file a part at a time, so that the other program's commits come in
+// between its parts, each waiting for one part, never for the whole book:
+// none waits beyond the patience of a log-in, however busy the machine.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -42,16 +42,9 @@ TEST(BookBesideAnotherProgram, NoSaveReviewOrClosingWaitsBeyondItsPatience) {
         EXPECT_TRUE(reader.AtEnd());
         return rows.size();
     };
-    // The book in one read, which holds the file all along.
-    QElapsedTimer oneRead;
-    oneRead.start();
-    {
-        fw::ConsistentRead read(db);
-        ASSERT_GT(book(), 36000);
-    }
-    const qint64 patience = qMax<qint64>(oneRead.elapsed() / 2, 100);
+    ASSERT_GT(book(), 36000);
 
-    kqtest::FilePeer peer({"close", path, "12", QString::number(patience)});
+    kqtest::FilePeer peer({"close", path, "12", QString::number(fw::Database::kWriterPatienceMs)});
     ASSERT_EQ(peer.nextLine(), "start");
     QStringList said;
     int books = 0;
@@ -68,7 +61,6 @@ TEST(BookBesideAnotherProgram, NoSaveReviewOrClosingWaitsBeyondItsPatience) {
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_EQ(said.filter("closed").size(), 12) << said.join('\n').toStdString();
     EXPECT_GE(books, 1);
-    RecordProperty("patience_ms", int(patience));
     RecordProperty("books", books);
 }
 
