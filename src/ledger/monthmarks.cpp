@@ -1,8 +1,16 @@
 #include "ledger/monthmarks.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+#include <QVector>
+#include <memory>
+
 #include "base/dbfunctions.h"
 #include "ledger/ledgertables.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
+#include "platform/db/writerwait.h"
 
 namespace {
 
@@ -72,6 +80,92 @@ const QStringList& Triggers() {
 // Copies and archives of a data file leave the marks out.
 const bool kDerived = (AddDerivedTable(kTable), true);
 
+// What a connection knows of its folds: the greatest number when it last
+// folded (or first asked), and how many rows a step takes.
+struct FoldState {
+    qint64 seen = -1;
+    qint64 rows = 20000;
+};
+
+constexpr qint64 kMostRows = 1000000;
+
+// A step that met these leaves the rest of the fold for later: the marks
+// are derived data, and a whole log, however long, is a valid one.
+bool LeftForLater(const fw::DbError& e) {
+    return fw::isDiskFull(e) || fw::isBusy(e) || e.code() == fw::kWaitGivenUpError ||
+           e.code() == fw::kAtWorkBelowError;
+}
+
+// The key of the mark the statement stands on, from its columns from
+// `first` on, as the table compares it: the code and the month letter case
+// apart (the engine's NOCASE folds ASCII letters alone), each value with its
+// storage class, so that no two keys the engine tells apart fall together.
+QByteArray KeyAt(const fw::Statement& row, int first) {
+    QByteArray key;
+    for (int column = first; column < first + 4; ++column) {
+        key += char('0' + int(row.columnType(column)));
+        QByteArray value = row.columnUtf8(column).toByteArray();
+        if (column < first + 2)
+            for (char& c : value)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        key += value;
+        key += '\0';
+    }
+    return key;
+}
+
+struct StepResult {
+    qint64 read = 0;
+    qint64 lowest = 0;  // the oldest row read
+};
+
+// One step inside the caller's transaction: of the `rows` newest rows below
+// `below`, deletes those whose key has a newer row up to `top` (the newest
+// when the fold began), in runs of neighbouring rows.
+StepResult FoldStep(fw::Database* db, qint64 top, qint64 below, qint64 rows) {
+    QSet<QByteArray> newer;
+    {
+        const std::unique_ptr<fw::Statement> kept = db->prepareNative(
+            QStringLiteral("SELECT KNO,TT,K,R FROM P0CHANGE WHERE V>=? AND V<=?"));
+        kept->bind({below, top});
+        while (kept->step()) newer.insert(KeyAt(*kept, 0));
+    }
+    StepResult result;
+    QVector<std::pair<qint64, qint64>> runs;  // lowest and highest number of each
+    {
+        const std::unique_ptr<fw::Statement> marks = db->prepareNative(
+            QStringLiteral("SELECT V,KNO,TT,K,R FROM P0CHANGE WHERE V<? ORDER BY V DESC LIMIT ?"));
+        marks->bind({below, rows});
+        bool inRun = false;
+        while (marks->step()) {
+            const qint64 v = marks->columnInt(0);
+            ++result.read;
+            result.lowest = v;
+            const QByteArray key = KeyAt(*marks, 1);
+            if (newer.contains(key)) {
+                if (inRun)
+                    runs.last().first = v;
+                else
+                    runs.append({v, v});
+                inRun = true;
+            } else {
+                newer.insert(key);
+                inRun = false;
+            }
+        }
+    }
+    if (!runs.isEmpty()) {
+        const std::unique_ptr<fw::Statement> drop =
+            db->prepareNative(QStringLiteral("DELETE FROM P0CHANGE WHERE V>=? AND V<=?"));
+        for (const auto& [lowest, highest] : std::as_const(runs)) {
+            drop->bindInt(1, lowest);
+            drop->bindInt(2, highest);
+            drop->run();
+        }
+    }
+    return result;
+}
+
 bool TableOfThisForm(fw::Database* db) {
     fw::Recordset rs(*db);
     rs.openNative(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"),
@@ -114,14 +208,60 @@ void CMonthMarks::CreateTriggers(fw::Database* db) {
     ::CreateTriggers(db, Triggers());
 }
 
-void CMonthMarks::Fold(fw::Database* db) {
-    if (!db->hasTable(kTable)) return;
-    fw::Transaction transaction(*db);
-    // The newest row of a key is the newest of all its rows: the greatest
-    // number stays.
-    db->executeNative(QStringLiteral(
-        "DELETE FROM P0CHANGE WHERE V NOT IN (SELECT max(V) FROM P0CHANGE GROUP BY KNO,TT,K,R)"));
-    transaction.commit();
+bool CMonthMarks::Fold(fw::Database* db, const Pace& pace) {
+    if (!db->hasTable(kTable)) return true;
+    if (db->transactionDepth() > 0) return false;
+    FoldState& state = db->cacheData<FoldState>();
+    // A pace of the caller's own teaches the connection nothing.
+    const bool learns = pace.firstRows <= 0;
+    qint64 rows = learns ? state.rows : qMin(pace.firstRows, kMostRows);
+    qint64 top = -1;
+    qint64 below = 0;
+    for (int step = 0; pace.steps <= 0 || step < pace.steps; ++step) {
+        // Another program that waits for the file tries it again within
+        // the pause.
+        if (step > 0) QThread::msleep(ulong(pace.pauseMs));
+        QElapsedTimer took;
+        took.start();
+        StepResult done;
+        try {
+            fw::Transaction transaction(*db);
+            if (top < 0) {
+                top = Last(db);
+                below = top + 1;
+                state.seen = top;
+            }
+            done = FoldStep(db, top, below, rows);
+            transaction.commit();
+        } catch (const fw::DbError& e) {
+            if (LeftForLater(e)) return false;
+            throw;
+        }
+        if (done.read < rows) return true;
+        below = done.lowest;
+        // The next step as long as this one was meant to be, within half
+        // and twice its rows.
+        const qint64 ms = qMax<qint64>(1, took.elapsed());
+        rows =
+            qBound(qMax<qint64>(1, rows / 2), rows * pace.stepMs / ms, qMin(kMostRows, rows * 2));
+        if (learns) state.rows = rows;
+    }
+    return false;
+}
+
+void CMonthMarks::FoldWhenLong(fw::Database* db) {
+    if (db->transactionDepth() > 0 || !db->hasTable(kTable)) return;
+    FoldState& state = db->cacheData<FoldState>();
+    try {
+        const qint64 last = Last(db);
+        if (state.seen < 0) state.seen = last;
+        if (last - state.seen < kFoldAt) return;
+        Pace once;
+        once.steps = 1;
+        Fold(db, once);
+    } catch (const fw::DbError& e) {
+        if (!LeftForLater(e)) throw;
+    }
 }
 
 qint64 CMonthMarks::Last(fw::Database* db) {
