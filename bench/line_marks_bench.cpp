@@ -9,8 +9,8 @@
 //
 //   kq_bench --benchmark_filter=BM_UpdateEveryLine
 //
-// The log-in after another program's updates of every summary of that year
-// (the marks of six such updates, 6,000,000 rows and more), which folds the
+// The log-in after another program's updates of every summary of that year,
+// one or six (the marks of six, 6,000,000 rows and more), which folds the
 // marks in short writes, beside another program's write begun 0.3 s into
 // it and a colleague's program (kq_filepeer colleague) that saves a voucher
 // of five lines through the voucher store every 100 ms; the reference is the
@@ -175,8 +175,8 @@ void LogInAfterUpdates(benchmark::State& state, int updates) {
     QFile::remove(copy);
 }
 
-void BM_LogInAfterSixSummaryUpdates(benchmark::State& state) {
-    LogInAfterUpdates(state, 6);
+void BM_LogInAfterSummaryUpdates(benchmark::State& state) {
+    LogInAfterUpdates(state, int(state.range(0)));
 }
 void BM_LogInWithTheMarksFolded(benchmark::State& state) {
     LogInAfterUpdates(state, 0);
@@ -184,7 +184,12 @@ void BM_LogInWithTheMarksFolded(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LogInAfterSixSummaryUpdates)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LogInAfterSummaryUpdates)
+    ->Arg(1)
+    ->Arg(6)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_LogInWithTheMarksFolded)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_UpdateEveryLineSummary)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_UpdateEveryLineSummaryWithoutMarks)

@@ -97,21 +97,29 @@ bool LeftForLater(const fw::DbError& e) {
 }
 
 // The key of the mark the statement stands on, from its columns from
-// `first` on, as the table compares it: the code and the month letter case
-// apart (the engine's NOCASE folds ASCII letters alone), each value with its
-// storage class, so that no two keys the engine tells apart fall together.
-QByteArray KeyAt(const fw::Statement& row, int first) {
-    QByteArray key;
+// `first` on, into `key`, as the table compares it: the code and the month
+// letter case apart (the engine's NOCASE folds ASCII letters alone), each
+// value with its storage class, so that no two keys the engine tells apart
+// fall together.
+void KeyAt(const fw::Statement& row, int first, QByteArray& key) {
+    key.resize(0);
     for (int column = first; column < first + 4; ++column) {
-        key += char('0' + int(row.columnType(column)));
-        QByteArray value = row.columnUtf8(column).toByteArray();
+        const fw::Statement::Type type = row.columnType(column);
+        key += char('0' + int(type));
+        // The kind and the review state as the numbers they are written as,
+        // without a text made of them.
+        if (type == fw::Statement::Type::Integer) {
+            const qint64 value = row.columnInt(column);
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+            continue;
+        }
+        const qsizetype from = key.size();
+        key += row.columnUtf8(column);
         if (column < first + 2)
-            for (char& c : value)
-                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        key += value;
+            for (char* c = key.data() + from; c != key.data() + key.size(); ++c)
+                if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
         key += '\0';
     }
-    return key;
 }
 
 struct StepResult {
@@ -119,52 +127,95 @@ struct StepResult {
     qint64 lowest = 0;  // the oldest row read
 };
 
-// One step inside the caller's transaction: of the `rows` newest rows below
-// `below`, deletes those whose key has a newer row up to `top` (the newest
-// when the fold began), in runs of neighbouring rows.
-StepResult FoldStep(fw::Database* db, qint64 top, qint64 below, qint64 rows) {
-    QSet<QByteArray> newer;
-    {
-        const std::unique_ptr<fw::Statement> kept = db->prepareNative(
-            QStringLiteral("SELECT KNO,TT,K,R FROM P0CHANGE WHERE V>=? AND V<=?"));
-        kept->bind({below, top});
-        while (kept->step()) newer.insert(KeyAt(*kept, 0));
-    }
-    StepResult result;
-    QVector<std::pair<qint64, qint64>> runs;  // lowest and highest number of each
-    {
-        const std::unique_ptr<fw::Statement> marks = db->prepareNative(
-            QStringLiteral("SELECT V,KNO,TT,K,R FROM P0CHANGE WHERE V<? ORDER BY V DESC LIMIT ?"));
-        marks->bind({below, rows});
-        bool inRun = false;
-        while (marks->step()) {
-            const qint64 v = marks->columnInt(0);
-            ++result.read;
-            result.lowest = v;
-            const QByteArray key = KeyAt(*marks, 1);
-            if (newer.contains(key)) {
-                if (inRun)
-                    runs.last().first = v;
-                else
-                    runs.append({v, v});
-                inRun = true;
-            } else {
-                newer.insert(key);
-                inRun = false;
+// A fold under way: the newest number when it began, the rows it has still
+// to read (those below m_below), and the rows it kept from there up to the
+// top, with their keys. A step finds those rows as the step before left
+// them, or reads them again: another program's fold may have deleted some
+// (a newer row of their key stands above the top then, which keeps the key
+// among the newer ones), or something wrote the table otherwise.
+class FoldRun {
+public:
+    qint64 Top() const { return m_top; }
+
+    // One step inside the caller's transaction: of the `rows` newest rows
+    // still to read, deletes those whose key has a newer row up to the top,
+    // in runs of neighbouring rows.
+    StepResult Step(fw::Database* db, qint64 rows) {
+        if (m_top < 0) {
+            m_top = CMonthMarks::Last(db);
+            m_below = m_top + 1;
+        } else if (!KeptAsLeft(db)) {
+            ReadKept(db);
+        }
+        StepResult result;
+        QVector<std::pair<qint64, qint64>> runs;  // lowest and highest number of each
+        {
+            const std::unique_ptr<fw::Statement> marks = db->prepareNative(QStringLiteral(
+                "SELECT V,KNO,TT,K,R FROM P0CHANGE WHERE V<? ORDER BY V DESC LIMIT ?"));
+            marks->bind({m_below, rows});
+            bool inRun = false;
+            while (marks->step()) {
+                const qint64 v = marks->columnInt(0);
+                ++result.read;
+                result.lowest = v;
+                KeyAt(*marks, 1, m_key);
+                if (m_keys.contains(m_key)) {
+                    if (inRun)
+                        runs.last().first = v;
+                    else
+                        runs.append({v, v});
+                    inRun = true;
+                } else {
+                    m_keys.insert(m_key);
+                    m_kept.append(v);
+                    inRun = false;
+                }
             }
         }
+        if (!runs.isEmpty()) {
+            const std::unique_ptr<fw::Statement> drop =
+                db->prepareNative(QStringLiteral("DELETE FROM P0CHANGE WHERE V>=? AND V<=?"));
+            for (const auto& [lowest, highest] : std::as_const(runs)) {
+                drop->bindInt(1, lowest);
+                drop->bindInt(2, highest);
+                drop->run();
+            }
+        }
+        if (result.read > 0) m_below = result.lowest;
+        return result;
     }
-    if (!runs.isEmpty()) {
-        const std::unique_ptr<fw::Statement> drop =
-            db->prepareNative(QStringLiteral("DELETE FROM P0CHANGE WHERE V>=? AND V<=?"));
-        for (const auto& [lowest, highest] : std::as_const(runs)) {
-            drop->bindInt(1, lowest);
-            drop->bindInt(2, highest);
-            drop->run();
+
+private:
+    // Whether the rows from m_below up to the top are those kept.
+    bool KeptAsLeft(fw::Database* db) const {
+        const std::unique_ptr<fw::Statement> rows = db->prepareNative(
+            QStringLiteral("SELECT V FROM P0CHANGE WHERE V>=? AND V<=? ORDER BY V DESC"));
+        rows->bind({m_below, m_top});
+        qsizetype at = 0;
+        while (rows->step())
+            if (at == m_kept.size() || rows->columnInt(0) != m_kept.at(at++)) return false;
+        return at == m_kept.size();
+    }
+
+    void ReadKept(fw::Database* db) {
+        m_keys.clear();
+        m_kept.clear();
+        const std::unique_ptr<fw::Statement> rows = db->prepareNative(QStringLiteral(
+            "SELECT V,KNO,TT,K,R FROM P0CHANGE WHERE V>=? AND V<=? ORDER BY V DESC"));
+        rows->bind({m_below, m_top});
+        while (rows->step()) {
+            KeyAt(*rows, 1, m_key);
+            m_keys.insert(m_key);
+            m_kept.append(rows->columnInt(0));
         }
     }
-    return result;
-}
+
+    qint64 m_top = -1;
+    qint64 m_below = 0;
+    QSet<QByteArray> m_keys;
+    QVector<qint64> m_kept;  // newest first
+    QByteArray m_key;
+};
 
 bool TableOfThisForm(fw::Database* db) {
     fw::Recordset rs(*db);
@@ -215,8 +266,7 @@ bool CMonthMarks::Fold(fw::Database* db, const Pace& pace) {
     // A pace of the caller's own teaches the connection nothing.
     const bool learns = pace.firstRows <= 0;
     qint64 rows = learns ? state.rows : qMin(pace.firstRows, kMostRows);
-    qint64 top = -1;
-    qint64 below = 0;
+    FoldRun run;
     for (int step = 0; pace.steps <= 0 || step < pace.steps; ++step) {
         // Another program that waits for the file tries it again within
         // the pause.
@@ -226,19 +276,15 @@ bool CMonthMarks::Fold(fw::Database* db, const Pace& pace) {
         StepResult done;
         try {
             fw::Transaction transaction(*db);
-            if (top < 0) {
-                top = Last(db);
-                below = top + 1;
-                state.seen = top;
-            }
-            done = FoldStep(db, top, below, rows);
+            done = run.Step(db, rows);
             transaction.commit();
         } catch (const fw::DbError& e) {
+            if (run.Top() >= 0) state.seen = run.Top();
             if (LeftForLater(e)) return false;
             throw;
         }
+        state.seen = run.Top();
         if (done.read < rows) return true;
-        below = done.lowest;
         // The next step as long as this one was meant to be, within half
         // and twice its rows.
         const qint64 ms = qMax<qint64>(1, took.elapsed());

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 #include <memory>
+#include <thread>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
@@ -246,6 +247,26 @@ TEST(MonthMarks, AFoldStoppedAfterAnyStepLeavesTheNewestMarkOfEveryKey) {
     }
     EXPECT_EQ(rows, 8);
     EXPECT_GT(folds, 5);
+
+    // Two programs' folds at once, each finding rows the other deleted.
+    Native(book, "BEGIN");
+    for (int i = 0; i < 3000; ++i) Native(book, changes[i % 5]);
+    Native(book, "COMMIT");
+    const QMap<QString, qint64> newer = NewestOfEachKey(book);
+    CMonthMarks::Pace small;
+    small.firstRows = 200;
+    small.stepMs = 1000;
+    small.pauseMs = 1;
+    const auto fold = [&book, small] {
+        fw::Database db;
+        db.open(book.path);
+        CMonthMarks::Fold(&db, small);
+    };
+    std::thread one(fold), two(fold);
+    one.join();
+    two.join();
+    EXPECT_EQ(NewestOfEachKey(book), newer);
+    EXPECT_EQ(QueryScalarLong(&book.db, "Select Count(*) From P0CHANGE"), 8);
 }
 
 // A fold that finds no room on the disk for its journal is left for later:
