@@ -99,9 +99,12 @@ bool LeftForLater(const fw::DbError& e) {
 // The key of the mark the statement stands on, from its columns from
 // `first` on, into `key`, as the table compares it: the code and the month
 // letter case apart (the engine's NOCASE folds ASCII letters alone), each
-// value with its storage class, so that no two keys the engine tells apart
-// fall together.
+// value with its storage class and its length, so that no two keys the
+// engine tells apart fall together.
 void KeyAt(const fw::Statement& row, int first, QByteArray& key) {
+    const auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
     key.resize(0);
     for (int column = first; column < first + 4; ++column) {
         const fw::Statement::Type type = row.columnType(column);
@@ -109,16 +112,16 @@ void KeyAt(const fw::Statement& row, int first, QByteArray& key) {
         // The kind and the review state as the numbers they are written as,
         // without a text made of them.
         if (type == fw::Statement::Type::Integer) {
-            const qint64 value = row.columnInt(column);
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+            append(row.columnInt(column));
             continue;
         }
+        const QByteArrayView value = row.columnUtf8(column);
+        append(value.size());
         const qsizetype from = key.size();
-        key += row.columnUtf8(column);
+        key += value;
         if (column < first + 2)
             for (char* c = key.data() + from; c != key.data() + key.size(); ++c)
                 if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
-        key += '\0';
     }
 }
 
