@@ -100,11 +100,12 @@ QString CMonthClosing::Close(const QString& month) {
             if (!refusal.isEmpty()) return refusal;
         }
         YearFileHeader::CloseNextMonth(m_db);
-        // The month's end adds the lines waiting to be added to the totals:
-        // the readers of the closed months then find none to add.
-        if (CLineTotals::Present(m_db)) CLineTotals::Fold(m_db);
         transaction.commit();
     }
+    // The month's end adds the lines waiting to be added to the totals, so
+    // that the readers of the closed months find none to add, once the
+    // closing stands; a disk without room leaves them for a later fold.
+    if (CLineTotals::Present(m_db)) CLineTotals::FoldWithRoom(m_db);
     if (OperatorHost* host = RunningOperator()) {
         CKqEnvironment& env = host->GetOperatorEnvironment();
         if (env.GetDatabase() == m_db) env.GetMonth(true);

@@ -267,7 +267,7 @@ bool CLineTotals::Ensure(fw::Database* db) {
     // totals something else wrote (Present is false then).
     const bool present = Present(db);
     if (present && Pending(db) < kRecountAt) {
-        Fold(db);
+        FoldWithRoom(db);
         return false;
     }
     fw::Transaction transaction(*db);

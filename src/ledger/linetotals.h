@@ -42,7 +42,8 @@
 // adds them in the same query form, however many wait: a reader never
 // writes. Fold adds them to the tables and empties P0PEND; writers do so:
 // the voucher store once many lines wait, month-end closing, and every
-// opening of the file.
+// opening of the file, each after its own write and only as the disk has
+// room for it.
 //
 // Another program's write of the totals, or its update or delete of waiting
 // lines, leaves the totals stale (Stale): readers count from the lines and
@@ -62,7 +63,8 @@ public:
     // written otherwise (an older file): drops what there is, creates the
     // tables and their triggers and fills the totals from the lines, in one
     // transaction. True when it made them so. On a file that keeps them, adds
-    // the waiting lines (Fold), or counts them again when very many wait.
+    // the waiting lines (FoldWithRoom), or counts them again when very many
+    // wait.
     static bool Ensure(fw::Database* db);
     // Drops the triggers and the tables: a write of many lines at once that
     // calls Ensure after it.
@@ -81,12 +83,17 @@ public:
     // The number of lines waiting in P0PEND (at most; rows taken out by
     // another writer can leave gaps).
     static qint64 Pending(fw::Database* db);
-    // Adds the waiting lines to the totals and empties P0PEND, and folds the
-    // lines' change marks (CMonthMarks::Fold), in one transaction. The totals
-    // and the marks the readers see stay what they were.
+    // Adds the waiting lines to the totals and empties P0PEND, in one
+    // transaction. The totals the readers see stay what they were.
     static void Fold(fw::Database* db);
-    // Folds once kFoldAt lines wait: a reader adds the waiting lines on
-    // every read, and they stay few enough for that to cost little.
+    // Fold, unless the disk has no room for it: outside a transaction the
+    // lines then wait for a later fold, as readers add them anyway, and
+    // false says so; inside one it throws as Fold does, the transaction
+    // being lost with it.
+    static bool FoldWithRoom(fw::Database* db);
+    // Folds (FoldWithRoom) once kFoldAt lines wait: a reader adds the
+    // waiting lines on every read, and they stay few enough for that to
+    // cost little. Writers call it once their own write has committed.
     static void FoldWhenLong(fw::Database* db);
     static constexpr qint64 kFoldAt = 10000;
     // Beyond this many waiting lines, Ensure counts the totals again from

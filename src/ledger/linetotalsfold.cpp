@@ -2,7 +2,6 @@
 
 #include "ledger/linetotals.h"
 #include "ledger/linetotalsparts.h"
-#include "ledger/monthmarks.h"
 #include "platform/db/recordset.h"
 
 // The waiting lines added to the totals, and when.
@@ -72,14 +71,22 @@ void CLineTotals::Fold(fw::Database* db) {
                               QStringLiteral(" WHERE N<=0"));
     }
     db->executeNative(QStringLiteral("DELETE FROM P0PEND"));
-    // The lines' change marks grow with the waiting lines, row by row.
-    CMonthMarks::Fold(db);
     transaction.commit();
+}
+
+bool CLineTotals::FoldWithRoom(fw::Database* db) {
+    try {
+        Fold(db);
+        return true;
+    } catch (const fw::DbError& e) {
+        if (!fw::isDiskFull(e) || db->transactionDepth() > 0) throw;
+        return false;
+    }
 }
 
 void CLineTotals::FoldWhenLong(fw::Database* db) {
     // A file without the totals (dropped for a write of many lines) has no
     // table of waiting lines. Asked of the engine's schema, not by a query:
     // this runs with every voucher saved.
-    if (db->hasTable(QLatin1String(kPending)) && Pending(db) >= kFoldAt) Fold(db);
+    if (db->hasTable(QLatin1String(kPending)) && Pending(db) >= kFoldAt) FoldWithRoom(db);
 }

@@ -22,10 +22,22 @@
 // the table's own key, without reading a line; a rollback takes its rows
 // back with its changes. Fold keeps only the newest row of each key (the
 // newest spelling of its code): the numbers only grow, the greatest stays,
-// and each key changed since a number still has a row above it. Writers
-// fold: where the kept totals add their waiting lines (CLineTotals::Fold)
-// and at every opening of the file (Ensure). A file whose greatest number
-// went down had its marks written otherwise and tells nothing.
+// and each key changed since a number still has a row above it. A file
+// whose greatest number went down had its marks written otherwise and tells
+// nothing.
+//
+// An update of every line by another program leaves a row per line, a
+// million for a year's lines, and nothing of the program's own writes
+// waits for them. They are folded in short steps, each its own transaction
+// over the newest rows not yet folded, with a pause between steps in which
+// another program's write gets the file: at every opening of the file
+// (Ensure), to the oldest row, and after the voucher store's writes, a step
+// once many rows came since the last fold (FoldWhenLong). A step deletes
+// only rows of a key that has a newer row in the table as the step reads
+// it, so a fold that stops between steps, or a step rolled back, leaves a
+// whole log that is merely longer. A fold that cannot get the file (a full
+// disk, another program keeping it) stops there and is left for the next
+// one: it never refuses the work it follows.
 //
 // A write of many lines at once may drop the triggers and make them again
 // (a change of the schema, which tells every reader that anything may have
@@ -39,7 +51,7 @@ public:
     static bool Present(fw::Database* db);
     // Creates the table and its triggers when one of them is missing or of
     // another form, in one transaction, and folds the marks of a file that
-    // keeps them. True when it made them.
+    // keeps them (Fold). True when it made them.
     static bool Ensure(fw::Database* db);
     // Drops the triggers and the table: a write of every line at once that
     // calls Ensure after it.
@@ -47,9 +59,31 @@ public:
     static void DropTriggers(fw::Database* db);
     static void CreateTriggers(fw::Database* db);
 
-    // Keeps the newest row of each key alone, in one transaction; nothing on
-    // a file without the table or with one of another form.
-    static void Fold(fw::Database* db);
+    // How a fold goes: each step about stepMs long, the first over
+    // firstRows rows (0: as many as the connection's steps before took
+    // stepMs for) and each later one over as many as the one before took
+    // that long for, within half and twice its rows; pauseMs between steps;
+    // at most `steps` steps (0: down to the oldest row).
+    struct Pace {
+        int stepMs = 100;
+        int pauseMs = 120;
+        qint64 firstRows = 0;
+        int steps = 0;
+    };
+    // Keeps the newest row of each key alone, in steps from the newest rows
+    // there are when it begins down to the oldest; rows written meanwhile
+    // wait for the next fold. True when it went down to the oldest row.
+    // Nothing inside a transaction, whose end the steps cannot wait for
+    // (false), and nothing on a file without the table or with one of
+    // another form (true). A step that
+    // finds the disk full or the file kept by another program beyond its
+    // patience ends the fold (false); other errors are thrown.
+    static bool Fold(fw::Database* db, const Pace& pace);
+    static bool Fold(fw::Database* db) { return Fold(db, Pace()); }
+    // After a write: one step once kFoldAt rows came since this connection
+    // last folded, or since its first call. Outside a transaction only.
+    static void FoldWhenLong(fw::Database* db);
+    static constexpr qint64 kFoldAt = 10000;
 
     // The greatest number of the sequence; 0 without marks.
     static qint64 Last(fw::Database* db);

@@ -162,8 +162,9 @@ void SetReviewState(const QString& month, const QString& number, const QString& 
     db->execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), {state, month, number});
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_OPNO"), reviewer, month, number, db);
     NotifyUpdate(QStringLiteral("CERDIR_UPDATE_MK"), state, month, number, db);
-    CLineTotals::FoldWhenLong(db);
     transaction.commit();
+    CLineTotals::FoldWhenLong(db);
+    CMonthMarks::FoldWhenLong(db);
 }
 
 }  // namespace
@@ -458,8 +459,12 @@ int CVoucherHead::Delete(const QString& month, const QString& number, fw::Databa
                               {month, number, me});
     db->execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), {month, number});
     NotifyDelete(month, number, whole != 0, db);
-    CLineTotals::FoldWhenLong(db);
     transaction.commit();
+    // A delete inside a save or a whole delete leaves the folds to it.
+    if (db->transactionDepth() == 0) {
+        CLineTotals::FoldWhenLong(db);
+        CMonthMarks::FoldWhenLong(db);
+    }
     if (deleted) *deleted = removed > 0;
     return 1;
 }
@@ -482,6 +487,8 @@ int CVoucherHead::DeleteWhole(const QString& month, const QString& number, fw::D
     // that failed stays noted for the next opening.
     if (generated && link->ClearVoucherInSource(head.m_strSource, month, number))
         DropMoveNote(db, head.m_strSource, month, number, QString(), QString());
+    CLineTotals::FoldWhenLong(db);
+    CMonthMarks::FoldWhenLong(db);
     return 1;
 }
 
@@ -524,7 +531,6 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
             CEntryType type;
             if (!type.FindViolatedType(lines, db)) *violated = type;
         }
-        CLineTotals::FoldWhenLong(db);
         transaction.commit();
     }
     // The related data file follows once the voucher is stored.
@@ -547,6 +553,8 @@ CVoucherHead::SaveResult CVoucherHead::Save(CVoucherHead& head, const CVoucherLi
             }
         }
     }
+    CLineTotals::FoldWhenLong(db);
+    CMonthMarks::FoldWhenLong(db);
     return Saved;
 }
 

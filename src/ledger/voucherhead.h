@@ -44,7 +44,12 @@ struct VoucherSaveHooks {
 // import, template or generator after them. The store keeps no cache: every
 // call reads the year database afresh; its writes name the vouchers they
 // touch to the balance cache of the amount functions
-// (CLedgerBalanceCache::VoucherWrite). Values reach SQL bound.
+// (CLedgerBalanceCache::VoucherWrite). Values reach SQL bound. Once a save,
+// delete or review has committed, it adds the lines waiting for the totals
+// when many wait (CLineTotals::FoldWhenLong) and folds a step of the lines'
+// change marks when many came (CMonthMarks::FoldWhenLong), each in a write
+// of its own that a disk without room leaves for later; a delete inside a
+// save leaves both to the save.
 //
 // The store acts for the logged-in operator of the application's
 // environment, and after a delete, review or cancellation lets every module

@@ -65,6 +65,10 @@ bool isEngineFailure(const DbError& error) {
     }
 }
 
+bool isDiskFull(const DbError& error) {
+    return (error.code() & 0xff) == SQLITE_FULL;
+}
+
 bool isBusy(const DbError& error) {
     return (error.code() & 0xff) == SQLITE_BUSY;
 }

@@ -32,5 +32,8 @@ DbError engineError(int code, const QString& engineText, bool reading = false);
 // another writer or the memory failed rather than the statement, so further
 // statements on the file would fail alike.
 bool isEngineFailure(const DbError& error);
+// True when the disk had no room for the work (the file or its journal
+// could not grow).
+bool isDiskFull(const DbError& error);
 
 }  // namespace fw

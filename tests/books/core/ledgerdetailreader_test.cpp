@@ -867,20 +867,30 @@ TEST_F(DetailReaderTest, APartsTimeCountsFromWhereItsReadHoldsTheFile) {
     EXPECT_GT(parts, 40);
 }
 
+// The change watch of the book of 1001's reviewed lines, read up to April:
+// what it says the commits since the state it took changed, as read,
+// unread and the first month read that changed.
+struct WatchOf1001 {
+    explicit WatchOf1001(fw::Database& on)
+        : db(on), changes(&on, AccountReadsOrFilter("1001"), true, 1, 12) {}
+    std::tuple<bool, bool, int> Since() {
+        const fw::ConsistentRead read(db);
+        const CBookChanges::Changes c = changes.Since({4, false, {}});
+        return {c.read, c.unread, c.from};
+    }
+    fw::Database& db;
+    CBookChanges changes;
+};
+
 // The change watch of a book on a file whose marks' triggers another
 // program dropped, emptying the marks as a bulk load that begins them anew
 // does: every commit from then on is a change of everything, whatever the
 // marks hold, until the triggers are made again; then the marks tell again.
 TEST_F(DetailReaderTest, TheChangeWatchTakesEveryCommitAsAChangeWhileTheMarksTriggersAreGone) {
-    CBookChanges changes(&db, AccountReadsOrFilter("1001"), true, 1, 12);
-    const CBookPosition at{4, false, {}};
-    const auto since = [&] {
-        const fw::ConsistentRead read(db);
-        const CBookChanges::Changes c = changes.Since(at);
-        return std::tuple(c.read, c.unread, c.from);
-    };
+    WatchOf1001 watch(db);
+    const auto since = [&watch] { return watch.Since(); };
     const auto all = std::tuple(true, true, 0);
-    changes.Take();
+    watch.changes.Take();
     fw::Database other;
     other.open(db.path());
     CMonthMarks::DropTriggers(&other);
@@ -911,6 +921,54 @@ TEST_F(DetailReaderTest, TheChangeWatchTakesAReopenedConnectionAsAChangeOfEveryt
     const fw::ConsistentRead read(db);
     const CBookChanges::Changes c = changes.Since({4, false, {}});
     EXPECT_EQ(std::tuple(c.read, c.unread, c.from), std::tuple(true, true, 0));
+}
+
+// A book's change watch beside folds of the marks, which another
+// connection runs in small steps: a fold, whole or stopped after a step, is
+// no change of the book, and every change made before a fold, or by another
+// program while one goes on, is still seen after it, at its month.
+TEST_F(DetailReaderTest, TheChangeWatchSeesEveryChangeAcrossAFoldOfTheMarks) {
+    WatchOf1001 watch(db);
+    const auto since = [&watch] { return watch.Since(); };
+    const auto nothing = std::tuple(false, false, CBookChanges::Changes::kNothingRead);
+    fw::Database other;
+    other.open(db.path());
+    // Another program's updates of every summary, a mark a line each.
+    const auto longLog = [&other] {
+        fw::Transaction write(other);
+        for (int i = 0; i < 300; ++i) other.executeNative("UPDATE P0 SET MRY=MRY||''");
+        write.commit();
+    };
+    longLog();
+    CMonthMarks::Pace small;
+    small.firstRows = 200;
+    small.stepMs = 1000;
+    small.pauseMs = 1;
+    CMonthMarks::Pace oneStep = small;
+    oneStep.steps = 1;
+    watch.changes.Take();
+
+    EXPECT_FALSE(CMonthMarks::Fold(&other, oneStep));
+    EXPECT_EQ(since(), nothing);
+    SaveLine(other, "1001", 2);
+    SaveLine(other, "1201", 3);
+    EXPECT_TRUE(CMonthMarks::Fold(&other, small));
+    EXPECT_EQ(since(), std::tuple(true, false, 2));
+
+    longLog();
+    EXPECT_EQ(since(), std::tuple(true, true, 0)) << "every line's summary";
+    small.pauseMs = 20;
+    std::thread writer([path = db.path()] {
+        fw::Database third;
+        third.open(path);
+        SaveLine(third, "1001", 6);
+        SaveLine(third, "1001", 3);
+    });
+    EXPECT_TRUE(CMonthMarks::Fold(&other, small));
+    writer.join();
+    EXPECT_EQ(since(), std::tuple(true, true, 3));
+    EXPECT_TRUE(CMonthMarks::Fold(&other, small));
+    EXPECT_EQ(since(), nothing);
 }
 
 // The totals give the opening row the book's own lines give, for every

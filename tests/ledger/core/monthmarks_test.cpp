@@ -2,19 +2,23 @@
 // state, kept by triggers in the year file: every change of a line, by this
 // program or another one, whatever column it changes, marks the keys of the
 // line as it was and as it is above every mark before; a rollback marks
-// nothing; a fold keeps the newest mark of each key; a file without them, or
+// nothing; a fold keeps the newest mark of each key, in steps that may stop
+// anywhere, and is left for later on a full disk; a file without them, or
 // with them of another form, gets them when it opens.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QMap>
 #include <QSet>
 #include <memory>
+#include <thread>
 
 #include "base/dbfunctions.h"
 #include "base/kqdbset.h"
 #include "ledger/linetotals.h"
 #include "ledger/monthmarks.h"
 #include "platform/db/statement.h"
+#include "support/journallimit.h"
 #include "voucherbook.h"
 
 namespace {
@@ -133,8 +137,9 @@ TEST(MonthMarks, EveryChangeOfALineMarksItsKeys) {
 
 // Each change appends a row; a fold keeps the newest row of each key, so
 // that a reader of any number before it finds the same keys above that
-// number, and the greatest number stays. The month-end's addition of the
-// waiting lines folds the marks too, and so does the opening of the file.
+// number, and the greatest number stays: by itself, in steps and at the
+// opening of the file. The totals' addition of their waiting lines, which
+// runs inside a save's write, leaves the marks to those.
 TEST(MonthMarks, AFoldKeepsTheNewestMarkOfEachKey) {
     VoucherBook book;
     ASSERT_TRUE(book.Make("03", "0001"));
@@ -148,9 +153,18 @@ TEST(MonthMarks, AFoldKeepsTheNewestMarkOfEachKey) {
     Native(book, "UPDATE P0 SET RN=RN+10 WHERE TT='04'");
     // Four lines saved, their summaries, the order of April's two.
     EXPECT_EQ(rows(), 10);
+    CLineTotals::Fold(&book.db);
+    EXPECT_EQ(rows(), 10);
     for (const auto& fold : std::initializer_list<std::pair<const char*, void (*)(fw::Database*)>>{
-             {"marks", CMonthMarks::Fold},
-             {"totals", CLineTotals::Fold},
+             {"marks", [](fw::Database* db) { EXPECT_TRUE(CMonthMarks::Fold(db)); }},
+             {"a row a step",
+              [](fw::Database* db) {
+                  CMonthMarks::Pace pace;
+                  pace.firstRows = 1;
+                  pace.stepMs = 0;
+                  pace.pauseMs = 0;
+                  EXPECT_TRUE(CMonthMarks::Fold(db, pace));
+              }},
              {"opening", [](fw::Database* db) { CreateLedgerTables(db); }}}) {
         SCOPED_TRACE(fold.first);
         const qint64 last = CMonthMarks::Last(&book.db);
@@ -161,10 +175,167 @@ TEST(MonthMarks, AFoldKeepsTheNewestMarkOfEachKey) {
         EXPECT_EQ(CMonthMarks::Last(&book.db), last);
         EXPECT_EQ(MarkedSince(book, made), sinceMade);
         EXPECT_EQ(MarkedSince(book, summaries), sinceSummaries);
-        // Lines waiting for the totals' fold, and marks beyond one a key.
+        // Marks beyond one a key again.
         Native(book, "UPDATE P0 SET MY=MY+1 WHERE TT='03'");
         EXPECT_EQ(rows(), 6);
     }
+}
+
+// The newest number of each key as the marks' table compares keys (the
+// account letter case apart): a reader of any number finds above it the
+// keys whose newest number is above it, so two logs with the same newest
+// numbers tell every reader the same.
+QMap<QString, qint64> NewestOfEachKey(VoucherBook& book) {
+    QMap<QString, qint64> newest;
+    const std::unique_ptr<fw::Statement> marks =
+        book.db.prepareNative("SELECT upper(KNO),TT,K,R,max(V) FROM P0CHANGE GROUP BY 1,2,3,4");
+    while (marks->step())
+        newest.insert(QStringLiteral("%1 %2 %3 %4")
+                          .arg(marks->columnText(0), marks->columnText(1))
+                          .arg(marks->columnInt(2))
+                          .arg(marks->columnInt(3)),
+                      marks->columnInt(4));
+    return newest;
+}
+
+// A fold stopped after any step leaves a log that tells every reader what
+// the whole log told: the newest mark of every key stays, whichever step
+// deleted what, and a key spelt in other letter cases is one key. Folds of
+// a step each, begun again from the newest rows, reach the oldest ones.
+TEST(MonthMarks, AFoldStoppedAfterAnyStepLeavesTheNewestMarkOfEveryKey) {
+    VoucherBook book;
+    for (const char* code : {"ab-01", "5101-01"}) book.AddAccount(code);
+    ASSERT_TRUE(book.Make("03", "0001"));
+    // Lines of eight keys, an account spelt three ways among them and one
+    // line's spelling turned to and fro, changed in a shuffled order, all
+    // at once now and then; the opening line's key
+    // last changes early and one of May's half-way, so that the newest
+    // marks of the keys lie far apart among the rows, in different steps.
+    Native(book,
+           "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES"
+           "('20260410','记02',1,'领料','ab-01',1,80,0,'4','04'),"
+           "('20260410','记02',2,'领料','AB-01',-1,80,0,'0','04'),"
+           "('20260510','记03',1,'领料','5101-01',1,80,0,'4','05'),"
+           "('20260510','记03',2,'领料','Ab-01',-1,80,0,'4','05'),"
+           "('20260510','记03',3,'领料','AB-01',1,0,0,'0','05'),"
+           "('20260101','',0,'年初余额','5101-01',1,30,0,'4','01')");
+    const char* changes[] = {
+        "UPDATE P0 SET MY=MY+1 WHERE TT='03'",
+        "UPDATE P0 SET KNO=iif(KNO GLOB 'a*','AB-01','ab-01') WHERE TT='04' AND RN=1",
+        "UPDATE P0 SET MRY=MRY||'·' WHERE TT='04' AND RN=2",
+        "UPDATE P0 SET MRY=MRY||'·' WHERE TT='05' AND RN=1",
+        "UPDATE P0 SET MRY=MRY||'·' WHERE TT='05' AND RN=2",
+        "UPDATE P0 SET MRY=MRY||'·' WHERE TT='05' AND RN=3",
+        "UPDATE P0 SET MRY=MRY||'·' WHERE TT='01'",
+    };
+    Native(book, "BEGIN");
+    quint32 shuffle = 1;
+    for (int i = 0; i < 3000; ++i) {
+        shuffle = shuffle * 1103515245u + 12345u;
+        int change = int((shuffle >> 16) % 7);
+        if ((change == 6 && i >= 100) || (change == 5 && i >= 1400)) change = 0;
+        Native(book, i % 97 == 0 ? "UPDATE P0 SET MRY=MRY||'·'" : changes[change]);
+    }
+    Native(book, "COMMIT");
+    const qint64 rowsBefore = QueryScalarLong(&book.db, "Select Count(*) From P0CHANGE");
+    const QMap<QString, qint64> newest = NewestOfEachKey(book);
+    ASSERT_EQ(newest.size(), 8);
+    ASSERT_GT(rowsBefore, 3000);
+
+    CMonthMarks::Pace step;
+    step.steps = 1;
+    step.firstRows = 500;
+    step.pauseMs = 0;
+    int folds = 0;
+    qint64 rows = rowsBefore;
+    while (rows > 8 && folds < 100) {
+        const bool whole = CMonthMarks::Fold(&book.db, step);
+        ++folds;
+        ASSERT_EQ(NewestOfEachKey(book), newest) << "after fold " << folds;
+        const qint64 now = QueryScalarLong(&book.db, "Select Count(*) From P0CHANGE");
+        EXPECT_LT(now, rows) << "after fold " << folds;
+        if (whole) {
+            EXPECT_EQ(now, 8);
+        }
+        rows = now;
+    }
+    EXPECT_EQ(rows, 8);
+    EXPECT_GT(folds, 5);
+
+    // Two programs' folds at once, each finding rows the other deleted.
+    Native(book, "BEGIN");
+    for (int i = 0; i < 3000; ++i) Native(book, changes[i % 5]);
+    Native(book, "COMMIT");
+    const QMap<QString, qint64> newer = NewestOfEachKey(book);
+    CMonthMarks::Pace small;
+    small.firstRows = 200;
+    small.stepMs = 1000;
+    small.pauseMs = 1;
+    const auto fold = [&book, small] {
+        fw::Database db;
+        db.open(book.path);
+        CMonthMarks::Fold(&db, small);
+    };
+    std::thread one(fold), two(fold);
+    one.join();
+    two.join();
+    EXPECT_EQ(NewestOfEachKey(book), newer);
+    EXPECT_EQ(QueryScalarLong(&book.db, "Select Count(*) From P0CHANGE"), 8);
+}
+
+// A fold that finds no room on the disk for its journal is left for later:
+// the log-in (what it runs for the ledger) and a save go on, the waiting
+// lines and the log stay whole, and the next log-in with room folds them.
+TEST(MonthMarks, ALogInOrASaveOnANearlyFullDiskLeavesTheFoldsForLater) {
+    VoucherBook book;
+    ASSERT_TRUE(book.Make("03", "0001"));
+    ASSERT_TRUE(book.Make("04", "0001", VoucherBook::Balanced(5)));
+    // Another program's updates: amounts that wait for the totals, summaries
+    // that leave marks alone.
+    Native(book, "BEGIN");
+    for (int i = 0; i < 4000; ++i) Native(book, "UPDATE P0 SET MY=MY+1,MRY=MRY||''");
+    Native(book, "COMMIT");
+    const auto count = [&book](const char* table) {
+        return QueryScalarLong(&book.db, QStringLiteral("Select Count(*) From ") + table);
+    };
+    const qint64 marks = count("P0CHANGE");
+    const qint64 waiting = count("P0PEND");
+    ASSERT_GT(marks, 10000);
+    ASSERT_GT(waiting, 10000);
+    const QMap<QString, qint64> newest = NewestOfEachKey(book);
+    {
+        // Room for a journal of a save's few pages, not of the folds' many.
+        kqtest::JournalLimit full(book.path, 200 * 1024);
+        fw::Database db;
+        db.open(book.path);
+        EXPECT_NO_THROW(CreateLedgerTables(&db));
+        EXPECT_EQ(count("P0CHANGE"), marks);
+        EXPECT_EQ(count("P0PEND"), waiting);
+        // Many marks came since this connection's first save: the second
+        // one folds, and cannot.
+        CVoucherHead head = book.Head("05", "0001");
+        ASSERT_EQ(CVoucherHead::Save(head, VoucherBook::Balanced(), {}, {}, &db),
+                  CVoucherHead::Saved);
+        Native(book, "BEGIN");
+        for (int i = 0; i < 6000; ++i) Native(book, "UPDATE P0 SET MRY=MRY||'' WHERE TT='03'");
+        Native(book, "COMMIT");
+        head = book.Head("05", "0002");
+        EXPECT_EQ(CVoucherHead::Save(head, VoucherBook::Balanced(), {}, {}, &db),
+                  CVoucherHead::Saved);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_GT(count("P0CHANGE"), marks);
+    }
+    EXPECT_EQ(book.Count("Select Count(*) From CERDIR Where TT='05'"), 2);
+    const QMap<QString, qint64> before = NewestOfEachKey(book);
+    for (auto key = newest.begin(); key != newest.end(); ++key)
+        EXPECT_GE(before.value(key.key()), key.value()) << key.key().toStdString();
+    fw::Database db;
+    db.open(book.path);
+    CreateLedgerTables(&db);
+    EXPECT_EQ(count("P0CHANGE"), before.size());
+    EXPECT_EQ(NewestOfEachKey(book), before);
+    EXPECT_EQ(count("P0PEND"), 0);
+    EXPECT_EQ(CLineTotals::Stored(&db), CLineTotals::Counted(&db));
 }
 
 TEST(MonthMarks, AFileWithoutThemGetsThemWhenItOpens) {
