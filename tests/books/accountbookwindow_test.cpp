@@ -1069,9 +1069,9 @@ TEST_F(BookBesideAWaitTest, ARefreshThatCannotReadSaysTheBookIsAsItWas) {
     }
 }
 
-// A commit that changes a month the book has read makes it read that again,
-// the count of months it has read going back: the label says then that the
-// book reads again, and the book ends as the file is.
+// A commit that changes days the book has read makes it read them again
+// before it reads on: the label says meanwhile that the book reads again,
+// and the book ends as the file is.
 TEST_F(BookBesideAWaitTest, ABookThatReadsAgainSaysSo) {
     CZwSanLDoc* doc = LoadingBook();
     ASSERT_NE(doc, nullptr);
@@ -1081,24 +1081,25 @@ TEST_F(BookBesideAWaitTest, ABookThatReadsAgainSaysSo) {
         other.open(db->path());
         other.execute("UPDATE P0 SET MRY='一月改' WHERE TT='01' AND KNO='1001' AND CER<>''");
     }
-    int furthest = doc->MonthsLoaded(), back = 0;
+    int again = 0;
     {
-        // Parts of a day, so that the book stands behind where it stood.
+        // Parts of a day, so that reading January's days again takes several.
         BesideTheParts parts(*db, false);
         for (int part = 0; part < 5 && doc->IsLoading(); ++part) {
+            const int months = doc->MonthsLoaded();
             view->timers().fire(CZwSanLView::kLoadTimer);
-            if (doc->MonthsLoaded() < furthest) {
-                ++back;
-                EXPECT_TRUE(doc->ReadingAgain());
+            if (doc->ReadingAgain()) {
+                ++again;
+                // It reads no further meanwhile.
+                EXPECT_EQ(doc->MonthsLoaded(), months);
                 const QString note = view->LoadNote();
                 EXPECT_TRUE(note.startsWith("已读的凭证行有了改动，正在重新读取账页：" +
                                             QString::number(doc->MonthsLoaded()) + "/12 月"))
                     << note.toStdString();
             }
-            furthest = std::max(furthest, doc->MonthsLoaded());
         }
     }
-    EXPECT_GT(back, 0) << "the book never read again";
+    EXPECT_GT(again, 0) << "the book never read again";
     Loaded(doc);
     ExpectRows(doc, *WholeBook(doc));
     EXPECT_TRUE(Summaries(doc).contains("一月改"));

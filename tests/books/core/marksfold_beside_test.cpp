@@ -71,15 +71,18 @@ TEST(MarksFoldBesideAColleague, TheColleaguesSavesGoOnWhileTheLogInFolds) {
 
     EXPECT_TRUE(said.filter("failed").isEmpty()) << said.join('\n').toStdString();
     EXPECT_GE(during.filter("saved").size(), 3) << said.join('\n').toStdString();
-    // Up to the newest mark when the log-in began, one mark a key is left:
-    // 1001 and 1002, twelve months, reviewed or not. The colleague's marks
-    // that came after it wait for the next fold.
+    // Up to the newest mark when the log-in began, one mark a key is left, at
+    // most as many as the keys of the lines: 1001 and 1002, each day, reviewed
+    // or not. The colleague's marks that came after it wait for the next fold.
     const qint64 marks = Count(db, "SELECT count(*) FROM P0CHANGE WHERE V<=?", top);
-    EXPECT_EQ(
-        marks,
-        Count(db, "SELECT count(*) FROM (SELECT DISTINCT KNO,TT,K,R FROM P0CHANGE WHERE V<=?)",
-              top));
-    EXPECT_LE(marks, 48);
+    EXPECT_EQ(marks, Count(db,
+                           "SELECT count(*) FROM (SELECT DISTINCT KNO,TT,T,K,R FROM P0CHANGE "
+                           "WHERE V<=?)",
+                           top));
+    EXPECT_LE(marks, Count(db,
+                           "SELECT count(*) FROM (SELECT DISTINCT KNO,ifnull(TT,''),T,"
+                           "iif(trim(CER)<>'',1,0),iif(MK='4',1,0) FROM P0 WHERE rowid<=?+0)"));
+    EXPECT_LT(marks, 3000);
     EXPECT_GE(CMonthMarks::Last(&db), top);
     int longest = 0;
     for (const QString& line : said.filter("saved"))
